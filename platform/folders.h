@@ -1,0 +1,17 @@
+// Where things live on this machine: the per-user data root, the program's
+// own folder and the temporary folder. Results are CP932 with '/' separators.
+#pragma once
+
+#include <string>
+
+namespace platform::folders {
+
+// $XDG_DATA_HOME, or ~/.local/share; without a trailing '/'. Empty when
+// neither can be found.
+std::string UserDataRoot();
+// The full path of the running program (from /proc/self/exe); empty on failure.
+std::string ProgramPath();
+// $TMPDIR or /tmp, with a trailing '/'.
+std::string TempFolder();
+
+} // namespace platform::folders

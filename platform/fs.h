@@ -1,0 +1,44 @@
+// File operations on CP932 paths with '/' separators; the path becomes UTF-8
+// only at the system call.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::fs {
+
+// The UTF-8 form of a CP932 path, or the empty text when it has none.
+std::string NativePath(const std::string& path);
+// The CP932 form of a UTF-8 path from the system, or the empty text.
+std::string FromNativePath(const std::string& native);
+
+// fopen on a CP932 path; mode as for fopen.
+FILE* Open(const std::string& path, const char* mode);
+
+bool ReadFile(const std::string& path, std::string& out);
+// Writes to a temporary file in the same folder, flushes it to disk and
+// renames it over the target, so the old file survives any failure.
+bool WriteFileAtomic(const std::string& path, std::string_view data);
+
+bool Exists(const std::string& path);
+bool IsDirectory(const std::string& path);
+bool IsRegularFile(const std::string& path);
+bool IsExecutableFile(const std::string& path);
+int64_t FileSize(const std::string& path); // -1 when the file cannot be read
+bool ModifiedTime(const std::string& path, std::tm& local);
+
+bool MakeDirectory(const std::string& path);
+bool MakeDirectories(const std::string& path);
+bool Remove(const std::string& path);
+bool Rename(const std::string& from, const std::string& to);
+
+// Names (not paths) of the entries of a folder, sorted in CP932 byte order so
+// that results never depend on the order of the directory. Entries whose
+// names have no CP932 form are left out.
+std::vector<std::string> ListDirectory(const std::string& folder);
+
+} // namespace platform::fs

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Installs what the build needs, builds, and either runs every test or starts
+# the chart program on a sample data folder.
+#   bash tools/bootstrap.sh test
+#   bash tools/bootstrap.sh run
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+          libwxgtk3.2-dev libwxgtk-webview3.2-dev unixodbc unixodbc-dev libsqliteodbc
+          libcurl4-openssl-dev zlib1g-dev libcairo2-dev xvfb xauth fonts-noto-cjk poppler-utils)
+
+install_packages() {
+    local missing=()
+    for p in "${packages[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+build() {
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake --build build -j "$(nproc)"
+}
+
+case "${1:-}" in
+test)
+    install_packages
+    build
+    cd build
+    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(nproc)"
+    ;;
+run)
+    install_packages
+    build
+    echo "The chart program is not built yet: only the library and its tests exist."
+    ;;
+*)
+    echo "usage: bash tools/bootstrap.sh test|run" >&2
+    exit 2
+    ;;
+esac
