@@ -27,10 +27,19 @@ build() {
     cmake --build build -j "$(nproc)"
 }
 
+# The library's tests once more under AddressSanitizer and UBSan: the engine
+# indexes raw bar arrays, and a stray read there would go unnoticed otherwise.
+sanitized_tests() {
+    cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTESSARO_SANITIZE=ON -DTESSARO_BUILD_GUI=OFF
+    cmake --build build-asan -j "$(nproc)" --target library_tests
+    ./build-asan/tests/library_tests --gtest_brief=1
+}
+
 case "${1:-}" in
 test)
     install_packages
     build
+    sanitized_tests
     cd build
     xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(nproc)"
     ;;

@@ -122,7 +122,9 @@ double LeadingDouble(std::string_view text) {
     while (i < text.size() && IsCSpace(text[i])) ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    // from_chars takes no sign and no hexadecimal prefix; it never looks at the locale.
+    // from_chars would take a second '-' ("--5" is no number for atof); it
+    // takes no hexadecimal prefix and never looks at the locale.
+    if (i < text.size() && text[i] == '-') return 0;
     double value = 0;
     auto r = std::from_chars(text.data() + i, text.data() + text.size(), value,
                              std::chars_format::general);

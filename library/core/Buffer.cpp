@@ -1,0 +1,135 @@
+// The in-memory character buffer; cursors are byte positions, so they stay
+// valid when the array is reallocated.
+#include "core/Buffer.h"
+
+#include "platform/fs.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+struct StringCursor : CBufferCursor {
+    size_t pos = 0;
+};
+
+size_t& Pos(CBufferCursor* cursor) {
+    return static_cast<StringCursor*>(cursor)->pos;
+}
+} // namespace
+
+CBufferString::CBufferString() {
+    Allocate(kInitialCapacity);
+}
+
+CBufferString::CBufferString(const char* text) {
+    Allocate(kInitialCapacity);
+    SetText(text);
+}
+
+CBufferString::CBufferString(const CBufferString& other) : CBuffer() {
+    Allocate(other.m_capacity);
+    std::memcpy(m_data.get(), other.m_data.get(), other.m_length + 1);
+    m_length = other.m_length;
+}
+
+CBufferString& CBufferString::operator=(const CBufferString& other) {
+    if (this != &other) {
+        Allocate(other.m_capacity);
+        std::memcpy(m_data.get(), other.m_data.get(), other.m_length + 1);
+        m_length = other.m_length;
+    }
+    return *this;
+}
+
+// Left uninitialised past the zero: nothing reads beyond the text's length.
+void CBufferString::Allocate(int32_t capacity) {
+    m_data.reset(new char[static_cast<size_t>(capacity)]);
+    m_capacity = capacity;
+    m_data[0] = 0;
+    m_length = 0;
+}
+
+void CBufferString::SetText(const char* text) {
+    size_t length = text ? std::strlen(text) : 0;
+    while (length + 1 > static_cast<size_t>(m_capacity)) {
+        if (!Grow()) return;
+    }
+    std::memcpy(m_data.get(), text ? text : "", length + 1);
+    m_length = length;
+}
+
+bool CBufferString::SaveToFile(const String& path) const {
+    return platform::fs::WriteFileAtomic(path, std::string_view(m_data.get(), m_length));
+}
+
+bool CBufferString::Grow() {
+    if (m_capacity > INT32_MAX / 2) return false;
+    // The whole array: a write in progress has bytes beyond the text's length.
+    std::unique_ptr<char[]> data(new char[static_cast<size_t>(m_capacity) * 2]);
+    std::memcpy(data.get(), m_data.get(), static_cast<size_t>(m_capacity));
+    m_data = std::move(data);
+    m_capacity *= 2;
+    return true;
+}
+
+CBufferCursor* CBufferString::OpenRead() {
+    return new StringCursor;
+}
+
+CBufferCursor* CBufferString::OpenWrite() {
+    m_data[0] = 0;
+    m_length = 0;
+    return new StringCursor;
+}
+
+void CBufferString::Close(CBufferCursor* cursor) {
+    delete cursor;
+}
+
+bool CBufferString::Write(CBufferCursor* cursor, const char* bytes, size_t count) {
+    size_t& pos = Pos(cursor);
+    // A write cursor left past a text that another writer shortened
+    // continues at the end, so the text never holds unwritten bytes.
+    if (pos > m_length) pos = m_length;
+    bool ok = true;
+    for (size_t i = 0; i <= count; ++i) {
+        if (pos >= static_cast<size_t>(m_capacity) && !Grow()) {
+            ok = false;
+            break;
+        }
+        if (i == count) break;
+        m_data[pos++] = bytes[i] ? bytes[i] : '.';
+    }
+    // The written bytes end the text; the cursor stays on the zero after them.
+    if (pos >= static_cast<size_t>(m_capacity)) --pos;
+    m_data[pos] = 0;
+    m_length = pos;
+    return ok;
+}
+
+int CBufferString::GetChar(CBufferCursor* cursor) {
+    size_t& pos = Pos(cursor);
+    if (pos >= m_length) return -1;
+    return static_cast<signed char>(m_data[pos++]);
+}
+
+bool CBufferString::ReadLine(CBufferCursor* cursor, String& line) {
+    line.clear();
+    size_t& pos = Pos(cursor);
+    if (pos >= m_length) return false;
+    size_t start = pos;
+    while (pos < m_length && m_data[pos] != '\r' && m_data[pos] != '\n')
+        ++pos;
+    line.assign(m_data.get() + start, pos - start);
+    if (pos < m_length) ++pos; // the line end is consumed, not stored
+    return true;
+}
+
+bool CBufferString::IsEnd(CBufferCursor* cursor) {
+    return Pos(cursor) >= m_length;
+}
+
+void CBufferString::Unget(CBufferCursor* cursor) {
+    size_t& pos = Pos(cursor);
+    if (pos > 0) --pos;
+}

@@ -1,0 +1,432 @@
+// Reading, writing and extending the price and margin quick files; both share
+// one layout and differ only in their records and in how far back they reach.
+#include "core/QuickDB.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include "core/ChartLoader.h"
+#include "core/LittleEndian.h"
+#include "core/RecordFile.h"
+#include "core/TextUtil.h"
+#include "platform/fs.h"
+
+namespace {
+
+constexpr size_t kHeaderSize = 20;
+constexpr size_t kCodeSize = 8;
+constexpr int kVersion = 1;
+
+struct PriceFile {
+    using Series = CChart;
+    using Record = CDayRecord;
+    static constexpr const char* kMagic = "QDB2";
+    static constexpr size_t kRecordSize = kCodeSize + kPriceRecordSize;
+
+    // After its code, a price record is laid out as in the per-brand files.
+    static bool Decode(const char* p, Record& bar) { return ReadPriceRecord(p, bar); }
+    static void Encode(std::string& out, const Record& bar) { AppendPriceRecord(out, bar); }
+    static String Describe(const Record& bar) {
+        return FormatNumber(bar.open, false) + " " + FormatNumber(bar.high, false) + " " +
+               FormatNumber(bar.low, false) + " " + FormatNumber(bar.close, false) + "  " +
+               FormatNumber(bar.volume, false);
+    }
+};
+
+struct MarginFile {
+    using Series = CMargin;
+    using Record = CMarginRecord;
+    static constexpr const char* kMagic = "QMD2";
+    static constexpr size_t kRecordSize = 20;
+
+    static bool Decode(const char* p, Record& entry) {
+        if (!entry.date.FromInt(le::GetInt32(p))) return false;
+        entry.buy = le::GetFloat(p + 4);
+        entry.sell = le::GetFloat(p + 8);
+        return true;
+    }
+    static void Encode(std::string& out, const Record& entry) {
+        le::PutInt32(out, entry.date.ToInt());
+        le::PutFloat(out, static_cast<float>(entry.buy));
+        le::PutFloat(out, static_cast<float>(entry.sell));
+    }
+    static String Describe(const Record& entry) {
+        return FormatNumber(entry.buy, false) + " " + FormatNumber(entry.sell, false);
+    }
+};
+
+struct Header {
+    int beginDate = 0;
+    int endDate = 0;
+    int brandCount = 0;
+};
+
+String CodeFromBytes(const char* p) {
+    return String(p, strnlen(p, kCodeSize));
+}
+
+void PutCode(std::string& out, const String& code) {
+    char bytes[kCodeSize] = {};
+    std::memcpy(bytes, code.data(), std::min(code.size(), kCodeSize));
+    out.append(bytes, kCodeSize);
+}
+
+std::string EncodeHeader(const char* magic, const Header& header) {
+    std::string out(magic, 4);
+    le::PutInt32(out, kVersion);
+    le::PutInt32(out, header.beginDate);
+    le::PutInt32(out, header.endDate);
+    le::PutInt32(out, header.brandCount);
+    return out;
+}
+
+// An open quick file with its header checked and its size known.
+class QuickFile {
+public:
+    QuickFile(const String& path, const char* mode) : file(platform::fs::Open(path, mode)) {}
+    ~QuickFile() {
+        if (file) std::fclose(file);
+    }
+    QuickFile(const QuickFile&) = delete;
+    QuickFile& operator=(const QuickFile&) = delete;
+
+    bool IsOpen() const { return file != nullptr; }
+    FILE* Get() const { return file; }
+    off_t Size() const { return size; }
+
+    // Reads the header; false when it is short or of another kind.
+    bool ReadHeader(const char* magic, Header& header) {
+        if (fseeko(file, 0, SEEK_END) != 0 || (size = ftello(file)) < 0 ||
+            fseeko(file, 0, SEEK_SET) != 0)
+            return false;
+        char bytes[kHeaderSize];
+        if (std::fread(bytes, 1, kHeaderSize, file) != kHeaderSize) return false;
+        if (std::memcmp(bytes, magic, 4) != 0 || le::GetInt32(bytes + 4) != kVersion) return false;
+        header.beginDate = le::GetInt32(bytes + 8);
+        header.endDate = le::GetInt32(bytes + 12);
+        header.brandCount = le::GetInt32(bytes + 16);
+        return header.brandCount >= 0;
+    }
+
+    // The brand table must be there whole; its size is checked against the
+    // file's before anything is read, so a wild count allocates nothing.
+    bool TableFits(const Header& header) const {
+        return static_cast<int64_t>(kHeaderSize) + int64_t{header.brandCount} * kCodeSize <= size;
+    }
+
+    bool ReadTable(const Header& header, std::set<String>& codes) {
+        if (!TableFits(header)) return false;
+        std::string table(size_t(header.brandCount) * kCodeSize, '\0');
+        if (std::fread(table.data(), 1, table.size(), file) != table.size()) return false;
+        codes.clear();
+        for (size_t i = 0; i < table.size(); i += kCodeSize)
+            codes.insert(CodeFromBytes(&table[i]));
+        return true;
+    }
+
+    bool SkipTable(const Header& header) {
+        return TableFits(header) &&
+               fseeko(file, off_t(kHeaderSize + size_t(header.brandCount) * kCodeSize), SEEK_SET) ==
+                   0;
+    }
+
+private:
+    FILE* file;
+    off_t size = 0;
+};
+
+template <typename Kind>
+bool ReadHeaderOf(const String& path, CDate* beginDate, CDate* endDate, std::set<String>* codes) {
+    QuickFile file(path, "rb");
+    Header header;
+    if (!file.IsOpen() || !file.ReadHeader(Kind::kMagic, header)) return false;
+    if (codes && !file.ReadTable(header, *codes)) return false;
+    if (beginDate) *beginDate = CDate(header.beginDate);
+    if (endDate) *endDate = CDate(header.endDate);
+    return true;
+}
+
+// Reads every record of the file and hands it to `add` with its code. A
+// brand's records come in runs, so the code is compared bytewise with the
+// previous one and only a new code reaches `add` as such.
+template <typename Kind, typename SeriesFor>
+int LoadRecords(const String& path, SeriesFor seriesFor) {
+    QuickFile file(path, "rb");
+    if (!file.IsOpen()) return -1;
+    Header header;
+    if (!file.ReadHeader(Kind::kMagic, header)) return -2;
+    if (!file.SkipTable(header)) return -3;
+    char lastCode[kCodeSize] = {};
+    typename Kind::Series* series = nullptr;
+    // A cut record at the end is dropped; a failed read ends the records
+    // read so far, as the file gives nothing more.
+    ReadRecordBlocks(file.Get(), Kind::kRecordSize, [&](const char* p) {
+        typename Kind::Record record;
+        if (!Kind::Decode(p + kCodeSize, record)) return;
+        if (!series || std::memcmp(lastCode, p, kCodeSize) != 0) {
+            std::memcpy(lastCode, p, kCodeSize);
+            series = &seriesFor(CodeFromBytes(p));
+        }
+        series->push_back(record);
+    });
+    return 0;
+}
+
+template <typename Kind>
+int LoadPointers(const String& path,
+                 std::map<String, std::unique_ptr<typename Kind::Series>>& map) {
+    map.clear();
+    return LoadRecords<Kind>(path, [&map](const String& code) -> typename Kind::Series& {
+        auto& slot = map[code];
+        if (!slot) slot = std::make_unique<typename Kind::Series>();
+        return *slot;
+    });
+}
+
+template <typename Kind>
+int LoadObjects(const String& path, std::map<String, typename Kind::Series>& map) {
+    map.clear();
+    return LoadRecords<Kind>(
+        path, [&map](const String& code) -> typename Kind::Series& { return map[code]; });
+}
+
+// Builds the whole file: header, brand table of every code, then each
+// series' records dated on or after the begin date.
+template <typename Kind>
+std::string BuildFile(const std::map<String, typename Kind::Series>& map, const Header& header) {
+    std::string out = EncodeHeader(Kind::kMagic, header);
+    for (const auto& [code, series] : map)
+        PutCode(out, code);
+    for (const auto& [code, series] : map) {
+        int index = 0;
+        if (!series.FindIndex(header.beginDate, index, kFindAtOrAfter)) continue;
+        for (size_t i = index; i < series.size(); ++i) {
+            PutCode(out, code);
+            Kind::Encode(out, series[i]);
+        }
+    }
+    return out;
+}
+
+// The date of the series' first record on or after `from`; 0 when none.
+template <typename Series> int FirstDateFrom(const Series& series, int from) {
+    int index = 0;
+    return series.FindIndex(from, index, kFindAtOrAfter) ? series[index].date.ToInt() : 0;
+}
+
+// Writes a new file only when it is complete, so a failure keeps the old one.
+int WriteWhole(const String& path, const std::string& image) {
+    return platform::fs::WriteFileAtomic(path, image) ? 0 : -102;
+}
+
+// The first business day after the stored end date: the first day an
+// append may add.
+int FirstNewDay(int endDate) {
+    CDate day(endDate);
+    if (day.IsEmpty()) return 0;
+    day.NextBusinessDay();
+    return day.ToInt();
+}
+
+// Appends the records built from `map` and rewrites the header through one
+// handle; any failure cuts the file back to its old size, so no record ever
+// lies past the stored end date.
+template <typename Kind, typename StartsTooLate>
+int AppendTo(const String& path, const std::map<String, typename Kind::Series>& map, bool allowGaps,
+             StartsTooLate startsTooLate) {
+    QuickFile file(path, "r+b");
+    if (!file.IsOpen()) return -1;
+    // Unbuffered, so a failed write leaves nothing behind in the stream to
+    // reach the file after it has been cut back.
+    std::setvbuf(file.Get(), nullptr, _IONBF, 0);
+    Header header;
+    std::set<String> codes;
+    if (!file.ReadHeader(Kind::kMagic, header) || !file.ReadTable(header, codes)) return -1;
+
+    CDate end;
+    CDate start;
+    for (const auto& [code, series] : map) {
+        if (!codes.count(code)) continue;
+        if (start.IsEmpty()) {
+            start = series.GetFirstDate();
+            end = series.GetLastDate();
+        } else if (series.GetLastDate().ToInt() != end.ToInt()) {
+            return -100;
+        } else if (series.GetFirstDate().ToInt() > start.ToInt()) {
+            start = series.GetFirstDate();
+        }
+        if (!allowGaps && series.FindGap()) return -101;
+    }
+    if (start.IsEmpty()) return -120;
+    if (end.ToInt() < header.endDate) return -121;
+    if (startsTooLate(start, header.endDate)) return -123;
+
+    const int from = FirstNewDay(header.endDate);
+    std::string records;
+    for (const auto& [code, series] : map) {
+        int index = 0;
+        if (!codes.count(code) || !series.FindIndex(from, index, kFindAtOrAfter)) continue;
+        for (size_t i = index; i < series.size(); ++i) {
+            PutCode(records, code);
+            Kind::Encode(records, series[i]);
+        }
+    }
+
+    FILE* f = file.Get();
+    const off_t oldSize = file.Size();
+    auto restore = [&](int result) {
+        // ftruncate works on the open descriptor; nothing here takes a path.
+        if (ftruncate(fileno(f), oldSize) == 0 && fseeko(f, 0, SEEK_SET) == 0) {
+            const std::string old = EncodeHeader(Kind::kMagic, header);
+            std::fwrite(old.data(), 1, old.size(), f);
+        }
+        return result;
+    };
+    if (fseeko(f, 0, SEEK_END) != 0 ||
+        std::fwrite(records.data(), 1, records.size(), f) != records.size() || std::fflush(f) != 0)
+        return restore(-1111);
+    Header updated = header;
+    updated.endDate = end.ToInt();
+    const std::string image = EncodeHeader(Kind::kMagic, updated);
+    if (fseeko(f, 0, SEEK_SET) != 0 ||
+        std::fwrite(image.data(), 1, image.size(), f) != image.size() || std::fflush(f) != 0)
+        return restore(-2222);
+    return 0;
+}
+
+template <typename Kind> void DumpFile(const String& path) {
+    QuickFile file(path, "rb");
+    Header header;
+    if (!file.IsOpen() || !file.ReadHeader(Kind::kMagic, header)) return;
+    // The table is printed in file order, so it is read again unsorted.
+    std::string table;
+    if (!file.TableFits(header)) return;
+    table.resize(size_t(header.brandCount) * kCodeSize);
+    if (std::fread(table.data(), 1, table.size(), file.Get()) != table.size()) return;
+    std::printf("Magic=%.4s Version=%d\n", Kind::kMagic, kVersion);
+    std::printf("BeginDate=%d\n", header.beginDate);
+    std::printf("EndDate=%d\n", header.endDate);
+    std::printf("BrandCount=%d\n", header.brandCount);
+    std::fputs("Brands=", stdout);
+    for (size_t i = 0; i < table.size(); i += kCodeSize)
+        std::printf("%s ", CodeFromBytes(&table[i]).c_str());
+    std::fputs("\n", stdout);
+    ReadRecordBlocks(file.Get(), Kind::kRecordSize, [](const char* p) {
+        typename Kind::Record record;
+        if (!Kind::Decode(p + kCodeSize, record)) return;
+        std::printf("[%s][%s:%s]\n", CodeFromBytes(p).c_str(), record.date.Format(0).c_str(),
+                    Kind::Describe(record).c_str());
+    });
+}
+
+} // namespace
+
+bool CQuickDB2::ReadHeader(const String& path, CDate* beginDate, CDate* endDate,
+                           std::set<String>* codes) {
+    return ReadHeaderOf<PriceFile>(path, beginDate, endDate, codes);
+}
+
+int CQuickDB2::Load(const String& path, std::map<String, std::unique_ptr<CChart>>& charts) {
+    return LoadPointers<PriceFile>(path, charts);
+}
+
+int CQuickDB2::LoadValues(const String& path, std::map<String, CChart>& charts) {
+    return LoadObjects<PriceFile>(path, charts);
+}
+
+int CQuickDB2::Create(const String& path, const std::map<String, CChart>& charts, int days,
+                      int maxFragmented, String* errorText) {
+    if (days < 10) return -1;
+    CDate end;
+    CDate window;
+    int begin = 0;
+    int fragmented = 0;
+    for (const auto& [code, chart] : charts) {
+        if (end.IsEmpty()) {
+            if (chart.empty()) continue;
+            // The first series sets the common end and is not tested for gaps.
+            end = chart.GetLastDate();
+            window = end;
+            window.AddBusinessDays(-(days - 1));
+            begin = FirstDateFrom(chart, window.ToInt());
+            continue;
+        }
+        if (!chart.empty() && chart.GetLastDate().ToInt() != end.ToInt()) return -100;
+        CDate missing;
+        if (chart.FindGap(&missing) && ++fragmented > maxFragmented) {
+            if (errorText)
+                errorText->Format("fragmented data (%s:%s)", code.c_str(),
+                                  missing.Format(2).c_str());
+            return -110;
+        }
+        if (!chart.empty() && begin > window.ToInt()) {
+            const int first = FirstDateFrom(chart, window.ToInt());
+            if (first != 0 && first < begin) begin = first;
+        }
+    }
+    const Header header{begin, end.ToInt(), static_cast<int>(charts.size())};
+    return WriteWhole(path, BuildFile<PriceFile>(charts, header));
+}
+
+int CQuickDB2::Append(const String& path, const std::map<String, CChart>& charts, bool allowGaps) {
+    return AppendTo<PriceFile>(path, charts, allowGaps, [](CDate start, int endDate) {
+        // Every series must start no later than the first business day
+        // after the stored end.
+        start.PrevBusinessDay();
+        return start.ToInt() > endDate;
+    });
+}
+
+void CQuickDB2::Dump(const String& path) {
+    DumpFile<PriceFile>(path);
+}
+
+bool CQuickMarginDB2::ReadHeader(const String& path, CDate* beginDate, CDate* endDate,
+                                 std::set<String>* codes) {
+    return ReadHeaderOf<MarginFile>(path, beginDate, endDate, codes);
+}
+
+int CQuickMarginDB2::Load(const String& path, std::map<String, std::unique_ptr<CMargin>>& margins) {
+    return LoadPointers<MarginFile>(path, margins);
+}
+
+int CQuickMarginDB2::LoadValues(const String& path, std::map<String, CMargin>& margins) {
+    return LoadObjects<MarginFile>(path, margins);
+}
+
+int CQuickMarginDB2::Create(const String& path, const std::map<String, CMargin>& margins,
+                            int weeks) {
+    if (weeks < 10) return -1;
+    CDate end;
+    int window = 0;
+    int begin = 0;
+    for (const auto& [code, margin] : margins) {
+        if (margin.empty()) continue;
+        if (end.IsEmpty()) {
+            end = margin.GetLastDate();
+            window = end.MinusDays(7 * (weeks - 1)).ToInt();
+            begin = FirstDateFrom(margin, window);
+            continue;
+        }
+        // Series that end elsewhere are kept but do not move the begin date.
+        if (margin.GetLastDate().ToInt() != end.ToInt() || begin <= window) continue;
+        const int first = FirstDateFrom(margin, window);
+        if (first != 0 && first < begin) begin = first;
+    }
+    const Header header{begin, end.ToInt(), static_cast<int>(margins.size())};
+    return WriteWhole(path, BuildFile<MarginFile>(margins, header));
+}
+
+int CQuickMarginDB2::Append(const String& path, const std::map<String, CMargin>& margins) {
+    return AppendTo<MarginFile>(path, margins, true, [](const CDate& start, int endDate) {
+        // The new balances must start within a week after the stored end.
+        return start.MinusDays(7).ToInt() > endDate;
+    });
+}
+
+void CQuickMarginDB2::Dump(const String& path) {
+    DumpFile<MarginFile>(path);
+}
