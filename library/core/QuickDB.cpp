@@ -114,7 +114,8 @@ public:
     // The brand table must be there whole; its size is checked against the
     // file's before anything is read, so a wild count allocates nothing.
     bool TableFits(const Header& header) const {
-        return static_cast<int64_t>(kHeaderSize) + int64_t{header.brandCount} * kCodeSize <= size;
+        return static_cast<int64_t>(kHeaderSize) + int64_t{header.brandCount} * static_cast<int64_t>(kCodeSize) <=
+               static_cast<int64_t>(size);
     }
 
     bool ReadTable(const Header& header, std::set<String>& codes) {

@@ -76,7 +76,9 @@ TEST(ChartFindIndex, ModesAtAndBetweenTheBars) {
     for (const Case& c : cases) {
         int index = -1;
         EXPECT_EQ(chart.FindIndex(c.date, index, c.mode), c.found) << c.date << " mode " << c.mode;
-        if (c.found) EXPECT_EQ(index, c.index) << c.date << " mode " << c.mode;
+        if (c.found) {
+            EXPECT_EQ(index, c.index) << c.date << " mode " << c.mode;
+        }
     }
     int index = 0;
     EXPECT_FALSE(CChart().FindIndex(20240301, index, kFindAtOrBefore));
@@ -290,7 +292,9 @@ TEST(ChartTests, FindMissingDay) {
         CDate missing;
         EXPECT_EQ(chart.FindMissingDay(CDate(c.from), CDate(c.to), now, &missing), c.found)
             << c.from << "-" << c.to;
-        if (c.found) EXPECT_EQ(missing.ToInt(), c.missing) << c.from << "-" << c.to;
+        if (c.found) {
+            EXPECT_EQ(missing.ToInt(), c.missing) << c.from << "-" << c.to;
+        }
     }
     // Before 15:00 the day's session does not count yet.
     EXPECT_FALSE(chart.FindMissingDay(CDate(20240307), CDate(), At(20240311, 14, 0), nullptr));

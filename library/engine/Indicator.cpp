@@ -1,0 +1,703 @@
+// The indicator calculator: every indicator code computed afresh from the bars
+// of a window ending at the asked bar, so one call costs the window, not the series.
+#include "engine/Indicator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "core/Chart.h"
+
+namespace {
+
+// Bar indexes and period arithmetic run in 64 bits so that extreme periods
+// passed in by screening formulas cannot overflow the thresholds.
+using Index = long long;
+
+constexpr size_t kValueBytes = sizeof(double);
+constexpr size_t kFlagBytes = 1;
+// The ichimoku spans and lagging line are shifted by this many bars.
+constexpr Index kIchimokuShift = 25;
+constexpr int kIchimokuBase = 26;
+constexpr int kIchimokuTurning = 9;
+constexpr int kIchimokuSpan2 = 52;
+// Bars of the exponential averages' fixed walk after the seed.
+constexpr Index kEmaSteps = 31;
+constexpr Index kSarLookBack = 100;
+constexpr double kSarStep = 0.02;
+constexpr double kSarMaxStep = 0.2;
+
+double Mid(const CDayRecord& bar) {
+    return (bar.high + bar.low) / 2;
+}
+
+// Writes one value; a value that is not a finite number is no value at all.
+int PutValue(double value, void* out) {
+    if (!std::isfinite(value)) return kIndicatorNoValue;
+    std::memcpy(out, &value, sizeof value);
+    return kIndicatorOk;
+}
+
+void PutFlag(bool set, void* out) {
+    *static_cast<unsigned char*>(out) = set ? 1 : 0;
+}
+
+// One value of another code, for the codes built on others. The indexes
+// asked for lie within 31 bars of the caller's, so they fit an int.
+int Value(const CChart& series, int code, Index index, int p1, int p2, int p3, double& value) {
+    return CalcIndicator(series, code, static_cast<int>(index), p1, p2, p3, &value, sizeof value);
+}
+int Value(const CChart& series, int code, Index index, int p1, double& value) {
+    return Value(series, code, index, p1, 0, 0, value);
+}
+
+// A window of p bars ending at bar i lies inside the series.
+bool HasWindow(Index i, Index p) {
+    return p >= 1 && i >= p - 1;
+}
+
+template <typename Field> double WindowSum(const CChart& series, Index i, Index p, Field field) {
+    double sum = 0;
+    for (Index k = i - p + 1; k <= i; ++k)
+        sum += field(series[k]);
+    return sum;
+}
+
+struct Extremes {
+    double high;
+    double low;
+};
+
+// Highest and lowest of a field pair over bars from..to.
+template <typename HighField, typename LowField>
+Extremes WindowExtremes(const CChart& series, Index from, Index to, HighField highOf,
+                        LowField lowOf) {
+    Extremes e{highOf(series[from]), lowOf(series[from])};
+    for (Index k = from + 1; k <= to; ++k) {
+        if (highOf(series[k]) > e.high) e.high = highOf(series[k]);
+        if (lowOf(series[k]) < e.low) e.low = lowOf(series[k]);
+    }
+    return e;
+}
+
+Extremes HighLow(const CChart& series, Index from, Index to) {
+    return WindowExtremes(
+        series, from, to, [](const CDayRecord& b) { return b.high; },
+        [](const CDayRecord& b) { return b.low; });
+}
+
+Extremes CloseRange(const CChart& series, Index from, Index to) {
+    auto close = [](const CDayRecord& b) { return b.close; };
+    return WindowExtremes(series, from, to, close, close);
+}
+
+// First bar of the calendar year of bar i, or -1 when the series does not
+// reach back to the year before, so the year's extremes would be partial.
+// Walks back by date so that daily, weekly and monthly bars are treated alike.
+Index YearStart(const CChart& series, Index i) {
+    const long long yearEnd = (static_cast<long long>(series[i].date.year) - 1) * 10000 + 1231;
+    Index k = i;
+    while (k >= 0 && series[k].date.ToInt() > yearEnd)
+        --k;
+    if (k < 0 || k + 1 > i) return -1;
+    return k + 1;
+}
+
+// Psychological line: the share of rising closes, a flat one counting half.
+double Psychological(const CChart& series, Index i, Index p) {
+    double score = 0;
+    for (Index k = i - p + 1; k <= i; ++k) {
+        const double d = series[k].close - series[k - 1].close;
+        score += d > 0 ? 1 : d == 0 ? 0.5 : 0;
+    }
+    return score / static_cast<double>(p) * 100;
+}
+
+double VolumeRatio(const CChart& series, Index i, Index p) {
+    double up = 0, down = 0, unchanged = 0;
+    for (Index k = i - p + 1; k <= i; ++k) {
+        const double d = series[k].close - series[k - 1].close;
+        if (d > 0)
+            up += series[k].volume;
+        else if (d < 0)
+            down += series[k].volume;
+        else
+            unchanged += series[k].volume;
+    }
+    return (unchanged * 0.5 + up) / (up + down + unchanged) * 100;
+}
+
+double Rsi(const CChart& series, Index i, Index p) {
+    double up = 0, down = 0;
+    for (Index k = i - p + 1; k <= i; ++k) {
+        const double d = series[k].close - series[k - 1].close;
+        if (d > 0) up += d;
+        if (d < 0) down -= d;
+    }
+    if (down != 0) return (1 - 1 / (up / down + 1)) * 100;
+    return up != 0 ? 100 : 50;
+}
+
+// Rank correlation of price against date over the window, both ranked from 1
+// (highest close, newest bar); equal closes rank the newer bar first.
+int Rci(const CChart& series, Index i, Index p, double& value) {
+    std::vector<Index> byPrice;
+    byPrice.reserve(static_cast<size_t>(p));
+    for (Index k = i; k > i - p; --k) {
+        // A NaN close would break the ordering the sort relies on.
+        if (std::isnan(series[k].close)) return kIndicatorNoValue;
+        byPrice.push_back(k);
+    }
+    std::stable_sort(byPrice.begin(), byPrice.end(),
+                     [&](Index a, Index b) { return series[a].close > series[b].close; });
+    double d = 0;
+    for (size_t r = 0; r < byPrice.size(); ++r) {
+        const double diff = static_cast<double>(r + 1) - static_cast<double>(i - byPrice[r] + 1);
+        d += diff * diff;
+    }
+    const double n = static_cast<double>(p);
+    value = (1 - 6 * d / n / (n * n - 1)) * 100;
+    return kIndicatorOk;
+}
+
+double Stochastic(const CChart& series, Index i, Index p) {
+    const Extremes e = HighLow(series, i - p + 1, i);
+    return (series[i].close - e.low) / (e.high - e.low) * 100;
+}
+
+double SlowStochastic(const CChart& series, Index i, Index p) {
+    double above = 0, range = 0;
+    if (i >= 3) {
+        for (Index k = i; k > i - 3; --k) {
+            const Extremes e = HighLow(series, k - p + 1, k);
+            above += series[k].close - e.low;
+            range += e.high - e.low;
+        }
+    }
+    return above / range * 100;
+}
+
+double WeightedMid(const CChart& series, Index i, Index p) {
+    double sum = 0;
+    for (Index k = i - p + 1; k <= i; ++k)
+        sum += Mid(series[k]) * static_cast<double>(p - (i - k));
+    return sum / static_cast<double>(p * (p + 1) / 2);
+}
+
+double SampleDeviation(const CChart& series, Index i, Index p) {
+    const double n = static_cast<double>(p);
+    const double mean = WindowSum(series, i, p, [](const CDayRecord& b) { return b.close; }) / n;
+    const double squares = WindowSum(
+        series, i, p, [&](const CDayRecord& b) { return (b.close - mean) * (b.close - mean); });
+    return std::sqrt(squares / (n - 1));
+}
+
+double Ema(const CChart& series, Index i, Index p) {
+    double s = 0;
+    for (Index k = i - p - 29; k <= i - kEmaSteps; ++k)
+        s += series[k].close;
+    s /= static_cast<double>(p - 1);
+    const double a = 2 / (static_cast<double>(p) + 1);
+    for (Index k = i - kEmaSteps + 1; k <= i; ++k)
+        s = s + (series[k].close - s) * a;
+    return s;
+}
+
+// +DI and -DI over the p bars ending at i: plain sums of directional
+// movement over plain sums of true range, no smoothing.
+int DirectionalIndex(const CChart& series, Index i, Index p, double& plusDi, double& minusDi) {
+    double plusSum = 0, minusSum = 0, rangeSum = 0;
+    for (Index k = i - p + 1; k <= i; ++k) {
+        const CDayRecord& bar = series[k];
+        const CDayRecord& before = series[k - 1];
+        double plus = std::max(bar.high - before.high, 0.0);
+        double minus = std::max(before.low - bar.low, 0.0);
+        if (plus > minus) minus = 0;
+        if (minus > plus) plus = 0;
+        plusSum += plus;
+        minusSum += minus;
+        rangeSum += std::max(bar.high, before.close) - std::min(bar.low, before.close);
+    }
+    plusDi = plusSum / rangeSum * 100;
+    minusDi = minusSum / rangeSum * 100;
+    if (!std::isfinite(plusDi) || !std::isfinite(minusDi)) return kIndicatorNoValue;
+    return kIndicatorOk;
+}
+
+int Dx(const CChart& series, Index k, int p, double& dx) {
+    double di[2];
+    if (int r = CalcIndicator(series, 1001, static_cast<int>(k), p, 0, 0, di, sizeof di)) return r;
+    dx = std::fabs(di[0] - di[1]) / (di[0] + di[1]) * 100;
+    return std::isfinite(dx) ? kIndicatorOk : kIndicatorNoValue;
+}
+
+int Adx(const CChart& series, Index i, int p, void* out) {
+    double sum = 0;
+    for (Index k = i - p + 1; k <= i; ++k) {
+        double dx;
+        if (int r = Dx(series, k, p, dx)) return r;
+        sum += dx;
+    }
+    return PutValue(sum / p, out);
+}
+
+// ADX of bars first..last from one list of DX values; -1 marks a bar whose
+// ADX does not exist. A DX needs p bars after bar 0, so an ADX needs 2p - 1.
+void AdxRange(const CChart& series, Index first, Index last, int p, void* out) {
+    const Index from = std::max(first - p + 1, static_cast<Index>(p));
+    std::vector<double> dx;
+    if (from <= last) dx.reserve(static_cast<size_t>(last - from + 1));
+    for (Index k = from; k <= last; ++k) {
+        double v;
+        dx.push_back(Dx(series, k, p, v) == kIndicatorOk ? v : -1);
+    }
+    for (Index bar = first; bar <= last; ++bar) {
+        double adx = -1;
+        if (bar - p + 1 >= from) {
+            double sum = 0;
+            bool missing = false;
+            for (Index k = bar - p + 1; k <= bar; ++k) {
+                missing = missing || dx[k - from] == -1;
+                sum += dx[k - from];
+            }
+            if (!missing) adx = sum / p;
+        }
+        std::memcpy(static_cast<char*>(out) + (bar - first) * sizeof(double), &adx, sizeof adx);
+    }
+}
+
+// Ichimoku midpoint of the highest high and lowest low of the p bars ending at i.
+int IchimokuMid(const CChart& series, Index i, Index p, void* out) {
+    if (i < p - 1) return kIndicatorNoValue;
+    const Extremes e = HighLow(series, i - p + 1, i);
+    return PutValue((e.high + e.low) * 0.5, out);
+}
+
+// The five ichimoku lines; a line that cannot be computed is 0.
+void IchimokuLines(const CChart& series, Index i, double lines[5]) {
+    const int codes[4] = {1201, 1202, 1203, 1204};
+    const Index at[4] = {i, i, i, i - kIchimokuShift};
+    for (int n = 0; n < 4; ++n)
+        if (Value(series, codes[n], at[n], 0, lines[n]) != kIndicatorOk) lines[n] = 0;
+    const Index lag = i + kIchimokuShift;
+    lines[4] = lag < static_cast<Index>(series.size()) && std::isfinite(series[lag].close)
+                   ? series[lag].close
+                   : 0;
+}
+
+// A crossing compares line a against line b at bar i ("now") and i - 1
+// ("before"); each condition reads "left > right" over these four values.
+enum CrossValue { kANow, kBNow, kABefore, kBBefore };
+struct Condition {
+    CrossValue left;
+    CrossValue right;
+};
+struct Line {
+    int code;
+    int p1 = 0, p2 = 0, p3 = 0;
+};
+
+// The first condition must compare the two lines now; the values before are
+// computed only when it holds. The caller has stored the 0 flag already.
+int Crossing(const CChart& series, Index i, Line a, Line b,
+             std::initializer_list<Condition> conditions, void* out) {
+    double v[4];
+    if (int r = Value(series, a.code, i, a.p1, a.p2, a.p3, v[kANow])) return r;
+    if (int r = Value(series, b.code, i, b.p1, b.p2, b.p3, v[kBNow])) return r;
+    const Condition* c = conditions.begin();
+    if (!(v[c->left] > v[c->right])) return kIndicatorOk;
+    if (int r = Value(series, a.code, i - 1, a.p1, a.p2, a.p3, v[kABefore])) return r;
+    if (int r = Value(series, b.code, i - 1, b.p1, b.p2, b.p3, v[kBBefore])) return r;
+    for (; c != conditions.end(); ++c)
+        if (!(v[c->left] > v[c->right])) return kIndicatorOk;
+    PutFlag(true, out);
+    return kIndicatorOk;
+}
+
+// The usual pairs of conditions: a crosses above b, a crosses below b.
+constexpr Condition kAAbove{kANow, kBNow}, kBWasAbove{kBBefore, kABefore};
+constexpr Condition kBAbove{kBNow, kANow}, kAWasAbove{kABefore, kBBefore};
+// Slopes: a rising, b rising, a falling.
+constexpr Condition kARising{kANow, kABefore}, kBRising{kBNow, kBBefore};
+constexpr Condition kAFalling{kABefore, kANow};
+
+// The lagging span (the close 25 bars later) against the highs (up) or the
+// lows (down) of bar i and the bar before.
+int LaggingCross(const CChart& series, Index i, bool up, void* out) {
+    const Index n = static_cast<Index>(series.size());
+    const Index lag = i + kIchimokuShift;
+    if (lag >= n || series[lag].close == 0) return kIndicatorNoValue;
+    const double now = series[lag].close;
+    if (up ? now <= series[i].high : series[i].low <= now) return kIndicatorOk;
+    if (series[lag - 1].close == 0) return kIndicatorNoValue;
+    const double before = series[lag - 1].close;
+    PutFlag(up ? series[i - 1].high > before : before > series[i - 1].low, out);
+    return kIndicatorOk;
+}
+
+// The close against the cloud (the two leading spans) at i and i - 1.
+int CloudCross(const CChart& series, Index i, bool up, void* out) {
+    double now[5], before[5];
+    IchimokuLines(series, i, now);
+    IchimokuLines(series, i - 1, before);
+    const double closeNow = series[i].close, closeBefore = series[i - 1].close;
+    if (up)
+        PutFlag(closeNow > std::max(now[2], now[3]) && std::max(before[2], before[3]) > closeBefore,
+                out);
+    else
+        PutFlag(closeNow < std::min(now[2], now[3]) && closeBefore > std::min(before[2], before[3]),
+                out);
+    return kIndicatorOk;
+}
+
+// What a code writes; kUnknown for a number that names no indicator.
+enum class Output { kUnknown, kValue, kFlag, kDirections, kAdxRange, kIchimoku };
+
+constexpr int kValueCodes[] = {1,   2,   3,    4,    5,    6,    7,    8,    9,    91,   101,
+                               201, 202, 301,  401,  501,  600,  701,  702,  703,  704,  800,
+                               810, 900, 1000, 1002, 1003, 1100, 1201, 1202, 1203, 1204, 1205};
+constexpr int kFlagCodes[] = {13,   15,   51,   52,   92,   93,   203,  204,  1010,
+                              1011, 1101, 1102, 1206, 1207, 1208, 1209, 1210, 1211};
+
+Output OutputOf(int code) {
+    if (std::ranges::find(kValueCodes, code) != std::end(kValueCodes)) return Output::kValue;
+    if (std::ranges::find(kFlagCodes, code) != std::end(kFlagCodes)) return Output::kFlag;
+    switch (code) {
+    case 1001:
+        return Output::kDirections;
+    case 1004:
+        return Output::kAdxRange;
+    case 1200:
+        return Output::kIchimoku;
+    default:
+        return Output::kUnknown;
+    }
+}
+
+// Preset codes stand for another code with fixed periods.
+void ApplyPreset(int& code, int& p1, int& p2) {
+    struct Preset {
+        int code, base, p1, p2;
+    };
+    static constexpr Preset kPresets[] = {
+        {11, 1, 10, -1},   {12, 1, 20, -1},    {14, 13, 5, 25},    {16, 15, 5, 25},
+        {21, 2, 10, -1},   {22, 2, 20, -1},    {31, 3, 5, -1},     {32, 3, 20, -1},
+        {41, 4, 10, -1},   {61, 6, 12, -1},    {71, 7, 5, -1},     {72, 7, 20, -1},
+        {102, 101, 5, -1}, {103, 101, 20, -1}, {402, 401, 17, -1}, {502, 501, 17, -1},
+    };
+    if (code == 81) {
+        code = 8;
+        return;
+    }
+    for (const Preset& p : kPresets) {
+        if (p.code != code) continue;
+        code = p.base;
+        p1 = p.p1;
+        if (p.p2 >= 0) p2 = p.p2;
+        return;
+    }
+}
+
+// Value codes: one double at bar i.
+int ValueCode(const CChart& series, int code, Index i, int p1, int p2, int p3, void* out) {
+    const Index p = p1;
+    const auto close = [](const CDayRecord& b) { return b.close; };
+    switch (code) {
+    case 1:
+        if (!HasWindow(i, p)) return kIndicatorNoValue;
+        return PutValue(WindowSum(series, i, p, close) / p, out);
+    case 7:
+        if (!HasWindow(i, p)) return kIndicatorNoValue;
+        return PutValue(WindowSum(series, i, p, [](const CDayRecord& b) { return b.volume; }) / p,
+                        out);
+    case 600:
+        if (!HasWindow(i, p)) return kIndicatorNoValue;
+        return PutValue(WindowSum(series, i, p, Mid) / p, out);
+    case 900:
+        if (!HasWindow(i, p)) return kIndicatorNoValue;
+        return PutValue(
+            WindowSum(series, i, p, [](const CDayRecord& b) { return Mid(b) * b.volume; }) / p,
+            out);
+    case 401:
+        if (!HasWindow(i, p)) return kIndicatorNoValue;
+        return PutValue(WeightedMid(series, i, p), out);
+    case 701:
+    case 702: {
+        if (!HasWindow(i, p)) return kIndicatorNoValue;
+        const Extremes e = CloseRange(series, i - p + 1, i);
+        return PutValue(code == 701 ? e.high : e.low, out);
+    }
+    case 703:
+    case 704: {
+        // Period 0 asks for the extremes of the year to date.
+        if (p < 0 || (p > 0 && i < p - 1)) return kIndicatorNoValue;
+        const Index from = p == 0 ? YearStart(series, i) : i - p + 1;
+        if (from < 0) return kIndicatorNoValue;
+        const Extremes e = HighLow(series, from, i);
+        return PutValue(code == 703 ? e.high : e.low, out);
+    }
+    case 800:
+        // A deviation needs two bars, all of them inside the series.
+        if (p < 2 || i < p - 1) return kIndicatorNoValue;
+        return PutValue(SampleDeviation(series, i, p), out);
+    case 810: {
+        double average, deviation;
+        if (int r = Value(series, 1, i, p1, average)) return r;
+        if (int r = Value(series, 800, i, p1, deviation)) return r;
+        return PutValue((series[i].close - average) / deviation, out);
+    }
+    case 2: {
+        double average;
+        if (int r = Value(series, 1, i, p1, average)) return r;
+        return PutValue((series[i].close / average - 1) * 100, out);
+    }
+    case 3:
+        if (p < 1 || i < p) return kIndicatorNoValue;
+        return PutValue(VolumeRatio(series, i, p), out);
+    case 4:
+        if (p < 1 || i < p) return kIndicatorNoValue;
+        return PutValue(Rsi(series, i, p), out);
+    case 6:
+        if (p < 1 || i < p) return kIndicatorNoValue;
+        return PutValue(Psychological(series, i, p), out);
+    case 5: {
+        if (!HasWindow(i, p)) return kIndicatorNoValue;
+        if (p <= 1) return kIndicatorBadPeriods;
+        double value;
+        if (int r = Rci(series, i, p, value)) return r;
+        return PutValue(value, out);
+    }
+    case 8:
+        if (!HasWindow(i, p)) return kIndicatorNoValue;
+        return PutValue(Stochastic(series, i, p), out);
+    case 9:
+        if (p < 1 || i < p + 1) return kIndicatorNoValue;
+        return PutValue(SlowStochastic(series, i, p), out);
+    case 91: {
+        if (i < 2) return kIndicatorNoValue;
+        double sum = 0;
+        for (Index k = i; k > i - 3; --k) {
+            double d;
+            if (int r = Value(series, 9, k, p1, d)) return r;
+            sum += d;
+        }
+        return PutValue(sum / 3, out);
+    }
+    case 301: {
+        if (!HasWindow(i, p)) return kIndicatorNoValue;
+        const Extremes e = HighLow(series, i - p + 1, i);
+        return PutValue((e.high - series[i].close) / (e.high - e.low) * 100, out);
+    }
+    case 101:
+        // Below 2 the seed would average no closes.
+        if (p < 2 || i < p + 29) return kIndicatorNoValue;
+        return PutValue(Ema(series, i, p), out);
+    case 201: {
+        if (p1 >= p2) return kIndicatorBadPeriods;
+        double fast, slow;
+        if (int r = Value(series, 101, i, p1, fast)) return r;
+        if (int r = Value(series, 101, i, p2, slow)) return r;
+        return PutValue(fast - slow, out);
+    }
+    case 202: {
+        if (p < 1 || i < p + 30) return kIndicatorNoValue;
+        double s = 0, macd;
+        for (Index k = i - p - 30; k <= i - kEmaSteps; ++k) {
+            if (int r = Value(series, 201, k, p2, p3, 0, macd)) return r;
+            s += macd;
+        }
+        s /= static_cast<double>(p);
+        const double a = 2 / (static_cast<double>(p) + 1);
+        for (Index k = i - kEmaSteps + 1; k <= i; ++k) {
+            if (int r = Value(series, 201, k, p2, p3, 0, macd)) return r;
+            s = s + a * (macd - s);
+        }
+        return PutValue(s, out);
+    }
+    case 501: {
+        if (!HasWindow(i, p)) return kIndicatorNoValue;
+        double s;
+        if (int r = Value(series, 600, i - p + 1, p1, s)) return r;
+        const double a = 2 / (static_cast<double>(p) + 1);
+        for (Index k = i - p + 2; k <= i; ++k)
+            s = s + (Mid(series[k]) - s) * a;
+        return PutValue(s, out);
+    }
+    case 1000:
+        if (!HasWindow(i, p)) return kIndicatorNoValue;
+        return Adx(series, i, p1, out);
+    case 1002:
+    case 1003: {
+        if (p < 1 || i < p) return kIndicatorNoValue;
+        double plus, minus;
+        if (int r = DirectionalIndex(series, i, p, plus, minus)) return r;
+        return PutValue(code == 1002 ? plus : minus, out);
+    }
+    case 1100:
+        return PutValue(CalcParabolicSAR(series, static_cast<int>(i), nullptr), out);
+    case 1201:
+        return IchimokuMid(series, i, kIchimokuBase, out);
+    case 1202:
+        return IchimokuMid(series, i, kIchimokuTurning, out);
+    case 1204:
+        return IchimokuMid(series, i, kIchimokuSpan2, out);
+    case 1203: {
+        double base, turning;
+        if (int r = Value(series, 1201, i - kIchimokuShift, 0, base)) return r;
+        if (int r = Value(series, 1202, i - kIchimokuShift, 0, turning)) return r;
+        return PutValue((base + turning) * 0.5, out);
+    }
+    case 1205:
+        if (i + kIchimokuShift >= static_cast<Index>(series.size())) return kIndicatorNoValue;
+        return PutValue(series[i + kIchimokuShift].close, out);
+    default:
+        return kIndicatorUnknownCode;
+    }
+}
+
+// Crossing codes: one flag byte at bar i.
+int CrossingCode(const CChart& series, int code, Index i, int p1, int p2, int p3, void* out) {
+    if (code == 1101 || code == 1102) {
+        // These write their flag only once it is known.
+        if (i < 1) return kIndicatorNoValue;
+        double before;
+        const double now = CalcParabolicSAR(series, static_cast<int>(i), &before);
+        const double closeNow = series[i].close, closeBefore = series[i - 1].close;
+        PutFlag(code == 1101 ? before > closeBefore && closeNow > now
+                             : closeBefore > before && now > closeNow,
+                out);
+        return kIndicatorOk;
+    }
+    if ((code == 13 || code == 15) && p1 > p2) return kIndicatorBadPeriods;
+    if (code >= 1208 && i < 1) return kIndicatorNoValue;
+    PutFlag(false, out);
+    switch (code) {
+    case 13:
+        return Crossing(series, i, {1, p1}, {1, p2}, {kAAbove, kBWasAbove, kARising, kBRising},
+                        out);
+    case 15:
+        return Crossing(series, i, {1, p1}, {1, p2}, {kBAbove, kAWasAbove}, out);
+    case 51:
+        return Crossing(series, i, {5, p1}, {5, p2}, {kAAbove, kBWasAbove, kARising}, out);
+    case 52:
+        return Crossing(series, i, {5, p1}, {5, p2}, {kBAbove, kAWasAbove, kAFalling}, out);
+    case 92:
+        return Crossing(series, i, {9, p1}, {91, p1}, {kAAbove, kBWasAbove, kARising}, out);
+    case 93:
+        return Crossing(series, i, {9, p1}, {91, p1}, {kBAbove, kAWasAbove, kAFalling}, out);
+    case 203:
+        return Crossing(series, i, {201, p2, p3}, {202, p1, p2, p3},
+                        {kAAbove, kBWasAbove, kARising}, out);
+    case 204:
+        return Crossing(series, i, {201, p2, p3}, {202, p1, p2, p3},
+                        {kBAbove, kAWasAbove, kAFalling}, out);
+    case 1010:
+        return Crossing(series, i, {1002, p1}, {1003, p1}, {kAAbove, kBWasAbove}, out);
+    case 1011:
+        return Crossing(series, i, {1002, p1}, {1003, p1}, {kBAbove, kAWasAbove}, out);
+    // Line a is the base line, b the turning line.
+    case 1206:
+        return Crossing(series, i, {1201}, {1202}, {kBAbove, kAWasAbove}, out);
+    case 1207:
+        return Crossing(series, i, {1201}, {1202}, {kAAbove, kBWasAbove}, out);
+    case 1208:
+    case 1209:
+        return LaggingCross(series, i, code == 1208, out);
+    default: // 1210, 1211
+        return CloudCross(series, i, code == 1210, out);
+    }
+}
+
+} // namespace
+
+int CalcIndicator(const CChart& series, int code, int index, int p1, int p2, int p3, void* out,
+                  size_t outBytes) {
+    ApplyPreset(code, p1, p2);
+    const Output output = OutputOf(code);
+    // An unknown code says so whatever the index.
+    if (output == Output::kUnknown) return kIndicatorUnknownCode;
+    const size_t bars = series.size();
+    // The ichimoku overlay asks for the empty bars right of the last one.
+    const size_t limit = code == 1200 || code == 1203 ? bars + kIchimokuShift : bars;
+    if (index < 0 || static_cast<size_t>(index) >= limit) return kIndicatorBadIndex;
+    const Index i = index;
+    if (out == nullptr) outBytes = 0;
+
+    switch (output) {
+    case Output::kUnknown: // answered above
+        break;
+    case Output::kValue:
+        if (outBytes < kValueBytes) return kIndicatorSmallBuffer;
+        return ValueCode(series, code, i, p1, p2, p3, out);
+    case Output::kFlag:
+        if (outBytes < kFlagBytes) return kIndicatorSmallBuffer;
+        return CrossingCode(series, code, i, p1, p2, p3, out);
+    case Output::kDirections: {
+        if (outBytes < 2 * kValueBytes) return kIndicatorSmallBuffer;
+        if (p1 < 1 || i < p1) return kIndicatorNoValue;
+        double di[2];
+        if (int r = DirectionalIndex(series, i, p1, di[0], di[1])) return r;
+        std::memcpy(out, di, sizeof di);
+        return kIndicatorOk;
+    }
+    case Output::kAdxRange: {
+        // p2 is the last bar of the range; p2 = index - 1 asks for nothing.
+        const Index count = static_cast<Index>(p2) - i + 1;
+        if (count < 0 || outBytes < static_cast<size_t>(count) * kValueBytes)
+            return kIndicatorSmallBuffer;
+        if (p2 >= static_cast<Index>(bars) || p1 < 1) return kIndicatorNoValue;
+        if (count > 0) AdxRange(series, i, p2, p1, out);
+        return kIndicatorOk;
+    }
+    case Output::kIchimoku: {
+        if (outBytes < 5 * kValueBytes) return kIndicatorSmallBuffer;
+        double lines[5];
+        IchimokuLines(series, i, lines);
+        std::memcpy(out, lines, sizeof lines);
+        return kIndicatorOk;
+    }
+    }
+    return kIndicatorUnknownCode;
+}
+
+double CalcParabolicSAR(const CChart& series, int index, double* previous) {
+    if (index < 0 || static_cast<size_t>(index) >= series.size())
+        return std::numeric_limits<double>::quiet_NaN();
+    // The extreme a trend would reach at this bar, given where the SAR and the
+    // extreme stood before it.
+    const auto candidate = [](bool rising, double sar, double extreme, const CDayRecord& bar) {
+        if (rising) return sar > bar.low ? bar.low : std::max(extreme, bar.high);
+        return bar.high > sar ? bar.high : std::min(extreme, bar.low);
+    };
+    const Index first = std::max<Index>(index - kSarLookBack, 0);
+    bool rising = false;
+    double sar = series[first].high, extreme = series[first].low, step = kSarStep;
+    if (previous && first == index - 1) *previous = sar;
+    for (Index k = first + 1; k <= index; ++k) {
+        const CDayRecord& bar = series[k];
+        const bool turned = rising ? sar > bar.low : bar.high > sar;
+        const double e = candidate(rising, sar, extreme, bar);
+        if (turned) {
+            sar = extreme;
+            step = kSarStep;
+            rising = !rising;
+            extreme = e;
+        } else {
+            sar = sar + (e - sar) * step;
+            if (e != extreme) step = std::min(kSarMaxStep, step + kSarStep);
+            if (rising ? sar > bar.low : bar.high > sar) {
+                const double old = extreme;
+                rising = !rising;
+                sar = old;
+                step = kSarStep;
+                extreme = candidate(rising, old, old, bar);
+            } else {
+                extreme = e;
+            }
+        }
+        if (previous && k == index - 1) *previous = sar;
+    }
+    return sar;
+}

@@ -1,0 +1,32 @@
+// Technical indicators of a price series at one bar, selected by a numeric code;
+// the one routine behind the screening keywords and the chart's indicator panes.
+#pragma once
+
+#include <cstddef>
+
+class CChart;
+
+// Results of CalcIndicator.
+enum IndicatorResult {
+    kIndicatorOk = 0,
+    kIndicatorBadIndex = -1,    // the bar index is outside the series
+    kIndicatorNoValue = -2,     // too few bars, a bad period, or no finite value
+    kIndicatorSmallBuffer = -3, // the output buffer cannot hold the code's output
+    kIndicatorBadPeriods = -4,  // periods that contradict each other
+    kIndicatorUnknownCode = -5, // a code that names no indicator
+};
+
+// Computes indicator `code` at bar `index` with up to three periods into
+// `out` (outBytes long): one double for a value code, one byte (0 or 1) for a
+// crossing code, two doubles for 1001 (+DI, -DI), five for 1200 (base,
+// turning, span 1, span 2, lagging; 0 where a line has none), and one per bar
+// of index..p2 for 1004 (-1 where a bar has no ADX).
+// Keeps no state; on a negative result the buffer is left as it was, except
+// for the 0 a crossing code stores before computing its lines.
+int CalcIndicator(const CChart& series, int code, int index, int p1, int p2, int p3, void* out,
+                  size_t outBytes);
+
+// The parabolic stop-and-reverse at bar `index`, walked from at most 100 bars
+// back; `previous` (when given) receives the value after bar index - 1 of the
+// same walk. An index outside the series gives NaN and leaves `previous` alone.
+double CalcParabolicSAR(const CChart& series, int index, double* previous);

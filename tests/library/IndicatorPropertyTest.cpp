@@ -1,0 +1,202 @@
+// Random series thrown at every indicator code: no call may crash, write
+// outside its buffer, touch the buffer when it fails, or succeed without a finite value.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "core/Chart.h"
+#include "engine/Indicator.h"
+
+namespace {
+
+enum class Kind { kValue, kFlag, kPair, kRange, kFive, kUnknown };
+
+struct CodeCase {
+    int code;
+    Kind kind;
+    int p1, p2, p3; // periods a caller would pass, so that some calls succeed
+};
+
+const CodeCase kCodes[] = {
+    {1, Kind::kValue, 25, 0, 0},    {2, Kind::kValue, 25, 0, 0},     {3, Kind::kValue, 14, 0, 0},
+    {4, Kind::kValue, 14, 0, 0},    {5, Kind::kValue, 9, 0, 0},      {6, Kind::kValue, 12, 0, 0},
+    {7, Kind::kValue, 5, 0, 0},     {8, Kind::kValue, 9, 0, 0},      {9, Kind::kValue, 9, 0, 0},
+    {11, Kind::kValue, 0, 0, 0},    {12, Kind::kValue, 0, 0, 0},     {13, Kind::kFlag, 5, 25, 0},
+    {14, Kind::kFlag, 0, 0, 0},     {15, Kind::kFlag, 5, 25, 0},     {16, Kind::kFlag, 0, 0, 0},
+    {21, Kind::kValue, 0, 0, 0},    {22, Kind::kValue, 0, 0, 0},     {31, Kind::kValue, 0, 0, 0},
+    {32, Kind::kValue, 0, 0, 0},    {41, Kind::kValue, 0, 0, 0},     {51, Kind::kFlag, 9, 26, 0},
+    {52, Kind::kFlag, 9, 26, 0},    {61, Kind::kValue, 0, 0, 0},     {71, Kind::kValue, 0, 0, 0},
+    {72, Kind::kValue, 0, 0, 0},    {81, Kind::kValue, 9, 0, 0},     {91, Kind::kValue, 9, 0, 0},
+    {92, Kind::kFlag, 9, 0, 0},     {93, Kind::kFlag, 9, 0, 0},      {101, Kind::kValue, 12, 0, 0},
+    {102, Kind::kValue, 0, 0, 0},   {103, Kind::kValue, 0, 0, 0},    {201, Kind::kValue, 12, 26, 0},
+    {202, Kind::kValue, 9, 12, 26}, {203, Kind::kFlag, 9, 12, 26},   {204, Kind::kFlag, 9, 12, 26},
+    {301, Kind::kValue, 14, 0, 0},  {401, Kind::kValue, 17, 0, 0},   {402, Kind::kValue, 0, 0, 0},
+    {501, Kind::kValue, 17, 0, 0},  {502, Kind::kValue, 0, 0, 0},    {600, Kind::kValue, 17, 0, 0},
+    {701, Kind::kValue, 20, 0, 0},  {702, Kind::kValue, 20, 0, 0},   {703, Kind::kValue, 0, 0, 0},
+    {704, Kind::kValue, 0, 0, 0},   {800, Kind::kValue, 20, 0, 0},   {810, Kind::kValue, 20, 0, 0},
+    {900, Kind::kValue, 5, 0, 0},   {1000, Kind::kValue, 14, 0, 0},  {1001, Kind::kPair, 14, 0, 0},
+    {1002, Kind::kValue, 14, 0, 0}, {1003, Kind::kValue, 14, 0, 0},  {1004, Kind::kRange, 14, 0, 0},
+    {1010, Kind::kFlag, 14, 0, 0},  {1011, Kind::kFlag, 14, 0, 0},   {1100, Kind::kValue, 0, 0, 0},
+    {1101, Kind::kFlag, 0, 0, 0},   {1102, Kind::kFlag, 0, 0, 0},    {1200, Kind::kFive, 0, 0, 0},
+    {1201, Kind::kValue, 0, 0, 0},  {1202, Kind::kValue, 0, 0, 0},   {1203, Kind::kValue, 0, 0, 0},
+    {1204, Kind::kValue, 0, 0, 0},  {1205, Kind::kValue, 0, 0, 0},   {1206, Kind::kFlag, 0, 0, 0},
+    {1207, Kind::kFlag, 0, 0, 0},   {1208, Kind::kFlag, 0, 0, 0},    {1209, Kind::kFlag, 0, 0, 0},
+    {1210, Kind::kFlag, 0, 0, 0},   {1211, Kind::kFlag, 0, 0, 0},    {0, Kind::kUnknown, 0, 0, 0},
+    {10, Kind::kUnknown, 5, 0, 0},  {1212, Kind::kUnknown, 0, 0, 0},
+};
+
+const int kPeriods[] = {INT_MIN, -7, -1, 0, 1, 2, 3, 5, 9, 12, 26, 52, 75, 200, INT_MAX};
+
+// Walks of prices with flat runs, all-zero bars, and stretches of huge and
+// tiny prices, dated across a year end so the year-to-date codes get both outcomes.
+CChart RandomSeries(std::mt19937& rng, int length) {
+    std::uniform_real_distribution<double> unit(0, 1);
+    CChart s;
+    CDate date(20231120);
+    double price = 100;
+    for (int k = 0; k < length; ++k) {
+        CDayRecord bar;
+        bar.date = date;
+        date.NextDay();
+        const double roll = unit(rng);
+        if (roll < 0.08 && !s.empty()) {
+            const CDate d = bar.date;
+            bar = s.back(); // a flat run repeats the bar before
+            bar.date = d;
+        } else if (roll < 0.14) {
+            // an all-zero bar, as the files hold for days without trading
+        } else {
+            const double scale = roll < 0.18 ? 1e300 : roll < 0.22 ? 1e-300 : 1;
+            price = std::max(1.0, price + (unit(rng) - 0.5) * 6);
+            bar.close = price * scale;
+            bar.open = (price + (unit(rng) - 0.5) * 2) * scale;
+            bar.high = std::max(bar.open, bar.close) + unit(rng) * 3 * scale;
+            bar.low = std::min(bar.open, bar.close) - unit(rng) * 3 * scale;
+            bar.volume = unit(rng) < 0.1 ? 0 : std::floor(unit(rng) * 1e6);
+        }
+        bar.rawClose = bar.close;
+        s.push_back(bar);
+    }
+    return s;
+}
+
+size_t NeededBytes(Kind kind, int index, int p2) {
+    switch (kind) {
+    case Kind::kFlag:
+        return 1;
+    case Kind::kPair:
+        return 16;
+    case Kind::kFive:
+        return 40;
+    case Kind::kRange:
+        return p2 >= index ? (static_cast<size_t>(p2) - index + 1) * sizeof(double) : 0;
+    default:
+        return 8;
+    }
+}
+
+constexpr size_t kGuard = 32;
+constexpr unsigned char kFill = 0xCD;
+// Room for the longest range of code 1004 asked below.
+constexpr size_t kCapacity = 64 * sizeof(double);
+
+// One call with a guarded buffer of outBytes; a short buffer is one byte
+// less than the code needs. Counts the successes.
+void CheckCall(const CChart& s, const CodeCase& c, int index, int p1, int p2, int p3,
+               size_t outBytes, bool shortBuffer, int& successes) {
+    std::vector<unsigned char> buffer(kGuard + kCapacity + kGuard, kFill);
+    unsigned char* out = buffer.data() + kGuard;
+    const int result = CalcIndicator(s, c.code, index, p1, p2, p3, out, outBytes);
+    const auto where = [&] {
+        return testing::Message() << "code " << c.code << " index " << index << " of " << s.size()
+                                  << " periods " << p1 << "," << p2 << "," << p3 << " buffer "
+                                  << outBytes << " result " << result;
+    };
+
+    for (size_t k = 0; k < buffer.size(); ++k) {
+        const bool inside = k >= kGuard && k < kGuard + outBytes;
+        if (!inside) {
+            ASSERT_EQ(buffer[k], kFill) << where() << ": wrote outside at " << k;
+        }
+    }
+    if (c.kind == Kind::kUnknown) {
+        ASSERT_EQ(result, kIndicatorUnknownCode) << where();
+        return;
+    }
+    ASSERT_GE(result, kIndicatorBadPeriods) << where();
+    ASSERT_LE(result, kIndicatorOk) << where();
+    // Only the index is checked before the buffer.
+    if (shortBuffer) {
+        ASSERT_TRUE(result == kIndicatorBadIndex || result == kIndicatorSmallBuffer) << where();
+    }
+    if (result < 0) {
+        // Only a crossing code may leave its 0 behind.
+        for (size_t k = 0; k < outBytes; ++k) {
+            const bool storedZero = c.kind == Kind::kFlag && k == 0 && out[k] == 0;
+            ASSERT_TRUE(out[k] == kFill || storedZero) << where() << ": wrote on failure";
+        }
+        return;
+    }
+    ++successes;
+    if (c.kind == Kind::kFlag) {
+        ASSERT_LE(out[0], 1) << where();
+        return;
+    }
+    const size_t values = NeededBytes(c.kind, index, p2) / sizeof(double);
+    for (size_t n = 0; n < values; ++n) {
+        double v;
+        std::memcpy(&v, out + n * sizeof v, sizeof v);
+        ASSERT_TRUE(std::isfinite(v)) << where() << ": value " << n << " is " << v;
+        if (c.kind == Kind::kRange) {
+            ASSERT_TRUE(v == -1 || (v >= 0 && v <= 100)) << where();
+        }
+    }
+}
+
+TEST(IndicatorProperty, RandomSeriesNeverBreakTheRules) {
+    std::mt19937 rng(20240517);
+    std::uniform_int_distribution<size_t> pickPeriod(0, std::size(kPeriods) - 1);
+    std::uniform_int_distribution<int> rangeEnd(-3, 40);
+    std::vector<int> successes(std::size(kCodes));
+    const int lengths[] = {0, 1, 2, 3, 8, 27, 53, 80, 110, 150};
+
+    for (int round = 0; round < 2; ++round) {
+        for (int length : lengths) {
+            const CChart s = RandomSeries(rng, length);
+            for (size_t n = 0; n < std::size(kCodes); ++n) {
+                const CodeCase& c = kCodes[n];
+                for (int index = -1; index <= length + 26; ++index) {
+                    struct {
+                        int p1, p2, p3;
+                    } tries[] = {
+                        {c.p1, c.p2, c.p3},
+                        {kPeriods[pickPeriod(rng)], kPeriods[pickPeriod(rng)],
+                         kPeriods[pickPeriod(rng)]},
+                        {kPeriods[pickPeriod(rng)], kPeriods[pickPeriod(rng)],
+                         kPeriods[pickPeriod(rng)]},
+                    };
+                    // Code 1004's second period is the last bar of its range.
+                    if (c.kind == Kind::kRange) tries[0].p2 = index + rangeEnd(rng);
+                    for (const auto& t : tries) {
+                        const size_t needed = NeededBytes(c.kind, index, t.p2);
+                        const size_t full = std::min(needed, kCapacity);
+                        CheckCall(s, c, index, t.p1, t.p2, t.p3, full, false, successes[n]);
+                        if (full > 0 && full == needed)
+                            CheckCall(s, c, index, t.p1, t.p2, t.p3, full - 1, true, successes[n]);
+                        if (HasFatalFailure()) return;
+                    }
+                }
+            }
+        }
+    }
+    for (size_t n = 0; n < std::size(kCodes); ++n)
+        if (kCodes[n].kind != Kind::kUnknown) {
+            EXPECT_GT(successes[n], 0) << "code " << kCodes[n].code << " never succeeded";
+        }
+}
+
+} // namespace
