@@ -9,6 +9,7 @@
 #include "core/Date.h"
 #include "core/DateIndex.h"
 #include "core/String.h"
+#include "core/TrendLine.h"
 
 class CChartLoader;
 class CChartSaver;
@@ -87,6 +88,22 @@ public:
 
     static String FormatLargeNumber(double value);
     int Dump() const;
+
+    // Swing search and trend lines for the chart's analysis plug-ins (ChartTrend.cpp).
+    std::vector<int> FindTurningPoints(int start, double percent, int maxCount, int minGap) const;
+    void GetTurningPoints(int start, double percent, int maxCount, int minGap,
+                          std::vector<CTurningPoint>& highs,
+                          std::vector<CTurningPoint>& lows) const;
+    static std::vector<CTrendLine> BuildTrendLines(const std::vector<CTurningPoint>& points);
+    static std::vector<CTrendLine> FilterTrendLines(const std::vector<CTrendLine>& lines,
+                                                    bool rising);
+    static std::vector<int> ThinTurningPoints(const std::vector<int>& points, int minGap,
+                                              int maxCount);
+    static bool CanMergeLines(const CTrendLine& a, const CTrendLine& b, double maxAngle,
+                              double lowX, double highX);
+    static CTrendLine MergeTwoLines(const CTrendLine& a, const CTrendLine& b);
+    static std::vector<CTrendLine> MergeTrendLines(std::vector<CTrendLine> lines, double maxAngle,
+                                                   double lowX, double highX);
 };
 
 // Weekly series: one bar per Sunday-to-Saturday week, dated by its first
