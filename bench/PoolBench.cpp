@@ -1,0 +1,195 @@
+// Speed and memory of the stock pool as the chart program uses it, on a
+// generated folder of 4,000 brands: start-up from the quick files, a
+// screening-sized pass over every brand cold and warm, brand-list building,
+// and the resident size of every brand's full history.
+#include "core/BrandList.h"
+#include "core/Ranzel3.h"
+#include "core/StockPool.h"
+#include "platform/folders.h"
+#include "platform/memory.h"
+#include "tools/samplegen/SampleData.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stdlib.h>
+
+namespace {
+
+constexpr int kBrands = 4000;
+constexpr int kYears = 5;
+constexpr double kMegabyte = 1024.0 * 1024.0;
+
+// The generated folder, made at the first use and removed at exit.
+class BenchFolder {
+public:
+    BenchFolder() {
+        std::string pattern = platform::folders::TempFolder() + "tessaro-poolbench-XXXXXX";
+        if (!mkdtemp(pattern.data())) std::abort();
+        m_root = pattern;
+        m_data = m_root + "/data";
+        SampleDataOptions options;
+        options.brands = kBrands;
+        options.years = kYears;
+        String error;
+        if (!WriteSampleDataFolder(m_data, options, &error)) {
+            std::fprintf(stderr, "sample data: %s\n", error.c_str());
+            std::abort();
+        }
+        if (!CRanzel3::GetInstance().OpenDatabase(m_data + "/stock.mdb")) std::abort();
+        CStockPool& pool = CStockPool::GetInstance();
+        pool.priceFolder = m_data + "/daily";
+        pool.marginFolder = m_data + "/margin";
+        if (!pool.GetCodes(m_codes, 1, 9999)) std::abort();
+        pool.ClearAll();
+    }
+    ~BenchFolder() {
+        CStockPool::GetInstance().ClearAll();
+        CRanzel3::GetInstance().Disconnect();
+        std::error_code ignored;
+        std::filesystem::remove_all(m_root, ignored);
+    }
+
+    // Every code of the brand table, pseudo-brands included.
+    const StringList& Codes() const { return m_codes; }
+
+private:
+    std::string m_root;
+    String m_data;
+    StringList m_codes;
+};
+
+const BenchFolder& Folder() {
+    static BenchFolder folder;
+    return folder;
+}
+
+CBrandList AllBrands() {
+    CBrandList list;
+    for (const String& code : Folder().Codes())
+        list.push_back(CBrand(code));
+    return list;
+}
+
+// The chart program's start-up: an empty pool, both quick files, and the
+// default cut-off date.
+void StartUp() {
+    CStockPool& pool = CStockPool::GetInstance();
+    pool.ClearAll();
+    pool.SetCutOffDate(CDate());
+    if (!pool.LoadQuickFile() || !pool.LoadQuickMarginFile()) std::abort();
+    pool.SetCutOffDate(CDate(99991231));
+}
+
+// What a ranking or screening over every brand asks of each: its record,
+// the latest figures and 320 daily bars.
+double ScreeningPass(const CBrandList& list) {
+    double sum = 0;
+    for (const CBrand& brand : list) {
+        sum += brand.GetName().size() + brand.GetLastClose() + brand.GetChangeRate() +
+               brand.GetPER() + brand.GetMarketCap() + brand.GetStopHigh();
+        ChartPtr chart = brand.GetDailyChart(320);
+        sum += chart ? chart->size() : 0;
+    }
+    return sum;
+}
+
+void BM_StartUpQuickFiles(benchmark::State& state) {
+    Folder();
+    for (auto _ : state)
+        StartUp();
+    state.counters["brands"] = static_cast<double>(Folder().Codes().size());
+}
+BENCHMARK(BM_StartUpQuickFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// After start-up: records come from the database one by one, bars from the
+// quick file.
+void BM_ScreeningPassCold(benchmark::State& state) {
+    const CBrandList list = AllBrands();
+    for (auto _ : state) {
+        state.PauseTiming();
+        StartUp();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(ScreeningPass(list));
+    }
+}
+BENCHMARK(BM_ScreeningPassCold)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Without the quick files every brand's own file is read.
+void BM_ScreeningPassColdFromPriceFiles(benchmark::State& state) {
+    const CBrandList list = AllBrands();
+    CStockPool& pool = CStockPool::GetInstance();
+    for (auto _ : state) {
+        state.PauseTiming();
+        pool.ClearAll();
+        pool.SetCutOffDate(CDate(99991231));
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(ScreeningPass(list));
+    }
+}
+BENCHMARK(BM_ScreeningPassColdFromPriceFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ScreeningPassWarm(benchmark::State& state) {
+    const CBrandList list = AllBrands();
+    StartUp();
+    ScreeningPass(list);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ScreeningPass(list));
+}
+BENCHMARK(BM_ScreeningPassWarm)->Unit(benchmark::kMillisecond);
+
+void BM_BrandListAdd(benchmark::State& state) {
+    const StringList& codes = Folder().Codes();
+    for (auto _ : state) {
+        CBrandList list;
+        for (const String& code : codes)
+            list.Add(code);
+        benchmark::DoNotOptimize(list.data());
+    }
+    state.counters["brands"] = static_cast<double>(codes.size());
+}
+BENCHMARK(BM_BrandListAdd)->Unit(benchmark::kMillisecond);
+
+void BM_BrandListLoadAllStocks(benchmark::State& state) {
+    Folder();
+    CStockPool::GetInstance().LoadAllBrands();
+    for (auto _ : state) {
+        CBrandList list;
+        list.LoadAllStocks();
+        benchmark::DoNotOptimize(list.data());
+    }
+}
+BENCHMARK(BM_BrandListLoadAllStocks)->Unit(benchmark::kMillisecond);
+
+// Every brand's whole price and margin history in the pool under the
+// start-up cut-off date, which cuts nothing and so copies nothing.
+void BM_FullHistoryResidentSize(benchmark::State& state) {
+    CStockPool& pool = CStockPool::GetInstance();
+    double before = 0;
+    double after = 0;
+    double bars = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        pool.ClearAll();
+        pool.SetCutOffDate(CDate(99991231));
+        platform::memory::ReleaseFreeMemory();
+        before = static_cast<double>(platform::memory::ResidentBytes());
+        state.ResumeTiming();
+        bars = 0;
+        for (const String& code : Folder().Codes()) {
+            ChartPtr chart = pool.GetDailyChart(code, 0);
+            bars += chart ? chart->size() : 0;
+            pool.GetMargin(code, 0);
+        }
+        after = static_cast<double>(platform::memory::ResidentBytes());
+    }
+    state.counters["bars"] = bars;
+    state.counters["resident_MB"] = after / kMegabyte;
+    state.counters["pool_MB"] = (after - before) / kMegabyte;
+    state.counters["bar_bytes_MB"] = bars * sizeof(CDayRecord) / kMegabyte;
+}
+BENCHMARK(BM_FullHistoryResidentSize)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace

@@ -1,0 +1,404 @@
+// The stock pool: each record, split list and series is read once from the
+// database or the data folder and then served from memory.
+#include "core/StockPool.h"
+
+#include "core/ChartLoader.h"
+#include "core/FilePath.h"
+#include "core/PrivateBrand.h"
+#include "core/QuickDB.h"
+#include "core/Ranzel3.h"
+#include "platform/fs.h"
+#include "platform/text.h"
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+namespace {
+
+constexpr int kLastDate = 99991231;
+
+// Requests come from keyword arguments and multiplications; anything below 0
+// reads like 0 (all bars) and anything beyond an int saturates.
+int NormalizeCount(long long count) {
+    if (count <= 0) return 0;
+    return count > INT_MAX ? INT_MAX : static_cast<int>(count);
+}
+
+String QuickFilePath(const String& folder, const char* name) {
+    return CFilePath(folder, name, "dat").GetFullPath();
+}
+
+// Splits first, so that a no-trade bar on a split's own date takes the
+// adjusted close of the bar before it.
+void PrepareDaily(CChart& chart, const CDivide* splits) {
+    if (splits) splits->AdjustChart(chart, false);
+    chart.FillZeroBars();
+    chart.shrink_to_fit();
+}
+
+// Business days counted by stepping from the quick file's BeginDate to the
+// first business day on or after its EndDate; 1 for a header without a span.
+int QuickDayCount(const CDate& begin, const CDate& end) {
+    if (begin.IsEmpty() || end.IsEmpty() || begin.ToInt() >= end.ToInt()) return 1;
+    // CountBusinessDays counts (begin, end]; a closed EndDate costs one more step.
+    return 1 + end.CountBusinessDays(begin) + (end.IsBusinessDay() ? 0 : 1);
+}
+
+// Whether `needle` occurs in `text` starting on a character boundary, so a
+// trail byte that looks like the needle's first byte never starts a match.
+bool ContainsText(const String& text, const String& needle) {
+    if (needle.empty()) return true;
+    const size_t n = needle.size();
+    for (size_t i = 0; i + n <= text.size();) {
+        if (text.compare(i, n, needle) == 0) return true;
+        i += platform::text::IsLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+    }
+    return false;
+}
+
+bool IsDigitsOnly(const String& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+} // namespace
+
+CStockPool::CStockPool() : database(CRanzel3::GetInstance()) {}
+
+CStockPool::CStockPool(CRanzel3& database) : database(database) {}
+
+CStockPool::~CStockPool() {
+    ClearAll();
+}
+
+CStockPool& CStockPool::GetInstance() {
+    static CStockPool instance;
+    return instance;
+}
+
+bool CStockPool::EnsureBrand(const String& code) {
+    if (brands.count(code)) return true;
+    CBrandRecord record;
+    // Nothing is cached on failure, so an unknown brand is asked for again.
+    if (!database.GetBrand(code, record)) return false;
+    brands[code] = record;
+    return true;
+}
+
+const CBrandRecord* CStockPool::GetBrandRecord(const String& code) {
+    if (!EnsureBrand(code)) return nullptr;
+    return &brands.find(code)->second;
+}
+
+bool CStockPool::EnsureDivide(const String& code) {
+    if (divides.count(code)) return true;
+    std::vector<CDivideRow> rows;
+    if (!database.GetDivides(code, rows)) return false;
+    CDivide& list = divides[code];
+    for (const CDivideRow& row : rows)
+        list.push_back({row.date, row.ratio});
+    return true;
+}
+
+const CDivide* CStockPool::GetDivide(const String& code) {
+    if (!EnsureDivide(code)) return nullptr;
+    return &divides.find(code)->second;
+}
+
+template <typename Series>
+std::shared_ptr<const Series>
+CStockPool::CutSeries(const std::shared_ptr<const Series>& whole) const {
+    if (whole->empty() || whole->GetLastDate().ToInt() <= cutOffDate.ToInt()) return whole;
+    auto cut = std::make_shared<Series>(*whole);
+    CDate dayAfter = cutOffDate;
+    cut->RemoveRange(dayAfter.NextDay(), CDate(kLastDate));
+    cut->shrink_to_fit();
+    return cut;
+}
+
+std::shared_ptr<CChart> CStockPool::ReadPriceFile(const String& code, int count) {
+    auto chart = std::make_shared<CChart>();
+    if (!chart->Load(std::make_unique<CChartLoaderFile>(priceFolder, code, count))) return nullptr;
+    PrepareDaily(*chart, GetDivide(code));
+    return chart;
+}
+
+bool CStockPool::LoadPriceFile(const String& code, int count, ChartEntry& entry) {
+    std::shared_ptr<CChart> chart;
+    int countRead = count;
+    if (HasCutOff()) {
+        // A cut-off date needs the whole file only when the file goes past it;
+        // the last `count` records tell, since the cut-off date is usually
+        // after every bar.
+        countRead = 0;
+        String path;
+        const int64_t size =
+            count > 0 && PriceFilePath(priceFolder, code, path) ? platform::fs::FileSize(path) : -1;
+        if (size % kPriceRecordSize == 0 && size / kPriceRecordSize > count) {
+            chart = ReadPriceFile(code, count);
+            const bool whole = chart && static_cast<int>(chart->size()) == count &&
+                               chart->GetLastDate().ToInt() <= cutOffDate.ToInt();
+            if (whole)
+                countRead = count;
+            else
+                chart.reset();
+        }
+    }
+    if (!chart) chart = ReadPriceFile(code, countRead);
+    if (!chart) return false;
+    entry = ChartEntry{};
+    entry.count = countRead;
+    entry.daily = chart;
+    if (HasCutOff()) entry.cutDaily = CutSeries<CChart>(entry.daily);
+    return true;
+}
+
+CStockPool::ChartEntry* CStockPool::EnsureChart(const String& code, int count) {
+    count = NormalizeCount(count);
+    auto it = charts.find(code);
+    if (it != charts.end()) {
+        ChartEntry& entry = it->second;
+        if (!HasCutOff()) {
+            if (entry.count == 0 || (count > 0 && entry.count >= count)) return &entry;
+        } else {
+            if (!entry.cutDaily) entry.cutDaily = CutSeries<CChart>(entry.daily);
+            if (entry.count == 0 ||
+                (count > 0 && static_cast<int>(entry.cutDaily->size()) >= count))
+                return &entry;
+        }
+    }
+    // A failed read keeps whatever entry there was.
+    ChartEntry loaded;
+    if (!LoadPriceFile(code, count, loaded)) return nullptr;
+    ChartEntry& entry = charts[code];
+    entry = std::move(loaded);
+    return &entry;
+}
+
+ChartPtr CStockPool::GetDailyChart(const String& code, int count, bool uncut) {
+    ChartEntry* entry = EnsureChart(code, count);
+    if (!entry) return nullptr;
+    return HasCutOff() && !uncut ? entry->cutDaily : entry->daily;
+}
+
+template <typename Derived>
+std::shared_ptr<const Derived>
+CStockPool::GetDerivedChart(const String& code, long long bars,
+                            std::shared_ptr<const Derived> ChartEntry::*whole,
+                            std::shared_ptr<const Derived> ChartEntry::*cut,
+                            std::unique_ptr<Derived> (CChart::*make)() const) {
+    ChartEntry* entry = EnsureChart(code, NormalizeCount(bars));
+    if (!entry) return nullptr;
+    auto wholeSeries = [&]() {
+        if (!(entry->*whole)) entry->*whole = ((*entry->daily).*make)();
+        return entry->*whole;
+    };
+    if (!HasCutOff()) return wholeSeries();
+    if (!(entry->*cut)) {
+        // Nothing cut: the derived series is the whole one too.
+        if (entry->cutDaily == entry->daily)
+            entry->*cut = wholeSeries();
+        else
+            entry->*cut = ((*entry->cutDaily).*make)();
+    }
+    return entry->*cut;
+}
+
+WeekChartPtr CStockPool::GetWeeklyChart(const String& code, int weeks) {
+    return GetDerivedChart<CWeekChart>(code, 5LL * NormalizeCount(weeks), &ChartEntry::weekly,
+                                       &ChartEntry::cutWeekly, &CChart::MakeWeekly);
+}
+
+MonthChartPtr CStockPool::GetMonthlyChart(const String& code, int months) {
+    return GetDerivedChart<CMonthChart>(code, 22LL * NormalizeCount(months), &ChartEntry::monthly,
+                                        &ChartEntry::cutMonthly, &CChart::MakeMonthly);
+}
+
+CStockPool::MarginEntry* CStockPool::EnsureMargin(const String& code, int count) {
+    count = NormalizeCount(count);
+    auto it = margins.find(code);
+    if (it != margins.end()) {
+        MarginEntry& entry = it->second;
+        if (entry.count == 0 || (count > 0 && entry.count >= count)) {
+            if (HasCutOff() && !entry.cut) entry.cut = CutSeries<CMargin>(entry.series);
+            return &entry;
+        }
+    }
+    // Pseudo-brands have no margin files.
+    if (IsPrivateCode(code)) return nullptr;
+    auto series = std::make_shared<CMargin>();
+    if (!series->Load(std::make_unique<CMarginLoaderFile>(marginFolder, code, count)))
+        return nullptr;
+    if (const CDivide* splits = GetDivide(code)) splits->AdjustMargin(*series, false);
+    series->shrink_to_fit();
+    MarginEntry& entry = margins[code];
+    entry = MarginEntry{count, series, nullptr};
+    if (HasCutOff()) entry.cut = CutSeries<CMargin>(entry.series);
+    return &entry;
+}
+
+MarginPtr CStockPool::GetMargin(const String& code, int count) {
+    MarginEntry* entry = EnsureMargin(code, count);
+    if (!entry) return nullptr;
+    return HasCutOff() ? entry->cut : entry->series;
+}
+
+bool CStockPool::GetCodes(StringList& codes, int from, int to) {
+    if (!LoadAllBrands()) return false;
+    codes.clear();
+    for (const auto& [code, record] : brands) {
+        const int number = LeadingInt(code);
+        if (number >= from && number <= to) codes.push_back(code);
+    }
+    return true;
+}
+
+bool CStockPool::Search(StringList& codes, const String& text) {
+    if (!LoadAllBrands()) return false;
+    codes.clear();
+    const bool byCode = IsDigitsOnly(text);
+    for (const auto& [code, record] : brands) {
+        if (byCode ? code.starts_with(text) : ContainsText(record.name, text))
+            codes.push_back(code);
+    }
+    return true;
+}
+
+bool CStockPool::HasQuickFile() const {
+    return platform::fs::Exists(QuickFilePath(priceFolder, "quick2"));
+}
+
+bool CStockPool::LoadAllBrands() {
+    if (allBrandsLoaded) return true;
+    std::vector<CBrandRecord> records;
+    if (!database.GetAllBrands(records)) return false;
+    // Assigned in place, so records handed out before stay valid.
+    for (const CBrandRecord& record : records)
+        brands[record.code] = record;
+    allBrandsLoaded = true;
+    return true;
+}
+
+bool CStockPool::LoadAllDivides() {
+    if (allDividesLoaded) return true;
+    std::vector<CDivideRow> rows;
+    if (!database.GetAllDivides(rows)) return false;
+    std::map<String, CDivide> read;
+    for (const CDivideRow& row : rows)
+        read[row.code].push_back({row.date, row.ratio});
+    // Lists are replaced in place, so lists handed out before stay valid; a
+    // cached brand that has no rows now has no splits.
+    for (auto& [code, list] : divides) {
+        auto found = read.find(code);
+        if (found == read.end())
+            list.clear();
+        else
+            list = std::move(found->second);
+    }
+    for (auto& [code, list] : read)
+        divides.try_emplace(code, std::move(list));
+    allDividesLoaded = true;
+    return true;
+}
+
+bool CStockPool::LoadQuickFile() {
+    ClearCharts();
+    const String path = QuickFilePath(priceFolder, "quick2");
+    std::map<String, std::unique_ptr<CChart>> loaded;
+    if (CQuickDB2::Load(path, loaded) < 0) return false;
+    CDate begin;
+    CDate end;
+    if (!CQuickDB2::ReadHeader(path, &begin, &end)) return false;
+    const int days = QuickDayCount(begin, end);
+    if (!LoadAllDivides()) return false;
+    for (auto& [code, chart] : loaded) {
+        auto splits = divides.find(code);
+        PrepareDaily(*chart, splits == divides.end() ? nullptr : &splits->second);
+        ChartEntry& entry = charts[code];
+        entry.count = days;
+        entry.daily = std::move(chart);
+    }
+    return true;
+}
+
+bool CStockPool::LoadQuickMarginFile() {
+    ClearMargins();
+    const String path = QuickFilePath(marginFolder, "quickmg2");
+    std::map<String, std::unique_ptr<CMargin>> loaded;
+    if (CQuickMarginDB2::Load(path, loaded) < 0) return false;
+    if (!CQuickMarginDB2::ReadHeader(path)) return false;
+    // The split table is not read here: the price quick file comes first.
+    for (auto& [code, series] : loaded) {
+        auto splits = divides.find(code);
+        if (splits != divides.end()) splits->second.AdjustMargin(*series, false);
+        series->shrink_to_fit();
+        MarginEntry& entry = margins[code];
+        entry.count = static_cast<int>(series->size());
+        entry.series = std::move(series);
+    }
+    return true;
+}
+
+void CStockPool::SetCutOffDate(const CDate& date) {
+    cutOffDate = date;
+    DropCutCharts();
+    DropCutMargins();
+}
+
+void CStockPool::DropCutCharts() {
+    for (auto& [code, entry] : charts) {
+        entry.cutDaily.reset();
+        entry.cutWeekly.reset();
+        entry.cutMonthly.reset();
+    }
+}
+
+void CStockPool::DropCutMargins() {
+    for (auto& [code, entry] : margins)
+        entry.cut.reset();
+}
+
+void CStockPool::ClearBrand(const String& code) {
+    if (!code.empty()) {
+        brands.erase(code);
+        return;
+    }
+    brands.clear();
+    allBrandsLoaded = false;
+}
+
+void CStockPool::ClearDivide(const String& code) {
+    if (!code.empty()) {
+        divides.erase(code);
+        return;
+    }
+    divides.clear();
+    allDividesLoaded = false;
+}
+
+void CStockPool::ClearChart(const String& code) {
+    charts.erase(code);
+}
+
+void CStockPool::ClearCharts() {
+    charts.clear();
+}
+
+void CStockPool::ClearCurrencyCharts() {
+    std::erase_if(charts, [](const auto& item) { return IsCurrencyCode(item.first); });
+}
+
+void CStockPool::ClearMargin(const String& code) {
+    margins.erase(code);
+}
+
+void CStockPool::ClearMargins() {
+    margins.clear();
+}
+
+void CStockPool::ClearAll() {
+    ClearBrand("");
+    ClearDivide("");
+    ClearCharts();
+    ClearMargins();
+}

@@ -1,0 +1,369 @@
+// The stock pool: when a cached series serves a request and when the brand's
+// file is read again, the cut-off date, splits and zero bars on both load
+// paths, record and split caching, search, and broken or missing data.
+#include "core/StockPool.h"
+
+#include "MarketFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+class StockPoolTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_pool.priceFolder = m_folder.Daily();
+        m_pool.marginFolder = m_folder.Margin();
+    }
+
+    HandMadeFolder m_folder;
+    CStockPool m_pool{m_folder.Database()};
+};
+
+TEST_F(StockPoolTest, QuickEntriesServeUpToTheQuickFilesDayCount) {
+    // March 2024 from the 4th to the 29th has 19 business days (the 20th is a
+    // holiday). 1301's quick bars close from 500, its file's from 100; 1302
+    // entered the quick file late and holds only 10 bars.
+    m_folder.WritePrices("1301", BarsEndingOn(20240329, 60, 100));
+    m_folder.WritePrices("1302", BarsEndingOn(20240329, 60, 100));
+    m_folder.WriteQuickFile(
+        {{"1301", BarsEndingOn(20240329, 19, 500)}, {"1302", BarsEndingOn(20240329, 10, 500)}}, 19);
+
+    struct Case {
+        bool cutOff;
+        const char* code;
+        int request;
+        size_t size;
+        bool fromQuick;
+    } cases[] = {
+        {false, "1301", 19, 19, true}, {false, "1301", 20, 20, false},
+        {false, "1301", 0, 60, false}, {false, "1302", 15, 10, true},
+        {true, "1301", 19, 19, true},  {true, "1301", 20, 20, false},
+        {true, "1302", 10, 10, true},  {true, "1302", 15, 15, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.code << " " << c.request << " cut-off " << c.cutOff);
+        m_pool.SetCutOffDate(c.cutOff ? CDate(99991231) : CDate());
+        ASSERT_TRUE(m_pool.LoadQuickFile());
+        ChartPtr chart = m_pool.GetDailyChart(c.code, c.request);
+        ASSERT_TRUE(chart);
+        EXPECT_EQ(c.size, chart->size());
+        EXPECT_EQ(c.fromQuick, chart->back().close >= 500);
+        EXPECT_EQ(20240329, chart->back().date.ToInt());
+    }
+}
+
+TEST_F(StockPoolTest, FileEntriesServeSmallerRequestsAndReloadForAll) {
+    m_folder.WritePrices("1301", BarsEndingOn(20240329, 400));
+    ChartPtr first = m_pool.GetDailyChart("1301", 320);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(320u, first->size());
+    EXPECT_EQ(first, m_pool.GetDailyChart("1301", 100));
+
+    ChartPtr all = m_pool.GetDailyChart("1301", 0);
+    ASSERT_TRUE(all);
+    EXPECT_EQ(400u, all->size());
+    EXPECT_EQ(all, m_pool.GetDailyChart("1301", 390));
+    // A series handed out before the reload stays whole.
+    EXPECT_EQ(320u, first->size());
+    m_pool.ClearCharts();
+    EXPECT_EQ(100 + 399, all->back().close);
+}
+
+TEST_F(StockPoolTest, CutOffDateCutsTheSeriesWithoutReadingTheFileAgain) {
+    m_folder.WritePrices("1301", BarsEndingOn(20240329, 60));
+    m_pool.SetCutOffDate(CDate(20240315));
+    ChartPtr cut = m_pool.GetDailyChart("1301", 0);
+    ChartPtr whole = m_pool.GetDailyChart("1301", 0, true);
+    ASSERT_TRUE(cut && whole);
+    EXPECT_EQ(20240315, cut->back().date.ToInt());
+    EXPECT_EQ(20240329, whole->back().date.ToInt());
+    WeekChartPtr weekly = m_pool.GetWeeklyChart("1301", 0);
+    ASSERT_TRUE(weekly);
+    EXPECT_LE(weekly->back().date.ToInt(), 20240315);
+
+    ASSERT_TRUE(platform::fs::Remove(m_folder.Daily() + "/1301.dat"));
+    m_pool.SetCutOffDate(CDate(20240318));
+    ChartPtr moved = m_pool.GetDailyChart("1301", 0);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(20240318, moved->back().date.ToInt());
+    EXPECT_EQ(20240315, cut->back().date.ToInt()) << "a dropped cut copy stays with its holder";
+
+    // Nothing to cut: the series itself, not a copy.
+    m_pool.SetCutOffDate(CDate(99991231));
+    EXPECT_EQ(m_pool.GetDailyChart("1301", 0), m_pool.GetDailyChart("1301", 0, true));
+    // Before the first bar: an empty series, not a failure.
+    m_pool.SetCutOffDate(CDate(20200101));
+    ChartPtr none = m_pool.GetDailyChart("1301", 0);
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->empty());
+    WeekChartPtr noWeeks = m_pool.GetWeeklyChart("1301", 4);
+    ASSERT_TRUE(noWeeks);
+    EXPECT_TRUE(noWeeks->empty());
+}
+
+TEST_F(StockPoolTest, UnderACutOffOnlyAFileThatGoesPastItIsReadWhole) {
+    m_folder.WritePrices("1301", BarsEndingOn(20240329, 400));
+    struct Case {
+        int cutOff;
+        size_t size;
+        int last;
+    } cases[] = {
+        {99991231, 320, 20240329}, // the last 320 bars are all before it
+        {20240329, 320, 20240329},
+        {20240328, 399, 20240328}, // one bar past it: the whole file, cut
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cutOff);
+        m_pool.ClearCharts();
+        m_pool.SetCutOffDate(CDate(c.cutOff));
+        ChartPtr chart = m_pool.GetDailyChart("1301", 320);
+        ASSERT_TRUE(chart);
+        EXPECT_EQ(c.size, chart->size());
+        EXPECT_EQ(c.last, chart->back().date.ToInt());
+        EXPECT_EQ(c.size >= 390, m_pool.GetDailyChart("1301", 390) == chart);
+    }
+}
+
+TEST_F(StockPoolTest, WeeksAndMonthsAskForFiveAndTwentyTwoBarsEach) {
+    m_folder.WritePrices("1301", BarsEndingOn(20240329, 400));
+    struct Case {
+        int weeks;
+        int months;
+        size_t bars;
+    } cases[] = {{10, 0, 50}, {0, 12, 264}, {-3, 0, 400}};
+    for (const Case& c : cases) {
+        m_pool.ClearCharts();
+        ChartPtr derived = c.weeks != 0 ? ChartPtr(m_pool.GetWeeklyChart("1301", c.weeks))
+                                        : ChartPtr(m_pool.GetMonthlyChart("1301", c.months));
+        ASSERT_TRUE(derived);
+        ChartPtr daily = m_pool.GetDailyChart("1301", 1);
+        ASSERT_TRUE(daily);
+        EXPECT_EQ(c.bars, daily->size()) << c.weeks << " weeks, " << c.months << " months";
+    }
+    WeekChartPtr weekly = m_pool.GetWeeklyChart("1301", 10);
+    EXPECT_EQ(weekly, m_pool.GetWeeklyChart("1301", 10)) << "built once per entry";
+}
+
+// A no-trade bar on a split's own date takes the adjusted close before it,
+// whichever way the series was loaded.
+TEST_F(StockPoolTest, SplitsComeBeforeZeroBarsOnBothLoadPaths) {
+    CChart bars = Bars(20240311, {200, 200, 0, 100, 100});
+    bars[2] = CDayRecord();
+    bars[2].date = CDate(20240313);
+    m_folder.AddBrand("1301");
+    m_folder.AddSplit("1301", 20240313, 2);
+    m_folder.WritePrices("1301", bars);
+    m_folder.WriteQuickFile({{"1301", bars}}, 10);
+
+    for (bool quick : {false, true}) {
+        SCOPED_TRACE(quick ? "quick file" : "price file");
+        CStockPool pool(m_folder.Database());
+        pool.priceFolder = m_folder.Daily();
+        if (quick) {
+            ASSERT_TRUE(pool.LoadQuickFile());
+        }
+        ChartPtr chart = pool.GetDailyChart("1301", 5);
+        ASSERT_TRUE(chart);
+        ASSERT_EQ(5u, chart->size());
+        for (const CDayRecord& bar : *chart)
+            EXPECT_EQ(100, bar.close) << bar.date.ToInt();
+        EXPECT_EQ(2000, (*chart)[0].volume);
+        EXPECT_EQ(100, (*chart)[2].open);
+        EXPECT_EQ(200, (*chart)[0].rawClose);
+    }
+}
+
+TEST_F(StockPoolTest, AFailedReloadKeepsTheCachedSeries) {
+    m_folder.WriteQuickFile({{"1301", BarsEndingOn(20240329, 20)}}, 20);
+    ASSERT_TRUE(m_pool.LoadQuickFile());
+    EXPECT_FALSE(m_pool.GetDailyChart("1301", 320)) << "no price file";
+    ChartPtr quick = m_pool.GetDailyChart("1301", 10);
+    ASSERT_TRUE(quick);
+    EXPECT_EQ(20u, quick->size());
+}
+
+TEST_F(StockPoolTest, MarginSeriesAreAdjustedCutAndNeverReadForPseudoBrands) {
+    CMargin margin;
+    for (int date : {20240301, 20240308, 20240315})
+        margin.push_back({CDate(date), 1000, 500});
+    m_folder.AddSplit("1301", 20240308, 10);
+    m_folder.WriteMargins("1301", margin);
+    m_folder.WriteMargins("1101", margin);
+
+    EXPECT_FALSE(m_pool.GetMargin("1101", 0)) << "pseudo-brands have no margin data";
+    MarginPtr series = m_pool.GetMargin("1301", 0);
+    ASSERT_TRUE(series);
+    ASSERT_EQ(3u, series->size());
+    EXPECT_EQ(10000, (*series)[0].buy);
+    EXPECT_EQ(500, (*series)[1].sell);
+
+    m_pool.SetCutOffDate(CDate(20240310));
+    MarginPtr cut = m_pool.GetMargin("1301", 0);
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(2u, cut->size());
+    EXPECT_EQ(3u, series->size());
+}
+
+TEST_F(StockPoolTest, RecordsAndSplitListsAreCachedAndReplacedInPlace) {
+    m_folder.AddBrand("1301", 1, "極洋");
+    EXPECT_FALSE(m_pool.GetBrandRecord("1332"));
+    m_folder.AddBrand("1332", 1, "ニッスイ");
+    ASSERT_TRUE(m_pool.GetBrandRecord("1332")) << "an unknown brand is asked for again";
+
+    const CBrandRecord* record = m_pool.GetBrandRecord("1301");
+    const CDivide* splits = m_pool.GetDivide("1301");
+    ASSERT_TRUE(record && splits);
+    EXPECT_TRUE(splits->empty());
+
+    m_folder.AddBrand("1301", 1, "極洋水産");
+    m_folder.AddSplit("1301", 20240105, 2);
+    EXPECT_EQ(splits, m_pool.GetDivide("1301")) << "a brand without splits is not asked again";
+    EXPECT_TRUE(splits->empty());
+    ASSERT_TRUE(m_pool.LoadAllBrands());
+    ASSERT_TRUE(m_pool.LoadAllDivides());
+    EXPECT_EQ(record, m_pool.GetBrandRecord("1301"));
+    EXPECT_EQ("極洋水産", record->name);
+    EXPECT_EQ(splits, m_pool.GetDivide("1301"));
+    EXPECT_EQ(1u, splits->size());
+
+    m_folder.Database().Disconnect();
+    EXPECT_EQ(record, m_pool.GetBrandRecord("1301"));
+    EXPECT_FALSE(m_pool.GetDivide("7203")) << "the query fails";
+    m_pool.ClearBrand("");
+    EXPECT_FALSE(m_pool.GetBrandRecord("1301"));
+    EXPECT_FALSE(m_pool.LoadAllBrands());
+}
+
+TEST_F(StockPoolTest, SearchMatchesCodePrefixesOrWholeCharactersOfNames) {
+    // ア is 0x83 0x41: its trail byte is the letter A.
+    m_folder.AddBrand("1301", 1, "アセット");
+    m_folder.AddBrand("1332", 1, "Aホールディングス");
+    m_folder.AddBrand("7203", 1, "トヨタ自動車");
+    m_folder.AddBrand("130A", 1, "新規");
+
+    struct Case {
+        const char* text;
+        StringList codes;
+    } cases[] = {
+        {"13", {"1301", "130A", "1332"}},
+        {"", {"1301", "130A", "1332", "7203"}},
+        {"A", {"1332"}},
+        {"ア", {"1301"}},
+        {"自動車", {"7203"}},
+        {"該当なし", {}},
+    };
+    StringList found;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(m_pool.Search(found, c.text));
+        EXPECT_EQ(c.codes, found) << c.text;
+    }
+
+    ASSERT_TRUE(m_folder.Database().InsertPrivateBrands());
+    m_pool.ClearBrand("");
+    ASSERT_TRUE(m_pool.GetCodes(found, 1, 9999));
+    EXPECT_EQ(18u, found.size());
+    EXPECT_EQ("1001", found.front());
+    EXPECT_NE(found.end(), std::find(found.begin(), found.end(), "1109"));
+    ASSERT_TRUE(m_pool.GetCodes(found, 1300, 1399));
+    EXPECT_EQ(StringList({"1301", "1332"}), found);
+    ASSERT_TRUE(m_pool.GetCodes(found, 100, 200));
+    EXPECT_EQ(StringList({"130A"}), found) << "a code's number is its leading digits";
+}
+
+TEST_F(StockPoolTest, ClearOperationsDropOnlyTheirEntries) {
+    CMargin margin;
+    margin.push_back({CDate(20240329), 1000, 500});
+    for (const char* code : {"1101", "1301"})
+        m_folder.WritePrices(code, BarsEndingOn(20240329, 30));
+    m_folder.WriteMargins("1301", margin);
+    ChartPtr held = m_pool.GetDailyChart("1101", 0);
+    ASSERT_TRUE(held && m_pool.GetDailyChart("1301", 0) && m_pool.GetMargin("1301", 0));
+    for (const char* name : {"daily/1101.dat", "daily/1301.dat", "margin/mg1301.dat"})
+        ASSERT_TRUE(platform::fs::Remove(m_folder.Folder().File(name)));
+
+    m_pool.ClearCurrencyCharts();
+    EXPECT_FALSE(m_pool.GetDailyChart("1101", 0));
+    EXPECT_EQ(30u, held->size()) << "a dropped series lives on with its holder";
+    EXPECT_TRUE(m_pool.GetDailyChart("1301", 0));
+    m_pool.ClearMargin("1301");
+    EXPECT_FALSE(m_pool.GetMargin("1301", 0));
+    EXPECT_TRUE(m_pool.GetDailyChart("1301", 0));
+    m_pool.ClearChart("1301");
+    EXPECT_FALSE(m_pool.GetDailyChart("1301", 0));
+}
+
+TEST_F(StockPoolTest, BrokenOrMissingDataGivesNullOrFalse) {
+    EXPECT_FALSE(m_pool.HasQuickFile());
+    EXPECT_FALSE(m_pool.LoadQuickFile());
+    EXPECT_FALSE(m_pool.LoadQuickMarginFile());
+    m_folder.Folder().Write("daily/quick2.dat", "QDB2 not really");
+    EXPECT_TRUE(m_pool.HasQuickFile());
+    EXPECT_FALSE(m_pool.LoadQuickFile());
+
+    m_folder.WritePrices("1301", CChart());
+    m_folder.Folder().Write("daily/1302.dat", std::string(30, '\x01'));
+    ChartPtr empty = m_pool.GetDailyChart("1301", 320);
+    ASSERT_TRUE(empty) << "a brand with no bars has an empty series";
+    EXPECT_TRUE(empty->empty());
+    EXPECT_FALSE(m_pool.GetWeeklyChart("9999", 10));
+    EXPECT_FALSE(m_pool.GetDailyChart("1302", 0)) << "a record cut short";
+    EXPECT_FALSE(m_pool.GetDailyChart("../daily/1301", 0));
+    EXPECT_FALSE(m_pool.GetMargin("1301", 0));
+}
+
+// The generated folder read through the quick files gives the same adjusted
+// bars as each brand's own file.
+TEST(StockPoolSample, QuickFileAndPriceFilesAgree) {
+    const String folder = SampleFolder();
+    CRanzel3 database;
+    ASSERT_TRUE(database.OpenDatabase(folder + "/stock.mdb"));
+    CStockPool quick(database);
+    CStockPool files(database);
+    for (CStockPool* pool : {&quick, &files}) {
+        pool->priceFolder = folder + "/daily";
+        pool->marginFolder = folder + "/margin";
+    }
+    ASSERT_TRUE(quick.LoadQuickFile());
+    ASSERT_TRUE(quick.LoadQuickMarginFile());
+    StringList codes;
+    ASSERT_TRUE(quick.GetCodes(codes, 1, 9999));
+    ASSERT_GT(codes.size(), 40u);
+
+    int adjusted = 0;
+    int margins = 0;
+    for (const String& code : codes) {
+        SCOPED_TRACE(code);
+        ChartPtr a = quick.GetDailyChart(code, 320);
+        ChartPtr b = files.GetDailyChart(code, 320);
+        ASSERT_TRUE(a && b);
+        ASSERT_FALSE(a->empty());
+        // Zero bars at the quick window's start have no close to take.
+        size_t i = 0;
+        while (i < a->size() && (*a)[i].close == 0)
+            ++i;
+        const size_t tail = std::min(a->size() - i, b->size());
+        for (size_t k = 1; k <= tail; ++k) {
+            const CDayRecord& x = (*a)[a->size() - k];
+            const CDayRecord& y = (*b)[b->size() - k];
+            ASSERT_EQ(x.date.ToInt(), y.date.ToInt());
+            ASSERT_FLOAT_EQ(x.close, y.close);
+            ASSERT_FLOAT_EQ(x.volume, y.volume);
+            adjusted += x.close != x.rawClose;
+        }
+        // Margin balances pass through float32 in the quick file.
+        MarginPtr m = quick.GetMargin(code, 10);
+        if (!m || m->empty()) continue;
+        MarginPtr n = files.GetMargin(code, 0);
+        ASSERT_TRUE(n);
+        ASSERT_EQ(m->back().date.ToInt(), n->back().date.ToInt());
+        EXPECT_NEAR(m->back().buy, n->back().buy, 1e-6 * n->back().buy + 1);
+        ++margins;
+    }
+    EXPECT_GT(adjusted, 0) << "the folder holds a split inside the quick window";
+    EXPECT_GT(margins, 0);
+}
+
+} // namespace
