@@ -7,62 +7,19 @@
 #include "core/StockPool.h"
 #include "platform/folders.h"
 #include "platform/memory.h"
-#include "tools/samplegen/SampleData.h"
+#include "MarketBenchFolder.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <stdlib.h>
 
 namespace {
 
-constexpr int kBrands = 4000;
-constexpr int kYears = 5;
 constexpr double kMegabyte = 1024.0 * 1024.0;
 
-// The generated folder, made at the first use and removed at exit.
-class BenchFolder {
-public:
-    BenchFolder() {
-        std::string pattern = platform::folders::TempFolder() + "tessaro-poolbench-XXXXXX";
-        if (!mkdtemp(pattern.data())) std::abort();
-        m_root = pattern;
-        m_data = m_root + "/data";
-        SampleDataOptions options;
-        options.brands = kBrands;
-        options.years = kYears;
-        String error;
-        if (!WriteSampleDataFolder(m_data, options, &error)) {
-            std::fprintf(stderr, "sample data: %s\n", error.c_str());
-            std::abort();
-        }
-        if (!CRanzel3::GetInstance().OpenDatabase(m_data + "/stock.mdb")) std::abort();
-        CStockPool& pool = CStockPool::GetInstance();
-        pool.priceFolder = m_data + "/daily";
-        pool.marginFolder = m_data + "/margin";
-        if (!pool.GetCodes(m_codes, 1, 9999)) std::abort();
-        pool.ClearAll();
-    }
-    ~BenchFolder() {
-        CStockPool::GetInstance().ClearAll();
-        CRanzel3::GetInstance().Disconnect();
-        std::error_code ignored;
-        std::filesystem::remove_all(m_root, ignored);
-    }
-
-    // Every code of the brand table, pseudo-brands included.
-    const StringList& Codes() const { return m_codes; }
-
-private:
-    std::string m_root;
-    String m_data;
-    StringList m_codes;
-};
-
-const BenchFolder& Folder() {
-    static BenchFolder folder;
+const MarketBenchFolder& Folder() {
+    const MarketBenchFolder& folder = MarketBenchFolder::Get();
+    folder.Bind();
     return folder;
 }
 

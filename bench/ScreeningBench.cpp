@@ -7,66 +7,27 @@
 #include "engine/BrandFilter.h"
 #include "engine/ScreeningCalculator.h"
 #include "platform/folders.h"
-#include "tools/samplegen/SampleData.h"
+#include "MarketBenchFolder.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <stdlib.h>
 
 namespace {
 
-constexpr int kBrands = 4000;
-constexpr int kYears = 2; // more than the 320 bars every daily keyword reads
-
-// The generated folder, made at the first use and removed at exit.
+// Every brand of the shared folder, with the pool bound to it.
 class ScreeningFolder {
 public:
     ScreeningFolder() {
-        std::string pattern = platform::folders::TempFolder() + "tessaro-screenbench-XXXXXX";
-        if (!mkdtemp(pattern.data())) std::abort();
-        m_root = pattern;
-        m_data = m_root + "/data";
-        SampleDataOptions options;
-        options.brands = kBrands;
-        options.years = kYears;
-        String error;
-        if (!WriteSampleDataFolder(m_data, options, &error)) {
-            std::fprintf(stderr, "sample data: %s\n", error.c_str());
-            std::abort();
-        }
-        Bind();
-        if (!CStockPool::GetInstance().GetCodes(m_codes, 1, 9999)) std::abort();
-        for (const String& code : m_codes)
+        for (const String& code : MarketBenchFolder::Get().Codes())
             m_brands.push_back(CBrand(code));
     }
-    ~ScreeningFolder() {
-        CStockPool::GetInstance().ClearAll();
-        CRanzel3::GetInstance().Disconnect();
-        std::error_code ignored;
-        std::filesystem::remove_all(m_root, ignored);
-    }
-
     // Other benchmarks share the process-wide pool: take it back when they
-    // have pointed it elsewhere.
-    void Bind() const {
-        CStockPool& pool = CStockPool::GetInstance();
-        if (pool.priceFolder == m_data + "/daily") return;
-        pool.ClearAll();
-        if (!CRanzel3::GetInstance().OpenDatabase(m_data + "/stock.mdb")) std::abort();
-        pool.priceFolder = m_data + "/daily";
-        pool.marginFolder = m_data + "/margin";
-    }
-
-    // Every brand of the brand table, pseudo-brands included.
+    // have pointed it elsewhere or emptied it.
+    void Bind() const { MarketBenchFolder::Get().Bind(); }
     const CBrandList& Brands() const { return m_brands; }
 
 private:
-    std::string m_root;
-    String m_data;
-    StringList m_codes;
     CBrandList m_brands;
 };
 

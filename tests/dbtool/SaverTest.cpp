@@ -7,6 +7,7 @@
 #include "dbtool/MarginSaverFile.h"
 
 #include "../library/ScratchFolder.h"
+#include "../library/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -54,20 +55,6 @@ std::vector<int> Dates(const CChart& chart) {
 int SavePrices(const std::string& folder, const std::string& code, bool append,
                const CChart& chart) {
     return CChartSaverFile(folder, code, append).Save(chart);
-}
-
-// Runs `body` while the process may not grow files beyond `limit` bytes, so
-// that writes fail as on a full disk, even for root.
-template <typename Body> void WithFileSizeLimit(rlim_t limit, Body body) {
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit capped = old;
-    capped.rlim_cur = limit;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &capped), 0);
-    body();
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
 }
 
 TEST(ChartSaverFile, RoundTripDropsLeadingEmptyBarsAndNarrowsToFloat) {

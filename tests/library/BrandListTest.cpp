@@ -165,7 +165,7 @@ protected:
     }
 
     HandMadeFolder m_folder;
-    PoolOnFolder m_pool{m_folder.Path()};
+    PoolBinding m_pool{m_folder.Path()};
 };
 
 TEST_F(BrandListStatistics, NamedStatistics) {
@@ -248,7 +248,7 @@ TEST_F(BrandListStatistics, CountsCoverageAndOffsets) {
 }
 
 TEST(BrandListSample, LoadAllStocksTakesEveryCodeOfTheBrandTable) {
-    PoolOnFolder pool(SampleFolder());
+    PoolBinding pool(SampleFolder());
     CBrandList list = ListOf({"9999"});
     list.name = "全銘柄";
     list.LoadAllStocks();

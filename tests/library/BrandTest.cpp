@@ -49,7 +49,7 @@ TEST(BrandTables, LimitWidthsTickSizesAndRounding) {
 class BrandTest : public ::testing::Test {
 protected:
     HandMadeFolder m_folder;
-    PoolOnFolder m_pool{m_folder.Path()};
+    PoolBinding m_pool{m_folder.Path()};
 };
 
 TEST_F(BrandTest, PriceLimitsFollowThePreviousCloseAndTheStreaks) {

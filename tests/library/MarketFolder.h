@@ -9,6 +9,7 @@
 #include "platform/fs.h"
 #include "tools/samplegen/SampleData.h"
 
+#include "PoolBinding.h"
 #include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -124,26 +125,5 @@ inline const String& SampleFolder() {
     return path;
 }
 
-// Points the process-wide stock pool and stock database at a folder for one
-// test and leaves both empty again afterwards.
-class PoolOnFolder {
-public:
-    PoolOnFolder(const String& folder) {
-        CStockPool& pool = CStockPool::GetInstance();
-        pool.ClearAll();
-        pool.SetCutOffDate(CDate());
-        pool.priceFolder = folder + "/daily";
-        pool.marginFolder = folder + "/margin";
-        EXPECT_TRUE(CRanzel3::GetInstance().OpenDatabase(folder + "/stock.mdb"));
-    }
-    ~PoolOnFolder() {
-        CStockPool& pool = CStockPool::GetInstance();
-        pool.ClearAll();
-        pool.SetCutOffDate(CDate());
-        pool.priceFolder.clear();
-        pool.marginFolder.clear();
-        CRanzel3::GetInstance().Disconnect();
-    }
-    PoolOnFolder(const PoolOnFolder&) = delete;
-    PoolOnFolder& operator=(const PoolOnFolder&) = delete;
-};
+// The older name of the binding, kept for the suites that use it.
+using PoolOnFolder = PoolBinding;

@@ -4,6 +4,7 @@
 #include "core/QuickDB.h"
 
 #include "ScratchFolder.h"
+#include "FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -255,20 +256,6 @@ TEST(QuickDB, AppendDataChecksLeaveTheFileAsItWas) {
     std::map<String, CChart> gappy{{"1000", next}, {"2000", Without(next, 20240319)}};
     EXPECT_EQ(CQuickDB2::Append(f.path, gappy, true), 0);
     EXPECT_EQ(CQuickDB2::Append(f.folder.File("missing.dat"), gappy, true), -1);
-}
-
-// Runs `body` while the process may not grow files beyond `limit` bytes;
-// writes past it then fail instead of raising SIGXFSZ.
-template <typename Body> void WithFileSizeLimit(rlim_t limit, Body body) {
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit capped = old;
-    capped.rlim_cur = limit;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &capped), 0);
-    body();
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
 }
 
 TEST(QuickDB, AFailedAppendCutsTheFileBack) {
