@@ -79,7 +79,10 @@ bool ReadCompact(std::string_view buf, Fields& out, bool& applies) {
     size_t run = RunOf(buf, "0123456789");
     applies = run == 6 || run == 8;
     if (!applies) return false;
-    int v = ReadDigits(buf);
+    // Eight digits always fit an int; ReadDigits caps at a year's range.
+    int v = 0;
+    for (size_t i = 0; i < run; ++i)
+        v = v * 10 + (buf[i] - '0');
     out = {v / 10000, (v % 10000) / 100, v % 100};
     return true;
 }

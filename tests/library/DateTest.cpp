@@ -197,6 +197,7 @@ TEST(DateParse, ReadsEachFormAndRejectsTheRest) {
         {"240315", 20240315},
         {"20240315", 20240315},
         {"20240315abc", 20240315},
+        {"99991231", 99991231}, // the open-ended cut-off date of the settings
         {"710101", 19710101},
         {"700101", 20700101},
         {"000101", 20000101},
