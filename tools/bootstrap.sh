@@ -35,6 +35,23 @@ sanitized_tests() {
     ./build-asan/tests/library_tests --gtest_brief=1
 }
 
+# The chart program on a generated sample data folder, made once. Its per-user
+# folder lives under ./sample-data/xdg, so a person's own one is never touched.
+run_chart_program() {
+    local data="$PWD/sample-data"
+    if [ ! -e "$data/stock.mdb" ]; then
+        ./build/tools/samplegen/sample_data_gen "$data" 400
+    fi
+    export XDG_DATA_HOME="$data/xdg"
+    local ini="$XDG_DATA_HOME/Nuvolo/Tessaro/Tessaro.ini"
+    if [ ! -e "$ini" ]; then
+        mkdir -p "$(dirname "$ini")"
+        # A settings document: CSV rows, the folder quoted as one cell.
+        printf '[Config]\r\nDBFolder,"%s"\r\n' "${data//\"/\"\"}" > "$ini"
+    fi
+    exec ./build/app/Tessaro
+}
+
 case "${1:-}" in
 test)
     install_packages
@@ -46,7 +63,7 @@ test)
 run)
     install_packages
     build
-    echo "The chart program is not built yet: only the library and its tests exist."
+    run_chart_program
     ;;
 *)
     echo "usage: bash tools/bootstrap.sh test|run" >&2

@@ -1,0 +1,106 @@
+// Start-up and shutdown of the chart program: settings, style, data folder
+// and set-up tool, splash, database and quick files, column specs and user
+// filters, the main frame and its loop, and the settings written at the end.
+#include "app/Application.h"
+
+#include "app/AppFolders.h"
+#include "app/MainFrame.h"
+#include "app/MessageLoop.h"
+#include "app/ProgramFiles.h"
+#include "app/Splash.h"
+#include "app/ToolCommands.h"
+#include "core/FilePath.h"
+#include "core/Ranzel3.h"
+#include "core/SettingsDocument.h"
+#include "core/StockPool.h"
+#include "navigation/ColumnSpecManager.h"
+#include "navigation/UserFilterManager.h"
+#include "platform/fs.h"
+#include "platform/process.h"
+#include "platform/ui.h"
+
+namespace {
+
+void ShowStartupMessage(const char* text) {
+    platform::ui::MessageBox(nullptr, text, "Ostrala");
+}
+
+bool HasData(const String& dataFolder, const CStockPool& pool) {
+    return platform::fs::Exists(dataFolder + "/stock.mdb") && pool.HasQuickFile();
+}
+
+// The user style named by "UserStyle" into section "CurrentStyle". Only a
+// plain file name is taken: the name must not lead out of the profile folder.
+bool LoadUserStyle(CSettingsDocument& settings, const CVariantMap& config) {
+    const String name = config.Get("UserStyle", 0).ToString();
+    if (!IsValidFileName(name)) return false;
+    return settings.GetSection("CurrentStyle")
+        .LoadFile(CFilePath(GetProfileFolder(), name, "qf1").GetFullPath(), false);
+}
+
+// Opens the data the windows read; the failure's message, or null.
+const char* OpenData(const String& dataFolder, const CVariantMap& config) {
+    CStockPool& pool = CStockPool::GetInstance();
+    if (!CRanzel3::GetInstance().OpenDatabase(dataFolder + "/stock.mdb"))
+        return "データベースを開けません";
+    if (!pool.LoadQuickFile()) return "クイックDBを開けません";
+    pool.LoadQuickMarginFile();
+    pool.SetCutOffDate(CDate(config.Get("MaxDate", 99991231).ToString().c_str()));
+    const String profile = GetProfileFolder();
+    if (!CColumnSpecManager::Instance().LoadAll(profile)) return "列仕様ファイルを開けません";
+    if (!CUserFilterManager::Instance().LoadAll(profile))
+        return "スクリーニングファイルを開けません";
+    return nullptr;
+}
+
+} // namespace
+
+int RunApplication() {
+    CSettingsDocument& settings = CSettingsDocument::GetInstance();
+    const String settingsPath = GetSettingsFilePath();
+    // A file that exists but cannot be read is never replaced by defaults.
+    bool mayWriteSettings = true;
+    if (!settings.Load(settingsPath)) {
+        mayWriteSettings = !platform::fs::Exists(settingsPath);
+        ShowStartupMessage("設定ファイルを開けません");
+    }
+    InstallDefaultProfile(GetDefaultProfileFolder(), GetProfileFolder());
+    const CVariantMap& config = settings.GetSection("Config");
+    if (!LoadUserStyle(settings, config)) ShowStartupMessage("設定ファイルを開けません");
+
+    const CToolCommands tools(config, GetModuleFolder(), GetDefaultDataFolder());
+    const String dataFolder = tools.GetDataFolder();
+    CStockPool& pool = CStockPool::GetInstance();
+    pool.priceFolder = dataFolder + "/daily";
+    pool.marginFolder = dataFolder + "/margin";
+    if (!HasData(dataFolder, pool)) {
+        const int pid = StartProcess(tools.SetupToolLine());
+        if (pid < 0) {
+            ShowStartupMessage("Orvalleの起動に失敗しました");
+            return 0;
+        }
+        // No window exists yet: the wait may block.
+        platform::process::Wait(pid);
+        if (!HasData(dataFolder, pool)) return -1;
+    }
+
+    {
+        CSplash splash(GetModuleFolder() + "/Tessaro.bmp", kTransparentGrey);
+        splash.Show();
+        if (const char* failure = OpenData(dataFolder, config)) {
+            splash.Close();
+            ShowStartupMessage(failure);
+            return 0;
+        }
+    }
+
+    CMainFrame* frame = CMainFrame::GetInstance();
+    if (!frame->CreateFrame()) return 0;
+    frame->Show();
+    const int code = CMessageLoop::Run();
+
+    const bool saved = mayWriteSettings && platform::fs::MakeDirectories(GetUserFolder()) &&
+                       settings.Save(settingsPath.c_str());
+    if (!saved) ShowStartupMessage("設定ファイルを保存できませんでした");
+    return code;
+}

@@ -1,0 +1,74 @@
+// The browser pane's window: its web view, the brand it follows and the
+// navigations it refuses.
+#include "app/BrowserPane.h"
+
+#include "app/WebViewDownloads.h"
+#include "core/SettingsDocument.h"
+#include "platform/ui.h"
+
+#include <wx/sizer.h>
+#include <wx/webview.h>
+
+namespace {
+
+// Looked up at each use, so that a settings document loaded anew is seen.
+const CVariantMap& ChartSection() {
+    CSettingsDocument& settings = CSettingsDocument::GetInstance();
+    return settings.GetSection(
+        settings.GetSection("Config").Get("ChartSection", "CandleChart").ToString());
+}
+
+} // namespace
+
+CBrowserPane::~CBrowserPane() {
+    CMessageBus::GetInstance().Unsubscribe(this);
+}
+
+bool CBrowserPane::CreatePane(wxWindow* parent) {
+    if (!Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                wxBORDER_SUNKEN | wxCLIP_CHILDREN, "Browser"))
+        return false;
+    wxWebView* browser = wxWebView::New(this, wxID_ANY);
+    if (!browser) return false;
+    if (!RefuseDownloads(*browser)) {
+        browser->Destroy();
+        return false;
+    }
+    m_browser = browser;
+    m_browser->Bind(wxEVT_WEBVIEW_NAVIGATING, &CBrowserPane::OnNavigating, this);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_browser, 1, wxEXPAND);
+    SetSizer(sizer);
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        if (event.IsShown()) Load(m_navigation.Show(ChartSection()));
+        event.Skip();
+    });
+    CMessageBus::GetInstance().Subscribe(this, "CandleChangeBrand");
+    return true;
+}
+
+void CBrowserPane::Navigate(const String& code) {
+    if (m_browser) Load(m_navigation.Navigate(code, ChartSection()));
+}
+
+void CBrowserPane::GoBack() {
+    if (m_browser) m_browser->GoBack();
+}
+
+void CBrowserPane::GoForward() {
+    if (m_browser) m_browser->GoForward();
+}
+
+void CBrowserPane::OnMessage(const String& name, const void*, const CVariantMap& params) {
+    if (name != "CandleChangeBrand") return;
+    const String code = params.Get("Brand", 0).ToString();
+    Load(m_navigation.ChangeBrand(code, IsShown(), ChartSection()));
+}
+
+void CBrowserPane::Load(const std::optional<String>& address) {
+    if (address) m_browser->LoadURL(platform::ui::ToWx(*address));
+}
+
+void CBrowserPane::OnNavigating(wxWebViewEvent& event) {
+    if (!IsLoadableAddress(platform::ui::FromWx(event.GetURL()))) event.Veto();
+}

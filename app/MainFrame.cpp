@@ -1,0 +1,363 @@
+// The main frame: creation from section "Window", the four layouts and the
+// shown pane, the bus messages, and the state written back when it closes.
+#include "app/MainFrame.h"
+
+#include "app/CommandIds.h"
+#include "app/MessageLoop.h"
+#include "app/Splitter.h"
+#include "app/BrowserPane.h"
+#include "chart/CandleChart.h"
+#include "core/SettingsDocument.h"
+#include "navigation/BrandListView.h"
+#include "navigation/BrandTreeView.h"
+#include "navigation/UserFilterManager.h"
+#include "platform/ui.h"
+
+#include <wx/app.h>
+#include <wx/combobox.h>
+#include <wx/menu.h>
+#include <wx/toolbar.h>
+
+namespace {
+
+CMainFrame* g_frame = nullptr;
+
+// Splitter keys of the layouts that show the list: the vertical splitter's
+// position, then the horizontal one's, each with its default.
+struct LayoutKeys {
+    int command;
+    const char* widthKey;
+    int widthDefault;
+    const char* heightKey;
+    int heightDefault;
+};
+
+const LayoutKeys kLayoutKeys[] = {
+    {kCmdLeftNavi, "LeftNaviWidth", 200, "LeftNaviHeight", 200},
+    {kCmdTopList, "TopBottomListWidth", 160, "TopListHeight", 100},
+    {kCmdBottomList, "TopBottomListWidth", 160, "BottomListHeight", 300},
+};
+
+const LayoutKeys* FindLayoutKeys(int command) {
+    for (const LayoutKeys& keys : kLayoutKeys)
+        if (keys.command == command) return &keys;
+    return nullptr;
+}
+
+const CRect kDefaultWindowRect{100, 100, 400, 400};
+
+} // namespace
+
+String GetChartBrandCode(const CCandleChart& chart) {
+    return chart.GetBrandCode();
+}
+
+CMainFrame* CMainFrame::GetInstance() {
+    if (!g_frame || wxTheApp->IsScheduledForDestruction(g_frame)) g_frame = new CMainFrame();
+    return g_frame;
+}
+
+CMainFrame::CMainFrame() = default;
+
+CMainFrame::~CMainFrame() {
+    CMessageBus::GetInstance().Unsubscribe(this);
+    if (g_frame == this) g_frame = nullptr;
+    // The frame's going ends the program: normally with 1, and with 0 when
+    // it closed while a tool was being waited for. Child windows write their
+    // settings as they are destroyed after this, still inside the loop.
+    if (m_window) CMessageLoop::PostQuit(IsWaitingForTool() ? 0 : 1);
+}
+
+bool CMainFrame::CreateFrame() {
+    if (!Create(nullptr, wxID_ANY, "Tessaro", wxDefaultPosition, wxDefaultSize,
+                wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN)) {
+        // No window will ever delete this object.
+        delete this;
+        return false;
+    }
+    OnCreate();
+    return true;
+}
+
+void CMainFrame::OnCreate() {
+    CSettingsDocument& settings = CSettingsDocument::GetInstance();
+    m_config = &settings.GetSection("Config");
+    m_window = &settings.GetSection("Window");
+    m_chartSection = &settings.GetSection(m_config->Get("ChartSection", "CandleChart").ToString());
+
+    CreateMenuBar();
+    CreateToolBarBand();
+    UpdateSiteCaptions();
+    CreateStatusBar(1);
+    SetStatusText(platform::ui::ToWx("ﾚﾃﾞｨ"));
+
+    m_vertical = new CSplitter(this, true);
+    m_horizontal = new CSplitter(m_vertical, false);
+    m_tree = new CBrandTreeView();
+    m_tree->Create(m_vertical);
+    m_list = new CBrandListView();
+    m_list->Create(m_horizontal);
+    m_chart = new CCandleChart();
+    m_chart->Create(m_horizontal);
+    for (int i = 0; i < kBrowserTabs; ++i) {
+        m_panes[i] = new CBrowserPane();
+        m_panes[i]->SetTabNumber(i + 1);
+        m_panes[i]->CreatePane(m_horizontal);
+        m_panes[i]->Hide();
+    }
+
+    m_shownPane = m_chart;
+    // Sized first, so that no pane is ever laid out in a window of no size.
+    m_client = m_vertical;
+    LayoutClient();
+    m_vertical->SetPanes(m_tree, m_horizontal, 0);
+    m_horizontal->SetPanes(m_list, m_chart, 0);
+    Bind(wxEVT_SIZE, [this](wxSizeEvent&) {
+        KeepNormalRect();
+        LayoutClient();
+    });
+    Bind(wxEVT_MOVE, [this](wxMoveEvent& event) {
+        KeepNormalRect();
+        event.Skip();
+    });
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
+        OnDestroy();
+        event.Skip();
+    });
+    BindCommands();
+    UpdateCsvExportCommand();
+
+    ShowToolBar(m_window->Get("ToolBarToggle", 1).ToInt() != 0);
+    ShowStatusBar(m_window->Get("StatusBarToggle", 1).ToInt() != 0);
+    RestorePlacement();
+
+    const int layout = m_window->Get("Layout", kCmdTopList).ToInt();
+    PostCommand(IsLayoutCommand(layout) ? layout : kCmdTopList);
+    if (m_window->Get("Maximized", 0).ToInt() != 0) CallAfter([this] { Maximize(); });
+    PostCommand(kCmdShowChart);
+
+    ShowCursorWindow(m_window->Get("CursorToggle", 1).ToInt() != 0);
+    ShowIndicators();
+    m_chart->SetBarWidth(m_window->Get("ChartBarWidth", 4).ToInt(), false);
+    m_chart->SetBodyWidth(m_window->Get("ChartBarWidth2", 10).ToInt(), false);
+
+    CMessageBus& bus = CMessageBus::GetInstance();
+    bus.Subscribe(this, "BrandGroupChanged");
+    bus.Subscribe(this, "BookmarkAddCurrentBrand");
+    bus.Subscribe(this, "RefreshViews");
+    m_tree->SelectDefaultItem();
+    PostCommand(kCmdAutoPriceCheck);
+    bus.Send("CandleChangeBrand", this,
+             CVariantMap("Brand", m_chartSection->Get("InitialBrand", 1001)));
+}
+
+void CMainFrame::RestorePlacement() {
+    CRect rect = RectFromString(m_window->Get("MainWindowRect", "100,100,400,400").ToString());
+    // A rectangle without area would open an invisible window.
+    if (rect.right <= rect.left || rect.bottom <= rect.top) rect = kDefaultWindowRect;
+    m_normalRect = rect;
+    SetSize(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+}
+
+void CMainFrame::OnDestroy() {
+    WriteIndicatorKeys();
+    m_window->Set("MainWindowRect", RectToVariant(m_normalRect));
+    m_window->Set("Maximized", IsMaximized() ? 1 : 0);
+    m_window->Set("CursorToggle", IsCommandChecked(kCmdCursorWindow) ? 1 : 0);
+    m_window->Set("StatusBarToggle", IsCommandChecked(kCmdStatusBar) ? 1 : 0);
+    m_window->Set("ToolBarToggle", IsCommandChecked(kCmdToolBar) ? 1 : 0);
+    m_window->Set("ChartBarWidth", m_chart->GetZoom());
+    m_window->Set("ChartBarWidth2", m_chart->GetBodyPosition());
+    m_window->Set("Layout", GetLayout());
+    SaveSplitterPositions();
+}
+
+void CMainFrame::KeepNormalRect() {
+    if (IsMaximized() || IsIconized()) return;
+    const wxRect r = GetRect();
+    m_normalRect = {r.x, r.y, r.x + r.width, r.y + r.height};
+}
+
+void CMainFrame::PostCommand(int command) {
+    wxQueueEvent(this, new wxCommandEvent(wxEVT_MENU, ToWxId(command)));
+}
+
+void CMainFrame::LayoutClient() {
+    if (m_client) m_client->SetSize(wxRect(wxPoint(0, 0), GetClientSize()));
+}
+
+bool CMainFrame::IsCommandChecked(int command) const {
+    const wxMenuItem* item = GetMenuBar() ? GetMenuBar()->FindItem(ToWxId(command)) : nullptr;
+    return item && item->IsCheckable() && item->IsChecked();
+}
+
+bool CMainFrame::IsCommandEnabled(int command) const {
+    const wxMenuItem* item = GetMenuBar() ? GetMenuBar()->FindItem(ToWxId(command)) : nullptr;
+    return item && item->IsEnabled();
+}
+
+void CMainFrame::CheckCommand(int command, bool check) {
+    if (wxMenuItem* item = GetMenuBar()->FindItem(ToWxId(command))) item->Check(check);
+}
+
+void CMainFrame::SetLayout(int command) {
+    if (!IsLayoutCommand(command)) return;
+    SaveSplitterPositions();
+    for (int layout : kLayoutCommands)
+        CheckCommand(layout, layout == command);
+
+    Freeze();
+    auto reparent = [](wxWindow* window, wxWindow* parent) {
+        if (window->GetParent() != parent) window->Reparent(parent);
+    };
+    auto reparentPanes = [&](wxWindow* parent) {
+        reparent(m_chart, parent);
+        for (CBrowserPane* pane : m_panes)
+            reparent(pane, parent);
+    };
+    const LayoutKeys* keys = FindLayoutKeys(command);
+    const int width = keys ? m_window->Get(keys->widthKey, keys->widthDefault).ToInt() : 0;
+    const int height = keys ? m_window->Get(keys->heightKey, keys->heightDefault).ToInt() : 0;
+    switch (command) {
+    case kCmdChartOnly:
+        reparent(m_tree, m_horizontal);
+        reparent(m_list, m_horizontal);
+        m_horizontal->SetPanes(m_tree, m_list, m_horizontal->GetSashPosition());
+        m_vertical->SetPanes(m_horizontal, nullptr, 0);
+        reparentPanes(this);
+        m_vertical->Hide();
+        m_client = m_shownPane;
+        break;
+    case kCmdLeftNavi:
+        reparent(m_tree, m_horizontal);
+        reparent(m_list, m_horizontal);
+        reparentPanes(m_vertical);
+        m_horizontal->SetPanes(m_tree, m_list, height);
+        m_vertical->SetPanes(m_horizontal, m_shownPane, width);
+        break;
+    default: // the two layouts with the list beside the tree
+        reparent(m_tree, m_vertical);
+        reparent(m_list, m_horizontal);
+        reparentPanes(m_horizontal);
+        m_vertical->SetPanes(m_tree, m_horizontal, width);
+        if (command == kCmdTopList)
+            m_horizontal->SetPanes(m_list, m_shownPane, height);
+        else
+            m_horizontal->SetPanes(m_shownPane, m_list, height);
+        break;
+    }
+    if (command != kCmdChartOnly) {
+        m_client = m_vertical;
+        m_vertical->Show();
+    }
+    m_shownPane->Show();
+    LayoutClient();
+    Thaw();
+    UpdateCsvExportCommand();
+}
+
+int CMainFrame::GetLayout() const {
+    for (int command : {kCmdTopList, kCmdBottomList, kCmdLeftNavi})
+        if (IsCommandChecked(command)) return command;
+    return kCmdChartOnly;
+}
+
+void CMainFrame::SaveSplitterPositions() {
+    if (const LayoutKeys* keys = FindLayoutKeys(GetLayout())) {
+        m_window->Set(keys->widthKey, m_vertical->GetSashPosition());
+        m_window->Set(keys->heightKey, m_horizontal->GetSashPosition());
+    }
+}
+
+wxWindow* CMainFrame::PaneOf(int command) const {
+    if (command == kCmdShowChart) return m_chart;
+    const int tab = command - kCmdShowChart;
+    return tab >= 1 && tab <= kBrowserTabs ? m_panes[tab - 1] : nullptr;
+}
+
+void CMainFrame::PlaceShownPane() {
+    switch (GetLayout()) {
+    case kCmdChartOnly:
+        m_client = m_shownPane;
+        break;
+    case kCmdLeftNavi:
+        m_vertical->SetPanes(m_horizontal, m_shownPane, m_vertical->GetSashPosition());
+        break;
+    case kCmdTopList:
+        m_horizontal->SetPanes(m_list, m_shownPane, m_horizontal->GetSashPosition());
+        break;
+    default:
+        m_horizontal->SetPanes(m_shownPane, m_list, m_horizontal->GetSashPosition());
+        break;
+    }
+}
+
+void CMainFrame::ShowPane(int command) {
+    wxWindow* pane = PaneOf(command);
+    if (!pane) return;
+    if (m_shownPane != pane) m_shownPane->Hide();
+    m_shownPane = pane;
+    PlaceShownPane();
+    pane->Show();
+    LayoutClient();
+    for (int tab = 0; tab <= kBrowserTabs; ++tab) {
+        const int id = kCmdShowChart + tab;
+        m_toolBar->ToggleTool(ToWxId(id), id == command);
+        CheckCommand(id, id == command);
+    }
+}
+
+void CMainFrame::UpdateCsvExportCommand() {
+    GetMenuBar()->Enable(ToWxId(kCmdCsvExport),
+                         GetLayout() != kCmdChartOnly && !m_list->GetCsvTable().GetRows().empty());
+}
+
+void CMainFrame::EnableLayoutCommands(bool enable) {
+    for (int command : kLayoutCommands)
+        GetMenuBar()->Enable(ToWxId(command), enable);
+}
+
+void CMainFrame::RefreshViews() {
+    m_tree->Refresh();
+    m_tree->Update();
+    m_list->ShowTreeItem(nullptr);
+    m_chart->UpdateView(true);
+}
+
+void CMainFrame::ShowCursorWindow(bool open) {
+    if (open && !m_cursorWnd.IsCreated()) {
+        if (m_cursorWnd.Create(this)) SetFocus();
+    } else if (!open && m_cursorWnd.IsCreated()) {
+        m_cursorWnd.Destroy();
+    }
+    CheckCommand(kCmdCursorWindow, open);
+}
+
+void CMainFrame::ShowToolBar(bool show) {
+    m_toolBar->Show(show);
+    CheckCommand(kCmdToolBar, show);
+    SendSizeEvent();
+}
+
+void CMainFrame::ShowStatusBar(bool show) {
+    GetStatusBar()->Show(show);
+    CheckCommand(kCmdStatusBar, show);
+    SendSizeEvent();
+}
+
+void CMainFrame::OnMessage(const String& name, const void*, const CVariantMap& params) {
+    if (name == "BrandGroupChanged") {
+        UpdateCsvExportCommand();
+    } else if (name == "BookmarkAddCurrentBrand") {
+        CFilterBookmark* bookmark =
+            CUserFilterManager::Instance().FindBookmark(params.Get("Name", 0).ToString());
+        const String code = GetChartBrandCode(*m_chart);
+        // Without a charted brand there is nothing to add.
+        if (!bookmark || code.empty()) return;
+        bookmark->Add(code);
+        bookmark->Save();
+        m_list->ShowTreeItem(nullptr);
+    } else if (name == "RefreshViews") {
+        RefreshViews();
+    }
+}

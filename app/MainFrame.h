@@ -1,0 +1,128 @@
+// CMainFrame: the one top-level window of the chart program. It owns the
+// menu bar, the toolbar with the brand-code box, the status bar, two
+// splitters, the brand tree and list views, the candle chart, the cursor
+// window and the five browser panes; arranges them in one of four layouts;
+// keeps its state in section "Window"; and starts the outside tools.
+#pragma once
+
+#include "app/CommandIds.h"
+#include "app/ProcessWait.h"
+#include "chart/CandleCursorWnd.h"
+#include "core/MessageBus.h"
+#include "core/Rect.h"
+
+#include <functional>
+
+#include <wx/frame.h>
+
+class CBrandListView;
+class CBrandTreeView;
+class CCandleChart;
+class CSplitter;
+class CToolCommands;
+class CBrowserPane;
+class wxComboBox;
+class wxToolBar;
+
+class CMainFrame : public wxFrame, public CMessageListener {
+public:
+    // The frame of the process, made (without a window) when there is none.
+    // wx deletes a top-level window's object with the window, so after a
+    // close the next call makes a new one.
+    static CMainFrame* GetInstance();
+
+    // Creates the window and its whole window tree, reading section "Window";
+    // the layout, the shown pane and the automatic price check are posted to
+    // run once the loop runs. On failure the frame object is deleted.
+    bool CreateFrame();
+
+    void SetLayout(int command);
+    // The checked layout command; 32779 when none is checked.
+    int GetLayout() const;
+    void SaveSplitterPositions();
+    // 32900 the chart, 32901 to 32905 browser tab 1 to 5.
+    void ShowPane(int command);
+    void UpdateSiteCaptions();
+    void UpdateCsvExportCommand();
+    void EnableLayoutCommands(bool enable);
+    // Redraws the tree, refills the list from its item and reloads the chart.
+    void RefreshViews();
+    // state 1 on, 0 off, negative toggles.
+    void ShowIndicator(int command, int state);
+    void ShowCursorWindow(bool open);
+    void ShowToolBar(bool show);
+    void ShowStatusBar(bool show);
+
+    // Starts the update tool; false when it is already running or did not
+    // start. onSuccess runs once the tool has ended with exit code 0.
+    bool RunDatabaseUpdater(int mode, const String& brandCode, int years,
+                            std::function<void()> onSuccess);
+    // The database tool (command 32810); the data are reloaded when it ends.
+    void OnDatabaseEdit();
+    // The update commands 10000 to 10017 and 32820 to 32822.
+    void OnDatabaseDownload(int command);
+    bool IsWaitingForTool() const;
+
+    void OnMessage(const String& name, const void* sender, const CVariantMap& params) override;
+
+    CCandleChart* GetChart() const { return m_chart; }
+    CBrandTreeView* GetTreeView() const { return m_tree; }
+    CBrandListView* GetListView() const { return m_list; }
+    CSplitter* GetVerticalSplitter() const { return m_vertical; }
+    CSplitter* GetHorizontalSplitter() const { return m_horizontal; }
+    wxWindow* GetShownPane() const { return m_shownPane; }
+    wxWindow* GetClientWindow() const { return m_client; }
+    CCandleCursorWnd& GetCursorWindow() { return m_cursorWnd; }
+    bool IsCommandChecked(int command) const;
+    bool IsCommandEnabled(int command) const;
+
+private:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    void OnCreate();
+    // Writes section "Window"; runs when the frame closes.
+    void OnDestroy();
+    // Each indicator switched on or off by its key of section "Window".
+    void ShowIndicators();
+    void WriteIndicatorKeys();
+    void CreateMenuBar();
+    void CreateToolBarBand();
+    void BindCommands();
+    void RestorePlacement();
+    void LayoutClient();
+    // The placement's normal rectangle follows the window unless it is
+    // maximized or minimized.
+    void KeepNormalRect();
+    void PostCommand(int command);
+    void CheckCommand(int command, bool check);
+    wxWindow* PaneOf(int command) const;
+    void PlaceShownPane();
+    CToolCommands MakeToolCommands() const;
+    // After a tool changed the data: an empty pool would chart nothing
+    // without saying why, so a quick file that did not load is reported.
+    void ReportQuickFileReload(bool loaded);
+
+    CSplitter* m_vertical = nullptr;
+    CSplitter* m_horizontal = nullptr;
+    CBrandTreeView* m_tree = nullptr;
+    CBrandListView* m_list = nullptr;
+    CCandleChart* m_chart = nullptr;
+    wxComboBox* m_brandCombo = nullptr;
+    CCandleCursorWnd m_cursorWnd;
+    CBrowserPane* m_panes[kBrowserTabs] = {};
+    wxToolBar* m_toolBar = nullptr;
+    CVariantMap* m_config = nullptr;
+    CVariantMap* m_window = nullptr;
+    CVariantMap* m_chartSection = nullptr;
+    wxWindow* m_shownPane = nullptr;
+    // What fills the client area: the vertical splitter, or the shown pane alone.
+    wxWindow* m_client = nullptr;
+    // The restored rectangle, kept while the window is maximized.
+    CRect m_normalRect;
+    CProcessWait m_databaseToolWait;
+    CProcessWait m_updateToolWait;
+};
+
+// The code of the brand the chart shows; empty when it shows none.
+String GetChartBrandCode(const CCandleChart& chart);

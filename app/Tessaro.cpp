@@ -1,0 +1,14 @@
+// The chart program's entry: wx prepares the process and hands over to
+// RunApplication, whose result is the exit code.
+#include "app/Application.h"
+
+#include <wx/app.h>
+
+class CTessaroApp : public wxApp {
+public:
+    // The program takes no command-line arguments.
+    bool OnInit() override { return true; }
+    int OnRun() override { return RunApplication(); }
+};
+
+wxIMPLEMENT_APP(CTessaroApp);

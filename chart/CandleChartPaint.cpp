@@ -1,0 +1,242 @@
+// Painting of the candle chart: the screen picture through memory bitmaps,
+// and the printed page straight onto the printer's DC.
+#include "chart/CandleChart.h"
+
+#include "chart/CandlePlugin.h"
+#include "chart/ChartDrawing.h"
+#include "platform/ui.h"
+
+#include <cmath>
+
+#include <wx/dcmemory.h>
+#include <wx/graphics.h>
+
+namespace {
+
+constexpr int kBackDefault = 0xFFFFFF;
+constexpr int kGridDefault = 13158600;
+
+// wx's round caps make cairo compute arcs at both ends of every wick; flat
+// ends draw the same pixels on whole-pixel lines, in a fraction of the time.
+wxPen FlatPen(int colorref) {
+    wxPen pen = SolidPen(colorref);
+    pen.SetCap(wxCAP_BUTT);
+    pen.SetJoin(wxJOIN_MITER);
+    return pen;
+}
+
+bool IsFiniteBar(const CDayRecord& bar) {
+    return std::isfinite(bar.open) && std::isfinite(bar.high) && std::isfinite(bar.low) &&
+           std::isfinite(bar.close);
+}
+
+} // namespace
+
+void CCandleChart::DoPaint(wxDC& dc, bool print) {
+    Paint(dc, print, print ? dc.GetSize() : GetClientSize());
+}
+
+void CCandleChart::PrintPage(wxDC& dc, const wxSize& pageSize) {
+    Paint(dc, true, pageSize);
+}
+
+void CCandleChart::UpdateErrorText() {
+    if (!m_series)
+        m_errorText = "銘柄が指定されていません";
+    else if (m_series->empty())
+        m_errorText = FormatText("指定された銘柄(%s)のデータはありません", m_brand.Code().c_str());
+    else
+        m_errorText.clear();
+}
+
+void CCandleChart::Paint(wxDC& dc, bool print, const wxSize& deviceSize) {
+    const wxSize client = GetClientSize();
+    if (client.x <= 0 || client.y <= 0) return;
+    // Client coordinates throughout; a page gets the client area stretched
+    // over it, without keeping the aspect ratio.
+    if (print)
+        dc.SetUserScale(static_cast<double>(deviceSize.x) / client.x,
+                        static_cast<double>(deviceSize.y) / client.y);
+    UpdateErrorText();
+    if (m_errorText.empty() && !print) {
+        if (!m_base.IsOk() || m_base.GetSize() != client) {
+            m_base.Create(client);
+            m_frame.Create(client);
+            m_baseValid = false;
+        }
+        if (!m_base.IsOk() || !m_frame.IsOk()) m_errorText = "memDCが無効です";
+    }
+    if (!m_errorText.empty()) {
+        m_baseValid = false;
+        FillBackground(dc);
+        DrawErrorText(dc);
+        return;
+    }
+    if (print) {
+        PrepareView(client.x, client.y);
+        PrintChart(dc);
+        m_baseValid = false;
+        return;
+    }
+    if (!m_baseValid) {
+        PrepareView(client.x, client.y);
+        wxMemoryDC base(m_base);
+        FillBackground(base);
+        PrintChart(base);
+        m_baseValid = true;
+    }
+    wxMemoryDC frame(m_frame);
+    frame.DrawBitmap(m_base, 0, 0);
+    DrawCursorLines(frame);
+    SortPlugins(true);
+    for (CCandlePlugin* plugin : m_plugins)
+        plugin->DrawCursor(frame, m_cursor);
+    dc.Blit(0, 0, client.x, client.y, &frame, 0, 0);
+}
+
+void CCandleChart::PrepareView(int width, int height) {
+    const CPaneLayout layout = LayoutPanes(width, height);
+    m_view.Prepare(*m_series, m_scrollPosition, m_visibleCount, GetMaxExtraBars(),
+                   GetBodyPosition(), layout);
+    m_dateLabels = m_view.DateLabels();
+}
+
+void CCandleChart::PrintChart(wxDC& dc) {
+    DrawDateAxis(dc, 0);
+    DrawPriceAxis(dc);
+    DrawPlugins(dc);
+    DrawDateAxis(dc, 1);
+    DrawHandLines(dc);
+    DrawCandles(dc);
+    DrawTitle(dc);
+}
+
+void CCandleChart::FillBackground(wxDC& dc) {
+    const wxSize client = GetClientSize();
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(platform::ui::ColourFromRef(Colour("CR_Chart_Back", kBackDefault))));
+    dc.DrawRectangle(0, 0, client.x, client.y);
+}
+
+void CCandleChart::DrawErrorText(wxDC& dc) {
+    const wxSize client = GetClientSize();
+    dc.SetFont(ChartFont(kChartFace, 100));
+    DrawTextIn(dc, m_errorText, {0, 0, client.x, client.y}, wxALIGN_CENTER,
+               Colour("CR_Chart_Char", 0), Colour("CR_Chart_Back", kBackDefault));
+}
+
+void CCandleChart::DrawDateAxis(wxDC& dc, int pass) {
+    dc.SetFont(ChartFont(kChartFace, 100));
+    const int grid = Colour("CR_Grid", kGridDefault);
+    const int text = Colour("CR_Chart_Char", 0);
+    const int back = Colour("CR_Chart_Back", kBackDefault);
+    const int bottom = m_view.Layout().priceBottom;
+    const int top = PriceToY(m_view.RoundedMax());
+    if (pass == 0)
+        for (const CDate& edge : {m_view.Column0Date(), m_view.EndDate()})
+            DrawDottedLine(dc, grid, DateToX(edge), bottom, DateToX(edge), top);
+    for (const CDateLabel& label : m_dateLabels) {
+        DrawTextIn(dc, label.text, label.rect, wxALIGN_CENTER, text, back);
+        if (pass == 0) {
+            const int x = DateToX(label.date);
+            DrawDottedLine(dc, grid, x, bottom, x, top);
+        }
+    }
+}
+
+void CCandleChart::DrawPriceAxis(wxDC& dc) {
+    if (!m_series || m_series->empty()) return;
+    dc.SetFont(ChartFont(kChartFace, 100));
+    const int grid = Colour("CR_Grid", kGridDefault);
+    const int text = Colour("CR_Chart_Char", 0);
+    const int back = Colour("CR_Chart_Back", kBackDefault);
+    const CDayRecord& newest = m_series->back();
+    const int left = DateToX(m_view.Column0Date());
+    const int right = DateToX(m_view.EndDate());
+    for (double price : m_view.PriceLines()) {
+        const int y = PriceToY(price);
+        DrawTextIn(dc, newest.FormatPrice(price, true), {right + 5, y - 15, right + 70, y + 15},
+                   wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL, text, back);
+        DrawDottedLine(dc, grid, left, y, right, y);
+    }
+}
+
+void CCandleChart::DrawPlugins(wxDC& dc) {
+    SortPlugins(false);
+    for (CCandlePlugin* plugin : m_plugins)
+        plugin->Draw(dc);
+}
+
+void CCandleChart::DrawHandLines(wxDC& dc) {
+    dc.SetPen(SolidPen(Colour("CR_TrendLine", 65460), 2));
+    if (m_dragging) dc.DrawLine(m_dragStart, wxPoint(m_cursor.x, m_cursor.y));
+    for (const Segment& segment : m_segments)
+        dc.DrawLine(segment.from, segment.to);
+}
+
+void CCandleChart::DrawCandles(wxDC& dc) {
+    const wxPen risingPen = FlatPen(Colour("CR_YosenBorder", 0));
+    const wxPen fallingPen = FlatPen(Colour("CR_InsenBorder", 0));
+    const wxPen crossPen = FlatPen(Colour("CR_CrossBorder", 0));
+    const wxBrush risingBrush(platform::ui::ColourFromRef(Colour("CR_Yosen", 255)));
+    const wxBrush fallingBrush(platform::ui::ColourFromRef(Colour("CR_Insen", 16711680)));
+    // Candles are upright rectangles and lines on whole pixels: smoothing
+    // them changes nothing but costs a good part of a paint.
+    wxGraphicsContext* context = dc.GetGraphicsContext();
+    const wxAntialiasMode smoothing = context ? context->GetAntialiasMode() : wxANTIALIAS_DEFAULT;
+    if (context) context->SetAntialiasMode(wxANTIALIAS_NONE);
+    const int half = GetCandleHalfWidth();
+    const int plotLeft = m_view.Layout().plotLeft;
+    const int plotRight = m_view.PlotRight();
+    const int last = std::min(m_view.LastIndex(), static_cast<int>(m_series->size()) - 1);
+    for (int i = m_view.FirstIndex(); i <= last; ++i) {
+        const CDayRecord& bar = (*m_series)[i];
+        if (!IsFiniteBar(bar)) continue; // a damaged bar leaves its column empty
+        const int x = DateToX(bar.date);
+        const int left = std::max(x - half, plotLeft);
+        const int right = std::min(x + half, plotRight);
+        const int yo = PriceToY(bar.open);
+        const int yc = PriceToY(bar.close);
+        // Rising, falling or cross is decided on the pixel rows.
+        int bodyTop = yo;
+        int bodyBottom = yo;
+        if (yc < yo) {
+            dc.SetPen(risingPen);
+            dc.SetBrush(risingBrush);
+            dc.DrawRectangle(left, yc, right - left, yo - yc);
+            bodyTop = yc;
+        } else if (yo < yc) {
+            dc.SetPen(fallingPen);
+            dc.SetBrush(fallingBrush);
+            dc.DrawRectangle(left, yo, right - left, yc - yo);
+            bodyBottom = yc;
+        } else {
+            dc.SetPen(crossPen);
+            dc.DrawLine(left, yo, right, yo);
+        }
+        dc.DrawLine(x, PriceToY(bar.high), x, bodyTop);
+        dc.DrawLine(x, bodyBottom, x, PriceToY(bar.low));
+    }
+    if (context) context->SetAntialiasMode(smoothing);
+}
+
+void CCandleChart::DrawTitle(wxDC& dc) {
+    const CPaneLayout& layout = m_view.Layout();
+    dc.SetFont(ChartFont(kChartFace, 110));
+    DrawTextIn(dc, m_title,
+               {layout.plotLeft, 0, layout.plotLeft + layout.plotWidth,
+                layout.priceBottom - layout.priceHeight - 3},
+               wxALIGN_CENTER_HORIZONTAL | wxALIGN_BOTTOM, Colour("CR_Chart_Char", 0),
+               Colour("CR_Chart_Back", kBackDefault));
+}
+
+void CCandleChart::DrawCursorLines(wxDC& dc) {
+    const int colour = Colour("CR_Chart_Cursor", 0);
+    if (m_cursor.date != 0) {
+        const int x = DateToX(m_cursor.date);
+        DrawDottedLine(dc, colour, x, kPriceTop, x, m_view.Layout().priceBottom);
+    }
+    if (m_view.IsInPriceRows(m_cursor.y))
+        DrawDottedLine(dc, colour, DateToX(m_view.Column0Date()), m_cursor.y,
+                       DateToX(m_view.EndDate()), m_cursor.y);
+}

@@ -1,0 +1,175 @@
+// The cursor information window: rows from the chart's cursor record, the
+// window that shows them, and its remembered placement.
+#include "chart/CandleCursorWnd.h"
+
+#include "chart/ChartDrawing.h"
+#include "core/Rect.h"
+#include "core/SettingsDocument.h"
+#include "core/TextUtil.h"
+#include "dialogs/FontSetting.h"
+#include "platform/ui.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include <wx/dcbuffer.h>
+#include <wx/frame.h>
+
+// The wx window of the object; it reports its own destruction so that a
+// window closed from outside still saves its placement.
+class CCandleCursorWnd::Frame : public wxFrame {
+public:
+    explicit Frame(CCandleCursorWnd* cursorWnd) : m_cursorWnd(cursorWnd) {}
+
+    // A caption and a border; no system menu, no sizing, no minimising.
+    bool Create(wxWindow* owner) {
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
+        if (!wxFrame::Create(owner, wxID_ANY, platform::ui::ToWx("カーソル情報"), wxPoint(100, 100),
+                             wxSize(100, 100),
+                             wxCAPTION | wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT |
+                                 wxFRAME_NO_TASKBAR))
+            return false;
+        Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+            wxAutoBufferedPaintDC dc(this);
+            if (m_cursorWnd) m_cursorWnd->DoPaint(dc);
+        });
+        Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
+            if (event.GetEventObject() == this && m_cursorWnd) m_cursorWnd->OnDestroy();
+            event.Skip();
+        });
+        return true;
+    }
+
+    void Detach() { m_cursorWnd = nullptr; }
+
+private:
+    CCandleCursorWnd* m_cursorWnd;
+};
+
+CCandleCursorWnd::CCandleCursorWnd() = default;
+
+CCandleCursorWnd::~CCandleCursorWnd() {
+    Destroy();
+    CMessageBus::GetInstance().Unsubscribe(this);
+}
+
+wxFrame* CCandleCursorWnd::GetWindow() const {
+    return m_frame;
+}
+
+bool CCandleCursorWnd::Create(wxWindow* owner) {
+    if (m_frame) return true;
+    auto* frame = new Frame(this);
+    if (!frame->Create(owner)) {
+        delete frame;
+        return false;
+    }
+    m_frame = frame;
+    const CRect rect = RectFromString(CSettingsDocument::GetInstance()
+                                          .GetSection("Window")
+                                          .Get("CursorWindowRect", "100,100,110,110")
+                                          .ToString());
+    m_frame->SetSize(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    CMessageBus::GetInstance().Subscribe(this, "CandleCursorMove");
+    m_style.Bind();
+    m_frame->Show();
+    return true;
+}
+
+void CCandleCursorWnd::Destroy() {
+    if (!m_frame) return;
+    Frame* frame = m_frame;
+    OnDestroy();
+    frame->Destroy();
+}
+
+void CCandleCursorWnd::OnDestroy() {
+    if (!m_frame) return;
+    const wxRect r = m_frame->GetRect();
+    CSettingsDocument::GetInstance().GetSection("Window").Set(
+        "CursorWindowRect",
+        RectToVariant({r.GetLeft(), r.GetTop(), r.GetRight() + 1, r.GetBottom() + 1}));
+    CMessageBus::GetInstance().Unsubscribe(this);
+    m_frame->Detach();
+    m_frame = nullptr;
+}
+
+void CCandleCursorWnd::OnMessage(const String& name, const void*, const CVariantMap& params) {
+    if (name != "CandleCursorMove") return;
+    const auto it = params.find("CursorObject");
+    if (it == params.end()) return;
+    const auto* cursor =
+        reinterpret_cast<const CCandleCursorInfo*>(static_cast<uintptr_t>(it->second.ToUInt64()));
+    // Over the edge columns or outside the plot the rows of the last bar stay.
+    if (!cursor || cursor->date == 0) return;
+    BuildRows(*cursor);
+    if (m_frame) {
+        m_frame->Refresh();
+        m_frame->Update();
+    }
+}
+
+void CCandleCursorWnd::AddRow(const String& label, const String& value, int colour) {
+    m_rows.push_back({label, value, colour});
+}
+
+void CCandleCursorWnd::BuildRows(const CCandleCursorInfo& cursor) {
+    m_rows.clear();
+    const int text = m_style.GetInt("CR_Cursor_Char", 0);
+    const int plus = m_style.GetInt("CR_Cursor_Plus", 255);
+    const int minus = m_style.GetInt("CR_Cursor_Minus", 16711680);
+    AddRow("日付", cursor.bar.date.Format(2), text);
+    const CDayRecord& bar = cursor.bar;
+    const char* labels[] = {"始値", "高値", "安値", "終値"};
+    const double prices[] = {bar.open, bar.high, bar.low, bar.close};
+    for (int i = 0; i < 4; ++i)
+        AddRow(labels[i], cursor.hasBar ? FormatNumber(prices[i], true) : String("---"), text);
+    if (cursor.hasBar) {
+        const double change = cursor.change;
+        const char* sign = change > 0 ? "+" : change < 0 ? "-" : "";
+        const int colour = change > 0 ? plus : change < 0 ? minus : text;
+        AddRow("前" + cursor.unitName + "比", sign + FormatNumber(std::fabs(change), true), colour);
+        const double previousClose = bar.close - change;
+        const String percent = previousClose == 0
+                                   ? String("---")
+                                   : FormatNumber(std::fabs(change / previousClose * 100), true);
+        AddRow(".", sign + percent + "%", colour);
+    } else {
+        AddRow(".", "", text);
+    }
+    for (const CCandleCursorInfo::Value& value : cursor.values)
+        AddRow(value.label, FormatNumber(value.value, true), text);
+}
+
+int CCandleCursorWnd::WindowHeight() const {
+    return 4 * m_margin + m_rowHeight * static_cast<int>(m_rows.size()) + 30;
+}
+
+void CCandleCursorWnd::DoPaint(wxDC& dc) {
+    if (m_frame) {
+        const wxRect rect = m_frame->GetRect();
+        if (rect.width != m_width || rect.height != WindowHeight())
+            m_frame->SetSize(rect.x, rect.y, m_width, WindowHeight());
+    }
+    const wxSize client = m_frame ? m_frame->GetClientSize() : dc.GetSize();
+    const int back = m_style.GetInt("CR_Cursor_Back", 0xFFFFFF);
+    const int text = m_style.GetInt("CR_Cursor_Char", 0);
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(platform::ui::ColourFromRef(back)));
+    dc.DrawRectangle(0, 0, client.x, client.y);
+    // Only the face and the size of the setting reach the screen.
+    const CFontSetting font(m_style.Get("FO_Cursor", "ＭＳ　Ｐゴシック,100,0,0,0").ToString());
+    dc.SetFont(ChartFont(font.face, font.size));
+    const int left = m_margin;
+    const int right = client.x - m_margin;
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        const Row& row = m_rows[i];
+        if (row.label.empty()) continue;
+        const int top = static_cast<int>(i) * m_rowHeight + m_margin;
+        const CRect line{left, top, right, top + m_rowHeight};
+        // The background is filled already; an opaque text box would cut into
+        // the row above with fonts taller than the 14-pixel rows.
+        DrawTextIn(dc, row.label, line, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL, text, -1);
+        DrawTextIn(dc, row.value, line, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL, row.colour, -1);
+    }
+}

@@ -1,0 +1,59 @@
+// CCandleCursorWnd: the small floating window that lists the date, prices,
+// change and plug-in values under the chart's mouse. It hears the chart only
+// through "CandleCursorMove"; the object outlives its window, which the main
+// frame creates and destroys as the user shows and hides it.
+#pragma once
+
+#include "chart/CandleCursorInfo.h"
+#include "chart/ChartStyle.h"
+#include "core/MessageBus.h"
+
+#include <vector>
+
+class wxDC;
+class wxFrame;
+class wxWindow;
+
+class CCandleCursorWnd : public CMessageListener {
+public:
+    struct Row {
+        String label;
+        String value;
+        int colour = 0; // 0x00BBGGRR
+    };
+
+    CCandleCursorWnd();
+    ~CCandleCursorWnd() override;
+
+    // Creates and places the window and subscribes it; false when the window
+    // cannot be made, leaving no subscription.
+    bool Create(wxWindow* owner);
+    // Saves the placement, unsubscribes and closes the window; the rows stay.
+    void Destroy();
+    bool IsCreated() const { return m_frame != nullptr; }
+    wxFrame* GetWindow() const;
+
+    void OnMessage(const String& name, const void* sender, const CVariantMap& params) override;
+    void AddRow(const String& label, const String& value, int colour);
+    // Sizes the window to its rows and draws them.
+    void DoPaint(wxDC& dc);
+    // The window is going away: store its rectangle and leave the bus.
+    void OnDestroy();
+
+    const std::vector<Row>& GetRows() const { return m_rows; }
+    // Outer height of the window for that many rows.
+    int WindowHeight() const;
+
+private:
+    class Frame;
+
+    // Rebuilds the rows from a record that has a date.
+    void BuildRows(const CCandleCursorInfo& cursor);
+
+    const int m_width = 160;
+    const int m_margin = 5;
+    const int m_rowHeight = 14;
+    std::vector<Row> m_rows;
+    CChartStyle m_style;
+    Frame* m_frame = nullptr;
+};

@@ -1,0 +1,193 @@
+// The pane machinery of the indicator plug-ins: range, step, scale, grid,
+// axis labels, legend and cursor marks. No loop here depends on the values
+// alone, so a NaN from a damaged file cannot hang a paint.
+#include "chart/CandleIndicator.h"
+
+#include "chart/CandleChart.h"
+#include "chart/ChartDrawing.h"
+#include "core/TextUtil.h"
+
+#include <cmath>
+
+#include <wx/window.h>
+
+namespace {
+
+constexpr int kBackDefault = 0xFFFFFF;
+constexpr int kGridDefault = 0xC8C8C8;
+
+} // namespace
+
+void CCandleIndicator::Draw(wxDC& dc) {
+    if (!HasData()) return;
+    m_legend.clear();
+    Calculate();
+    CalcRange();
+    CalcStep();
+    AdjustRange();
+    CalcScale();
+    DrawGrid(dc);
+    DrawAxisLabels(dc);
+    DrawLines(dc);
+    DrawLegend(dc);
+}
+
+void CCandleIndicator::CalcRange() {
+    m_minimum = 0;
+    m_maximum = 100;
+}
+
+void CCandleIndicator::CalcStep() {
+    const int height = m_pane.bottom - m_pane.top;
+    const double divisions = height >= 60 ? 3 : height >= 36 ? 2 : 0.5;
+    double r = (m_maximum - m_minimum) / divisions;
+    if (!std::isfinite(r) || r <= 0) {
+        m_step = 10000;
+        return;
+    }
+    m_step = 1;
+    while (r >= 10) {
+        r /= 10;
+        m_step *= 10;
+    }
+    while (r < 1) {
+        r *= 10;
+        m_step /= 10;
+    }
+    if (r >= 7.5)
+        m_step *= 10;
+    else if (r >= 3.5)
+        m_step *= 5;
+    else if (r >= 1.5)
+        m_step *= 2;
+}
+
+void CCandleIndicator::AdjustRange() {
+    m_roundedMin = std::floor(m_minimum / m_step) * m_step;
+    m_roundedMax = std::ceil(m_maximum / m_step) * m_step;
+    if (!std::isfinite(m_roundedMin) || !std::isfinite(m_roundedMax)) {
+        m_roundedMin = 0;
+        m_roundedMax = m_step;
+    }
+    if (m_roundedMin == m_roundedMax) m_roundedMax = m_step;
+    // A constant series on a whole step above zero still needs a height.
+    if (!(m_roundedMax > m_roundedMin)) m_roundedMax = m_roundedMin + m_step;
+}
+
+void CCandleIndicator::CalcScale() {
+    m_scale = (m_pane.bottom - m_pane.top - 12) / (m_roundedMax - m_roundedMin);
+    if (!std::isfinite(m_scale)) m_scale = 0;
+}
+
+int CCandleIndicator::ValueToY(double value) const {
+    return ToPixel(m_pane.bottom - (value - m_roundedMin) * m_scale, m_pane.bottom);
+}
+
+bool CCandleIndicator::IsInValueRows(int y) const {
+    return y >= ValueToY(m_roundedMax) && y <= ValueToY(m_roundedMin);
+}
+
+CDate CCandleIndicator::GetFirstDate() const {
+    return m_chart ? m_chart->GetView().FirstDate() : CDate();
+}
+
+CDate CCandleIndicator::GetLastDate() const {
+    return m_chart ? m_chart->GetView().LastDate() : CDate();
+}
+
+std::vector<CDate> CCandleIndicator::GridDates(const CDate& first, const CDate& last,
+                                               int monthInterval) {
+    std::vector<CDate> dates;
+    int count = 0;
+    CDate d = first;
+    for (int walked = 0; d.ToInt() <= last.ToInt() && walked < kMaxWalkDays;
+         ++walked, d.NextDay()) {
+        if (monthInterval <= 0) {
+            if (d.IsBusinessDay() && count++ % 5 == 1) dates.push_back(d);
+        } else if (d.MinusDays(1).month != d.month && count++ % monthInterval == 0) {
+            dates.push_back(d);
+        }
+    }
+    return dates;
+}
+
+void CCandleIndicator::DrawGrid(wxDC& dc) {
+    if (!m_chart) return;
+    const int grid = m_style.GetInt("CR_Grid", kGridDefault);
+    const int bottom = ValueToY(m_roundedMin);
+    const int top = ValueToY(m_roundedMax);
+    const CDate first = GetFirstDate();
+    const CDate last = GetLastDate();
+    for (const CDate& edge : {first, last})
+        DrawDottedLine(dc, grid, DateToX(edge), bottom, DateToX(edge), top);
+    for (const CDate& d : GridDates(first, last, m_chart->GetView().LabelInterval()))
+        DrawDottedLine(dc, grid, DateToX(d), bottom, DateToX(d), top);
+}
+
+void CCandleIndicator::DrawAxisLabels(wxDC& dc) {
+    dc.SetFont(ChartFont(kChartFace, 100));
+    const int grid = m_style.GetInt("CR_Grid", kGridDefault);
+    const int text = m_style.GetInt("CR_Chart_Char", 0);
+    const int back = m_style.GetInt("CR_Chart_Back", kBackDefault);
+    const int left = DateToX(GetFirstDate());
+    const int right = DateToX(GetLastDate());
+    for (double v : GridSteps(m_roundedMin, m_roundedMax, m_step)) {
+        const int y = ValueToY(v);
+        DrawTextIn(dc, FormatLargeNumber(v), {m_pane.right + 5, y - 15, m_pane.right + 70, y + 15},
+                   wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL, text, back);
+        DrawDottedLine(dc, grid, left, y, right, y);
+    }
+}
+
+void CCandleIndicator::DrawLegend(wxDC& dc) {
+    dc.SetFont(ChartFont(kChartFace, 90));
+    const int back = m_style.GetInt("CR_Chart_Back", kBackDefault);
+    const int y0 = ValueToY(m_roundedMax);
+    for (size_t i = 0; i < m_legend.size(); ++i) {
+        const int top = y0 + 12 * static_cast<int>(i);
+        DrawTextIn(dc, m_legend[i].label, {m_pane.left, top, m_pane.left + 150, top + 12},
+                   wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL, m_legend[i].colour, back);
+    }
+}
+
+void CCandleIndicator::DrawCursor(wxDC& dc, const CCandleCursorInfo& cursor) {
+    if (!HasData()) return;
+    const int colour = m_style.GetInt("CR_Chart_Cursor", 0);
+    if (cursor.date != 0) {
+        const int x = DateToX(cursor.date);
+        DrawDottedLine(dc, colour, x, ValueToY(m_roundedMax), x, ValueToY(m_roundedMin));
+    }
+    if (IsInValueRows(cursor.y))
+        DrawDottedLine(dc, colour, DateToX(GetFirstDate()), cursor.y, DateToX(GetLastDate()),
+                       cursor.y);
+}
+
+void CCandleIndicator::OnCursorMove(wxWindow* chartWindow, CCandleCursorInfo& cursor,
+                                    const CCandleCursorInfo& previous) {
+    if (!HasData() || !m_chart) return;
+    const int top = ValueToY(m_roundedMax);
+    const int bottom = ValueToY(m_roundedMin);
+    auto column = [&](int date) {
+        const int x = DateToX(date);
+        return wxRect(wxPoint(x - 1, top), wxPoint(x + 1, bottom));
+    };
+    const int left = DateToX(GetFirstDate());
+    const int right = DateToX(GetLastDate());
+    auto strip = [&](int y) { return wxRect(wxPoint(left, y - 1), wxPoint(right, y + 1)); };
+    if (cursor.date != 0) {
+        const CChart* series = m_chart->GetSeries();
+        int index = 0;
+        if (series && series->FindIndex(cursor.date, index, kFindExact))
+            AddCursorValues(index, cursor);
+        if (cursor.date != previous.date) chartWindow->RefreshRect(column(cursor.date), false);
+    }
+    if (previous.date != 0 && previous.date != cursor.date)
+        chartWindow->RefreshRect(column(previous.date));
+    if (IsInValueRows(cursor.y)) {
+        cursor.paneValue =
+            m_scale != 0 ? m_roundedMin + (bottom - cursor.y) / m_scale : m_roundedMin;
+        cursor.paneValueValid = true;
+        chartWindow->RefreshRect(strip(cursor.y), false);
+    }
+    if (IsInValueRows(previous.y)) chartWindow->RefreshRect(strip(previous.y));
+}

@@ -1,0 +1,28 @@
+// Pens, fonts and text placement shared by the chart, its panes and the
+// cursor window, so that every one of them draws texts and lines alike.
+#pragma once
+
+#include "core/Rect.h"
+#include "core/String.h"
+
+#include <wx/dc.h>
+#include <wx/font.h>
+#include <wx/pen.h>
+
+// The face of the chart's own texts; the machine may draw another Gothic.
+inline constexpr const char* kChartFace = "ＭＳ Ｐゴシック";
+
+wxRect ToWxRect(const CRect& rect);
+wxPen SolidPen(int colorref, int width = 1);
+wxPen DottedPen(int colorref);
+// A dotted one-pixel horizontal or vertical line, both ends included, drawn
+// as a stippled strip: cairo strokes a dashed pen one polygon per dot, which
+// costs a paint several milliseconds. Slanted lines take the dotted pen.
+void DrawDottedLine(wxDC& dc, int colorref, int x1, int y1, int x2, int y2);
+// Fonts are made once per face and size: the chart asks for them on every paint.
+const wxFont& ChartFont(const String& face, int tenthsOfPoint);
+
+// One line of text in the rectangle with wxALIGN_* flags, over an opaque
+// background of the given colour, or over what is there when it is negative.
+void DrawTextIn(wxDC& dc, const String& text, const CRect& rect, int alignment, int textColour,
+                int backColour);

@@ -1,0 +1,32 @@
+// Where the chart, its plug-ins and the cursor window read their style keys:
+// the chart section first, then the loaded user style, then the built-in default.
+#pragma once
+
+#include "core/VariantMap.h"
+
+#include <string_view>
+
+class CChartStyle {
+public:
+    // Takes the section name from "Config"/"ChartSection" (default "CandleChart")
+    // and creates that section when it is absent.
+    void Bind();
+
+    // The section is looked up on each call, so a reloaded settings document
+    // never leaves a stale reference behind.
+    CVariantMap& GetSection() const;
+    const String& GetSectionName() const { return m_sectionName; }
+
+    // The settings dialog writes only "CurrentStyle": a key the chart section
+    // lacks is read from there before the default applies.
+    CVariant Get(std::string_view key, const CVariant& defaultValue) const;
+    int GetInt(std::string_view key, int defaultValue) const {
+        return Get(key, defaultValue).ToInt();
+    }
+    double GetDouble(std::string_view key, double defaultValue) const {
+        return Get(key, defaultValue).ToDouble();
+    }
+
+private:
+    String m_sectionName = "CandleChart";
+};

@@ -1,0 +1,141 @@
+// The wx side of the platform layer: text, colour, font and message-box
+// conversions, kept here so that no other code converts CP932 for wx itself.
+#include "platform/ui.h"
+
+#include "platform/text.h"
+
+#include <fontconfig/fontconfig.h>
+#include <map>
+#include <mutex>
+
+#include <wx/msgdlg.h>
+
+namespace platform::ui {
+
+wxString ToWx(std::string_view cp932) {
+    bool ascii = true;
+    for (unsigned char c : cp932)
+        if (c >= 0x80) {
+            ascii = false;
+            break;
+        }
+    // Most chart texts are numbers and dates: skip the converter for them.
+    if (ascii) return wxString::FromAscii(cp932.data(), cp932.size());
+    const std::string utf8 = text::Cp932ToUtf8Lossy(cp932);
+    return wxString::FromUTF8(utf8.data(), utf8.size());
+}
+
+std::string FromWx(const wxString& text) {
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    return text::Utf8ToCp932Lossy(std::string_view(utf8.data(), utf8.length()));
+}
+
+wxColour ColourFromRef(int colorref) {
+    const unsigned v = static_cast<unsigned>(colorref);
+    return wxColour(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
+}
+
+int ColourToRef(const wxColour& colour) {
+    return colour.Red() | colour.Green() << 8 | colour.Blue() << 16;
+}
+
+namespace {
+
+bool IsInstalledFamily(const std::string& utf8Family) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(utf8Family.c_str()));
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
+    const bool found = fonts && fonts->nfont > 0;
+    if (fonts) FcFontSetDestroy(fonts);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    return found;
+}
+
+std::string JapaneseGothicFamily() {
+    std::string family;
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=ja"));
+    if (!pattern) return family;
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcChar8* name = nullptr;
+    if (match && FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch)
+        family = reinterpret_cast<const char*>(name);
+    if (match) FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    return family;
+}
+
+// Faces are resolved once each: fontconfig look-ups cost far more than a paint
+// may spend.
+std::string ResolveUtf8Face(const std::string& utf8Face) {
+    static std::mutex lock;
+    static std::map<std::string, std::string> resolved;
+    std::lock_guard<std::mutex> guard(lock);
+    auto it = resolved.find(utf8Face);
+    if (it != resolved.end()) return it->second;
+    std::string face =
+        !utf8Face.empty() && IsInstalledFamily(utf8Face) ? utf8Face : JapaneseGothicFamily();
+    resolved.emplace(utf8Face, face);
+    return face;
+}
+
+// At most 31 bytes, never ending in the first half of a double-byte character.
+std::string_view CutFace(std::string_view face) {
+    if (face.size() <= 31) return face;
+    size_t end = 0;
+    while (end < face.size()) {
+        const size_t next = end + (text::IsLeadByte(face[end]) ? 2 : 1);
+        if (next > 31) break;
+        end = next;
+    }
+    return face.substr(0, end);
+}
+
+std::string InstalledUtf8Face(std::string_view cp932Face) {
+    return ResolveUtf8Face(text::Cp932ToUtf8Lossy(CutFace(cp932Face)));
+}
+
+MessageBoxHook& Hook() {
+    static MessageBoxHook hook;
+    return hook;
+}
+
+} // namespace
+
+std::string ResolveFace(std::string_view cp932Face) {
+    return text::Utf8ToCp932Lossy(InstalledUtf8Face(cp932Face));
+}
+
+wxFont MakeFont(std::string_view cp932Face, int tenthsOfPoint, bool bold, bool italic) {
+    const std::string face = InstalledUtf8Face(cp932Face);
+    wxFontInfo info(tenthsOfPoint > 0 ? tenthsOfPoint / 10.0 : 10.0);
+    if (!face.empty()) info.FaceName(wxString::FromUTF8(face.c_str()));
+    return wxFont(info.Bold(bold).Italic(italic));
+}
+
+void SetMessageBoxHook(MessageBoxHook hook) {
+    Hook() = std::move(hook);
+}
+
+int MessageBox(wxWindow* owner, std::string_view text, std::string_view caption, int buttons) {
+    if (Hook()) return Hook()(std::string(text), std::string(caption), buttons);
+    long style = wxOK;
+    if (buttons == kButtonsYesNo) style = wxYES_NO;
+    if (buttons == kButtonsOkCancel) style = wxOK | wxCANCEL;
+    switch (wxMessageBox(ToWx(text), ToWx(caption), style, owner)) {
+    case wxYES:
+        return kAnswerYes;
+    case wxNO:
+        return kAnswerNo;
+    case wxCANCEL:
+        return kAnswerCancel;
+    default:
+        return kAnswerOk;
+    }
+}
+
+} // namespace platform::ui

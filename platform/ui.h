@@ -1,0 +1,47 @@
+// What the wx windows need of the machine: CP932 text to and from wxString,
+// Windows colour values, fonts by face name, and the one message box.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include <wx/colour.h>
+#include <wx/font.h>
+#include <wx/string.h>
+
+class wxWindow;
+
+namespace platform::ui {
+
+// CP932 to wxString; bytes that are not CP932 show as U+FFFD.
+wxString ToWx(std::string_view cp932);
+// wxString to CP932; characters without a CP932 form become '?'.
+std::string FromWx(const wxString& text);
+
+// COLORREF values are 0x00BBGGRR ints, as the settings keep them.
+wxColour ColourFromRef(int colorref);
+int ColourToRef(const wxColour& colour);
+
+// The face the machine will draw for a face name: the name itself when it is
+// installed, else the installed Japanese Gothic that fontconfig prefers.
+std::string ResolveFace(std::string_view cp932Face);
+// A font of the face (CP932, cut to 31 bytes) in tenths of a point.
+wxFont MakeFont(std::string_view cp932Face, int tenthsOfPoint, bool bold = false,
+                bool italic = false);
+
+// Buttons and answers of MessageBox.
+enum MessageButtons { kButtonsOk = 0, kButtonsYesNo = 1, kButtonsOkCancel = 2 };
+enum MessageAnswer { kAnswerOk = 1, kAnswerCancel = 2, kAnswerYes = 6, kAnswerNo = 7 };
+
+// The answering hook gets the CP932 text, caption and buttons; tests set it to
+// capture boxes and answer them. An empty function restores the real box.
+using MessageBoxHook =
+    std::function<int(const std::string& text, const std::string& caption, int buttons)>;
+void SetMessageBoxHook(MessageBoxHook hook);
+
+// A modal box over the owner (may be null); the answer is a MessageAnswer.
+int MessageBox(wxWindow* owner, std::string_view text, std::string_view caption,
+               int buttons = kButtonsOk);
+
+} // namespace platform::ui

@@ -1,0 +1,185 @@
+// Start-up and shutdown end to end: the checks, their messages and exit
+// codes, the set-up and update tools' command lines, and the settings file.
+#include "StartupFixture.h"
+
+#include "app/AppFolders.h"
+
+namespace {
+
+struct StartCase {
+    const char* name;
+    std::function<void(StartupFixture&)> prepare;
+    int exitCode;
+    std::vector<CapturedBox> boxes;
+    // Extra checks after the run.
+    std::function<void(StartupFixture&)> verify = {};
+    // When set, the frame closes as soon as this holds (instead of after the
+    // automatic price check).
+    std::function<bool(StartupFixture&, CMainFrame&)> closeWhen = {};
+};
+
+const CapturedBox kSettingsUnreadable{"設定ファイルを開けません", "Ostrala"};
+const CapturedBox kSettingsNotSaved{"設定ファイルを保存できませんでした", "Ostrala"};
+const CapturedBox kQuilletFailed{"Quilletの起動に失敗しました", "Tessaro"};
+
+// A profile folder of the user's own, so the default one is not copied in.
+void MakeProfile(StartupFixture& f, std::initializer_list<const char*> files) {
+    const std::string profile = f.userFolder + "/profile";
+    platform::fs::MakeDirectories(profile);
+    for (const char* name : files) {
+        std::string data;
+        ASSERT_TRUE(platform::fs::ReadFile(GetDefaultProfileFolder() + "/" + name, data));
+        platform::fs::WriteFileAtomic(profile + "/" + name, data);
+    }
+}
+
+const StartCase kStartCases[] = {
+    {"NormalClose",
+     [](StartupFixture& f) {
+         f.MakeData();
+         f.WriteTool("Quillet", 0);
+     },
+     1,
+     {},
+     [](StartupFixture& f) {
+         // The automatic price check: data folder and mode 13 only.
+         EXPECT_EQ(f.ToolRuns("Quillet"),
+                   (std::vector<std::vector<std::string>>{{f.dataFolder, "13"}}));
+         EXPECT_FALSE(platform::fs::Exists(f.LogPath("Orvalle")));
+         EXPECT_EQ(f.WrittenSection("Window").Get("Layout").ToInt(), 32781);
+     }},
+    {"FirstStartWithoutSettingsFile",
+     [](StartupFixture& f) {
+         f.writeSettings = false;
+         f.MakeData(f.userFolder + "/data2");
+     },
+     1,
+     // The tools default to the program folder, which has no update tool.
+     {kSettingsUnreadable, kQuilletFailed},
+     [](StartupFixture& f) {
+         EXPECT_TRUE(platform::fs::IsRegularFile(f.userFolder + "/Tessaro.ini"));
+         EXPECT_TRUE(platform::fs::Exists(f.userFolder + "/profile/0.qf5"));
+     }},
+    {"UnreadableSettingsFileIsKept",
+     [](StartupFixture& f) {
+         f.writeSettings = false;
+         platform::fs::MakeDirectories(f.userFolder + "/Tessaro.ini");
+         f.MakeData(f.userFolder + "/data2");
+     },
+     1,
+     {kSettingsUnreadable, kQuilletFailed, kSettingsNotSaved},
+     [](StartupFixture& f) {
+         EXPECT_TRUE(platform::fs::IsDirectory(f.userFolder + "/Tessaro.ini"));
+     }},
+    {"UserStyleNameLeavingProfileFolder",
+     [](StartupFixture& f) {
+         f.MakeData();
+         f.WriteTool("Quillet", 0);
+         f.Config().Set("UserStyle", "../../../../etc/passwd");
+     },
+     1,
+     {kSettingsUnreadable}},
+    {"SetupToolMissing", [](StartupFixture&) {}, 0, {{"Orvalleの起動に失敗しました", "Ostrala"}}},
+    {"SetupToolLeavesNoData",
+     [](StartupFixture& f) { f.WriteTool("Orvalle", 0); },
+     -1,
+     {},
+     [](StartupFixture& f) {
+         EXPECT_EQ(f.ToolRuns("Orvalle"), (std::vector<std::vector<std::string>>{{f.dataFolder}}));
+     }},
+    {"SetupToolMakesData",
+     [](StartupFixture& f) {
+         const std::string sample = f.m_scratch.Path() + "/sample";
+         f.MakeData(sample);
+         f.WriteTool("Orvalle", 0, "mkdir -p \"$1\" && cp -R '" + sample + "'/. \"$1\"/");
+         f.WriteTool("Quillet", 0);
+     },
+     1,
+     {}},
+    {"DatabaseCannotOpen",
+     [](StartupFixture& f) {
+         // The connection refuses a file name that could rewrite its text.
+         f.MakeData();
+         const std::string folder = f.m_scratch.Path() + "/da;ta";
+         ASSERT_TRUE(platform::fs::Rename(f.dataFolder, folder));
+         f.Config().Set("DBFolder", CVariant(folder));
+     },
+     0,
+     {{"データベースを開けません", "Ostrala"}}},
+    {"QuickFileBroken",
+     [](StartupFixture& f) {
+         f.MakeData();
+         platform::fs::WriteFileAtomic(f.dataFolder + "/daily/quick2.dat", "QDB2 broken");
+     },
+     0,
+     {{"クイックDBを開けません", "Ostrala"}}},
+    {"NoColumnSpec",
+     [](StartupFixture& f) {
+         f.MakeData();
+         MakeProfile(f, {"お気に入り.qf3", "0.qf1"});
+     },
+     0,
+     {{"列仕様ファイルを開けません", "Ostrala"}}},
+    {"NoUserFilter",
+     [](StartupFixture& f) {
+         f.MakeData();
+         MakeProfile(f, {"0.qf5", "0.qf1"});
+     },
+     0,
+     {{"スクリーニングファイルを開けません", "Ostrala"}}},
+    {"QuickFileLostDuringUpdate",
+     [](StartupFixture& f) {
+         f.MakeData();
+         f.WriteTool("Quillet", 0, "rm \"$1/daily/quick2.dat\"");
+     },
+     1,
+     {{"クイックDBを開けません", "Tessaro"}}},
+    {"ClosedWhileUpdateToolRuns",
+     [](StartupFixture& f) {
+         f.MakeData();
+         f.WriteTool("Quillet", 0, "sleep 2");
+     },
+     0,
+     {},
+     {},
+     [](StartupFixture& f, CMainFrame& frame) {
+         return frame.IsWaitingForTool() && platform::fs::Exists(f.LogPath("Quillet"));
+     }},
+};
+
+// Cases print as their names (ctest lists each one).
+void PrintTo(const StartCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class StartupExitTest : public StartupFixture, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(StartupExitTest, EndsWithItsCodeAndMessages) {
+    const StartCase& c = GetParam();
+    c.prepare(*this);
+    std::function<bool(CMainFrame&)> settled;
+    if (c.closeWhen) settled = [&](CMainFrame& frame) { return c.closeWhen(*this, frame); };
+    std::string before;
+    if (writeSettings) {
+        SaveSettings();
+        platform::fs::ReadFile(userFolder + "/Tessaro.ini", before);
+    }
+
+    EXPECT_EQ(Run({}, settled), c.exitCode);
+    EXPECT_EQ(boxes, c.boxes);
+    const bool stoppedBeforeLoop = c.exitCode != 1 && !c.closeWhen;
+    if (stoppedBeforeLoop && writeSettings) {
+        // A start that stops writes nothing.
+        std::string after;
+        platform::fs::ReadFile(userFolder + "/Tessaro.ini", after);
+        EXPECT_EQ(after, before);
+    }
+    if (c.verify) c.verify(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartupExitTest, ::testing::ValuesIn(kStartCases),
+                         [](const ::testing::TestParamInfo<StartCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace

@@ -1,0 +1,200 @@
+// The training dialog over a frame: its fields after opening and after a
+// trade, the boxes it shows, the close command it posts, and what its closing
+// leaves behind, whether the frame closes it or goes away itself.
+#include "BrandFolder.h"
+#include "app/TrainingDlg.h"
+#include "core/SettingsDocument.h"
+#include "platform/ui.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/datectrl.h>
+#include <wx/dialog.h>
+#include <wx/frame.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+using platform::ui::FromWx;
+using platform::ui::ToWx;
+
+class TrainingDlgTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_data.AddBrand(
+            "7203", "トヨタ自動車",
+            CChart{Ohlc(20250303, 1000, 1000, 1000, 1000), Ohlc(20250304, 1100, 1100, 1100, 1100)});
+        m_data.AddBrand("6758", "ソニー");
+        m_onFolder.emplace(m_data.folder.Path());
+        m_config = CSettingsDocument::GetInstance().GetSection("Config");
+        CSettingsDocument::GetInstance().GetSection("Config").Set("MaxDate", 20250304);
+        platform::ui::SetMessageBoxHook([this](const std::string& text, const std::string&, int) {
+            m_boxes.push_back(text);
+            return platform::ui::kAnswerOk;
+        });
+        m_owner = new wxFrame(nullptr, wxID_ANY, "owner");
+        m_owner->Bind(
+            wxEVT_MENU, [this](wxCommandEvent&) { ++m_closeCommands; },
+            CTrainingDlg::kCloseCommand);
+        m_owner->Show();
+        ASSERT_TRUE(m_dlg.Create(m_owner, [this] { return m_charted; }));
+    }
+    void TearDown() override {
+        m_dlg.Destroy();
+        if (m_owner) m_owner->Destroy();
+        wxTheApp->ProcessIdle();
+        platform::ui::SetMessageBoxHook({});
+        CSettingsDocument::GetInstance().GetSection("Config") = m_config;
+        m_onFolder.reset();
+    }
+
+    template <typename Control> Control* Find(int id) const {
+        return wxDynamicCast(m_dlg.GetWindow()->FindWindow(id), Control);
+    }
+    String Text(int id) const { return FromWx(Find<wxTextCtrl>(id)->GetValue()); }
+    void Choose(int id, int index) {
+        wxChoice* list = Find<wxChoice>(id);
+        list->SetSelection(index);
+        wxCommandEvent event(wxEVT_CHOICE, id);
+        event.SetEventObject(list);
+        list->GetEventHandler()->ProcessEvent(event);
+    }
+    void StartOn(int picker) {
+        Find<wxDatePickerCtrl>(CTrainingDlg::kIdDate)
+            ->SetValue(wxDateTime(CDate(picker).day, wxDateTime::Month(CDate(picker).month - 1),
+                                  CDate(picker).year));
+        m_dlg.OnStep();
+    }
+    bool Enabled(int id) const { return m_dlg.GetWindow()->FindWindow(id)->IsEnabled(); }
+
+    BrandFolder m_data;
+    std::optional<PoolOnFolder> m_onFolder;
+    BusRecorder m_recorder{CMessageBus::GetInstance(), {"RefreshViews"}};
+    CVariantMap m_config;
+    std::vector<std::string> m_boxes;
+    String m_charted = "7203";
+    wxFrame* m_owner = nullptr;
+    int m_closeCommands = 0;
+    CTrainingDlg m_dlg;
+};
+
+TEST_F(TrainingDlgTest, OpensNotStartedWithTheDefaultsOfANewTraining) {
+    EXPECT_TRUE(m_dlg.GetWindow()->IsShown());
+    EXPECT_EQ(FromWx(m_dlg.GetWindow()->GetTitle()), "トレーニングモード");
+    EXPECT_EQ(Text(CTrainingDlg::kIdUnits), "100");
+    EXPECT_EQ(Text(CTrainingDlg::kIdCapital), "1,000,000");
+    EXPECT_EQ(FromWx(Find<wxButton>(CTrainingDlg::kIdBrand)->GetLabel()), "トヨタ自動車");
+    const wxChoice* fund = Find<wxChoice>(CTrainingDlg::kIdFund);
+    ASSERT_EQ(fund->GetCount(), 101u);
+    EXPECT_EQ(FromWx(fund->GetString(0)), "固定数量");
+    EXPECT_EQ(fund->GetString(100), "100");
+    EXPECT_EQ(FromWx(Find<wxChoice>(CTrainingDlg::kIdLeverage)->GetString(0)), "指定なし");
+    const wxDateTime today = wxDateTime::Today();
+    EXPECT_EQ(Find<wxDatePickerCtrl>(CTrainingDlg::kIdDate)->GetValue(), today);
+    for (int id : {CTrainingDlg::kIdLong, CTrainingDlg::kIdShort, CTrainingDlg::kIdExit,
+                   CTrainingDlg::kIdLeverage})
+        EXPECT_FALSE(Enabled(id)) << id;
+    EXPECT_TRUE(Enabled(CTrainingDlg::kIdUnits));
+
+    // ">" on today's date.
+    m_dlg.OnStep();
+    EXPECT_EQ(m_boxes,
+              (std::vector<std::string>{
+                  "トレーニング開始日を過去の日付で入力してから＞ボタンを押してください"}));
+    EXPECT_TRUE(Enabled(CTrainingDlg::kIdDate));
+}
+
+TEST_F(TrainingDlgTest, ATradeFillsTheFieldsAndTheFundShareSizesTheUnits) {
+    StartOn(20250302);
+    EXPECT_FALSE(Enabled(CTrainingDlg::kIdDate));
+    EXPECT_EQ(Find<wxDatePickerCtrl>(CTrainingDlg::kIdDate)->GetValue().GetDay(), 3);
+    EXPECT_EQ(Text(CTrainingDlg::kIdMessage), "トレーニングモードを開始しました");
+    EXPECT_EQ(CStockPool::GetInstance().GetCutOffDate().ToInt(), 20250303);
+
+    m_dlg.OpenPosition(true);
+    EXPECT_EQ(Text(CTrainingDlg::kIdPosition), "100");
+    EXPECT_EQ(Text(CTrainingDlg::kIdAverage), "1,000");
+    m_dlg.OnStep();
+    EXPECT_EQ(Text(CTrainingDlg::kIdUnrealised), "10,000");
+    const wxTextCtrl* unrealised = Find<wxTextCtrl>(CTrainingDlg::kIdUnrealised);
+    EXPECT_EQ(unrealised->GetForegroundColour(), *wxRED);
+    EXPECT_EQ(unrealised->GetBackgroundColour(), platform::ui::ColourFromRef(15790320));
+    EXPECT_FALSE(Enabled(CTrainingDlg::kIdShort));
+
+    Choose(CTrainingDlg::kIdFund, 50);
+    Choose(CTrainingDlg::kIdLeverage, 2);
+    EXPECT_EQ(Text(CTrainingDlg::kIdUnits), "909"); // 1,000,000 x 50% x 2 / 1,100
+    EXPECT_FALSE(Enabled(CTrainingDlg::kIdUnits));
+    EXPECT_TRUE(Enabled(CTrainingDlg::kIdLeverage));
+    // Back to fixed units: the leverage returns to none.
+    Choose(CTrainingDlg::kIdFund, 0);
+    EXPECT_EQ(Find<wxChoice>(CTrainingDlg::kIdLeverage)->GetSelection(), 0);
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(TrainingDlgTest, TheEndOfTheDataPostsTheCloseCommandAfterItsBox) {
+    StartOn(20250303);
+    m_dlg.OnStep();
+    EXPECT_EQ(m_boxes,
+              (std::vector<std::string>{"最新日のデータに達したのでトレーニング終了です"}));
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(m_closeCommands, 1);
+}
+
+TEST_F(TrainingDlgTest, TheTradedBrandFollowsTheChartBeforeTheStart) {
+    CMessageBus::GetInstance().Send("CandleChangeBrand", this, CVariantMap("Brand", "6758"));
+    EXPECT_EQ(FromWx(Find<wxButton>(CTrainingDlg::kIdBrand)->GetLabel()), "ソニー");
+    EXPECT_EQ(Text(CTrainingDlg::kIdMessage), "カレント銘柄を変更しました");
+    // A brand without bars: the step is refused with its box.
+    StartOn(20250302);
+    EXPECT_EQ(m_boxes, (std::vector<std::string>{"チャートデータのある銘柄を選択してください"}));
+}
+
+TEST_F(TrainingDlgTest, ClosingRestoresTheSettingsCutOffAndLeavesTheBus) {
+    StartOn(20250302);
+    m_recorder.messages.clear();
+    m_dlg.Destroy();
+    EXPECT_FALSE(m_dlg.IsCreated());
+    EXPECT_EQ(CStockPool::GetInstance().GetCutOffDate().ToInt(), 20250304);
+    EXPECT_EQ(m_recorder.Count("RefreshViews"), 1);
+    // No longer listening.
+    CMessageBus::GetInstance().Send("CandleChangeBrand", this, CVariantMap("Brand", "6758"));
+    wxTheApp->ProcessIdle();
+    // A new opening starts from scratch.
+    ASSERT_TRUE(m_dlg.Create(m_owner, [this] { return m_charted; }));
+    EXPECT_EQ(m_dlg.GetSimulator()->GetState(), kTrainingNotStarted);
+    EXPECT_TRUE(Enabled(CTrainingDlg::kIdDate));
+}
+
+TEST_F(TrainingDlgTest, AnOwnerThatGoesTakesTheDialogWithoutRefreshingItsViews) {
+    StartOn(20250302);
+    m_recorder.messages.clear();
+    delete m_owner; // as the frame's own destruction does
+    m_owner = nullptr;
+    EXPECT_FALSE(m_dlg.IsCreated());
+    EXPECT_EQ(CStockPool::GetInstance().GetCutOffDate().ToInt(), 20250304);
+    EXPECT_EQ(m_recorder.Count("RefreshViews"), 0);
+}
+
+TEST_F(TrainingDlgTest, AnObjectThatGoesClosesItsWindowWithoutRefreshingTheViews) {
+    m_dlg.Destroy();
+    wxTheApp->ProcessIdle();
+    auto other = std::make_unique<CTrainingDlg>();
+    ASSERT_TRUE(other->Create(m_owner, [this] { return m_charted; }));
+    CStockPool::GetInstance().SetCutOffDate(CDate(20250303));
+    m_recorder.messages.clear();
+    other.reset(); // as the frame's members go
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(CStockPool::GetInstance().GetCutOffDate().ToInt(), 20250304);
+    EXPECT_EQ(m_recorder.Count("RefreshViews"), 0);
+    for (const wxWindow* child : m_owner->GetChildren())
+        EXPECT_FALSE(wxDynamicCast(child, wxDialog)) << "a dialog is left";
+}
+
+} // namespace
