@@ -14,7 +14,6 @@
 #include "platform/ui.h"
 
 #include <wx/app.h>
-#include <wx/combobox.h>
 #include <wx/menu.h>
 #include <wx/toolbar.h>
 
@@ -201,7 +200,8 @@ void CMainFrame::CheckCommand(int command, bool check) {
 }
 
 void CMainFrame::SetLayout(int command) {
-    if (!IsLayoutCommand(command)) return;
+    // The preview stands in for the client area the layouts arrange.
+    if (!IsLayoutCommand(command) || m_preview.IsShown()) return;
     SaveSplitterPositions();
     for (int layout : kLayoutCommands)
         CheckCommand(layout, layout == command);
@@ -278,7 +278,9 @@ wxWindow* CMainFrame::PaneOf(int command) const {
 void CMainFrame::PlaceShownPane() {
     switch (GetLayout()) {
     case kCmdChartOnly:
-        m_client = m_shownPane;
+        // The preview keeps the client area; the pane takes it when the
+        // preview closes.
+        if (!m_preview.IsShown()) m_client = m_shownPane;
         break;
     case kCmdLeftNavi:
         m_vertical->SetPanes(m_horizontal, m_shownPane, m_vertical->GetSashPosition());
@@ -298,7 +300,8 @@ void CMainFrame::ShowPane(int command) {
     if (m_shownPane != pane) m_shownPane->Hide();
     m_shownPane = pane;
     PlaceShownPane();
-    pane->Show();
+    // Shown alone it would cover the preview.
+    if (!m_preview.IsShown() || GetLayout() != kCmdChartOnly) pane->Show();
     LayoutClient();
     for (int tab = 0; tab <= kBrowserTabs; ++tab) {
         const int id = kCmdShowChart + tab;
@@ -309,7 +312,7 @@ void CMainFrame::ShowPane(int command) {
 
 void CMainFrame::UpdateCsvExportCommand() {
     GetMenuBar()->Enable(ToWxId(kCmdCsvExport),
-                         GetLayout() != kCmdChartOnly && !m_list->GetCsvTable().GetRows().empty());
+                         IsCommandEnabledIn(kCmdCsvExport, GetCommandState()));
 }
 
 void CMainFrame::EnableLayoutCommands(bool enable) {

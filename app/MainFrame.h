@@ -5,8 +5,12 @@
 // keeps its state in section "Window"; and starts the outside tools.
 #pragma once
 
+#include "app/ChartPrinter.h"
 #include "app/CommandIds.h"
+#include "app/CommandStates.h"
+#include "app/PrintPreview.h"
 #include "app/ProcessWait.h"
+#include "app/TrainingDlg.h"
 #include "chart/CandleCursorWnd.h"
 #include "core/MessageBus.h"
 #include "core/Rect.h"
@@ -15,13 +19,13 @@
 
 #include <wx/frame.h>
 
+class CBrandCodeBox;
 class CBrandListView;
 class CBrandTreeView;
 class CCandleChart;
 class CSplitter;
 class CToolCommands;
 class CBrowserPane;
-class wxComboBox;
 class wxToolBar;
 
 class CMainFrame : public wxFrame, public CMessageListener {
@@ -52,6 +56,16 @@ public:
     void ShowCursorWindow(bool open);
     void ShowToolBar(bool show);
     void ShowStatusBar(bool show);
+    // The check of the training command follows the request, not the outcome.
+    void ShowTrainingDialog(bool open);
+    // The print preview in place of the client area, or the client back.
+    void TogglePrintPreview();
+    // Asks for a file and writes the brand list's CSV table to it.
+    void ExportCsv();
+    // Writes the table to path and says whether that worked.
+    bool ExportCsvTo(const String& path);
+    // The state the command rules are applied to.
+    FrameCommandState GetCommandState() const;
 
     // Starts the update tool; false when it is already running or did not
     // start. onSuccess runs once the tool has ended with exit code 0.
@@ -73,6 +87,10 @@ public:
     wxWindow* GetShownPane() const { return m_shownPane; }
     wxWindow* GetClientWindow() const { return m_client; }
     CCandleCursorWnd& GetCursorWindow() { return m_cursorWnd; }
+    CBrandCodeBox* GetBrandCombo() const { return m_brandCombo; }
+    CTrainingDlg& GetTrainingDialog() { return m_training; }
+    CChartPrinter& GetPrinter() { return m_printer; }
+    const CPrintPreview& GetPrintPreview() const { return m_preview; }
     bool IsCommandChecked(int command) const;
     bool IsCommandEnabled(int command) const;
 
@@ -89,6 +107,10 @@ private:
     void CreateMenuBar();
     void CreateToolBarBand();
     void BindCommands();
+    // The commands of no window of their own: chart messages, help, browser.
+    void BindViewCommands();
+    void OpenHelp();
+    void OpenHomePage();
     void RestorePlacement();
     void LayoutClient();
     // The placement's normal rectangle follows the window unless it is
@@ -108,8 +130,11 @@ private:
     CBrandTreeView* m_tree = nullptr;
     CBrandListView* m_list = nullptr;
     CCandleChart* m_chart = nullptr;
-    wxComboBox* m_brandCombo = nullptr;
+    CBrandCodeBox* m_brandCombo = nullptr;
     CCandleCursorWnd m_cursorWnd;
+    CTrainingDlg m_training;
+    CChartPrinter m_printer;
+    CPrintPreview m_preview;
     CBrowserPane* m_panes[kBrowserTabs] = {};
     wxToolBar* m_toolBar = nullptr;
     CVariantMap* m_config = nullptr;

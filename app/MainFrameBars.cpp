@@ -1,6 +1,7 @@
 // The main frame's menu bar, toolbar, browser-tab captions and the binding
 // of its commands.
 #include "app/AboutDlg.h"
+#include "app/BrandCodeBox.h"
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/ProgramFiles.h"
@@ -9,7 +10,6 @@
 #include "platform/ui.h"
 
 #include <wx/artprov.h>
-#include <wx/combobox.h>
 #include <wx/dcmemory.h>
 #include <wx/menu.h>
 #include <wx/toolbar.h>
@@ -78,6 +78,7 @@ void CMainFrame::CreateMenuBar() {
         }),
         ToWx("ファイル(&F)"));
     bar->Append(MakeMenu({
+                    {0, ""},
                     {kCmdScreeningEdit, "スクリーニングフィルタの編集(&F)", "スクリーニングの編集"},
                     {kCmdColumnSpecEdit, "銘柄ビューの編集(&V)", "銘柄リストビューの編集"},
                     {0, ""},
@@ -230,8 +231,8 @@ void CMainFrame::UpdateSiteCaptions() {
         position = m_toolBar->GetToolPos(ToWxId(kCmdMonthlyChart)) + 1;
     else
         m_toolBar->DeleteTool(ToWxId(kCmdBrandCombo));
-    m_brandCombo = new wxComboBox(m_toolBar, ToWxId(kCmdBrandCombo), wxString(), wxDefaultPosition,
-                                  wxDefaultSize, 0, nullptr, wxCB_DROPDOWN);
+    // The box's id is the command's, which finds its place when it is replaced.
+    m_brandCombo = new CBrandCodeBox(m_toolBar, ToWxId(kCmdBrandCombo), this);
     m_brandCombo->SetFont(platform::ui::MakeFont("ＭＳ Ｐゴシック", 100));
     m_brandCombo->SetSize(wxSize((45 + 8) * m_brandCombo->GetCharWidth(), -1));
     m_toolBar->InsertControl(position, m_brandCombo);
@@ -257,6 +258,7 @@ void CMainFrame::BindCommands() {
         CAboutDlg about(this);
         about.ShowModal();
     });
+    BindViewCommands();
     on(kCmdDatabaseEdit, [this] { OnDatabaseEdit(); });
     for (int command = kCmdAutoPriceCheck; command <= kCmdLastDownload; ++command)
         on(command, [this, command] { OnDatabaseDownload(command); });

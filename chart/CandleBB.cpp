@@ -37,8 +37,8 @@ void CCandleBB::BuildBands(const CChart& series, const CCandleChartView& view) {
 }
 
 void CCandleBB::DrawOn(wxDC& dc, const CChart& series, const CCandleChartView& view) {
-    m_period = m_style.GetInt(FormatText("BB_%s", TimeFrameName(series)),
-                              kDefaultPeriods[TimeFrameIndex(series)]);
+    const TimeFrame frame = TimeFrameOf(series);
+    m_period = m_style.GetInt(FormatText("BB_%s", TimeFrameName(frame)), kDefaultPeriods[frame]);
     BuildBands(series, view);
     if (m_bands.empty()) return;
     std::vector<wxPoint> points;

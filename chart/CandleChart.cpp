@@ -16,7 +16,7 @@
 namespace {
 
 // Item data of the time-frame combo: the series each item selects.
-enum TimeFrame { kDaily = 1, kWeekly = 2, kMonthly = 3 };
+enum ComboItem { kDailyItem = 1, kWeeklyItem = 2, kMonthlyItem = 3 };
 
 // Rectangle of the points a and b grown by `grow` pixels on each side.
 wxRect Spanned(const wxPoint& a, const wxPoint& b, int grow) {
@@ -46,9 +46,9 @@ bool CCandleChart::Create(wxWindow* parent, wxWindowID id) {
     m_scrollBar->SetScrollbar(0, 1, 1, 10);
     m_scrollBar->Hide();
     m_timeFrame = new wxChoice(this, kIdTimeFrameCombo);
-    m_timeFrame->Append(platform::ui::ToWx("日足"), reinterpret_cast<void*>(kDaily));
-    m_timeFrame->Append(platform::ui::ToWx("週足"), reinterpret_cast<void*>(kWeekly));
-    m_timeFrame->Append(platform::ui::ToWx("月足"), reinterpret_cast<void*>(kMonthly));
+    m_timeFrame->Append(platform::ui::ToWx("日足"), reinterpret_cast<void*>(kDailyItem));
+    m_timeFrame->Append(platform::ui::ToWx("週足"), reinterpret_cast<void*>(kWeeklyItem));
+    m_timeFrame->Append(platform::ui::ToWx("月足"), reinterpret_cast<void*>(kMonthlyItem));
     m_timeFrame->SetSelection(0);
     m_timeFrame->SetFont(platform::ui::MakeFont("ＭＳＰ ゴシック", 90));
     m_zoom = new wxSlider(this, kIdZoomTrackbar, kZoomDefault, kZoomMin, kZoomMax);
@@ -94,7 +94,7 @@ bool CCandleChart::Create(wxWindow* parent, wxWindowID id) {
     bus.Subscribe(this, "CandleChangeBrand");
     bus.Subscribe(this, "CandleChangeTimeFrame");
     bus.Subscribe(this, "CandleChangeBarWidth");
-    SetBrand(m_style.Get("InitialBrand", 7203).ToString());
+    SetBrand(m_style.Get("InitialBrand", 1001).ToString());
     return true;
 }
 
@@ -121,13 +121,13 @@ void CCandleChart::SelectSeries() {
     const int selection = m_timeFrame->GetSelection();
     if (selection == wxNOT_FOUND) return;
     switch (reinterpret_cast<intptr_t>(m_timeFrame->GetClientData(selection))) {
-    case kDaily:
+    case kDailyItem:
         m_series = m_brand.GetDailyChart(0);
         break;
-    case kWeekly:
+    case kWeeklyItem:
         m_series = m_brand.GetWeeklyChart(0);
         break;
-    case kMonthly:
+    case kMonthlyItem:
         m_series = m_brand.GetMonthlyChart(0);
         break;
     default:
@@ -151,9 +151,9 @@ void CCandleChart::SetBrand(const String& code) {
 }
 
 void CCandleChart::SetTimeFrame(const String& name) {
-    const char* names[] = {"Day", "Week", "Month"};
-    for (int i = 0; i < 3; ++i)
-        if (name == names[i]) m_timeFrame->SetSelection(i);
+    // The combo lists the time frames in their order.
+    for (TimeFrame frame : {kDay, kWeek, kMonth})
+        if (name == TimeFrameName(frame)) m_timeFrame->SetSelection(frame);
     // The sender is still delivering: select after the bus has returned.
     CallAfter([this] {
         SelectSeries();

@@ -9,7 +9,6 @@
 #include <cmath>
 
 #include <wx/dcmemory.h>
-#include <wx/graphics.h>
 
 namespace {
 
@@ -41,9 +40,10 @@ void CCandleChart::PrintPage(wxDC& dc, const wxSize& pageSize) {
 }
 
 void CCandleChart::UpdateErrorText() {
-    if (!m_series)
+    // A brand without a price file has no series at all: it has no data, as an empty file.
+    if (!m_series && m_brand.Code().empty())
         m_errorText = "銘柄が指定されていません";
-    else if (m_series->empty())
+    else if (!m_series || m_series->empty())
         m_errorText = FormatText("指定された銘柄(%s)のデータはありません", m_brand.Code().c_str());
     else
         m_errorText.clear();
@@ -163,6 +163,7 @@ void CCandleChart::DrawPriceAxis(wxDC& dc) {
 
 void CCandleChart::DrawPlugins(wxDC& dc) {
     SortPlugins(false);
+    const SmoothingScope unsmoothed(dc, false);
     for (CCandlePlugin* plugin : m_plugins)
         plugin->Draw(dc);
 }
@@ -180,11 +181,7 @@ void CCandleChart::DrawCandles(wxDC& dc) {
     const wxPen crossPen = FlatPen(Colour("CR_CrossBorder", 0));
     const wxBrush risingBrush(platform::ui::ColourFromRef(Colour("CR_Yosen", 255)));
     const wxBrush fallingBrush(platform::ui::ColourFromRef(Colour("CR_Insen", 16711680)));
-    // Candles are upright rectangles and lines on whole pixels: smoothing
-    // them changes nothing but costs a good part of a paint.
-    wxGraphicsContext* context = dc.GetGraphicsContext();
-    const wxAntialiasMode smoothing = context ? context->GetAntialiasMode() : wxANTIALIAS_DEFAULT;
-    if (context) context->SetAntialiasMode(wxANTIALIAS_NONE);
+    const SmoothingScope unsmoothed(dc, false);
     const int half = GetCandleHalfWidth();
     const int plotLeft = m_view.Layout().plotLeft;
     const int plotRight = m_view.PlotRight();
@@ -217,7 +214,6 @@ void CCandleChart::DrawCandles(wxDC& dc) {
         dc.DrawLine(x, PriceToY(bar.high), x, bodyTop);
         dc.DrawLine(x, bodyBottom, x, PriceToY(bar.low));
     }
-    if (context) context->SetAntialiasMode(smoothing);
 }
 
 void CCandleChart::DrawTitle(wxDC& dc) {

@@ -83,10 +83,10 @@ int LabelIntervalForMonths(int months) {
     return 120;
 }
 
-double CalcPriceStep(double lowest, double highest) {
+double RoundStep(double rough, double fallback) {
+    double r = rough;
+    if (!IsFinite(r) || r <= 0) return fallback;
     double step = 1;
-    double r = (highest - lowest) / 10;
-    if (!IsFinite(r) || r <= 0) return step;
     while (r >= 10) {
         r /= 10;
         step *= 10;
@@ -99,6 +99,10 @@ double CalcPriceStep(double lowest, double highest) {
     if (r < 3.5) return step * 2;
     if (r < 7.5) return step * 5;
     return step * 10;
+}
+
+double CalcPriceStep(double lowest, double highest) {
+    return RoundStep((highest - lowest) / 10, 1);
 }
 
 std::vector<double> GridSteps(double from, double to, double step) {

@@ -58,8 +58,11 @@ int NextScrollPosition(ScrollCode code, int current, int thumb, int maximum);
 // Months between date labels for a span of that many months; 0 means labels
 // on every fifth business day.
 int LabelIntervalForMonths(int months);
-// Distance of the price grid lines: 1, 2 or 5 times a power of ten giving
-// about 5 to 15 lines; 1 for a flat or unusable range.
+// The grid distance nearest to `rough` among 1, 2 and 5 times a power of
+// ten; fallback when rough is not a positive finite number.
+double RoundStep(double rough, double fallback);
+// Distance of the price grid lines: about 5 to 15 lines; 1 for a flat or
+// unusable range.
 double CalcPriceStep(double lowest, double highest);
 // floor(v + 0.5) as a pixel, kept within a range that no drawing call
 // overflows on; fallback when v is not finite.

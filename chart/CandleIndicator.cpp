@@ -40,26 +40,8 @@ void CCandleIndicator::CalcRange() {
 void CCandleIndicator::CalcStep() {
     const int height = m_pane.bottom - m_pane.top;
     const double divisions = height >= 60 ? 3 : height >= 36 ? 2 : 0.5;
-    double r = (m_maximum - m_minimum) / divisions;
-    if (!std::isfinite(r) || r <= 0) {
-        m_step = 10000;
-        return;
-    }
-    m_step = 1;
-    while (r >= 10) {
-        r /= 10;
-        m_step *= 10;
-    }
-    while (r < 1) {
-        r *= 10;
-        m_step /= 10;
-    }
-    if (r >= 7.5)
-        m_step *= 10;
-    else if (r >= 3.5)
-        m_step *= 5;
-    else if (r >= 1.5)
-        m_step *= 2;
+    // An empty or flat range takes the step 10000.
+    m_step = RoundStep((m_maximum - m_minimum) / divisions, 10000);
 }
 
 void CCandleIndicator::AdjustRange() {

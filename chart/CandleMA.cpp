@@ -32,8 +32,8 @@ CCandleMA& CCandleMA::GetInstance() {
 }
 
 void CCandleMA::ReadPeriods(const CChart& series) {
-    const int frame = TimeFrameIndex(series);
-    const char* frameName = TimeFrameName(series);
+    const TimeFrame frame = TimeFrameOf(series);
+    const char* frameName = TimeFrameName(frame);
     for (int line = 0; line < kLines; ++line) {
         const LineKeys& keys = kLineKeys[line];
         m_periods[line] =

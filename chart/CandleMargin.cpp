@@ -42,7 +42,7 @@ CCandleMargin::Row CCandleMargin::RowFor(const CMargin& margin, const CChart& se
     Row row;
     row.date = barDate;
     CDate lookup = barDate;
-    switch (FrameOf(series)) {
+    switch (TimeFrameOf(series)) {
     case kWeek:
         lookup.AddDays(7);
         break;

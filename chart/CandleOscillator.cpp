@@ -101,7 +101,7 @@ CCandleOscillator& CCandleOscillator::GetInstance(OscillatorKind kind) {
 }
 
 void CCandleOscillator::Calculate() {
-    const int frame = Series() ? FrameOf(*Series()) : kDay;
+    const TimeFrame frame = Frame();
     for (int p = 0; p < 2 && m_spec.periodSuffixes[p]; ++p) {
         const int fallback = m_spec.periodDefaults[p][frame];
         const String key = FrameKey(m_spec.periodKey, m_spec.periodSuffixes[p]);

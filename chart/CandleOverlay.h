@@ -21,12 +21,6 @@ public:
     // is not ready leaves the overlay empty.
     virtual void DrawOn(wxDC& dc, const CChart& series, const CCandleChartView& view) = 0;
 
-    // "Day", "Week" or "Month": the part of the period keys that names the
-    // series' time frame (a plain CChart is daily).
-    static const char* TimeFrameName(const CChart& series);
-    // 0 daily, 1 weekly, 2 monthly.
-    static int TimeFrameIndex(const CChart& series);
-
 protected:
     // A pen width from the settings; widths below 1 draw one pixel wide.
     static int PenWidth(int width) { return width < 1 ? 1 : width; }

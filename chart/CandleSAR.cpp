@@ -1,10 +1,10 @@
-// The parabolic SAR overlay. Its walk starts a fixed 30 bars before the view
-// rather than 100 before each bar as the calculator's does, so it keeps its own
-// copy of the stop-and-reverse steps.
+// The parabolic SAR overlay: one stop-and-reverse walk of the library per
+// draw, from 30 bars before the view rather than 100 before each bar.
 #include "chart/CandleSAR.h"
 
 #include "chart/CandleChartView.h"
 #include "chart/ChartDrawing.h"
+#include "engine/Indicator.h"
 #include "platform/ui.h"
 
 #include <algorithm>
@@ -12,52 +12,6 @@
 namespace {
 
 constexpr int kLeadBars = 30;
-constexpr double kStep = 0.02;
-constexpr double kMaxStep = 0.2;
-
-// The stop-and-reverse state, started on a falling trend at one bar.
-class SarWalk {
-public:
-    explicit SarWalk(const CDayRecord& bar) : m_sar(bar.high), m_extreme(bar.low) {}
-
-    double Sar() const { return m_sar; }
-
-    void Step(const CDayRecord& bar) {
-        const bool turned = m_rising ? m_sar > bar.low : bar.high > m_sar;
-        const double e = Candidate(m_rising, m_sar, m_extreme, bar);
-        if (turned) {
-            m_sar = m_extreme;
-            m_acceleration = kStep;
-            m_rising = !m_rising;
-            m_extreme = e;
-            return;
-        }
-        m_sar += (e - m_sar) * m_acceleration;
-        if (e != m_extreme) m_acceleration = std::min(kMaxStep, m_acceleration + kStep);
-        if (m_rising ? m_sar > bar.low : bar.high > m_sar) {
-            // The moved SAR crossed the bar: reverse at the old extreme.
-            const double old = m_extreme;
-            m_rising = !m_rising;
-            m_sar = old;
-            m_acceleration = kStep;
-            m_extreme = Candidate(m_rising, old, old, bar);
-        } else {
-            m_extreme = e;
-        }
-    }
-
-private:
-    // The extreme a trend reaches at this bar from the SAR and extreme before it.
-    static double Candidate(bool rising, double sar, double extreme, const CDayRecord& bar) {
-        if (rising) return sar > bar.low ? bar.low : std::max(extreme, bar.high);
-        return bar.high > sar ? bar.high : std::min(extreme, bar.low);
-    }
-
-    bool m_rising = false;
-    double m_sar;
-    double m_extreme;
-    double m_acceleration = kStep;
-};
 
 } // namespace
 
@@ -71,13 +25,11 @@ void CCandleSAR::BuildDots(const CChart& series, const CCandleChartView& view) {
     const int first = view.FirstIndex();
     if (!view.IsReady() || first >= static_cast<int>(series.size())) return;
     const int last = std::min(view.LastIndex(), static_cast<int>(series.size()) - 1);
-    const int start = std::max(first - kLeadBars, 0);
-    SarWalk walk(series[start]);
-    if (start >= first) m_dots.push_back({series[start].date, walk.Sar()});
-    for (int k = start + 1; k <= last; ++k) {
-        walk.Step(series[k]);
-        if (k >= first) m_dots.push_back({series[k].date, walk.Sar()});
-    }
+    std::vector<double> sars(static_cast<size_t>(last - first + 1));
+    if (!CalcParabolicSARWalk(series, std::max(first - kLeadBars, 0), first, last, sars.data()))
+        return;
+    for (int k = first; k <= last; ++k)
+        m_dots.push_back({series[k].date, sars[k - first]});
 }
 
 void CCandleSAR::DrawOn(wxDC& dc, const CChart& series, const CCandleChartView& view) {

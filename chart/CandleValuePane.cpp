@@ -9,33 +9,6 @@
 #include <cmath>
 #include <limits>
 
-#include <wx/graphics.h>
-
-namespace {
-
-// Pane lines are one pixel wide and drawn unsmoothed, as their pens say;
-// smoothing hundreds of steep segments per pane costs more than the rest of
-// the pane together.
-class UnsmoothedLines {
-public:
-    explicit UnsmoothedLines(wxDC& dc) : m_context(dc.GetGraphicsContext()) {
-        if (!m_context) return;
-        m_previous = m_context->GetAntialiasMode();
-        m_context->SetAntialiasMode(wxANTIALIAS_NONE);
-    }
-    ~UnsmoothedLines() {
-        if (m_context) m_context->SetAntialiasMode(m_previous);
-    }
-    UnsmoothedLines(const UnsmoothedLines&) = delete;
-    UnsmoothedLines& operator=(const UnsmoothedLines&) = delete;
-
-private:
-    wxGraphicsContext* m_context;
-    wxAntialiasMode m_previous = wxANTIALIAS_DEFAULT;
-};
-
-} // namespace
-
 const CChart* CCandleValuePane::Series() const {
     return m_chart ? m_chart->GetSeries() : nullptr;
 }
@@ -51,16 +24,13 @@ int CCandleValuePane::EndIndex() const {
                     std::min(m_chart->GetView().LastIndex() + 1, static_cast<int>(series->size())));
 }
 
-CCandleValuePane::TimeFrame CCandleValuePane::FrameOf(const CChart& series) {
-    if (dynamic_cast<const CWeekChart*>(&series)) return kWeek;
-    if (dynamic_cast<const CMonthChart*>(&series)) return kMonth;
-    return kDay;
+TimeFrame CCandleValuePane::Frame() const {
+    const CChart* series = Series();
+    return series ? TimeFrameOf(*series) : kDay;
 }
 
 String CCandleValuePane::FrameKey(const char* base, const char* suffix) const {
-    static const char* const frames[] = {"_Day", "_Week", "_Month"};
-    const CChart* series = Series();
-    return String(base) + frames[series ? FrameOf(*series) : kDay] + suffix;
+    return String(base) + "_" + TimeFrameName(Frame()) + suffix;
 }
 
 String CCandleValuePane::UnitName() const {
@@ -105,11 +75,12 @@ bool CCandleValuePane::CalcValue(int code, int index, int p1, int p2, int p3, do
 }
 
 CCandleValuePane::Values CCandleValuePane::CalcValues(int code, int p1, int p2, int p3) const {
+    const CChart* series = Series();
     const int first = FirstIndex();
     const int end = EndIndex();
     Values values(static_cast<size_t>(end - first), std::numeric_limits<double>::quiet_NaN());
-    for (int i = first; i < end; ++i)
-        CalcValue(code, i, p1, p2, p3, values[i - first]);
+    if (series && end > first)
+        CalcIndicatorRange(*series, code, first, end - 1, p1, p2, p3, values.data());
     return values;
 }
 
@@ -119,7 +90,6 @@ void CCandleValuePane::DrawLines(wxDC& dc) {
     const int first = FirstIndex();
     const size_t bars = static_cast<size_t>(EndIndex() - first);
     std::vector<wxPoint> points;
-    const UnsmoothedLines unsmoothed(dc);
     for (const Line& line : m_lines) {
         points.clear();
         for (size_t i = 0; i < std::min(bars, line.values.size()); ++i)

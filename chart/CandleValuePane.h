@@ -18,7 +18,6 @@ public:
         Values values;
         int colour = 0;
     };
-    enum TimeFrame { kDay, kWeek, kMonth };
 
     // Draws m_lines in order, each straight across the bars without a value.
     void DrawLines(wxDC& dc) override;
@@ -26,8 +25,6 @@ public:
     const std::vector<Line>& GetLines() const { return m_lines; }
     const std::vector<LegendEntry>& GetLegend() const { return m_legend; }
 
-    // The time frame of a series by its class.
-    static TimeFrame FrameOf(const CChart& series);
     // 25, 50 or 100: the step of the panes with a fixed 0..100 scale, chosen
     // by the pane's height against the two thresholds.
     static double FixedStep(int height, int tall, int middle);
@@ -41,6 +38,8 @@ protected:
     int FirstIndex() const;
     // Index one past the last visible bar that exists in the series.
     int EndIndex() const;
+    // The series' time frame; daily before the chart has a series.
+    TimeFrame Frame() const;
     // base + "_Day" / "_Week" / "_Month" + suffix by the series' time frame.
     String FrameKey(const char* base, const char* suffix = "") const;
     // "日", "週" or "月".
@@ -53,7 +52,7 @@ protected:
 
     // One value of the calculator at one bar; false when it gives none.
     bool CalcValue(int code, int index, int p1, int p2, int p3, double& value) const;
-    // The values of the visible bars.
+    // The values of the visible bars, computed as one range.
     Values CalcValues(int code, int p1, int p2, int p3) const;
     // Pins the rounded range, whatever the values.
     void SetFixedRange(double minimum, double maximum) {

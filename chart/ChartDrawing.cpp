@@ -8,6 +8,7 @@
 #include <utility>
 
 #include <wx/bitmap.h>
+#include <wx/graphics.h>
 #include <wx/image.h>
 
 wxRect ToWxRect(const CRect& rect) {
@@ -58,10 +59,22 @@ const wxFont& ChartFont(const String& face, int tenthsOfPoint) {
     return it->second;
 }
 
+SmoothingScope::SmoothingScope(wxDC& dc, bool smooth) : m_context(dc.GetGraphicsContext()) {
+    if (!m_context) return;
+    m_previous = m_context->GetAntialiasMode();
+    m_context->SetAntialiasMode(smooth ? wxANTIALIAS_DEFAULT : wxANTIALIAS_NONE);
+}
+
+SmoothingScope::~SmoothingScope() {
+    (void)m_previous;
+}
+
 void DrawTextIn(wxDC& dc, const String& text, const CRect& rect, int alignment, int textColour,
                 int backColour) {
     dc.SetBackgroundMode(backColour < 0 ? wxBRUSHSTYLE_TRANSPARENT : wxBRUSHSTYLE_SOLID);
     dc.SetTextForeground(platform::ui::ColourFromRef(textColour));
     if (backColour >= 0) dc.SetTextBackground(platform::ui::ColourFromRef(backColour));
+    // Unsmoothed, the glyphs of the pane labels and legends lose their shapes.
+    const SmoothingScope smoothed(dc, true);
     dc.DrawLabel(platform::ui::ToWx(text), ToWxRect(rect), alignment);
 }

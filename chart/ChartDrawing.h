@@ -9,6 +9,8 @@
 #include <wx/font.h>
 #include <wx/pen.h>
 
+class wxGraphicsContext;
+
 // The face of the chart's own texts; the machine may draw another Gothic.
 inline constexpr const char* kChartFace = "ＭＳ Ｐゴシック";
 
@@ -22,7 +24,24 @@ void DrawDottedLine(wxDC& dc, int colorref, int x1, int y1, int x2, int y2);
 // Fonts are made once per face and size: the chart asks for them on every paint.
 const wxFont& ChartFont(const String& face, int tenthsOfPoint);
 
-// One line of text in the rectangle with wxALIGN_* flags, over an opaque
-// background of the given colour, or over what is there when it is negative.
+// Switches smoothing on or off on the DC's graphics context while it lives.
+// The candles and the plug-ins draw unsmoothed: their shapes are upright
+// rectangles and lines on whole pixels, which look the same, and smoothed the
+// filled bands, the cloud and hundreds of steep pane segments cost several
+// times the rest of a paint. DrawTextIn smooths its text in any case.
+class SmoothingScope {
+public:
+    SmoothingScope(wxDC& dc, bool smooth);
+    ~SmoothingScope();
+    SmoothingScope(const SmoothingScope&) = delete;
+    SmoothingScope& operator=(const SmoothingScope&) = delete;
+
+private:
+    wxGraphicsContext* m_context;
+    int m_previous = 0; // a wxAntialiasMode
+};
+
+// One line of smoothed text in the rectangle with wxALIGN_* flags, over an
+// opaque background of the given colour, or over what is there when it is negative.
 void DrawTextIn(wxDC& dc, const String& text, const CRect& rect, int alignment, int textColour,
                 int backColour);

@@ -1,7 +1,19 @@
-// Style key look-up of the chart windows.
+// Style key look-up of the chart windows, and the time frame of a series.
 #include "chart/ChartStyle.h"
 
+#include "core/Chart.h"
 #include "core/SettingsDocument.h"
+
+TimeFrame TimeFrameOf(const CChart& series) {
+    if (dynamic_cast<const CWeekChart*>(&series)) return kWeek;
+    if (dynamic_cast<const CMonthChart*>(&series)) return kMonth;
+    return kDay;
+}
+
+const char* TimeFrameName(TimeFrame frame) {
+    static const char* const names[] = {"Day", "Week", "Month"};
+    return names[frame];
+}
 
 void CChartStyle::Bind() {
     CSettingsDocument& settings = CSettingsDocument::GetInstance();

@@ -1,10 +1,21 @@
 // Where the chart, its plug-ins and the cursor window read their style keys:
-// the chart section first, then the loaded user style, then the built-in default.
+// the chart section first, then the loaded user style, then the built-in
+// default; and the time frame that chooses the period keys.
 #pragma once
 
 #include "core/VariantMap.h"
 
 #include <string_view>
+
+class CChart;
+
+// The time frame of a series by its class: a CWeekChart is weekly, a
+// CMonthChart monthly, any other series daily. Values index the tables of
+// per-frame defaults.
+enum TimeFrame { kDay, kWeek, kMonth };
+TimeFrame TimeFrameOf(const CChart& series);
+// "Day", "Week" or "Month": the part of the period keys that names the frame.
+const char* TimeFrameName(TimeFrame frame);
 
 class CChartStyle {
 public:

@@ -352,6 +352,55 @@ int CloudCross(const CChart& series, Index i, bool up, void* out) {
     return kIndicatorOk;
 }
 
+// The MACD signal at bar i with period p: the mean of the MACD values of bars
+// i - p - 30 .. i - 31 as seed, then 31 exponential steps. macdAt(k, value)
+// gives the MACD of bar k, or the negative result that stops the signal.
+template <typename MacdAt> int Signal(Index i, Index p, MacdAt macdAt, void* out) {
+    if (p < 1 || i < p + 30) return kIndicatorNoValue;
+    double s = 0, macd;
+    for (Index k = i - p - 30; k <= i - kEmaSteps; ++k) {
+        if (int r = macdAt(k, macd)) return r;
+        s += macd;
+    }
+    s /= static_cast<double>(p);
+    const double a = 2 / (static_cast<double>(p) + 1);
+    for (Index k = i - kEmaSteps + 1; k <= i; ++k) {
+        if (int r = macdAt(k, macd)) return r;
+        s = s + a * (macd - s);
+    }
+    return PutValue(s, out);
+}
+
+// The signal of bars first..last (NaN where there is none), from the MACD of
+// every bar they read computed once.
+void SignalRange(const CChart& series, Index first, Index last, int p1, int p2, int p3,
+                 double* out) {
+    const Index p = p1;
+    const Index end = std::min<Index>(last, static_cast<Index>(series.size()) - 1);
+    std::fill(out, out + (last - first + 1), std::numeric_limits<double>::quiet_NaN());
+    // No bar of the range has a signal: nothing is worth computing.
+    if (p < 1 || end < p + 30) return;
+    struct Macd {
+        int result;
+        double value;
+    };
+    const Index from = std::max<Index>(0, first - p - 30);
+    std::vector<Macd> macds;
+    macds.reserve(static_cast<size_t>(end - from + 1));
+    for (Index k = from; k <= end; ++k) {
+        Macd m{0, 0};
+        m.result = Value(series, 201, k, p2, p3, 0, m.value);
+        macds.push_back(m);
+    }
+    const auto macdAt = [&](Index k, double& value) {
+        const Macd& m = macds[static_cast<size_t>(k - from)];
+        value = m.value;
+        return m.result;
+    };
+    for (Index i = first; i <= end; ++i)
+        Signal(i, p, macdAt, &out[i - first]);
+}
+
 // What a code writes; kUnknown for a number that names no indicator.
 enum class Output { kUnknown, kValue, kFlag, kDirections, kAdxRange, kIchimoku };
 
@@ -501,21 +550,10 @@ int ValueCode(const CChart& series, int code, Index i, int p1, int p2, int p3, v
         if (int r = Value(series, 101, i, p2, slow)) return r;
         return PutValue(fast - slow, out);
     }
-    case 202: {
-        if (p < 1 || i < p + 30) return kIndicatorNoValue;
-        double s = 0, macd;
-        for (Index k = i - p - 30; k <= i - kEmaSteps; ++k) {
-            if (int r = Value(series, 201, k, p2, p3, 0, macd)) return r;
-            s += macd;
-        }
-        s /= static_cast<double>(p);
-        const double a = 2 / (static_cast<double>(p) + 1);
-        for (Index k = i - kEmaSteps + 1; k <= i; ++k) {
-            if (int r = Value(series, 201, k, p2, p3, 0, macd)) return r;
-            s = s + a * (macd - s);
-        }
-        return PutValue(s, out);
-    }
+    case 202:
+        return Signal(
+            i, p, [&](Index k, double& macd) { return Value(series, 201, k, p2, p3, 0, macd); },
+            out);
     case 501: {
         if (!HasWindow(i, p)) return kIndicatorNoValue;
         double s;
@@ -662,20 +700,49 @@ int CalcIndicator(const CChart& series, int code, int index, int p1, int p2, int
     return kIndicatorUnknownCode;
 }
 
+int CalcIndicatorRange(const CChart& series, int code, int first, int last, int p1, int p2, int p3,
+                       double* out) {
+    if (first < 0 || first > last) return kIndicatorBadIndex;
+    int base = code, q1 = p1, q2 = p2;
+    ApplyPreset(base, q1, q2);
+    if (OutputOf(base) != Output::kValue) return kIndicatorUnknownCode;
+    if (base == 202) {
+        SignalRange(series, first, last, q1, q2, p3, out);
+        return kIndicatorOk;
+    }
+    for (Index i = first; i <= last; ++i) {
+        double value;
+        const bool found = CalcIndicator(series, code, static_cast<int>(i), p1, p2, p3, &value,
+                                         sizeof value) == kIndicatorOk;
+        out[i - first] = found ? value : std::numeric_limits<double>::quiet_NaN();
+    }
+    return kIndicatorOk;
+}
+
 double CalcParabolicSAR(const CChart& series, int index, double* previous) {
     if (index < 0 || static_cast<size_t>(index) >= series.size())
         return std::numeric_limits<double>::quiet_NaN();
+    const int start = std::max(index - static_cast<int>(kSarLookBack), 0);
+    const int first = std::max(index - 1, start);
+    double values[2];
+    CalcParabolicSARWalk(series, start, first, index, values);
+    if (previous && first < index) *previous = values[0];
+    return values[index - first];
+}
+
+bool CalcParabolicSARWalk(const CChart& series, int start, int first, int last, double* out) {
+    if (start < 0 || start > first || first > last || static_cast<size_t>(last) >= series.size())
+        return false;
     // The extreme a trend would reach at this bar, given where the SAR and the
     // extreme stood before it.
     const auto candidate = [](bool rising, double sar, double extreme, const CDayRecord& bar) {
         if (rising) return sar > bar.low ? bar.low : std::max(extreme, bar.high);
         return bar.high > sar ? bar.high : std::min(extreme, bar.low);
     };
-    const Index first = std::max<Index>(index - kSarLookBack, 0);
     bool rising = false;
-    double sar = series[first].high, extreme = series[first].low, step = kSarStep;
-    if (previous && first == index - 1) *previous = sar;
-    for (Index k = first + 1; k <= index; ++k) {
+    double sar = series[start].high, extreme = series[start].low, step = kSarStep;
+    if (start == first) out[0] = sar;
+    for (Index k = start + 1; k <= last; ++k) {
         const CDayRecord& bar = series[k];
         const bool turned = rising ? sar > bar.low : bar.high > sar;
         const double e = candidate(rising, sar, extreme, bar);
@@ -697,7 +764,7 @@ double CalcParabolicSAR(const CChart& series, int index, double* previous) {
                 extreme = e;
             }
         }
-        if (previous && k == index - 1) *previous = sar;
+        if (k >= first) out[k - first] = sar;
     }
-    return sar;
+    return true;
 }

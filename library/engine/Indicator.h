@@ -26,7 +26,21 @@ enum IndicatorResult {
 int CalcIndicator(const CChart& series, int code, int index, int p1, int p2, int p3, void* out,
                   size_t outBytes);
 
+// The values of a code that gives one value, at bars first..last: out[k] is
+// what CalcIndicator gives at bar first + k, or NaN where it gives none. The
+// MACD signal (202) reads each MACD value once for the whole range instead of
+// once per bar. kIndicatorBadIndex when first < 0 or first > last, and
+// kIndicatorUnknownCode for a code without a single value; out is then untouched.
+int CalcIndicatorRange(const CChart& series, int code, int first, int last, int p1, int p2, int p3,
+                       double* out);
+
 // The parabolic stop-and-reverse at bar `index`, walked from at most 100 bars
 // back; `previous` (when given) receives the value after bar index - 1 of the
 // same walk. An index outside the series gives NaN and leaves `previous` alone.
 double CalcParabolicSAR(const CChart& series, int index, double* previous);
+
+// One stop-and-reverse walk that begins at bar `start` on a falling trend (SAR
+// at that bar's high, extreme at its low): out[k] receives the SAR after bar
+// first + k, for first..last. False, with out untouched, unless
+// 0 <= start <= first <= last < the bar count.
+bool CalcParabolicSARWalk(const CChart& series, int start, int first, int last, double* out);

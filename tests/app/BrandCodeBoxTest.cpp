@@ -141,7 +141,7 @@ protected:
     }
     String Text() const { return FromWx(m_box->GetValue()); }
 
-    std::optional<PoolOnFolder> m_onFolder;
+    std::optional<PoolBinding> m_onFolder;
     BusRecorder m_global{CMessageBus::GetInstance(), {"CandleChangeBrand"}};
     wxFrame* m_window = nullptr;
     CBrandCodeBox* m_box = nullptr;

@@ -74,7 +74,7 @@ protected:
     bool Enabled(int id) const { return m_dlg.GetWindow()->FindWindow(id)->IsEnabled(); }
 
     BrandFolder m_data;
-    std::optional<PoolOnFolder> m_onFolder;
+    std::optional<PoolBinding> m_onFolder;
     BusRecorder m_recorder{CMessageBus::GetInstance(), {"RefreshViews"}};
     CVariantMap m_config;
     std::vector<std::string> m_boxes;

@@ -70,8 +70,18 @@ TEST(ChartStyle, TheNamedSectionThenTheCurrentStyleThenTheDefault) {
 }
 
 TEST_F(ChartWindowTest, MessagesTakeThePlaceOfAMissingChart) {
-    // "InitialBrand" 7203 has no price file: the pool has no series for it.
-    EXPECT_EQ("7203 (不明) ((不明)／(不明))", m_chart->GetTitle());
+    // "InitialBrand" 1001 has no price file: the pool has no series for it.
+    EXPECT_EQ("1001 (不明) ((不明)／(不明))", m_chart->GetTitle());
+    Paint();
+    // A brand without a price file: the pool has no series, and the chart says
+    // the brand has no data, as it does for an empty file.
+    EXPECT_EQ("指定された銘柄(" + m_chart->GetBrandCode() + ")のデータはありません",
+              m_chart->GetErrorText());
+    ShowBrand("1302");
+    Paint();
+    EXPECT_EQ("指定された銘柄(1302)のデータはありません", m_chart->GetErrorText());
+    // Only without a brand code is there nothing to chart.
+    ShowBrand("");
     Paint();
     EXPECT_EQ("銘柄が指定されていません", m_chart->GetErrorText());
 

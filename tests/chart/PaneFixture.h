@@ -74,9 +74,9 @@ protected:
     }
 
     // Whether the column x of the pane, outside its legend (whose rows have
-    // the lines' colours too), holds a pixel of the colour blended with white:
-    // lines are smoothed, so a steep one has no pixel of its pure colour.
-    // Meant for pure primary colours, which the grey grid never blends to.
+    // the lines' colours too), holds a pixel of the colour, or of the colour
+    // blended with white should the line be smoothed. Meant for pure primary
+    // colours, which the grey grid never blends to.
     bool ColumnHasColour(const CCandleValuePane& pane, int x, int colour) const {
         auto blended = [colour](int pixel) {
             int whiteness = 0;

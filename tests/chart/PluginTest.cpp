@@ -2,6 +2,7 @@
 // extra columns, draw and cursor order, values added on a mouse move, and
 // the indicator pane's range, step, scale, grid and value under the mouse.
 #include "chart/CandleIndicator.h"
+#include "chart/ChartDrawing.h"
 
 #include "ChartFixture.h"
 
@@ -122,7 +123,74 @@ TEST(IndicatorPane, GridDatesFollowBusinessDaysOrMonthStarts) {
 class PluginChartTest : public ChartWindowTest {
 protected:
     std::vector<String> m_log;
+
+    // Pixels of the box that are exactly the colour, and those between it and
+    // white, as smoothing leaves on an edge. For colours whose channels are
+    // each 0 or 255: the 255 channels stay, the 0 ones rise alike.
+    static std::pair<int, int> PureAndBlended(const wxImage& image, const wxRect& box, int colour) {
+        int pure = 0, blended = 0;
+        for (int y = box.GetTop(); y <= box.GetBottom(); ++y)
+            for (int x = box.GetLeft(); x <= box.GetRight(); ++x) {
+                const int pixel = PixelRef(image, x, y);
+                if (pixel == colour) ++pure;
+                int raised = -1;
+                bool between = true;
+                for (int shift : {0, 8, 16}) {
+                    const int p = pixel >> shift & 0xFF;
+                    if (colour >> shift & 0xFF) {
+                        between = between && p == 0xFF;
+                    } else {
+                        between = between && p > 0 && p < 0xFF && (raised < 0 || p == raised);
+                        raised = p;
+                    }
+                }
+                if (between) ++blended;
+            }
+        return {pure, blended};
+    }
 };
+
+// A plug-in drawing a slanted green line and a black text.
+class SlantOverlay : public CCandlePlugin {
+public:
+    const char* GetName() const override { return "slant"; }
+    void Draw(wxDC& dc) override {
+        dc.SetPen(SolidPen(0x00FF00));
+        dc.DrawLine(100, 60, 400, 200);
+        DrawTextIn(dc, "TEXT", {30, 2, 130, 22}, wxALIGN_LEFT, 0, -1);
+    }
+};
+
+TEST_F(PluginChartTest, PluginsDrawUnsmoothedButTheirTextAndTheHandLinesStaySmooth) {
+    ChartSection().Set("CR_TrendLine", 0xFF00FF);
+    WritePrices("1301", RisingBars(20240102, 60));
+    ShowBrand("1301");
+    SlantOverlay slant;
+    m_chart->AddPlugin(&slant);
+    m_chart->UpdateView(false);
+    Paint(); // lays out the price pane that the mouse draws in
+    m_chart->OnLButtonDown(wxPoint(100, 300));
+    m_chart->OnLButtonUp(wxPoint(400, 440));
+    ASSERT_EQ(1u, m_chart->GetSegments().size());
+    const wxImage image = Paint();
+
+    const auto [linePure, lineBlended] =
+        PureAndBlended(image, wxRect(wxPoint(100, 60), wxPoint(400, 200)), 0x00FF00);
+    EXPECT_GT(linePure, 250);
+    EXPECT_EQ(0, lineBlended) << "the plug-in's line is smoothed";
+    // The hand-drawn line comes after the plug-ins, with smoothing as it was.
+    const auto [handPure, handBlended] =
+        PureAndBlended(image, wxRect(wxPoint(100, 300), wxPoint(400, 440)), 0xFF00FF);
+    EXPECT_GT(handBlended, 50) << handPure << " pure pixels";
+    // Glyphs keep their grey edges.
+    int grey = 0;
+    for (int y = 2; y < 22; ++y)
+        for (int x = 30; x < 130; ++x) {
+            const int p = PixelRef(image, x, y) & 0xFF;
+            grey += PixelRef(image, x, y) == p * 0x010101 && p > 0 && p < 0xFF;
+        }
+    EXPECT_GT(grey, 5) << "the plug-in's text lost its smoothing";
+}
 
 TEST_F(PluginChartTest, PluginsAttachOnceAndDrawInTheirOrders) {
     WritePrices("1301", RisingBars(20240102, 60));

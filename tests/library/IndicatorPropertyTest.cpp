@@ -199,4 +199,82 @@ TEST(IndicatorProperty, RandomSeriesNeverBreakTheRules) {
         }
 }
 
+// Bit for bit: a range value must be the very double of the single-bar call.
+bool SameDouble(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+TEST(IndicatorProperty, RangeFormGivesTheSingleBarValues) {
+    std::mt19937 rng(20240601);
+    std::uniform_int_distribution<size_t> pickPeriod(0, std::size(kPeriods) - 1);
+    // The MACD signal has a range form of its own; the other codes share the plain loop.
+    struct Periods {
+        int p1, p2, p3;
+    };
+    const Periods signalPeriods[] = {{9, 12, 26}, {5, 5, 20}, {1, 2, 3}, {9, 26, 12}, {3, 0, 0}};
+    for (int length : {0, 1, 45, 90, 160}) {
+        const CChart s = RandomSeries(rng, length);
+        const struct {
+            int first, last;
+        } ranges[] = {{0, length + 26}, {length / 2, length - 1}, {length, length}, {3, 3}};
+        for (const CodeCase& c : kCodes) {
+            if (c.kind != Kind::kValue) continue;
+            std::vector<Periods> tries = {
+                {c.p1, c.p2, c.p3},
+                {kPeriods[pickPeriod(rng)], kPeriods[pickPeriod(rng)], kPeriods[pickPeriod(rng)]}};
+            if (c.code == 202)
+                tries.insert(tries.end(), std::begin(signalPeriods), std::end(signalPeriods));
+            for (const Periods& t : tries) {
+                for (const auto& r : ranges) {
+                    if (r.first > r.last) continue;
+                    const auto where = [&] {
+                        return testing::Message()
+                               << "code " << c.code << " bars " << r.first << ".." << r.last
+                               << " of " << length << " periods " << t.p1 << "," << t.p2 << ","
+                               << t.p3;
+                    };
+                    const size_t count = static_cast<size_t>(r.last - r.first + 1);
+                    std::vector<double> out(count + 1, -7.5); // one guard value
+                    ASSERT_EQ(CalcIndicatorRange(s, c.code, r.first, r.last, t.p1, t.p2, t.p3,
+                                                 out.data()),
+                              kIndicatorOk)
+                        << where();
+                    ASSERT_EQ(out[count], -7.5) << where() << ": wrote past the range";
+                    for (size_t k = 0; k < count; ++k) {
+                        double single = 0;
+                        const int i = r.first + static_cast<int>(k);
+                        if (CalcIndicator(s, c.code, i, t.p1, t.p2, t.p3, &single, sizeof single) ==
+                            kIndicatorOk) {
+                            ASSERT_TRUE(SameDouble(single, out[k]))
+                                << where() << " bar " << i << ": " << single << " vs " << out[k];
+                        } else {
+                            ASSERT_TRUE(std::isnan(out[k])) << where() << " bar " << i;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(IndicatorProperty, RangeFormRefusesBadRangesAndOtherOutputs) {
+    std::mt19937 rng(7);
+    const CChart s = RandomSeries(rng, 60);
+    double out[4] = {-7.5, -7.5, -7.5, -7.5};
+    const struct {
+        int code, first, last, result;
+    } cases[] = {
+        {202, -1, 2, kIndicatorBadIndex},    {1, 3, 2, kIndicatorBadIndex},
+        {13, 0, 3, kIndicatorUnknownCode},   {1001, 0, 3, kIndicatorUnknownCode},
+        {1004, 0, 3, kIndicatorUnknownCode}, {1200, 0, 3, kIndicatorUnknownCode},
+        {10, 0, 3, kIndicatorUnknownCode},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CalcIndicatorRange(s, c.code, c.first, c.last, 9, 12, 26, out), c.result)
+            << c.code;
+        for (double v : out)
+            EXPECT_EQ(v, -7.5) << c.code << ": wrote on failure";
+    }
+}
+
 } // namespace

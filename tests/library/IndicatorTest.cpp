@@ -322,6 +322,40 @@ TEST(Indicator, StopAndReverseLooksBackAHundredBars) {
     EXPECT_EQ(CalcParabolicSAR(changed, 150, nullptr), CalcParabolicSAR(s, 150, nullptr));
 }
 
+TEST(Indicator, StopAndReverseWalkFromAChosenBar) {
+    std::vector<Bar> bars;
+    for (int k = 0; k < 260; ++k) {
+        const double mid = 1000 + 80 * std::sin(k / 9.0) + k;
+        bars.push_back({mid + 4 + k % 3, mid - 4 - k % 2, mid, 0});
+    }
+    const CChart s = MakeSeries(bars);
+    // A walk from bar 40 is the walk of the series that begins at bar 40.
+    const CChart tail(s.begin() + 40, s.end());
+    std::vector<double> dots(61);
+    ASSERT_TRUE(CalcParabolicSARWalk(s, 40, 140, 200, dots.data()));
+    for (int k = 140; k <= 200; ++k)
+        EXPECT_EQ(dots[k - 140], CalcParabolicSAR(tail, k - 40, nullptr)) << k;
+    // The single-bar value is the walk from 100 bars back.
+    for (int k : {0, 1, 99, 100, 101, 259}) {
+        double value = 0;
+        ASSERT_TRUE(CalcParabolicSARWalk(s, std::max(0, k - 100), k, k, &value));
+        EXPECT_EQ(value, CalcParabolicSAR(s, k, nullptr)) << k;
+    }
+    ASSERT_TRUE(CalcParabolicSARWalk(s, 7, 7, 8, dots.data()));
+    EXPECT_EQ(dots[0], s[7].high) << "the walk starts at the first bar's high";
+
+    // start <= first <= last, all within the series.
+    const struct {
+        int start, first, last;
+    } bad[] = {{-1, 0, 5}, {6, 5, 9}, {0, 9, 8}, {0, 250, 260}, {0, -2, -1}};
+    for (const auto& b : bad) {
+        double untouched = -7.5;
+        EXPECT_FALSE(CalcParabolicSARWalk(s, b.start, b.first, b.last, &untouched))
+            << b.start << " " << b.first << " " << b.last;
+        EXPECT_EQ(untouched, -7.5);
+    }
+}
+
 // H = 100 + k, L = 90 + k, C = 95 + k: the 9-bar midpoint is 91 + k, the
 // 26-bar one 82.5 + k, the 52-bar one 69.5 + k, span 1 61.75 + k.
 CChart Ramp(int n) {

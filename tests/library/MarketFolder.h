@@ -125,5 +125,3 @@ inline const String& SampleFolder() {
     return path;
 }
 
-// The older name of the binding, kept for the suites that use it.
-using PoolOnFolder = PoolBinding;

@@ -1,0 +1,220 @@
+// The main frame's commands end to end: the messages they send, the CSV
+// export, the training simulator, the print preview in the client area and
+// the brand-code box on the toolbar.
+#include "StartupFixture.h"
+
+#include "app/BrandCodeBox.h"
+#include "app/CommandIds.h"
+#include "chart/CandleChart.h"
+#include "core/CsvTable.h"
+#include "navigation/BrandListView.h"
+
+#include <memory>
+
+#include <wx/accel.h>
+#include <wx/dialog.h>
+#include <wx/menu.h>
+#include <wx/toolbar.h>
+
+namespace {
+
+void RunCommand(CMainFrame& frame, int command) {
+    wxCommandEvent event(wxEVT_MENU, ToWxId(command));
+    frame.ProcessWindowEvent(event);
+}
+
+struct Recorder : CMessageListener {
+    struct Message {
+        String name;
+        const void* sender;
+        CVariantMap params;
+    };
+    void OnMessage(const String& name, const void* sender, const CVariantMap& params) override {
+        messages.push_back({name, sender, params});
+    }
+    std::vector<Message> messages;
+};
+
+class MainFrameCommandsTest : public StartupFixture {
+protected:
+    void SetUp() override {
+        StartupFixture::SetUp();
+        MakeData();
+        WriteTool("Quillet", 0);
+    }
+};
+
+TEST_F(MainFrameCommandsTest, ChartAndBookmarkCommandsSendTheirMessagesFromTheFrame) {
+    const struct {
+        int command;
+        const char* message;
+        const char* key; // null: no parameters
+        CVariant value;
+    } cases[] = {
+        {kCmdDailyChart, "CandleChangeTimeFrame", "TimeFrame", "Day"},
+        {kCmdWeeklyChart, "CandleChangeTimeFrame", "TimeFrame", "Week"},
+        {kCmdMonthlyChart, "CandleChangeTimeFrame", "TimeFrame", "Month"},
+        {kCmdWiderCandles, "CandleChangeBarWidth", "Increment", -1},
+        {kCmdNarrowerCandles, "CandleChangeBarWidth", "Increment", 1},
+        {kCmdNewScreening, "NewScreening", nullptr, CVariant()},
+        {kCmdNewBookmark, "NewBookmark", nullptr, CVariant()},
+    };
+    ASSERT_EQ(Run([&](CMainFrame& frame) {
+                  Recorder recorder;
+                  CMessageBus& bus = CMessageBus::GetInstance();
+                  for (const char* name : {"CandleChangeTimeFrame", "CandleChangeBarWidth",
+                                           "NewScreening", "NewBookmark"})
+                      bus.Subscribe(&recorder, name);
+                  for (const auto& c : cases) {
+                      recorder.messages.clear();
+                      RunCommand(frame, c.command);
+                      ASSERT_EQ(recorder.messages.size(), 1u) << c.command;
+                      const Recorder::Message& sent = recorder.messages[0];
+                      EXPECT_EQ(sent.name, c.message);
+                      EXPECT_EQ(sent.sender, &frame);
+                      if (c.key) {
+                          EXPECT_EQ(sent.params.size(), 1u) << c.command;
+                          EXPECT_EQ(sent.params.Get(c.key).ToString(), c.value.ToString())
+                              << c.command;
+                      } else {
+                          EXPECT_TRUE(sent.params.empty()) << c.command;
+                      }
+                  }
+                  bus.Unsubscribe(&recorder);
+                  // Back and forward with the chart in the pane slot do nothing.
+                  RunCommand(frame, kCmdBrowserBack);
+                  RunCommand(frame, kCmdBrowserForward);
+                  EXPECT_EQ(frame.GetShownPane(), static_cast<wxWindow*>(frame.GetChart()));
+              }),
+              1);
+}
+
+TEST_F(MainFrameCommandsTest, CsvExportWritesTheListTableAndFollowsTheLayout) {
+    const std::string written = m_scratch.Path() + "/list.csv";
+    const std::string unwritable = m_scratch.Path() + "/no such folder/list.csv";
+    ASSERT_EQ(Run([&](CMainFrame& frame) {
+                  // The list view fills no rows yet: its table is given two here.
+                  EXPECT_FALSE(frame.IsCommandEnabled(kCmdCsvExport));
+                  auto& table = const_cast<CCsvTable&>(frame.GetListView()->GetCsvTable());
+                  table.Parse("code,name\r\n1001,A\r\n");
+                  CMessageBus::GetInstance().Send("BrandGroupChanged", nullptr);
+                  EXPECT_TRUE(frame.IsCommandEnabled(kCmdCsvExport));
+                  EXPECT_TRUE(frame.ExportCsvTo(written));
+                  EXPECT_FALSE(frame.ExportCsvTo(unwritable));
+
+                  frame.SetLayout(kCmdChartOnly);
+                  EXPECT_FALSE(frame.IsCommandEnabled(kCmdCsvExport));
+                  // The update-UI rule, not only the layout change, keeps it off.
+                  frame.GetMenuBar()->Enable(ToWxId(kCmdCsvExport), true);
+                  frame.DoMenuUpdates();
+                  EXPECT_FALSE(frame.IsCommandEnabled(kCmdCsvExport));
+                  frame.SetLayout(kCmdBottomList);
+                  EXPECT_TRUE(frame.IsCommandEnabled(kCmdCsvExport));
+                  std::string data;
+                  ASSERT_TRUE(platform::fs::ReadFile(written, data));
+                  EXPECT_EQ(data, frame.GetListView()->GetCsvTable().Format());
+              }),
+              1);
+    EXPECT_EQ(boxes,
+              (std::vector<CapturedBox>{{"リストビューをCSV出力しました", "Tessaro"},
+                                        {"リストビューのCSV出力に失敗しました", "Tessaro"}}));
+}
+
+TEST_F(MainFrameCommandsTest, TrainingCommandOpensAndClosesTheSimulatorWithItsCheck) {
+    ASSERT_EQ(Run([](CMainFrame& frame) {
+                  RunCommand(frame, kCmdTraining);
+                  ASSERT_TRUE(frame.GetTrainingDialog().IsCreated());
+                  EXPECT_TRUE(frame.IsCommandChecked(kCmdTraining));
+                  EXPECT_EQ(frame.GetTrainingDialog().GetWindow()->GetParent(),
+                            static_cast<wxWindow*>(&frame));
+                  RunCommand(frame, kCmdTraining);
+                  EXPECT_FALSE(frame.GetTrainingDialog().IsCreated());
+                  EXPECT_FALSE(frame.IsCommandChecked(kCmdTraining));
+              }),
+              1);
+}
+
+TEST_F(MainFrameCommandsTest, TheSimulatorsCloseBoxEndsItThroughTheFrame) {
+    ASSERT_EQ(
+        Run({{[this](CMainFrame& frame) { return AutoCheckDone(frame); },
+              [](CMainFrame& frame) {
+                  RunCommand(frame, kCmdTraining);
+                  ASSERT_TRUE(frame.GetTrainingDialog().IsCreated());
+                  frame.GetTrainingDialog().GetWindow()->Close();
+              }},
+             {[](CMainFrame& frame) { return !frame.GetTrainingDialog().IsCreated(); },
+              [](CMainFrame& frame) { EXPECT_FALSE(frame.IsCommandChecked(kCmdTraining)); }}}),
+        1);
+}
+
+TEST_F(MainFrameCommandsTest, PreviewTakesTheClientAreaAndAPaneChosenMeanwhileComesBack) {
+    Window().Set("Layout", kCmdChartOnly);
+    ASSERT_EQ(Run([](CMainFrame& frame) {
+                  ASSERT_EQ(frame.GetLayout(), kCmdChartOnly);
+                  ASSERT_TRUE(frame.GetPrinter().HasPrinter());
+                  RunCommand(frame, kCmdPrintPreview);
+                  wxWindow* preview = frame.GetPrintPreview().GetWindow();
+                  ASSERT_NE(preview, nullptr);
+                  EXPECT_EQ(frame.GetClientWindow(), preview);
+                  EXPECT_TRUE(frame.IsCommandChecked(kCmdPrintPreview));
+                  EXPECT_FALSE(frame.GetCursorWindow().GetWindow()->IsShown());
+                  for (int layout : kLayoutCommands)
+                      EXPECT_FALSE(frame.IsCommandEnabled(layout)) << layout;
+                  frame.SetLayout(kCmdTopList);
+                  EXPECT_EQ(frame.GetLayout(), kCmdChartOnly);
+
+                  // The pane changes under the preview, which stays in view.
+                  frame.ShowPane(kCmdShowChart + 2);
+                  EXPECT_EQ(frame.GetClientWindow(), preview);
+                  EXPECT_FALSE(frame.GetShownPane()->IsShown());
+
+                  RunCommand(frame, kCmdPrintPreview);
+                  EXPECT_FALSE(frame.GetPrintPreview().IsShown());
+                  EXPECT_EQ(frame.GetClientWindow(), frame.GetShownPane());
+                  EXPECT_TRUE(frame.GetShownPane()->IsShown());
+                  EXPECT_FALSE(frame.GetChart()->IsShown());
+                  EXPECT_FALSE(frame.IsCommandChecked(kCmdPrintPreview));
+                  EXPECT_TRUE(frame.GetCursorWindow().GetWindow()->IsShown());
+                  for (int layout : kLayoutCommands)
+                      EXPECT_TRUE(frame.IsCommandEnabled(layout)) << layout;
+              }),
+              1);
+}
+
+TEST_F(MainFrameCommandsTest, OnlyPrintHasAKeyAndTheEditingKeysStayWithTextFields) {
+    ASSERT_EQ(Run([](CMainFrame& frame) {
+                  std::vector<std::pair<int, wxString>> keyed;
+                  std::function<void(wxMenu*)> collect = [&](wxMenu* menu) {
+                      for (wxMenuItem* item : menu->GetMenuItems()) {
+                          if (item->GetSubMenu()) collect(item->GetSubMenu());
+                          if (std::unique_ptr<wxAcceleratorEntry> accel{item->GetAccel()})
+                              keyed.emplace_back(item->GetId(), accel->ToString());
+                      }
+                  };
+                  for (size_t i = 0; i < frame.GetMenuBar()->GetMenuCount(); ++i)
+                      collect(frame.GetMenuBar()->GetMenu(i));
+                  EXPECT_EQ(keyed,
+                            (std::vector<std::pair<int, wxString>>{{ToWxId(kCmdPrint), "Ctrl+P"}}));
+              }),
+              1);
+}
+
+TEST_F(MainFrameCommandsTest, TheToolbarHoldsOneBrandCodeBoxThatChartsATypedCode) {
+    ASSERT_EQ(Run([](CMainFrame& frame) {
+                  frame.UpdateSiteCaptions();
+                  CBrandCodeBox* box = frame.GetBrandCombo();
+                  ASSERT_NE(box, nullptr);
+                  EXPECT_EQ(frame.GetToolBar()->FindControl(ToWxId(kCmdBrandCombo)),
+                            static_cast<wxControl*>(box));
+                  int boxes = 0;
+                  for (wxWindow* child : frame.GetToolBar()->GetChildren())
+                      boxes += dynamic_cast<CBrandCodeBox*>(child) != nullptr;
+                  EXPECT_EQ(boxes, 1);
+                  // A typed code is charted through the bus.
+                  box->SetValue("1002");
+                  EXPECT_EQ(GetChartBrandCode(*frame.GetChart()), "1002");
+              }),
+              1);
+}
+
+} // namespace
