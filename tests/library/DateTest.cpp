@@ -2,18 +2,11 @@
 // the date parser and the text styles.
 #include "core/Date.h"
 
+#include "OddDate.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-
-// A date with fields set directly, as callers may do, unchecked.
-CDate Odd(int year, int month, int day) {
-    CDate date;
-    date.year = year;
-    date.month = month;
-    date.day = day;
-    return date;
-}
 
 } // namespace
 

@@ -3,17 +3,11 @@
 // operations checked against plain day-by-day stepping over the rules.
 #include "core/Date.h"
 
+#include "OddDate.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-
-CDate Odd(int year, int month, int day) {
-    CDate date;
-    date.year = year;
-    date.month = month;
-    date.day = day;
-    return date;
-}
 
 // The reference: one calendar day at a time, the rules evaluated each step.
 CDate RefNext(CDate d) {
