@@ -66,7 +66,7 @@ SmoothingScope::SmoothingScope(wxDC& dc, bool smooth) : m_context(dc.GetGraphics
 }
 
 SmoothingScope::~SmoothingScope() {
-    (void)m_previous;
+    if (m_context) m_context->SetAntialiasMode(static_cast<wxAntialiasMode>(m_previous));
 }
 
 void DrawTextIn(wxDC& dc, const String& text, const CRect& rect, int alignment, int textColour,

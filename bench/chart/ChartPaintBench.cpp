@@ -1,24 +1,10 @@
 // Figures of the chart window (xvfb-run build/bench/chart_bench): a full
 // paint of 375 daily bars with two indicator panes into a memory bitmap, and
 // one mouse move with its repaint. Aims: paint under 10 ms, move under 2 ms.
-#include "chart/CandleChart.h"
+#include "ChartBenchFixture.h"
+
 #include "chart/CandleIndicator.h"
 #include "chart/ChartDrawing.h"
-#include "core/ChartLoader.h"
-#include "core/StockPool.h"
-#include "platform/folders.h"
-#include "platform/fs.h"
-
-#include <benchmark/benchmark.h>
-
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-
-#include <wx/app.h>
-#include <wx/dcmemory.h>
-#include <wx/frame.h>
-#include <wx/init.h>
 
 namespace {
 
@@ -65,43 +51,13 @@ private:
 
 struct Fixture {
     Fixture() {
-        folder = platform::folders::TempFolder() + "chart_bench";
-        platform::fs::MakeDirectories(folder + "/daily");
-        std::string data;
-        CDate d(20210104);
-        double close = 1000;
-        for (int i = 0; i < 1200; ++i, d.NextBusinessDay()) {
-            CDayRecord bar;
-            bar.date = d;
-            bar.open = close;
-            close += std::sin(i * 0.3) * 20 + (i % 7) - 3;
-            bar.close = close;
-            bar.high = std::max(bar.open, close) + 5;
-            bar.low = std::min(bar.open, close) - 5;
-            bar.volume = 10000 + i;
-            AppendPriceRecord(data, bar);
-        }
-        platform::fs::WriteFileAtomic(folder + "/daily/1301.dat", data);
-        CStockPool::GetInstance().priceFolder = folder + "/daily";
-
-        frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(1100, 800));
-        chart = new CCandleChart;
-        chart->Create(frame);
-        frame->Show();
-        chart->SetClientSize(1000, 700);
-        chart->OnSize(1000, 700);
-        chart->AddPlugin(&rsi);
-        chart->AddPlugin(&macd);
-        CMessageBus::GetInstance().Send("CandleChangeBrand", nullptr, CVariantMap("Brand", "1301"));
-        chart->SetBarWidth(15, false); // 375 bars
-        wxYield();
+        WriteBenchBrand("chart_bench");
+        chart = OpenBenchChart({&rsi, &macd});
     }
 
-    String folder;
-    wxFrame* frame = nullptr;
-    CCandleChart* chart = nullptr;
     LinePane rsi{8, 14};
     LinePane macd{7, 26};
+    CCandleChart* chart = nullptr;
 };
 
 Fixture& GetFixture() {
@@ -110,47 +66,17 @@ Fixture& GetFixture() {
 }
 
 void BM_FullPaint375Bars(benchmark::State& state) {
-    Fixture& f = GetFixture();
-    wxBitmap bitmap(1000, 700);
-    wxMemoryDC dc(bitmap);
-    for (auto _ : state) {
-        f.chart->Refresh(); // the kept picture is drawn again
-        f.chart->DoPaint(dc, false);
-    }
-    state.counters["bars"] = f.chart->GetView().LastIndex() - f.chart->GetView().FirstIndex() + 1;
+    PaintEveryStep(state, *GetFixture().chart);
 }
 BENCHMARK(BM_FullPaint375Bars)->Unit(benchmark::kMillisecond);
 
 void BM_CursorMove(benchmark::State& state) {
-    Fixture& f = GetFixture();
-    wxBitmap bitmap(1000, 700);
-    wxMemoryDC dc(bitmap);
-    f.chart->DoPaint(dc, false);
-    int step = 0;
-    for (auto _ : state) {
-        // Across bars and panes, with the repaint the move asks for.
-        f.chart->OnMouseMove(wxPoint(100 + (step * 37) % 800, 60 + (step * 53) % 600));
-        f.chart->DoPaint(dc, false);
-        ++step;
-    }
+    MoveMouseEveryStep(state, *GetFixture().chart);
 }
 BENCHMARK(BM_CursorMove)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-        std::fprintf(stderr, "no display: run under xvfb-run\n");
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunChartBenchmarks(argc, argv);
 }
