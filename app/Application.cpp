@@ -3,7 +3,7 @@
 // filters, the main frame and its loop, and the settings written at the end.
 #include "app/Application.h"
 
-#include "app/AppFolders.h"
+#include "core/UserFolders.h"
 #include "app/MainFrame.h"
 #include "app/MessageLoop.h"
 #include "app/ProgramFiles.h"

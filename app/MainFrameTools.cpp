@@ -1,6 +1,6 @@
 // The main frame's launchers of the database tool and the update tool, and
 // what it drops and reloads after them.
-#include "app/AppFolders.h"
+#include "core/UserFolders.h"
 #include "app/MainFrame.h"
 #include "app/ToolCommands.h"
 #include "chart/CandleChart.h"

@@ -5,6 +5,7 @@
 #include "core/TextUtil.h"
 #include "platform/folders.h"
 #include "platform/fs.h"
+#include "platform/text.h"
 
 #include <functional>
 #include <mutex>
@@ -155,4 +156,19 @@ bool IsValidFileName(std::string_view name) {
     if (name.empty() || name == "." || name == "..") return false;
     if (name.find_first_of("<>:\"/\\|?*") != std::string_view::npos) return false;
     return name.back() != ' ' && name.back() != '.';
+}
+
+bool IsAcceptableUserName(std::string_view name) {
+    if (!IsValidFileName(name) || name == "(null)") return false;
+    static const std::string_view kWideBlank = "　";
+    if (name.front() == ' ' || name.starts_with(kWideBlank)) return false;
+    // The last two bytes are a full-width blank only when they start a character.
+    if (name.size() >= 2 && name.ends_with(kWideBlank)) {
+        std::size_t i = 0;
+        while (i + 2 < name.size()) i += platform::text::IsLeadByte(static_cast<unsigned char>(name[i])) ? 2 : 1;
+        if (i == name.size() - 2) return false;
+    }
+    const bool header = (name.front() == '[' && name.back() == ']') ||
+                        (name.front() == '<' && name.back() == '>');
+    return !header;
 }

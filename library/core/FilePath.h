@@ -63,3 +63,8 @@ void ListFiles(std::string_view folder, std::string_view extension, StringList& 
 // names holding any of < > : " / \ | ? * (bytes, so a double-byte character
 // with such a trail byte also fails).
 bool IsValidFileName(std::string_view name);
+// A name a user types for something stored under that name (a column spec, a
+// bookmark, a screening, a setting): a valid file name that does not start or
+// end with a blank (ASCII or full-width), is not "(null)", and does not look
+// like a block header of the settings and CSV files ("[...]" or "<...>").
+bool IsAcceptableUserName(std::string_view name);

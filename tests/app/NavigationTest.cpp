@@ -1,7 +1,7 @@
 // The column-spec and user filter managers on the shipped default profile and
 // on folders with broken files.
 #include "../library/ScratchFolder.h"
-#include "app/AppFolders.h"
+#include "core/UserFolders.h"
 #include "navigation/ColumnSpecManager.h"
 #include "navigation/UserFilterManager.h"
 

@@ -2,7 +2,7 @@
 // codes, the set-up and update tools' command lines, and the settings file.
 #include "StartupFixture.h"
 
-#include "app/AppFolders.h"
+#include "core/UserFolders.h"
 
 namespace {
 

@@ -85,6 +85,22 @@ TEST(FilePath, ValidFileNames) {
         EXPECT_EQ(IsValidFileName(c.name), c.valid) << c.name;
 }
 
+TEST(FilePath, AcceptableUserNames) {
+    struct Case {
+        const char* name;
+        bool acceptable;
+    };
+    const Case cases[] = {
+        {"お気に入り", true},  {"a[b]", true},       {"[a", true},
+        {"(null)x", true},     {"中　間", true},     {"ａ@", true}, // bytes 82 81 40: ends in a blank's bytes, not a blank
+        {"", false},           {"(null)", false},    {" lead", false},
+        {"trail ", false},     {"　全角", false},    {"全角　", false},
+        {"[Config]", false},   {"<Table>", false},   {"a?b", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsAcceptableUserName(c.name), c.acceptable) << c.name;
+}
+
 TEST(FilePath, ListFilesByExtensionInByteOrder) {
     std::string folder = "/tmp/filepath_test_" + std::to_string(getpid());
     ASSERT_TRUE(platform::fs::MakeDirectories(folder + "/sub.qf4"));

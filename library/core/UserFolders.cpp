@@ -1,11 +1,15 @@
-// The per-user folders of the chart program and the default profile copy.
-#include "app/AppFolders.h"
+// The per-user folders of both programs and the default profile copy.
+#include "core/UserFolders.h"
 
 #include "core/FilePath.h"
 #include "platform/fs.h"
 
 String GetUserFolder() {
     return GetAppDataFolder() + "/Nuvolo/Tessaro";
+}
+
+String GetDatabaseToolFolder() {
+    return GetAppDataFolder() + "/Nuvolo/Ranzel";
 }
 
 String GetSettingsFilePath() {

@@ -1,11 +1,13 @@
-// Where the chart program keeps the user's files, and the first-start copy of
-// the default profile that the program ships in its own folder.
+// Where the two programs keep the user's files, and the first-start copy of
+// the default profile that the chart program ships in its own folder.
 #pragma once
 
 #include "core/String.h"
 
 // The per-user folder: the user's data root followed by "/Nuvolo/Tessaro".
 String GetUserFolder();
+// The database tool's per-user folder: the data root followed by "/Nuvolo/Ranzel".
+String GetDatabaseToolFolder();
 // "Tessaro.ini" in the per-user folder.
 String GetSettingsFilePath();
 // "profile" in the per-user folder: style files, bookmarks, screenings and column specs.
