@@ -6,9 +6,7 @@
 #include <zlib.h>
 
 #include <cstdio>
-#include <fcntl.h>
 #include <memory>
-#include <unistd.h>
 #include <vector>
 
 namespace platform::gzip {
@@ -20,17 +18,6 @@ struct FileCloser {
     }
 };
 using File = std::unique_ptr<FILE, FileCloser>;
-
-// A new file only: O_EXCL refuses an existing name (or a link planted there).
-FILE* CreateNew(const std::string& path) {
-    const std::string native = fs::NativePath(path);
-    if (native.empty()) return nullptr;
-    const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return nullptr;
-    FILE* f = ::fdopen(fd, "wb");
-    if (!f) ::close(fd);
-    return f;
-}
 
 Result Unpack(FILE* in, FILE* out, uint64_t maxBytes) {
     unsigned char magic[2];
@@ -78,7 +65,7 @@ Result Unpack(FILE* in, FILE* out, uint64_t maxBytes) {
 Result UnpackFile(const std::string& source, const std::string& target, uint64_t maxBytes) {
     File in(fs::Open(source, "rb"));
     if (!in) return Result::CannotRead;
-    File out(CreateNew(target));
+    File out(fs::CreateNew(target));
     if (!out) return Result::CannotWrite;
     Result result = Unpack(in.get(), out.get(), maxBytes);
     if (std::fclose(out.release()) != 0 && result == Result::Ok) result = Result::CannotWrite;
