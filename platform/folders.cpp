@@ -11,8 +11,7 @@
 namespace platform::folders {
 namespace {
 std::string StripSlashes(std::string s) {
-    while (s.size() > 1 && s.back() == '/')
-        s.pop_back();
+    while (s.size() > 1 && s.back() == '/') s.pop_back();
     return s;
 }
 } // namespace
