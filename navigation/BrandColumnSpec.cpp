@@ -6,12 +6,25 @@
 #include "core/TextUtil.h"
 #include "navigation/ColumnSpecFile.h"
 
+#include <charconv>
+#include <iterator>
+
 namespace {
 
 const char kNullCell[] = "---";
 
-String SignedFixed(double value, int decimals) {
-    return FormatText("%s%.*f", value > 0 ? "+" : "", decimals, value);
+// printf's "%.*f" with an optional "+" for a positive value; to_chars
+// rounds the same way and needs no locale, which a list of thousands of
+// cells notices.
+String Fixed(double value, int decimals, bool plus) {
+    char text[400];
+    char* start = text + 1;
+    const auto [end, error] =
+        std::to_chars(start, std::end(text), value, std::chars_format::fixed, decimals);
+    if (error != std::errc())
+        return FormatText("%s%.*f", plus && value > 0 ? "+" : "", decimals, value);
+    if (plus && value > 0) *--start = '+';
+    return String(start, end);
 }
 
 } // namespace
@@ -93,13 +106,13 @@ String CBrandColumnSpec::FormatValue(int format, const CVariant& value) {
     case 0:
         return IntToString(value.ToInt());
     case 1:
-        return FormatText("%.1f", value.ToDouble());
+        return Fixed(value.ToDouble(), 1, false);
     case 2:
-        return FormatText("%.2f", value.ToDouble());
+        return Fixed(value.ToDouble(), 2, false);
     case 3:
-        return SignedFixed(value.ToDouble(), 1);
+        return Fixed(value.ToDouble(), 1, true);
     case 4:
-        return SignedFixed(value.ToDouble(), 2);
+        return Fixed(value.ToDouble(), 2, true);
     case 6:
         return value.IsTrue() ? "○" : "×";
     case 7:
