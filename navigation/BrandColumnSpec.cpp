@@ -6,25 +6,12 @@
 #include "core/TextUtil.h"
 #include "navigation/ColumnSpecFile.h"
 
-#include <charconv>
-#include <iterator>
-
 namespace {
 
 const char kNullCell[] = "---";
 
-// printf's "%.*f" with an optional "+" for a positive value; to_chars
-// rounds the same way and needs no locale, which a list of thousands of
-// cells notices.
-String Fixed(double value, int decimals, bool plus) {
-    char text[400];
-    char* start = text + 1;
-    const auto [end, error] =
-        std::to_chars(start, std::end(text), value, std::chars_format::fixed, decimals);
-    if (error != std::errc())
-        return FormatText("%s%.*f", plus && value > 0 ? "+" : "", decimals, value);
-    if (plus && value > 0) *--start = '+';
-    return String(start, end);
+String SignedFixed(double value, int decimals) {
+    return (value > 0 ? "+" : "") + FormatFixed(value, decimals);
 }
 
 } // namespace
@@ -106,13 +93,13 @@ String CBrandColumnSpec::FormatValue(int format, const CVariant& value) {
     case 0:
         return IntToString(value.ToInt());
     case 1:
-        return Fixed(value.ToDouble(), 1, false);
+        return FormatFixed(value.ToDouble(), 1);
     case 2:
-        return Fixed(value.ToDouble(), 2, false);
+        return FormatFixed(value.ToDouble(), 2);
     case 3:
-        return Fixed(value.ToDouble(), 1, true);
+        return SignedFixed(value.ToDouble(), 1);
     case 4:
-        return Fixed(value.ToDouble(), 2, true);
+        return SignedFixed(value.ToDouble(), 2);
     case 6:
         return value.IsTrue() ? "○" : "×";
     case 7:
