@@ -69,8 +69,8 @@ public:
         CStockPool::GetInstance().ClearAll();
         CStockPool::GetInstance().SetCutOffDate(CDate());
         CRanzel3::GetInstance().Disconnect();
-        CColumnSpecManager::Instance().clear();
-        CUserFilterManager::Instance().clear();
+        CColumnSpecManager::Instance().Clear();
+        CUserFilterManager::Instance().Clear();
         platform::ui::SetMessageBoxHook(
             [this](const std::string& text, const std::string& caption, int) {
                 boxes.push_back({text, caption});
