@@ -2,7 +2,6 @@
 // handlers that hand the work to CScreeningEditor and show its outcome.
 #include "dialogs/ScreeningDlg.h"
 
-#include "core/UserFolders.h"
 #include "dialogs/NewNameDlg.h"
 #include "dialogs/ScreeningSheet.h"
 #include "engine/BrandFilter.h"
@@ -30,12 +29,11 @@ std::optional<String> AskNewScreeningName(wxWindow* parent) {
 } // namespace
 
 CScreeningDlg::CScreeningDlg(CFilterScreening* filter)
-    : CScreeningDlg(filter, CUserFilterManager::Instance(), GetProfileFolder(),
-                    AskNewScreeningName) {}
+    : CScreeningDlg(filter, CUserFilterManager::Instance(), AskNewScreeningName) {}
 
-CScreeningDlg::CScreeningDlg(CFilterScreening* filter, CUserFilterManager& manager, String folder,
+CScreeningDlg::CScreeningDlg(CFilterScreening* filter, CUserFilterManager& manager,
                              NameAsker askName)
-    : m_editor(manager, std::move(folder), filter), m_askName(std::move(askName)) {}
+    : m_editor(manager, filter), m_askName(std::move(askName)) {}
 
 int CScreeningDlg::DoModal(wxWindow* parent) {
     wxDialog dialog;

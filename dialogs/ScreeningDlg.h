@@ -29,10 +29,9 @@ public:
     // Asks for a new screening's name over the parent; nothing when cancelled.
     using NameAsker = std::function<std::optional<String>(wxWindow* parent)>;
 
-    // The process-wide user filters and profile folder, the name prompt.
+    // The process-wide user filters and the name prompt.
     explicit CScreeningDlg(CFilterScreening* filter);
-    CScreeningDlg(CFilterScreening* filter, CUserFilterManager& manager, String folder,
-                  NameAsker askName);
+    CScreeningDlg(CFilterScreening* filter, CUserFilterManager& manager, NameAsker askName);
 
     // 1 after OK, 2 after cancel or the close box, -1 when the window cannot
     // be made.

@@ -54,8 +54,7 @@ protected:
     }
 
     CScreeningDlg Editor(CFilterScreening* filter) {
-        return CScreeningDlg(filter, manager, folder.Path(),
-                             [this](wxWindow*) { return nextName; });
+        return CScreeningDlg(filter, manager, [this](wxWindow*) { return nextName; });
     }
 
     std::string Section(const std::string& file, const char* section) {
