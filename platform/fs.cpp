@@ -37,7 +37,11 @@ bool ReadFile(const std::string& path, std::string& out) {
     return ok;
 }
 
-bool WriteFileAtomic(const std::string& path, std::string_view data) {
+namespace {
+
+// Writes a flushed temporary file beside the target, then renames it over the
+// target or, for a new file, links it in place (which fails when one exists).
+bool WriteBeside(const std::string& path, std::string_view data, bool replace) {
     std::string native = NativePath(path);
     if (native.empty()) return false;
     std::string temp = native + ".tmpXXXXXX";
@@ -45,7 +49,7 @@ bool WriteFileAtomic(const std::string& path, std::string_view data) {
     if (fd < 0) return false;
     // Keep the permissions of the file being replaced; a new file gets the usual 0644.
     struct stat st;
-    fchmod(fd, ::stat(native.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+    fchmod(fd, replace && ::stat(native.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
     const char* p = data.data();
     size_t left = data.size();
     bool ok = true;
@@ -61,9 +65,24 @@ bool WriteFileAtomic(const std::string& path, std::string_view data) {
     }
     if (ok && ::fsync(fd) != 0) ok = false;
     if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(temp.c_str(), native.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(temp.c_str());
+    if (ok && replace) {
+        if (::rename(temp.c_str(), native.c_str()) != 0) ok = false;
+        if (!ok) ::unlink(temp.c_str());
+        return ok;
+    }
+    if (ok && ::link(temp.c_str(), native.c_str()) != 0) ok = false;
+    ::unlink(temp.c_str());
     return ok;
+}
+
+} // namespace
+
+bool WriteFileAtomic(const std::string& path, std::string_view data) {
+    return WriteBeside(path, data, true);
+}
+
+bool WriteNewFile(const std::string& path, std::string_view data) {
+    return WriteBeside(path, data, false);
 }
 
 namespace {

@@ -23,6 +23,9 @@ bool ReadFile(const std::string& path, std::string& out);
 // Writes to a temporary file in the same folder, flushes it to disk and
 // renames it over the target, so the old file survives any failure.
 bool WriteFileAtomic(const std::string& path, std::string_view data);
+// As WriteFileAtomic for a file that must not exist yet: false, and nothing
+// changed, when it does (also when another process makes it meanwhile).
+bool WriteNewFile(const std::string& path, std::string_view data);
 
 bool Exists(const std::string& path);
 bool IsDirectory(const std::string& path);
