@@ -92,11 +92,13 @@ void CConfigEditor::MarkModified() {
     m_applyEnabled = true;
 }
 
+bool CConfigEditor::IsCurrentInRange() const {
+    return m_current < 0 || IsInRange(ItemOf(m_current), GetValue(m_current));
+}
+
 bool CConfigEditor::CheckCurrentRange() {
-    if (m_current < 0) return true;
-    const CConfigItem& item = ItemOf(m_current);
-    if (IsInRange(item, GetValue(m_current))) return true;
-    m_prompts.Tell(RangeMessage(item), kCaption);
+    if (IsCurrentInRange()) return true;
+    m_prompts.Tell(RangeMessage(ItemOf(m_current)), kCaption);
     return false;
 }
 

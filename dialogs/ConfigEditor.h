@@ -70,6 +70,7 @@ public:
     bool Accept(CSettingsDocument& settings);
     // The range check of the current item, with its message when it fails.
     bool CheckCurrentRange();
+    bool IsCurrentInRange() const;
 
 private:
     String SelectedName() const;

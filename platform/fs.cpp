@@ -31,7 +31,8 @@ bool ReadFile(const std::string& path, std::string& out) {
     out.clear();
     char block[65536];
     size_t n;
-    while ((n = std::fread(block, 1, sizeof block, f)) > 0) out.append(block, n);
+    while ((n = std::fread(block, 1, sizeof block, f)) > 0)
+        out.append(block, n);
     bool ok = !std::ferror(f);
     std::fclose(f);
     return ok;
@@ -126,12 +127,14 @@ bool ModifiedTime(const std::string& path, std::tm& local) {
 
 bool MakeDirectory(const std::string& path) {
     std::string native = NativePath(path);
-    return !native.empty() && (::mkdir(native.c_str(), 0755) == 0 || (errno == EEXIST && IsDirectory(path)));
+    return !native.empty() &&
+           (::mkdir(native.c_str(), 0755) == 0 || (errno == EEXIST && IsDirectory(path)));
 }
 
 bool MakeDirectories(const std::string& path) {
     for (size_t pos = 1; pos < path.size(); ++pos) {
-        if (path[pos] == '/' && !MakeDirectory(path.substr(0, pos)) && !IsDirectory(path.substr(0, pos)))
+        if (path[pos] == '/' && !MakeDirectory(path.substr(0, pos)) &&
+            !IsDirectory(path.substr(0, pos)))
             return false;
     }
     return MakeDirectory(path);

@@ -346,9 +346,9 @@ TEST_F(ConfigEditorTest, AStandardStyleMergesAfterTheQuestion) {
     EXPECT_EQ(editor.GetRowText(Row("CR_Grid")), "[COLOR]5");
     EXPECT_FALSE(editor.IsModified());
     editor.LoadStandardStyle(0);
-    EXPECT_EQ(prompts.boxes.back(),
-              (Box{"スタイル(dark)をロードしてよろしいですか？(現在の設定は上書きされます)",
-                   "設定"}));
+    EXPECT_EQ(
+        prompts.boxes.back(),
+        (Box{"スタイル(dark)をロードしてよろしいですか？(現在の設定は上書きされます)", "設定"}));
     EXPECT_EQ(editor.GetSelectedStandardStyle(), 0);
     EXPECT_EQ(editor.GetRowText(Row("CR_Grid")), "[COLOR]100");
     EXPECT_EQ(editor.GetRowText(Row("CR_Yosen")), "[COLOR]6");
@@ -371,7 +371,8 @@ TEST_F(ConfigEditorTest, AFailedWriteIsReportedAndOkGoesOn) {
     std::filesystem::create_directories(folder.File("0.qf1/inside"));
     CSettingsDocument settings;
     EXPECT_TRUE(editor.Accept(settings));
-    EXPECT_EQ(prompts.boxes, (std::vector<Box>{{"ユーザー設定を保存できませんでした", "設定の変更"}}));
+    EXPECT_EQ(prompts.boxes,
+              (std::vector<Box>{{"ユーザー設定を保存できませんでした", "設定の変更"}}));
     EXPECT_FALSE(editor.IsModified());
     EXPECT_EQ(settings.GetSection("CurrentStyle").Get("CR_Grid").ToInt(), 3);
 }

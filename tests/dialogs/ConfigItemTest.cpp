@@ -59,10 +59,8 @@ TEST(StyleTable, MissingValuesAreFilledAndShownByKind) {
         const char* key;
         const char* shown;
     } cases[] = {
-        {"WD_MA_Short", "1"},
-        {"SITE_URL3", "None"},
-        {"CR_Grid", "[COLOR]0"},
-        {"FO_List", "ＭＳ　Ｐゴシック(10)"},
+        {"WD_MA_Short", "1"},     {"SITE_URL3", "None"},
+        {"CR_Grid", "[COLOR]0"},  {"FO_List", "ＭＳ　Ｐゴシック(10)"},
         {"InitialBrand", "1000"},
     };
     for (const Case& c : cases) {
