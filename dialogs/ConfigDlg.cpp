@@ -98,9 +98,10 @@ void CConfigDlg::CreateControls() {
     auto size = [this](int w, int h) { return ConvertDialogToPixels(wxSize(w, h)); };
     SetClientSize(size(326, 167));
 
-    new wxStaticText(this, wxID_ANY, ToWx("現在の設定"), at(7, 9), size(40, 8));
+    // Labels and radio buttons take the size GTK needs for their text.
+    new wxStaticText(this, wxID_ANY, ToWx("現在の設定"), at(7, 9));
     m_userSettings = new wxChoice(this, kIdUserSettings, at(59, 7), wxSize(size(98, 0).x, -1));
-    new wxStaticText(this, wxID_ANY, ToWx("標準のスタイル"), at(7, 25), size(48, 8));
+    new wxStaticText(this, wxID_ANY, ToWx("標準のスタイル"), at(7, 25));
     m_styles = new wxChoice(this, kIdStandardStyles, at(59, 23), wxSize(size(98, 0).x, -1));
     new wxButton(this, kIdNew, ToWx("新規作成"), at(161, 7), size(51, 13));
     new wxButton(this, kIdCopy, ToWx("コピー"), at(214, 7), size(51, 13));
@@ -110,12 +111,12 @@ void CConfigDlg::CreateControls() {
     m_list->AddColumn(200);
     m_list->AddColumn(100);
 
-    m_kinds[0] =
-        new wxRadioButton(this, kIdNumberKind, ToWx("数値"), at(230, 45), size(32, 10), wxRB_GROUP);
+    m_kinds[0] = new wxRadioButton(this, kIdNumberKind, ToWx("数値"), at(230, 45), wxDefaultSize,
+                                   wxRB_GROUP);
     m_edit = new wxTextCtrl(this, kIdEdit, wxString(), at(243, 58), size(72, 12));
-    m_kinds[1] = new wxRadioButton(this, kIdColourKind, ToWx("色"), at(230, 75), size(24, 10));
+    m_kinds[1] = new wxRadioButton(this, kIdColourKind, ToWx("色"), at(230, 75));
     m_colourButton = new CColorButton(this, kIdColourButton, at(243, 86), size(72, 12));
-    m_kinds[2] = new wxRadioButton(this, kIdFontKind, ToWx("フォント"), at(230, 104), size(38, 10));
+    m_kinds[2] = new wxRadioButton(this, kIdFontKind, ToWx("フォント"), at(230, 104));
     m_fontButton = new CColorButton(this, kIdFontButton, at(243, 116), size(72, 12));
 
     auto* ok = new wxButton(this, wxID_OK, "OK", at(161, 146), size(50, 14));
