@@ -62,6 +62,9 @@ public:
     void ShowTrainingDialog(bool open);
     // The print preview in place of the client area, or the client back.
     void TogglePrintPreview();
+    // The settings dialog (command 32799); after OK the chart, the tree, the
+    // list and the browser-tab captions take the new style.
+    void EditSettings();
     // Asks for a file and writes the brand list's CSV table to it.
     void ExportCsv();
     // Writes the table to path and says whether that worked.

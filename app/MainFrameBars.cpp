@@ -6,6 +6,7 @@
 #include "app/MainFrame.h"
 #include "app/ProgramFiles.h"
 #include "app/ToolCommands.h"
+#include "chart/ChartStyle.h"
 #include "core/SettingsDocument.h"
 #include "platform/ui.h"
 
@@ -219,8 +220,12 @@ void CMainFrame::CreateToolBarBand() {
 }
 
 void CMainFrame::UpdateSiteCaptions() {
+    // The chart section wins; the names the settings dialog sets come from
+    // the current style.
+    CChartStyle style;
+    style.Bind();
     for (int tab = 1; tab <= kBrowserTabs; ++tab) {
-        const String caption = m_chartSection->Get(FormatText("SITE_Descr%d", tab), 0).ToString();
+        const String caption = style.Get(FormatText("SITE_Descr%d", tab), 0).ToString();
         m_toolBar->FindById(ToWxId(kCmdShowChart + tab))->SetLabel(ToWx(caption));
         GetMenuBar()->SetLabel(ToWxId(kCmdShowChart + tab),
                                ToWx(FormatText("%s(&%d)", caption.c_str(), tab)));

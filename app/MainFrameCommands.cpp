@@ -6,8 +6,10 @@
 #include "chart/CandleChart.h"
 #include "core/CsvTable.h"
 #include "core/FilePath.h"
+#include "dialogs/ConfigDlg.h"
 #include "dialogs/ScreeningDlg.h"
 #include "navigation/BrandListView.h"
+#include "navigation/BrandTreeView.h"
 #include "platform/ui.h"
 
 #include <wx/filedlg.h>
@@ -67,6 +69,7 @@ void CMainFrame::BindViewCommands() {
     on(kCmdPageSetup, [this] { m_printer.PageSetup(this); });
     on(kCmdPrintPreview, [this] { TogglePrintPreview(); });
     on(kCmdCsvExport, [this] { ExportCsv(); });
+    on(kCmdSettings, [this] { EditSettings(); });
     // The simulator's window posts the command by its own number to end.
     for (int id : {ToWxId(kCmdTraining), static_cast<int>(CTrainingDlg::kCloseCommand)})
         Bind(
@@ -85,6 +88,15 @@ void CMainFrame::BindViewCommands() {
                     event.Check(*check);
             },
             ToWxId(command));
+}
+
+void CMainFrame::EditSettings() {
+    CConfigDlg dialog(this);
+    if (dialog.DoModal() != wxID_OK) return;
+    m_chart->Redraw();
+    m_tree->ApplyStyle();
+    m_list->ApplyStyle();
+    UpdateSiteCaptions();
 }
 
 void CMainFrame::ShowTrainingDialog(bool open) {

@@ -145,9 +145,9 @@ bool WriteAll(int fd, std::string_view data) {
     return true;
 }
 
-} // namespace
-
-bool WriteFileAtomic(const std::string& path, std::string_view data) {
+// Writes a flushed temporary file beside the target, then renames it over the
+// target or, for a new file, links it in place (which fails when one exists).
+bool WriteBeside(const std::string& path, std::string_view data, bool replace) {
     const std::string native = FollowLinks(NativePath(path));
     if (native.empty()) return false;
     // A file that may not be written is refused, also for root, who could
@@ -160,13 +160,24 @@ bool WriteFileAtomic(const std::string& path, std::string_view data) {
     const int fd = MakeTemp(native, temp);
     if (fd < 0) return false;
     // Keep the permissions of the file being replaced; a new file gets the usual 0644.
-    ::fchmod(fd, exists ? (st.st_mode & 07777) : 0644);
+    ::fchmod(fd, exists && replace ? (st.st_mode & 07777) : 0644);
     bool ok = WriteAll(fd, data) && ::fsync(fd) == 0;
-    // Renamed while still locked, so no clean-up takes it for a stale file.
-    if (ok && ::rename(temp.c_str(), native.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(temp.c_str());
+    // Renamed or linked while still locked, so no clean-up takes it for a stale file.
+    if (ok && replace && ::rename(temp.c_str(), native.c_str()) != 0) ok = false;
+    if (ok && !replace && ::link(temp.c_str(), native.c_str()) != 0) ok = false;
+    if (!ok || !replace) ::unlink(temp.c_str());
     ::close(fd); // the data is on disk already; closing only lets go of the lock
     return ok;
+}
+
+} // namespace
+
+bool WriteFileAtomic(const std::string& path, std::string_view data) {
+    return WriteBeside(path, data, true);
+}
+
+bool WriteNewFile(const std::string& path, std::string_view data) {
+    return WriteBeside(path, data, false);
 }
 
 namespace {

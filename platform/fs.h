@@ -29,6 +29,9 @@ bool ReadFile(const std::string& path, std::string& out);
 // written through, its final target replaced and the link kept. Temporary
 // files left next to the target by saves that died are removed.
 bool WriteFileAtomic(const std::string& path, std::string_view data);
+// As WriteFileAtomic for a file that must not exist yet: false, and nothing
+// changed, when it does (also when another process makes it meanwhile).
+bool WriteNewFile(const std::string& path, std::string_view data);
 
 bool Exists(const std::string& path);
 bool IsDirectory(const std::string& path);
