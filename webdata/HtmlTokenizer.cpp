@@ -42,12 +42,19 @@ bool CHtmlTokenizer::Attach(CBuffer& source) {
     m_source = &source;
     m_cursor = source.OpenRead();
     m_state = kBetween;
+    m_text = nullptr;
+    m_pos = 0;
+    if (auto* string = dynamic_cast<CBufferString*>(&source); string && m_cursor) {
+        m_text = string->View().data();
+        m_size = string->View().size();
+    }
     return m_cursor != nullptr;
 }
 
 void CHtmlTokenizer::Detach() {
     if (m_cursor) m_source->Close(m_cursor);
     m_cursor = nullptr;
+    m_text = nullptr;
 }
 
 bool CHtmlTokenizer::Next(TokenKind& kind, String& text) {
@@ -82,7 +89,7 @@ bool CHtmlTokenizer::Next(TokenKind& kind, String& text) {
             break;
         case kText:
             if (c == '<') {
-                m_source->Unget(m_cursor);
+                Unget();
                 m_state = kBetween;
                 kind = Text;
                 return true;

@@ -30,13 +30,24 @@ public:
 
 private:
     // The next byte (0-255), or -1 at the end. GetChar alone cannot tell the
-    // end from a 0xFF byte, so the end is asked first.
+    // end from a 0xFF byte, so the end is asked first. A page in memory is
+    // read straight from its text, without two calls per byte.
     int ReadByte() {
+        if (m_text) return m_pos < m_size ? static_cast<unsigned char>(m_text[m_pos++]) : -1;
         if (m_source->IsEnd(m_cursor)) return -1;
         return m_source->GetChar(m_cursor) & 0xFF;
+    }
+    void Unget() {
+        if (m_text)
+            --m_pos;
+        else
+            m_source->Unget(m_cursor);
     }
 
     CBuffer* m_source = nullptr;
     CBufferCursor* m_cursor = nullptr;
+    const char* m_text = nullptr; // the page of a CBufferString, else null
+    size_t m_size = 0;
+    size_t m_pos = 0;
     int m_state = 0;
 };

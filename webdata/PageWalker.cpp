@@ -49,7 +49,11 @@ bool CPageWalker::IsTag(Kind kind, std::string_view name, bool exact) const {
 
 const String& CPageWalker::Converted() {
     if (!m_hasConverted) {
-        m_converted = Utf8ToAnsi(m_raw);
+        // ASCII is the same in both encodings; most tokens are figures.
+        bool ascii = true;
+        for (char c : m_raw)
+            ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+        m_converted = ascii ? m_raw : Utf8ToAnsi(m_raw);
         m_hasConverted = true;
     }
     return m_converted;
