@@ -20,7 +20,7 @@ struct CWebPriceRecord {
     double low = 0;
     double close = 0;
     double volume = 0;
-    double adjustedClose = 0; // equal to close from the facade
+    double adjClose = 0; // equal to close from the facade
 };
 
 // One daily bar as the history dispatcher delivers it.
@@ -32,7 +32,7 @@ struct CWebHistoryRecord {
     double low = 0;
     double close = 0;
     double volume = 0;
-    double adjustedClose = 0;
+    double adjClose = 0;
 };
 
 // One weekly margin balance.
