@@ -27,7 +27,10 @@ public:
     CWebExchange();
     virtual ~CWebExchange() = default;
 
-    void SetSites(const CWebSites& sites) { m_sites = sites; }
+    void SetSites(const CWebSites& sites) {
+        m_sites = sites;
+        m_client.caFile = sites.caFile;
+    }
     void SetClock(CWebClock clock) { m_clock = std::move(clock); }
     CHttpClient& GetClient() { return m_client; }
 

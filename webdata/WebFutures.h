@@ -24,7 +24,10 @@ public:
     CWebFutures();
     virtual ~CWebFutures() = default;
 
-    void SetSites(const CWebSites& sites) { m_sites = sites; }
+    void SetSites(const CWebSites& sites) {
+        m_sites = sites;
+        m_client.caFile = sites.caFile;
+    }
     void SetClock(CWebClock clock) { m_clock = std::move(clock); }
     CHttpClient& GetClient() { return m_client; }
 

@@ -24,7 +24,7 @@ CWebHistoryRecord FromExchange(const String& code, const CWebExchangeRow& r) {
 }
 
 CWebHistoryRecord FromPrice(const CWebPriceRecord& r) {
-    return {r.code, r.date, r.open, r.high, r.low, r.close, r.volume, r.adjustedClose};
+    return {r.code, r.date, r.open, r.high, r.low, r.close, r.volume, r.adjClose};
 }
 
 } // namespace

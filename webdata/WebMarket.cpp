@@ -2,6 +2,8 @@
 // the records the editors store.
 #include "webdata/WebMarket.h"
 
+#include "webdata/WebHosts.h"
+
 #include <algorithm>
 
 namespace {
@@ -25,14 +27,16 @@ void ToPriceRecords(const CWebHistoryRecords& history, CWebPriceRecords& records
         r.low = h.low;
         r.close = h.close;
         r.volume = h.volume;
-        r.adjustedClose = h.close;
+        r.adjClose = h.close;
         records.push_back(r);
     }
 }
 
 } // namespace
 
-CWebMarket::CWebMarket(std::unique_ptr<CArchiveSource> archive) : m_archive(std::move(archive)) {}
+CWebMarket::CWebMarket(std::unique_ptr<CArchiveSource> archive) : m_archive(std::move(archive)) {
+    SetSites(CWebSites::FromHosts(CWebHosts()));
+}
 
 CWebMarket::~CWebMarket() = default;
 

@@ -9,6 +9,8 @@
 #include <ctime>
 #include <functional>
 
+class CWebHosts;
+
 struct CWebSites {
     String quotePortal;   // brand, history and margin pages, the Dow quote
     String quoteStocks;   // split pages (plain HTTP)
@@ -19,6 +21,11 @@ struct CWebSites {
     String futuresData;   // the index future's history table
     String dowData;       // the Dow average's history
     String brokerFutures; // the index future's quote
+    String caFile;        // certificates to trust for https; empty: the system's
+
+    // The hosts of "Ranzel.conf" (keys "QuotePortalHost", ...), each with its
+    // default when unset.
+    static CWebSites FromHosts(const CWebHosts& hosts);
 };
 
 // The local time now; readers take it from here, tests set a fixed one.

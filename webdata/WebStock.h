@@ -28,7 +28,10 @@ public:
     CWebStock();
     virtual ~CWebStock() = default;
 
-    void SetSites(const CWebSites& sites) { m_sites = sites; }
+    void SetSites(const CWebSites& sites) {
+        m_sites = sites;
+        m_client.caFile = sites.caFile;
+    }
     void SetClock(CWebClock clock) { m_clock = std::move(clock); }
     CHttpClient& GetClient() { return m_client; }
 

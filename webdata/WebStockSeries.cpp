@@ -62,7 +62,7 @@ bool CWebStock::ParseHistory(CBuffer& page, const String& code, CWebPriceRecords
         if (!w.IsTag(CHtmlTokenizer::TagOpen, "TR")) continue;
         CWebPriceRecord r;
         r.code = code;
-        double* figures[] = {&r.open, &r.high, &r.low, &r.close, &r.volume, &r.adjustedClose};
+        double* figures[] = {&r.open, &r.high, &r.low, &r.close, &r.volume, &r.adjClose};
         if (!w.NextText()) return false;
         r.date.Parse(w.Converted().c_str());
         for (double* figure : figures) {
@@ -156,7 +156,7 @@ bool CWebStock::ParseBrokerQuote(CBuffer& page, const CDate& date, CWebPriceReco
         if (!w.NextText()) return false;
         *p.field = ParseWebNumber(w.Raw());
     }
-    r.adjustedClose = r.close;
+    r.adjClose = r.close;
     if (r.open == 0) r.open = r.high = r.low = r.close;
     records.push_back(r);
     return true;
@@ -235,7 +235,7 @@ bool CWebStock::ParseQuoteSite(CBuffer& page, const CDate& date, CWebPriceRecord
             if (w.Converted() == "data-price") break;
         }
         if (!w.NextOf(CHtmlTokenizer::AttrValue)) return false;
-        r.close = r.adjustedClose = ParseWebNumber(w.Converted());
+        r.close = r.adjClose = ParseWebNumber(w.Converted());
         if (r.open == 0) r.open = r.high = r.low = r.close;
         records.push_back(r);
     }

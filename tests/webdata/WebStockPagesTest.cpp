@@ -196,7 +196,7 @@ TEST(WebStockHistory, RowsSkipNoticesAndTheWindowLeavesTodayOutBeforeThree) {
     EXPECT_EQ(work[0].date.ToInt(), 20240110);
     EXPECT_EQ(work[0].code, "7203");
     EXPECT_DOUBLE_EQ(work[0].volume, 1234500);
-    EXPECT_DOUBLE_EQ(work[1].adjustedClose, 1220);
+    EXPECT_DOUBLE_EQ(work[1].adjClose, 1220);
 
     CWebPriceRecords out;
     CWebStock::SelectHistoryWindow(20240104, 20240110, work, out, LocalAt(20240110, 10));
@@ -254,7 +254,7 @@ TEST(WebStockLast, BrokerQuote) {
     EXPECT_DOUBLE_EQ(r.open, 2530);
     EXPECT_DOUBLE_EQ(r.high, 2530);
     EXPECT_DOUBLE_EQ(r.low, 2530);
-    EXPECT_DOUBLE_EQ(r.adjustedClose, 2530);
+    EXPECT_DOUBLE_EQ(r.adjClose, 2530);
     EXPECT_DOUBLE_EQ(r.volume, 1000);
 
     LoadPage(page, u8"<p>対象銘柄はありません。</p>");
