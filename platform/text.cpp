@@ -13,9 +13,13 @@ namespace {
 // Opening a descriptor costs far more than converting a short text, and the
 // web readers convert every token of a page: each thread keeps the
 // descriptors it opened, reset before each use, and closes them at its end.
+// Conversions after that (exit handlers) open their own again.
+thread_local bool t_cacheClosed = false;
+
 class DescriptorCache {
 public:
     ~DescriptorCache() {
+        t_cacheClosed = true;
         for (const Entry& e : m_entries)
             iconv_close(e.cd);
     }
@@ -45,8 +49,14 @@ private:
 template <class Out>
 std::optional<Out> Convert(const char* to, const char* from, const char* in, size_t inLen,
                            size_t unitSize, const char* replacement) {
-    thread_local DescriptorCache cache;
-    iconv_t cd = cache.Get(to, from);
+    const bool own = t_cacheClosed;
+    iconv_t cd;
+    if (own) {
+        cd = iconv_open(to, from);
+    } else {
+        thread_local DescriptorCache cache;
+        cd = cache.Get(to, from);
+    }
     if (cd == (iconv_t)-1) return std::nullopt;
     std::string out;
     out.resize(inLen * 4 + 16);
@@ -89,6 +99,7 @@ std::optional<Out> Convert(const char* to, const char* from, const char* in, siz
         out.replace(used, rep.size(), rep);
         used += rep.size();
     }
+    if (own) iconv_close(cd);
     if (failed) return std::nullopt;
     out.resize(used);
     if constexpr (std::is_same_v<Out, std::string>) {

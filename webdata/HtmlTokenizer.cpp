@@ -42,24 +42,27 @@ bool CHtmlTokenizer::Attach(CBuffer& source) {
     m_source = &source;
     m_cursor = source.OpenRead();
     m_state = kBetween;
-    m_text = nullptr;
     m_pos = 0;
-    if (auto* string = dynamic_cast<CBufferString*>(&source); string && m_cursor) {
-        m_text = string->View().data();
-        m_size = string->View().size();
-    }
+    m_string = m_cursor ? dynamic_cast<CBufferString*>(&source) : nullptr;
     return m_cursor != nullptr;
 }
 
 void CHtmlTokenizer::Detach() {
     if (m_cursor) m_source->Close(m_cursor);
     m_cursor = nullptr;
+    m_string = nullptr;
     m_text = nullptr;
 }
 
 bool CHtmlTokenizer::Next(TokenKind& kind, String& text) {
     text.clear();
     if (!m_cursor) return false;
+    if (m_string) {
+        // Taken here rather than at Attach: a write to the page may move it.
+        m_text = m_string->View().data();
+        m_size = m_string->View().size();
+        if (m_pos > m_size) m_pos = m_size;
+    }
     bool closing = false;
     for (;;) {
         int c = ReadByte();

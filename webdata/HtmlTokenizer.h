@@ -46,7 +46,8 @@ private:
 
     CBuffer* m_source = nullptr;
     CBufferCursor* m_cursor = nullptr;
-    const char* m_text = nullptr; // the page of a CBufferString, else null
+    CBufferString* m_string = nullptr; // the source when it is a page in memory
+    const char* m_text = nullptr;      // its text, taken afresh by every Next
     size_t m_size = 0;
     size_t m_pos = 0;
     int m_state = 0;

@@ -56,6 +56,17 @@ TEST(WebStockBrand, MainTabLayoutIsReadAloneEvenWithPriceBoardMarkers) {
     EXPECT_EQ(r.category, 9); // left to the normalisation
 }
 
+TEST(WebStockBrand, TextWithoutACp932FormIsSubstituted) {
+    std::u8string text(kMainTabPage);
+    text.replace(text.find(u8"(株)トヨタ自動車"), std::u8string(u8"(株)トヨタ自動車").size(),
+                 u8"トヨタ😀");
+    CBufferString page;
+    LoadPage(page, text.c_str());
+    CBrandRecord r;
+    ASSERT_TRUE(CWebStock::ParseBrandMainTab(page, r));
+    EXPECT_EQ(r.name, "トヨタ?");
+}
+
 TEST(WebStockBrand, PriceBoardLayout) {
     CBufferString page;
     LoadPage(page, kPriceBoardPage);
