@@ -35,26 +35,21 @@ bool CWebFutures::ParseFuturesTable(CBuffer& page, int from, int to, bool second
     CPageWalker w;
     if (!w.Attach(page)) return false;
     CWebFuturesRecords kept;
-    int date = 0;
-    for (;;) {
-        do {
-            if (!w.Next()) goto done;
-        } while (!w.IsTag(CHtmlTokenizer::TagOpen, "th", true));
-        if (!w.NextText()) goto done;
-        {
-            CDate parsed;
-            if (parsed.Parse(w.Converted().c_str())) date = parsed.ToInt();
-            CWebFuturesRecord r;
-            r.date = date;
-            double* figures[] = {&r.open, &r.high, &r.low, &r.close};
-            for (int cell = 0; cell < 8; ++cell) {
-                if (!w.NextText()) goto done;
-                if ((cell >= 4) == secondGroup) *figures[cell % 4] = ParseWebNumber(w.Converted());
-            }
-            kept.push_back(r);
-        }
+    int date = 0; // a row whose date cell is no date keeps the one before
+    while (w.Next()) {
+        if (!w.IsTag(CHtmlTokenizer::TagOpen, "th", true)) continue;
+        if (!w.NextText()) break;
+        CDate parsed;
+        if (parsed.Parse(w.Converted().c_str())) date = parsed.ToInt();
+        CWebFuturesRecord r;
+        r.date = date;
+        double* figures[] = {&r.open, &r.high, &r.low, &r.close};
+        int cell = 0;
+        for (; cell < 8 && w.NextText(); ++cell)
+            if ((cell >= 4) == secondGroup) *figures[cell % 4] = ParseWebNumber(w.Converted());
+        if (cell < 8) break;
+        kept.push_back(r);
     }
-done:
     rows.clear();
     for (auto it = kept.rbegin(); it != kept.rend(); ++it)
         if (it->date >= from && it->date <= to) rows.push_back(*it);
@@ -80,33 +75,36 @@ bool CWebFutures::ParseDowHistory(CBuffer& page, CWebFuturesRecords& rows) {
     CPageWalker w;
     if (!w.Attach(page)) return false;
     CWebFuturesRecords kept;
-    bool ok = false;
-    auto finish = [&] {
-        rows.assign(kept.rbegin(), kept.rend());
-        return ok;
-    };
-    do {
-        if (!w.Next()) return ok = true, finish(); // no table head: no rows
-    } while (!w.IsTag(CHtmlTokenizer::TagClose, "thead", true));
-    for (;;) {
-        // Between rows: only the closing tbody ends the table properly.
-        CDate date;
-        for (;;) {
-            if (!w.Next()) return finish();
-            if (w.IsTag(CHtmlTokenizer::TagClose, "tbody", true)) return ok = true, finish();
-            if (w.GetKind() == CHtmlTokenizer::Text && date.Parse(w.Raw().c_str())) break;
+    // Whether the page may end where the walk stands: before the table head,
+    // at the closing tbody, or while waiting for a whole row's closing tr.
+    bool endIsFine = true;
+    while (w.Next() && !w.IsTag(CHtmlTokenizer::TagClose, "thead", true)) {
+    }
+    while (w.Next()) {
+        endIsFine = false;
+        if (w.IsTag(CHtmlTokenizer::TagClose, "tbody", true)) {
+            endIsFine = true;
+            break;
         }
+        CDate date;
+        if (w.GetKind() != CHtmlTokenizer::Text || !date.Parse(w.Raw().c_str())) continue;
         CWebFuturesRecord r;
         r.date = date.ToInt();
+        int read = 0;
         for (double* figure : {&r.open, &r.high, &r.low, &r.close}) {
-            if (!w.NextText()) return finish();
+            if (!w.NextText()) break;
             *figure = ParseWebNumber(w.Raw());
+            ++read;
         }
+        if (read < 4) break;
         kept.push_back(r);
-        do {
-            if (!w.Next()) return ok = true, finish(); // ended after a whole row
-        } while (!w.IsTag(CHtmlTokenizer::TagClose, "tr", true));
+        while (w.Next() && !w.IsTag(CHtmlTokenizer::TagClose, "tr", true)) {
+        }
+        // Past the row's closing tr the table must still be closed.
+        endIsFine = !w.IsTag(CHtmlTokenizer::TagClose, "tr", true);
     }
+    rows.assign(kept.rbegin(), kept.rend());
+    return endIsFine;
 }
 
 CDate CWebFutures::FuturesQuoteDate(const std::tm& now) {
