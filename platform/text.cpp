@@ -2,11 +2,46 @@
 #include "platform/text.h"
 
 #include <cerrno>
+#include <cstring>
 #include <iconv.h>
 #include <type_traits>
+#include <vector>
 
 namespace platform::text {
 namespace {
+
+// Opening a descriptor costs far more than converting a short text, and the
+// web readers convert every token of a page: each thread keeps the
+// descriptors it opened, reset before each use, and closes them at its end.
+// Conversions after that (exit handlers) open their own again.
+thread_local bool t_cacheClosed = false;
+
+class DescriptorCache {
+public:
+    ~DescriptorCache() {
+        t_cacheClosed = true;
+        for (const Entry& e : m_entries)
+            iconv_close(e.cd);
+    }
+    iconv_t Get(const char* to, const char* from) {
+        for (const Entry& e : m_entries)
+            if (std::strcmp(e.to, to) == 0 && std::strcmp(e.from, from) == 0) {
+                iconv(e.cd, nullptr, nullptr, nullptr, nullptr);
+                return e.cd;
+            }
+        iconv_t cd = iconv_open(to, from);
+        if (cd != (iconv_t)-1) m_entries.push_back({to, from, cd});
+        return cd;
+    }
+
+private:
+    struct Entry {
+        const char* to;
+        const char* from;
+        iconv_t cd;
+    };
+    std::vector<Entry> m_entries;
+};
 
 // One conversion pass. With a replacement, an unconvertible input unit is
 // skipped and the replacement bytes are emitted in its place. unitSize is the
@@ -14,7 +49,14 @@ namespace {
 template <class Out>
 std::optional<Out> Convert(const char* to, const char* from, const char* in, size_t inLen,
                            size_t unitSize, const char* replacement) {
-    iconv_t cd = iconv_open(to, from);
+    const bool own = t_cacheClosed;
+    iconv_t cd;
+    if (own) {
+        cd = iconv_open(to, from);
+    } else {
+        thread_local DescriptorCache cache;
+        cd = cache.Get(to, from);
+    }
     if (cd == (iconv_t)-1) return std::nullopt;
     std::string out;
     out.resize(inLen * 4 + 16);
@@ -40,11 +82,13 @@ std::optional<Out> Convert(const char* to, const char* from, const char* in, siz
         size_t skip = errno == EILSEQ ? unitSize : srcLeft;
         if (unitSize == 0 && errno == EILSEQ) {
             skip = 1;
-            while (skip < srcLeft && (static_cast<unsigned char>(src[skip]) & 0xC0) == 0x80) ++skip;
+            while (skip < srcLeft && (static_cast<unsigned char>(src[skip]) & 0xC0) == 0x80)
+                ++skip;
         }
         if (unitSize == 2 && errno == EILSEQ && srcLeft >= 4) {
             // A surrogate pair is one character.
-            unsigned unit = static_cast<unsigned char>(src[0]) | static_cast<unsigned char>(src[1]) << 8;
+            unsigned unit = static_cast<unsigned char>(src[0]) | static_cast<unsigned char>(src[1])
+                                                                     << 8;
             if (unit >= 0xD800 && unit <= 0xDBFF) skip = 4;
         }
         if (skip > srcLeft) skip = srcLeft;
@@ -55,14 +99,15 @@ std::optional<Out> Convert(const char* to, const char* from, const char* in, siz
         out.replace(used, rep.size(), rep);
         used += rep.size();
     }
-    iconv_close(cd);
+    if (own) iconv_close(cd);
     if (failed) return std::nullopt;
     out.resize(used);
     if constexpr (std::is_same_v<Out, std::string>) {
         return out;
     } else {
         Out wide(out.size() / sizeof(typename Out::value_type), 0);
-        out.copy(reinterpret_cast<char*>(wide.data()), wide.size() * sizeof(typename Out::value_type));
+        out.copy(reinterpret_cast<char*>(wide.data()),
+                 wide.size() * sizeof(typename Out::value_type));
         return wide;
     }
 }
