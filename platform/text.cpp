@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -112,13 +113,23 @@ std::optional<Out> Convert(const char* to, const char* from, const char* in, siz
     }
 }
 
+// Both encodings hold ASCII as it is, so an ASCII text needs no converter;
+// database cells (codes, numbers, dates) are nearly all such texts.
+bool IsAscii(std::string_view s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
 } // namespace
 
 std::optional<std::string> Cp932ToUtf8(std::string_view s) {
+    if (IsAscii(s)) return std::string(s);
     return Convert<std::string>("UTF-8", "CP932", s.data(), s.size(), 1, nullptr);
 }
 
 std::optional<std::string> Utf8ToCp932(std::string_view s) {
+    if (IsAscii(s)) return std::string(s);
     return Convert<std::string>("CP932", "UTF-8", s.data(), s.size(), 0, nullptr);
 }
 
@@ -132,6 +143,7 @@ std::optional<std::string> Utf16ToCp932(std::u16string_view s) {
 }
 
 std::string Utf8ToCp932Lossy(std::string_view s) {
+    if (IsAscii(s)) return std::string(s);
     return Convert<std::string>("CP932", "UTF-8", s.data(), s.size(), 0, "?").value_or("");
 }
 
@@ -142,6 +154,7 @@ std::string Utf16ToCp932Lossy(std::u16string_view s) {
 }
 
 std::string Cp932ToUtf8Lossy(std::string_view s) {
+    if (IsAscii(s)) return std::string(s);
     return Convert<std::string>("UTF-8", "CP932", s.data(), s.size(), 1, "\xEF\xBF\xBD")
         .value_or("");
 }

@@ -39,7 +39,7 @@ bool AllPricesZero(const CDayRecord& bar) {
     return bar.open == 0 && bar.high == 0 && bar.low == 0 && bar.close == 0;
 }
 
-void StableSortByDate(std::vector<CDayRecord>& bars) {
+void StableSortByDate(CChart& bars) {
     std::stable_sort(bars.begin(), bars.end(), [](const CDayRecord& a, const CDayRecord& b) {
         return a.date.ToInt() < b.date.ToInt();
     });

@@ -8,6 +8,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "core/BulkAllocator.h"
 #include "core/ChartLoader.h"
 #include "core/LittleEndian.h"
 #include "core/RecordFile.h"
@@ -125,7 +126,8 @@ public:
     // The brand table must be there whole; its size is checked against the
     // file's before anything is read, so a wild count allocates nothing.
     bool TableFits(const Header& header) const {
-        return static_cast<int64_t>(kHeaderSize) + int64_t{header.brandCount} * static_cast<int64_t>(kCodeSize) <=
+        return static_cast<int64_t>(kHeaderSize) +
+                   int64_t{header.brandCount} * static_cast<int64_t>(kCodeSize) <=
                static_cast<int64_t>(size);
     }
 
@@ -161,9 +163,11 @@ bool ReadHeaderOf(const String& path, CDate* beginDate, CDate* endDate, std::set
     return true;
 }
 
-// Reads every record of the file and hands it to `add` with its code. A
-// brand's records come in runs, so the code is compared bytewise with the
-// previous one and only a new code reaches `add` as such.
+// Reads every record of the file into the series that `seriesFor` gives for
+// its code. A brand's records come in runs, so the code is compared bytewise
+// with the previous one and only a new run looks its series up. A first pass
+// counts each brand's records, so every series is sized once and its bars are
+// written where they stay: no growth, no copies, no memory touched twice.
 template <typename Kind, typename SeriesFor>
 int LoadRecords(const String& path, SeriesFor seriesFor) {
     QuickFile file(path, "rb");
@@ -171,7 +175,26 @@ int LoadRecords(const String& path, SeriesFor seriesFor) {
     Header header;
     if (!file.ReadHeader(Kind::kMagic, header)) return -2;
     if (!file.SkipTable(header)) return -3;
+    const off_t records = ftello(file.Get());
+    if (records < 0) return -1;
+
+    std::map<String, size_t> counts;
     char lastCode[kCodeSize] = {};
+    size_t* count = nullptr;
+    ReadRecordBlocks(file.Get(), Kind::kRecordSize, [&](const char* p) {
+        if (!count || std::memcmp(lastCode, p, kCodeSize) != 0) {
+            std::memcpy(lastCode, p, kCodeSize);
+            count = &counts[CodeFromBytes(p)];
+        }
+        ++*count;
+    });
+    std::clearerr(file.Get());
+    if (fseeko(file.Get(), records, SEEK_SET) != 0) return -1;
+    size_t total = 0;
+    for (const auto& [code, n] : counts)
+        total += n;
+    const CBulkLoadScope bulk(total * sizeof(typename Kind::Record));
+
     typename Kind::Series* series = nullptr;
     // A cut record at the end is dropped; a failed read ends the records
     // read so far, as the file gives nothing more.
@@ -180,7 +203,12 @@ int LoadRecords(const String& path, SeriesFor seriesFor) {
         if (!Kind::Decode(p + kCodeSize, record)) return;
         if (!series || std::memcmp(lastCode, p, kCodeSize) != 0) {
             std::memcpy(lastCode, p, kCodeSize);
-            series = &seriesFor(CodeFromBytes(p));
+            const String code = CodeFromBytes(p);
+            series = &seriesFor(code);
+            if (series->empty()) {
+                auto found = counts.find(code);
+                if (found != counts.end()) series->reserve(found->second);
+            }
         }
         series->push_back(record);
     });

@@ -225,6 +225,7 @@ TEST(QuickDB, AppendAddsTheDaysAfterTheEndDate) {
         EXPECT_EQ(loaded.size(), 2u);
         const CChart& second = *loaded["2000"];
         EXPECT_EQ(Dates(second), Dates(Days(20240304, 20240322)));
+        EXPECT_EQ(second.capacity(), second.size()) << "sized once over both runs of records";
         EXPECT_FALSE(second.FindGap());
         EXPECT_EQ(second[10].date.ToInt(), c.firstAdded);
         EXPECT_EQ(second[10].close, 900 + (c.from == 20240314 ? 2 : 0));

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <tuple>
 
 namespace {
 
@@ -236,6 +237,38 @@ TEST_F(StockPoolTest, RecordsAndSplitListsAreCachedAndReplacedInPlace) {
     m_pool.ClearBrand("");
     EXPECT_FALSE(m_pool.GetBrandRecord("1301"));
     EXPECT_FALSE(m_pool.LoadAllBrands());
+}
+
+// A pass over many brands reads the table once; every record must still be
+// the one a read of that brand alone gives (its name without leading blanks).
+TEST_F(StockPoolTest, APassOverManyBrandsGetsTheRecordsOfSingleReads) {
+    StringList codes;
+    for (int k = 0; k < 100; ++k) {
+        const String code = std::to_string(2000 + k);
+        m_folder.AddBrand(code.c_str(), 1, k == 90 ? "  極洋 " : "テスト", k, k * 2.5, k * 0.5);
+        codes.push_back(code);
+    }
+    std::vector<CBrandRecord> single(codes.size());
+    for (size_t k = 0; k < codes.size(); ++k)
+        ASSERT_TRUE(m_folder.Database().GetBrand(codes[k], single[k]));
+    EXPECT_EQ("極洋", single[90].name);
+
+    for (size_t k = 0; k < 70; ++k)
+        ASSERT_TRUE(m_pool.GetBrandRecord(codes[k]));
+    m_folder.Database().Disconnect();
+    for (size_t k = 0; k < codes.size(); ++k) {
+        const CBrandRecord* record = m_pool.GetBrandRecord(codes[k]);
+        ASSERT_TRUE(record) << codes[k] << " comes from the one read of the table";
+        const CBrandRecord& want = single[k];
+        EXPECT_EQ(std::tie(want.code, want.category, want.market, want.business, want.name,
+                           want.tradeUnit, want.lending, want.sharesIssued, want.dividend, want.eps,
+                           want.bps),
+                  std::tie(record->code, record->category, record->market, record->business,
+                           record->name, record->tradeUnit, record->lending, record->sharesIssued,
+                           record->dividend, record->eps, record->bps))
+            << codes[k];
+    }
+    EXPECT_FALSE(m_pool.GetBrandRecord("9999")) << "an unknown brand is still asked for";
 }
 
 TEST_F(StockPoolTest, SearchMatchesCodePrefixesOrWholeCharactersOfNames) {
