@@ -111,6 +111,8 @@ private:
     void WriteIndicatorKeys();
     void CreateMenuBar();
     void CreateToolBarBand();
+    // The width the toolbar needs to show every button up to the code box.
+    int ToolBarWidthThroughCodeBox() const;
     void BindCommands();
     // The commands of no window of their own: chart messages, help, browser.
     void BindViewCommands();
@@ -147,6 +149,8 @@ private:
     CVariantMap* m_chartSection = nullptr;
     wxWindow* m_shownPane = nullptr;
     int m_layout = kCmdChartOnly;
+    // The toolbar is to be shown once the frame is mapped.
+    bool m_toolBarPending = false;
     // What fills the client area: the vertical splitter, or the shown pane alone.
     wxWindow* m_client = nullptr;
     // The restored rectangle, kept while the window is maximized.
