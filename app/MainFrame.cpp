@@ -149,6 +149,15 @@ void CMainFrame::OnCreate() {
                 if (m_cursorWnd.IsCreated()) m_cursorWnd.GetWindow()->Raise();
             });
     });
+    // A window manager that met the cursor window before the frame does not
+    // keep it above the frame: it is raised whenever the frame comes forward.
+    Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
+        event.Skip();
+        if (event.GetActive() && m_cursorWnd.IsCreated())
+            CallAfter([this] {
+                if (m_cursorWnd.IsCreated()) m_cursorWnd.GetWindow()->Raise();
+            });
+    });
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
         OnDestroy();
         event.Skip();
@@ -398,7 +407,8 @@ void CMainFrame::ShowStatusBar(bool show) {
 }
 
 void CMainFrame::DoGiveHelp(const wxString& text, bool show) {
-    if (GetStatusBar()) SetStatusText(show ? text : IdleText());
+    // GTK reports leaving an item (no help) also after the menu has closed.
+    if (GetStatusBar()) SetStatusText(show && !text.empty() ? text : IdleText());
 }
 
 void CMainFrame::OnMessage(const String& name, const void*, const CVariantMap& params) {

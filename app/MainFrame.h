@@ -81,7 +81,7 @@ public:
 
     void OnMessage(const String& name, const void* sender, const CVariantMap& params) override;
     // A menu item's prompt while it is highlighted; the idle text "ﾚﾃﾞｨ"
-    // once the menu closes, whatever the status bar showed before.
+    // elsewhere and once the menu closes, whatever the status bar showed.
     void DoGiveHelp(const wxString& text, bool show) override;
 
     CCandleChart* GetChart() const { return m_chart; }

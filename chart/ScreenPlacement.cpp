@@ -70,7 +70,12 @@ void PlaceWhenShown(wxTopLevelWindow* window, int left, int top, int width, int 
     };
     auto state = std::make_shared<State>();
     auto place = [=] {
-        if (!window->IsMaximized()) window->SetSize(left, top, width, height, wxSIZE_USE_EXISTING);
+        if (window->IsMaximized()) return;
+        // wx asks GTK only for a change it knows of; the window manager may
+        // have put the window elsewhere without wx hearing of it.
+        if (window->GetPosition() == wxPoint(left, top))
+            window->SetSize(left + 1, top, width, height, wxSIZE_USE_EXISTING);
+        window->SetSize(left, top, width, height, wxSIZE_USE_EXISTING);
     };
     auto check = [=] {
         if (!state->shown || state->tries <= 0 || window->IsMaximized()) return;

@@ -117,6 +117,9 @@ TEST_F(MenuClicksTest, TheIdleTextComesBackWhenTheMenuCloses) {
                             "ツールバーの表示/非表示を切り替えます。");
                   wxMenuEvent close(wxEVT_MENU_CLOSE, 0, menu);
                   frame.ProcessWindowEvent(close);
+                  // GTK reports the item left after the menu has closed.
+                  wxMenuEvent left(wxEVT_MENU_HIGHLIGHT, wxID_NONE, menu);
+                  frame.ProcessWindowEvent(left);
                   EXPECT_EQ(platform::ui::FromWx(frame.GetStatusBar()->GetStatusText()), "ﾚﾃﾞｨ");
               }),
               1);

@@ -110,6 +110,22 @@ protected:
                     {[&](CMainFrame&) { return started && placed.Time() > 700; }, check}});
     }
 
+    // One start with the two rectangles saved; the windows must open at the
+    // given places (the main window's null place: the screen's bottom right).
+    void ExpectPlaces(const char* mainRect, const char* cursorRect, wxPoint mainAt,
+                      wxPoint cursorAt) {
+        Window().Set("MainWindowRect", mainRect);
+        Window().Set("CursorWindowRect", cursorRect);
+        ASSERT_EQ(RunPlaced([&](CMainFrame& frame) {
+                      const wxRect screen = wxDisplay(0u).GetClientArea();
+                      if (mainAt == wxPoint(0, 0))
+                          mainAt = {screen.GetRight() + 1 - 1100, screen.GetBottom() + 1 - 700};
+                      EXPECT_EQ(frame.GetPosition(), mainAt);
+                      EXPECT_EQ(frame.GetCursorWindow().GetWindow()->GetPosition(), cursorAt);
+                  }),
+                  1);
+    }
+
     WindowManager m_manager;
     std::vector<std::string> m_logged;
     GLogFunc m_previousHandler = nullptr;
@@ -145,33 +161,14 @@ TEST_F(WindowManagerTest, AFreshStartOpensWholeAndQuiet) {
             EXPECT_EQ(line.find(known), std::string::npos) << line;
 }
 
-TEST_F(WindowManagerTest, SavedPlacesComeBackAndLostOnesReturnToAScreen) {
-    const struct {
-        const char* mainRect;
-        const char* cursorRect;
-        wxPoint mainAt;
-        wxPoint cursorAt;
-    } cases[] = {
-        {"300;150;1250;850", "900;500;1060;600", {300, 150}, {900, 500}},
-        // Saved on a screen that is gone: the main window comes back onto
-        // the nearest one, the cursor window to its default place.
-        {"5000;4000;6100;4700", "-3000;-3000;-2840;-2900", {0, 0}, {100, 100}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.mainRect);
-        Window().Set("MainWindowRect", c.mainRect);
-        Window().Set("CursorWindowRect", c.cursorRect);
-        ASSERT_EQ(RunPlaced([&](CMainFrame& frame) {
-                      const wxRect screen = wxDisplay(0u).GetClientArea();
-                      const wxPoint main =
-                          c.mainAt == wxPoint(0, 0)
-                              ? wxPoint(screen.GetRight() + 1 - 1100, screen.GetBottom() + 1 - 700)
-                              : c.mainAt;
-                      EXPECT_EQ(frame.GetPosition(), main);
-                      EXPECT_EQ(frame.GetCursorWindow().GetWindow()->GetPosition(), c.cursorAt);
-                  }),
-                  1);
-    }
+TEST_F(WindowManagerTest, SavedPlacesComeBack) {
+    ExpectPlaces("300;150;1250;850", "900;500;1060;600", {300, 150}, {900, 500});
+}
+
+// Saved on a screen that is gone: the main window comes back onto the
+// nearest one, the cursor window to its default place.
+TEST_F(WindowManagerTest, PlacesOffEveryScreenReturnToOne) {
+    ExpectPlaces("5000;4000;6100;4700", "-3000;-3000;-2840;-2900", {0, 0}, {100, 100});
 }
 
 TEST(ScreenPlacementTest, RectanglesOffEveryScreenMoveOntoTheNearest) {
