@@ -7,11 +7,15 @@
 #include "app/Splitter.h"
 #include "app/BrowserPane.h"
 #include "chart/CandleChart.h"
+#include "chart/ScreenPlacement.h"
 #include "core/SettingsDocument.h"
 #include "navigation/BrandListView.h"
 #include "navigation/BrandTreeView.h"
 #include "navigation/UserFilterManager.h"
 #include "platform/ui.h"
+
+#include <algorithm>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/menu.h>
@@ -44,6 +48,10 @@ const LayoutKeys* FindLayoutKeys(int command) {
 }
 
 const CRect kDefaultWindowRect{100, 100, 400, 400};
+// A first start shows a chart of this size at least.
+const wxSize kFirstStartSize(1000, 720);
+// The frame's border around its toolbar.
+constexpr int kFrameMargin = 16;
 
 // The status bar's text while no menu prompt is shown.
 wxString IdleText() {
@@ -131,6 +139,25 @@ void CMainFrame::OnCreate() {
         KeepNormalRect();
         event.Skip();
     });
+    // Made before the frame, the cursor window would be mapped under it.
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown() && event.GetEventObject() == this)
+            CallAfter([this] {
+                if (m_toolBarPending) ShowToolBar(true);
+                m_toolBarPending = false;
+                if (m_cursorWnd.IsCreated()) m_cursorWnd.GetWindow()->Raise();
+            });
+    });
+    // A window manager that met the cursor window before the frame does not
+    // keep it above the frame: it is raised whenever the frame comes forward.
+    Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
+        event.Skip();
+        if (event.GetActive() && m_cursorWnd.IsCreated())
+            CallAfter([this] {
+                if (m_cursorWnd.IsCreated()) m_cursorWnd.GetWindow()->Raise();
+            });
+    });
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
         OnDestroy();
         event.Skip();
@@ -141,6 +168,10 @@ void CMainFrame::OnCreate() {
     ShowToolBar(m_window->Get("ToolBarToggle", 1).ToInt() != 0);
     ShowStatusBar(m_window->Get("StatusBarToggle", 1).ToInt() != 0);
     RestorePlacement();
+    // GTK lays out a toolbar at a width of nothing while a window manager
+    // decorates the new frame, and complains; it is shown once mapped.
+    m_toolBarPending = m_toolBar->IsShown();
+    m_toolBar->Hide();
 
     const int layout = m_window->Get("Layout", kCmdTopList).ToInt();
     PostCommand(IsLayoutCommand(layout) ? layout : kCmdTopList);
@@ -163,11 +194,24 @@ void CMainFrame::OnCreate() {
 }
 
 void CMainFrame::RestorePlacement() {
-    CRect rect = RectFromString(m_window->Get("MainWindowRect", "100,100,400,400").ToString());
-    // A rectangle without area would open an invisible window.
-    if (rect.right <= rect.left || rect.bottom <= rect.top) rect = kDefaultWindowRect;
+    const std::vector<CRect> screens = ScreenWorkAreas();
+    CRect rect = RectFromString(m_window->Get("MainWindowRect", "").ToString());
+    // A first start, or a rectangle without area, which would open an
+    // invisible window: the default corner with room for the whole toolbar.
+    if (rect.right <= rect.left || rect.bottom <= rect.top) {
+        rect = {kDefaultWindowRect.left, kDefaultWindowRect.top,
+                kDefaultWindowRect.left +
+                    std::max(m_toolBar->GetBestSize().x + kFrameMargin, kFirstStartSize.x),
+                kDefaultWindowRect.top + kFirstStartSize.y};
+        if (!screens.empty()) {
+            rect.right = std::min(rect.right, screens.front().right);
+            rect.bottom = std::min(rect.bottom, screens.front().bottom);
+        }
+    }
+    rect = KeepOnScreens(rect, screens);
+    SetMinSize(wxSize(ToolBarWidthThroughCodeBox() + kFrameMargin, -1));
     m_normalRect = rect;
-    SetSize(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    PlaceWhenShown(this, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
 }
 
 void CMainFrame::OnDestroy() {
@@ -350,6 +394,7 @@ void CMainFrame::ShowCursorWindow(bool open) {
 }
 
 void CMainFrame::ShowToolBar(bool show) {
+    m_toolBarPending = false;
     m_toolBar->Show(show);
     CheckCommand(kCmdToolBar, show);
     SendSizeEvent();
@@ -362,7 +407,8 @@ void CMainFrame::ShowStatusBar(bool show) {
 }
 
 void CMainFrame::DoGiveHelp(const wxString& text, bool show) {
-    if (GetStatusBar()) SetStatusText(show ? text : IdleText());
+    // GTK reports leaving an item (no help) also after the menu has closed.
+    if (GetStatusBar()) SetStatusText(show && !text.empty() ? text : IdleText());
 }
 
 void CMainFrame::OnMessage(const String& name, const void*, const CVariantMap& params) {

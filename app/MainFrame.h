@@ -84,7 +84,7 @@ public:
 
     void OnMessage(const String& name, const void* sender, const CVariantMap& params) override;
     // A menu item's prompt while it is highlighted; the idle text "ﾚﾃﾞｨ"
-    // once the menu closes, whatever the status bar showed before.
+    // elsewhere and once the menu closes, whatever the status bar showed.
     void DoGiveHelp(const wxString& text, bool show) override;
 
     CCandleChart* GetChart() const { return m_chart; }
@@ -114,6 +114,8 @@ private:
     void WriteIndicatorKeys();
     void CreateMenuBar();
     void CreateToolBarBand();
+    // The width the toolbar needs to show every button up to the code box.
+    int ToolBarWidthThroughCodeBox() const;
     void BindCommands();
     // The commands of no window of their own: chart messages, help, browser.
     void BindViewCommands();
@@ -150,6 +152,8 @@ private:
     CVariantMap* m_chartSection = nullptr;
     wxWindow* m_shownPane = nullptr;
     int m_layout = kCmdChartOnly;
+    // The toolbar is to be shown once the frame is mapped.
+    bool m_toolBarPending = false;
     // What fills the client area: the vertical splitter, or the shown pane alone.
     wxWindow* m_client = nullptr;
     // The restored rectangle, kept while the window is maximized.

@@ -11,6 +11,7 @@
 #include "platform/ui.h"
 
 #include <wx/artprov.h>
+#include <wx/combobox.h>
 #include <wx/dcmemory.h>
 #include <wx/menu.h>
 #include <wx/toolbar.h>
@@ -58,6 +59,43 @@ wxBitmap LetterBitmap(const char* letter) {
 
 wxBitmap Art(const wxArtID& id) {
     return wxArtProvider::GetBitmap(id, wxART_TOOLBAR, wxSize(16, 15));
+}
+
+// Pictures of our own where the theme's look disabled: a database drum, an
+// information mark and the two browser arrows, in full colours.
+wxBitmap ToolPicture(int command) {
+    wxBitmap bitmap(16, 15);
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    const wxColour outline(20, 20, 20);
+    dc.SetPen(wxPen(outline));
+    if (command == kCmdDatabaseEdit) {
+        dc.SetBrush(wxBrush(wxColour(40, 90, 170)));
+        dc.DrawRectangle(2, 3, 12, 9);
+        dc.DrawEllipse(2, 9, 12, 5);
+        dc.SetBrush(wxBrush(wxColour(110, 160, 230)));
+        dc.DrawEllipse(2, 1, 12, 5);
+    } else if (command == kCmdAbout) {
+        dc.SetBrush(wxBrush(wxColour(30, 90, 200)));
+        dc.DrawEllipse(1, 0, 15, 15);
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(wxColour(254, 254, 254)));
+        dc.DrawRectangle(7, 3, 2, 2);
+        dc.DrawRectangle(7, 6, 2, 6);
+    } else {
+        // An arrow pointing left; the forward one is its mirror.
+        const bool back = command == kCmdBrowserBack;
+        const wxPoint left[] = {{1, 7}, {7, 1}, {7, 4}, {14, 4}, {14, 10}, {7, 10}, {7, 13}};
+        wxPoint arrow[7];
+        for (int i = 0; i < 7; ++i)
+            arrow[i] = back ? left[i] : wxPoint(15 - left[i].x, left[i].y);
+        dc.SetBrush(wxBrush(wxColour(30, 140, 50)));
+        dc.DrawPolygon(7, arrow);
+    }
+    dc.SelectObject(wxNullBitmap);
+    bitmap.SetMask(new wxMask(bitmap, *wxWHITE));
+    return bitmap;
 }
 
 } // namespace
@@ -185,38 +223,67 @@ void CMainFrame::CreateMenuBar() {
     if (icon.IsOk()) SetIcon(icon);
 }
 
-void CMainFrame::CreateToolBarBand() {
-    m_toolBar = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT | wxTB_HORZ_TEXT | wxTB_NODIVIDER);
-    m_toolBar->SetToolBitmapSize(wxSize(16, 15));
-    auto add = [this](int id, const wxBitmap& bitmap, const char* tip,
-                      wxItemKind kind = wxITEM_NORMAL) {
-        m_toolBar->AddTool(ToWxId(id), wxString(), bitmap, tip ? ToWx(tip) : wxString(), kind);
+namespace {
+
+constexpr long kToolBarStyle = wxTB_HORIZONTAL | wxTB_FLAT | wxTB_HORZ_TEXT | wxTB_NODIVIDER;
+
+// The buttons of toolbar 128 in their order; the code box goes after 月
+// (UpdateSiteCaptions). Without `all`, the buttons end at the box's place.
+void AddToolButtons(wxToolBar* bar, bool all) {
+    bar->SetToolBitmapSize(wxSize(16, 15));
+    auto add = [bar](int id, const wxBitmap& bitmap, const char* tip,
+                     wxItemKind kind = wxITEM_NORMAL) {
+        bar->AddTool(ToWxId(id), wxString(), bitmap, tip ? ToWx(tip) : wxString(), kind);
     };
     add(kCmdPrint, Art(wxART_PRINT), "印刷");
-    m_toolBar->AddSeparator();
+    bar->AddSeparator();
     add(kCmdNewScreening, Art(wxART_NEW), "新規スクリーニングの作成");
     add(kCmdNewBookmark, Art(wxART_ADD_BOOKMARK), "新規お気に入りの作成");
     add(kCmdScreeningEdit, Art(wxART_FIND), "スクリーニングの編集");
     add(kCmdColumnSpecEdit, Art(wxART_REPORT_VIEW), "銘柄リストビューの編集");
-    m_toolBar->AddSeparator();
+    bar->AddSeparator();
     add(kCmdWiderCandles, Art(wxART_PLUS), "ローソク足を広く");
     add(kCmdNarrowerCandles, Art(wxART_MINUS), "ローソク足を狭く");
     add(kCmdDailyChart, LetterBitmap("日"), "日足チャート");
     add(kCmdWeeklyChart, LetterBitmap("週"), "週足チャート");
     add(kCmdMonthlyChart, LetterBitmap("月"), "月足チャート");
-    // The brand-code box takes its place here (UpdateSiteCaptions).
-    m_toolBar->AddSeparator();
-    add(kCmdDatabaseEdit, Art(wxART_HARDDISK), "データベースの編集");
+    if (!all) return;
+    bar->AddSeparator();
+    add(kCmdDatabaseEdit, ToolPicture(kCmdDatabaseEdit), "データベースの編集");
     add(kCmdCursorWindow, Art(wxART_LIST_VIEW), "カーソルウィンドウの表示切替");
-    add(kCmdAbout, Art(wxART_INFORMATION), "バージョン情報");
-    m_toolBar->AddSeparator();
-    add(kCmdBrowserBack, Art(wxART_GO_BACK), "ブラウザの戻る");
-    add(kCmdBrowserForward, Art(wxART_GO_FORWARD), "ブラウザの次へ");
+    add(kCmdAbout, ToolPicture(kCmdAbout), "バージョン情報");
+    bar->AddSeparator();
+    add(kCmdBrowserBack, ToolPicture(kCmdBrowserBack), "ブラウザの戻る");
+    add(kCmdBrowserForward, ToolPicture(kCmdBrowserForward), "ブラウザの次へ");
     add(kCmdShowChart, LetterBitmap("足"), nullptr, wxITEM_CHECK);
-    m_toolBar->FindById(ToWxId(kCmdShowChart))->SetLabel(ToWx("チャート"));
+    bar->FindById(ToWxId(kCmdShowChart))->SetLabel(ToWx("チャート"));
     for (int tab = 1; tab <= kBrowserTabs; ++tab)
         add(kCmdShowChart + tab, Art(wxART_NORMAL_FILE), nullptr, wxITEM_CHECK);
+}
+
+} // namespace
+
+void CMainFrame::CreateToolBarBand() {
+    m_toolBar = CreateToolBar(kToolBarStyle);
+    AddToolButtons(m_toolBar, true);
     m_toolBar->Realize();
+}
+
+int CMainFrame::ToolBarWidthThroughCodeBox() const {
+    // Measured on a toolbar that is never shown: GTK moves what does not fit
+    // into its overflow menu, where the code box cannot be used.
+    auto* bar = new wxToolBar(const_cast<CMainFrame*>(this), wxID_ANY, wxDefaultPosition,
+                              wxDefaultSize, kToolBarStyle);
+    bar->Hide();
+    AddToolButtons(bar, false);
+    auto* box = new wxComboBox(bar, wxID_ANY);
+    box->SetFont(m_brandCombo->GetFont());
+    box->SetSize(m_brandCombo->GetSize());
+    bar->AddControl(box);
+    bar->Realize();
+    const int width = bar->GetBestSize().x;
+    bar->Destroy();
+    return width;
 }
 
 void CMainFrame::UpdateSiteCaptions() {

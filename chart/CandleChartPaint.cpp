@@ -14,6 +14,8 @@ namespace {
 
 constexpr int kBackDefault = 0xFFFFFF;
 constexpr int kGridDefault = 13158600;
+// The axis labels of a pane take this much right of the plot.
+constexpr int kAxisLabelWidth = 70;
 
 // wx's round caps make cairo compute arcs at both ends of every wick; flat
 // ends draw the same pixels on whole-pixel lines, in a fraction of the time.
@@ -164,8 +166,23 @@ void CCandleChart::DrawPriceAxis(wxDC& dc) {
 void CCandleChart::DrawPlugins(wxDC& dc) {
     SortPlugins(false);
     const SmoothingScope unsmoothed(dc, false);
-    for (CCandlePlugin* plugin : m_plugins)
+    const CPaneLayout& layout = m_view.Layout();
+    // Each plug-in draws inside its own pane (with its labels at the right);
+    // an overlay inside the price pane, off the date labels and the panes.
+    const CRect priceArea{layout.plotLeft, kPriceTop, m_view.PlotRight() + 1,
+                          layout.priceBottom + 1};
+    int pane = 0;
+    for (CCandlePlugin* plugin : m_plugins) {
+        CRect area = priceArea;
+        if (plugin->HasOwnPane()) {
+            area = layout.PaneRect(pane++);
+            area.right += kAxisLabelWidth;
+            area.bottom += 1;
+        }
+        dc.SetClippingRegion(ToWxRect(area));
         plugin->Draw(dc);
+        dc.DestroyClippingRegion();
+    }
 }
 
 void CCandleChart::DrawHandLines(wxDC& dc) {

@@ -3,12 +3,14 @@
 #include "chart/CandleCursorWnd.h"
 
 #include "chart/ChartDrawing.h"
+#include "chart/ScreenPlacement.h"
 #include "core/Rect.h"
 #include "core/SettingsDocument.h"
 #include "core/TextUtil.h"
 #include "dialogs/FontSetting.h"
 #include "platform/ui.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -46,6 +48,12 @@ private:
     CCandleCursorWnd* m_cursorWnd;
 };
 
+namespace {
+
+const char* const kDefaultRect = "100,100,110,110";
+
+} // namespace
+
 CCandleCursorWnd::CCandleCursorWnd() = default;
 
 CCandleCursorWnd::~CCandleCursorWnd() {
@@ -65,11 +73,16 @@ bool CCandleCursorWnd::Create(wxWindow* owner) {
         return false;
     }
     m_frame = frame;
-    const CRect rect = RectFromString(CSettingsDocument::GetInstance()
-                                          .GetSection("Window")
-                                          .Get("CursorWindowRect", "100,100,110,110")
-                                          .ToString());
-    m_frame->SetSize(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    // Only the place of the saved rectangle is used: painting sizes the
+    // window to its rows. A place on no screen gives the default one.
+    const CRect saved = RectFromString(CSettingsDocument::GetInstance()
+                                           .GetSection("Window")
+                                           .Get("CursorWindowRect", kDefaultRect)
+                                           .ToString());
+    CRect place{saved.left, saved.top, saved.left + m_width, saved.top + WindowHeight()};
+    if (!IsOnAnyScreen(place, ScreenWorkAreas())) place = RectFromString(kDefaultRect);
+    m_frame->SetSize(wxSize(m_width, WindowHeight()));
+    PlaceWhenShown(m_frame, place.left, place.top, -1, -1);
     CMessageBus::GetInstance().Subscribe(this, "CandleCursorMove");
     m_style.Bind();
     m_frame->Show();
@@ -146,10 +159,15 @@ int CCandleCursorWnd::WindowHeight() const {
 }
 
 void CCandleCursorWnd::DoPaint(wxDC& dc) {
+    // Only the face and the size of the setting reach the screen.
+    const CFontSetting font(m_style.Get("FO_Cursor", "ＭＳ　Ｐゴシック,100,0,0,0").ToString());
+    dc.SetFont(ChartFont(font.face, font.size));
+    m_rowHeight = std::max(kLeastRowHeight, dc.GetCharHeight());
     if (m_frame) {
-        const wxRect rect = m_frame->GetRect();
-        if (rect.width != m_width || rect.height != WindowHeight())
-            m_frame->SetSize(rect.x, rect.y, m_width, WindowHeight());
+        // Only the size: the window manager may still be placing the window.
+        const wxSize size = m_frame->GetSize();
+        if (size.x != m_width || size.y != WindowHeight())
+            m_frame->SetSize(wxSize(m_width, WindowHeight()));
     }
     const wxSize client = m_frame ? m_frame->GetClientSize() : dc.GetSize();
     const int back = m_style.GetInt("CR_Cursor_Back", 0xFFFFFF);
@@ -157,9 +175,6 @@ void CCandleCursorWnd::DoPaint(wxDC& dc) {
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(platform::ui::ColourFromRef(back)));
     dc.DrawRectangle(0, 0, client.x, client.y);
-    // Only the face and the size of the setting reach the screen.
-    const CFontSetting font(m_style.Get("FO_Cursor", "ＭＳ　Ｐゴシック,100,0,0,0").ToString());
-    dc.SetFont(ChartFont(font.face, font.size));
     const int left = m_margin;
     const int right = client.x - m_margin;
     for (size_t i = 0; i < m_rows.size(); ++i) {
@@ -167,8 +182,7 @@ void CCandleCursorWnd::DoPaint(wxDC& dc) {
         if (row.label.empty()) continue;
         const int top = static_cast<int>(i) * m_rowHeight + m_margin;
         const CRect line{left, top, right, top + m_rowHeight};
-        // The background is filled already; an opaque text box would cut into
-        // the row above with fonts taller than the 14-pixel rows.
+        // The background is filled already.
         DrawTextIn(dc, row.label, line, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL, text, -1);
         DrawTextIn(dc, row.value, line, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL, row.colour, -1);
     }

@@ -43,6 +43,9 @@ public:
     const std::vector<Row>& GetRows() const { return m_rows; }
     // Outer height of the window for that many rows.
     int WindowHeight() const;
+    // 14 pixels, or the font's height where it is taller, so that no row
+    // cuts its glyphs; set by each paint.
+    int RowHeight() const { return m_rowHeight; }
 
 private:
     class Frame;
@@ -52,7 +55,8 @@ private:
 
     const int m_width = 160;
     const int m_margin = 5;
-    const int m_rowHeight = 14;
+    static constexpr int kLeastRowHeight = 14;
+    int m_rowHeight = kLeastRowHeight;
     std::vector<Row> m_rows;
     CChartStyle m_style;
     Frame* m_frame = nullptr;

@@ -7,6 +7,7 @@
 #include "chart/ChartDrawing.h"
 #include "core/TextUtil.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <wx/window.h>
@@ -15,6 +16,9 @@ namespace {
 
 constexpr int kBackDefault = 0xFFFFFF;
 constexpr int kGridDefault = 0xC8C8C8;
+constexpr int kLeastLegendRow = 12;
+// The date labels take this much under the price pane.
+constexpr int kDateLabelHeight = 23;
 
 } // namespace
 
@@ -113,9 +117,14 @@ void CCandleIndicator::DrawAxisLabels(wxDC& dc) {
     const int back = m_style.GetInt("CR_Chart_Back", kBackDefault);
     const int left = DateToX(GetFirstDate());
     const int right = DateToX(GetLastDate());
+    // A label at the pane's edge is moved inside, where the pane's clip keeps it whole.
+    const int half = (dc.GetCharHeight() + 1) / 2;
     for (double v : GridSteps(m_roundedMin, m_roundedMax, m_step)) {
         const int y = ValueToY(v);
-        DrawTextIn(dc, FormatLargeNumber(v), {m_pane.right + 5, y - 15, m_pane.right + 70, y + 15},
+        const int centre =
+            std::clamp(y, m_pane.top + half, std::max(m_pane.top + half, m_pane.bottom - half));
+        DrawTextIn(dc, FormatLargeNumber(v),
+                   {m_pane.right + 5, centre - 15, m_pane.right + 70, centre + 15},
                    wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL, text, back);
         DrawDottedLine(dc, grid, left, y, right, y);
     }
@@ -124,10 +133,15 @@ void CCandleIndicator::DrawAxisLabels(wxDC& dc) {
 void CCandleIndicator::DrawLegend(wxDC& dc) {
     dc.SetFont(ChartFont(kChartFace, 90));
     const int back = m_style.GetInt("CR_Chart_Back", kBackDefault);
-    const int y0 = ValueToY(m_roundedMax);
+    // Rows as tall as the font, so that no row cuts its glyphs; below the
+    // date labels, which the chart draws again over its first pane.
+    m_legendRowHeight = std::max(kLeastLegendRow, dc.GetCharHeight());
+    int y0 = ValueToY(m_roundedMax);
+    if (m_chart) y0 = std::max(y0, m_chart->GetView().Layout().priceBottom + kDateLabelHeight);
     for (size_t i = 0; i < m_legend.size(); ++i) {
-        const int top = y0 + 12 * static_cast<int>(i);
-        DrawTextIn(dc, m_legend[i].label, {m_pane.left, top, m_pane.left + 150, top + 12},
+        const int top = y0 + m_legendRowHeight * static_cast<int>(i);
+        DrawTextIn(dc, m_legend[i].label,
+                   {m_pane.left, top, m_pane.left + 150, top + m_legendRowHeight},
                    wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL, m_legend[i].colour, back);
     }
 }

@@ -46,6 +46,8 @@ public:
     static std::vector<CDate> GridDates(const CDate& first, const CDate& last, int monthInterval);
 
     const CRect& GetPaneRect() const { return m_pane; }
+    // The height of the legend's rows at the last draw.
+    int GetLegendRowHeight() const { return m_legendRowHeight; }
     double GetStep() const { return m_step; }
     double GetRoundedMin() const { return m_roundedMin; }
     double GetRoundedMax() const { return m_roundedMax; }
@@ -56,6 +58,7 @@ protected:
     bool IsInValueRows(int y) const;
 
     CRect m_pane;
+    int m_legendRowHeight = 12;
     double m_scale = 0;
     double m_minimum = 0;
     double m_maximum = 100;

@@ -10,6 +10,10 @@ packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libwxgtk3.2-dev libwxgtk-webview3.2-dev unixodbc unixodbc-dev libsqliteodbc
           libcurl4-openssl-dev zlib1g-dev libcpp-httplib-dev libssl-dev libcairo2-dev xvfb xauth fonts-noto-cjk poppler-utils)
 
+# The window tests ask GTK for their X windows and place windows under a
+# window manager; the print test runs GTK's own print job.
+packages+=(libgtk-3-dev openbox x11-utils)
+
 install_packages() {
     local missing=()
     for p in "${packages[@]}"; do

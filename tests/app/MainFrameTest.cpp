@@ -40,7 +40,7 @@ const WindowCase kWindowCases[] = {
      {{"Layout", 32782},
       {"TopBottomListWidth", 180},
       {"BottomListHeight", 250},
-      {"MainWindowRect", "50,60,650,560"},
+      {"MainWindowRect", "50,60,1050,560"},
       {"CursorToggle", 0},
       {"ToolBarToggle", 0},
       {"StatusBarToggle", 0},
@@ -54,7 +54,7 @@ const WindowCase kWindowCases[] = {
       {"Layout", 32782},
       {"TopBottomListWidth", 180},
       {"BottomListHeight", 250},
-      {"MainWindowRect", "50;60;650;560"},
+      {"MainWindowRect", "50;60;1050;560"},
       {"CursorToggle", 0},
       {"ToolBarToggle", 0},
       {"StatusBarToggle", 0},
@@ -101,12 +101,13 @@ protected:
 };
 
 TEST_F(MainFrameTest, FirstStartShowsTreeListAndChartWithTheCursorWindow) {
-    // A rectangle that cannot be read gives the default one, not a window of no size.
+    // A rectangle that cannot be read gives the first start's, not a window
+    // of no size: the default corner, room for the chart, within the screen.
     Window().Set("MainWindowRect", "junk");
     ASSERT_EQ(Run([](CMainFrame& frame) {
-                  // GTK keeps a window at least as wide as its menu bar.
                   EXPECT_EQ(frame.GetPosition(), wxPoint(100, 100));
-                  EXPECT_EQ(frame.GetSize().y, 300);
+                  EXPECT_EQ(frame.GetSize().y, 720);
+                  EXPECT_GE(frame.GetSize().x, 1000);
                   EXPECT_EQ(frame.GetLayout(), kCmdTopList);
                   EXPECT_EQ(frame.GetVerticalSplitter()->GetWindow1(),
                             static_cast<wxWindow*>(frame.GetTreeView()));

@@ -117,9 +117,46 @@ TEST_F(MenuClicksTest, TheIdleTextComesBackWhenTheMenuCloses) {
                             "ツールバーの表示/非表示を切り替えます。");
                   wxMenuEvent close(wxEVT_MENU_CLOSE, 0, menu);
                   frame.ProcessWindowEvent(close);
+                  // GTK reports the item left after the menu has closed.
+                  wxMenuEvent left(wxEVT_MENU_HIGHLIGHT, wxID_NONE, menu);
+                  frame.ProcessWindowEvent(left);
                   EXPECT_EQ(platform::ui::FromWx(frame.GetStatusBar()->GetStatusText()), "ﾚﾃﾞｨ");
               }),
               1);
+}
+
+} // namespace
+
+namespace {
+
+// Pixels of a picture that read as ink: opaque and dark or strongly coloured.
+int InkPixels(const wxBitmap& bitmap) {
+    const wxImage image = bitmap.ConvertToImage();
+    int ink = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            if (image.HasAlpha() && image.GetAlpha(x, y) < 200) continue;
+            if (image.HasMask() && image.GetRed(x, y) == image.GetMaskRed() &&
+                image.GetGreen(x, y) == image.GetMaskGreen() &&
+                image.GetBlue(x, y) == image.GetMaskBlue())
+                continue;
+            const int r = image.GetRed(x, y), g = image.GetGreen(x, y), b = image.GetBlue(x, y);
+            const int high = std::max({r, g, b}), low = std::min({r, g, b});
+            ink += high < 110 || high - low > 90;
+        }
+    return ink;
+}
+
+TEST_F(MenuClicksTest, ToolbarPicturesReadAsEnabled) {
+    ASSERT_EQ(
+        Run([](CMainFrame& frame) {
+            for (int command : {kCmdDatabaseEdit, kCmdAbout, kCmdBrowserBack, kCmdBrowserForward}) {
+                const wxToolBarToolBase* tool = frame.GetToolBar()->FindById(ToWxId(command));
+                ASSERT_NE(tool, nullptr) << command;
+                EXPECT_GE(InkPixels(tool->GetNormalBitmap()), 40) << command;
+            }
+        }),
+        1);
 }
 
 } // namespace

@@ -88,7 +88,7 @@ TEST_F(CursorWndTest, RecordsWithoutABarOrADate) {
     wnd.OnMessage("CandleCursorMove", nullptr, CVariantMap());
     wnd.OnMessage("CandleChangeBrand", nullptr, Params(Record(1050, 50)));
     EXPECT_EQ(expected, Texts(wnd));
-    EXPECT_EQ(20 + 14 * 8 + 30, wnd.WindowHeight());
+    EXPECT_EQ(20 + wnd.RowHeight() * 8 + 30, wnd.WindowHeight());
 }
 
 TEST_F(CursorWndTest, WindowFollowsTheBusAndRemembersItsPlace) {
@@ -102,15 +102,20 @@ TEST_F(CursorWndTest, WindowFollowsTheBusAndRemembersItsPlace) {
         cursor.AddValue("v", i);
     CMessageBus::GetInstance().Send("CandleCursorMove", nullptr, Params(cursor));
     ASSERT_EQ(10u, wnd.GetRows().size());
-    EXPECT_EQ(190, wnd.WindowHeight());
 
-    // Painting sizes the window to its rows and draws the labels.
-    wxBitmap bitmap(160, 190);
+    // Painting sizes the window to its rows, each as tall as the font at
+    // least, and draws the labels.
+    wxBitmap bitmap(160, 400);
+    int fontHeight = 0;
     {
         wxMemoryDC dc(bitmap);
         wnd.DoPaint(dc);
+        fontHeight = dc.GetCharHeight();
     }
-    EXPECT_EQ(wxSize(160, 190), wnd.GetWindow()->GetSize());
+    EXPECT_GE(wnd.RowHeight(), 14);
+    EXPECT_GE(wnd.RowHeight(), fontHeight);
+    EXPECT_EQ(20 + 10 * wnd.RowHeight() + 30, wnd.WindowHeight());
+    EXPECT_EQ(wxSize(160, wnd.WindowHeight()), wnd.GetWindow()->GetSize());
     const wxImage image = bitmap.ConvertToImage();
     int ink = 0;
     for (int y = 5; y < 19; ++y)
@@ -126,7 +131,7 @@ TEST_F(CursorWndTest, WindowFollowsTheBusAndRemembersItsPlace) {
     EXPECT_EQ(340, saved.left);
     EXPECT_EQ(260, saved.top);
     EXPECT_EQ(500, saved.right);
-    EXPECT_EQ(450, saved.bottom);
+    EXPECT_EQ(260 + wnd.WindowHeight(), saved.bottom);
     // Unsubscribed: further moves change nothing, yet the rows survive.
     CMessageBus::GetInstance().Send("CandleCursorMove", nullptr, Params(Record(950, -50)));
     EXPECT_EQ("前日比=+50", Texts(wnd)[5]);

@@ -150,14 +150,14 @@ protected:
     }
 };
 
-// A plug-in drawing a slanted green line and a black text.
+// A plug-in drawing a slanted green line and a black text in the price pane.
 class SlantOverlay : public CCandlePlugin {
 public:
     const char* GetName() const override { return "slant"; }
     void Draw(wxDC& dc) override {
         dc.SetPen(SolidPen(0x00FF00));
         dc.DrawLine(100, 60, 400, 200);
-        DrawTextIn(dc, "TEXT", {30, 2, 130, 22}, wxALIGN_LEFT, 0, -1);
+        DrawTextIn(dc, "TEXT", {30, 30, 130, 50}, wxALIGN_LEFT, 0, -1);
     }
 };
 
@@ -184,7 +184,7 @@ TEST_F(PluginChartTest, PluginsDrawUnsmoothedButTheirTextAndTheHandLinesStaySmoo
     EXPECT_GT(handBlended, 50) << handPure << " pure pixels";
     // Glyphs keep their grey edges.
     int grey = 0;
-    for (int y = 2; y < 22; ++y)
+    for (int y = 30; y < 50; ++y)
         for (int x = 30; x < 130; ++x) {
             const int p = PixelRef(image, x, y) & 0xFF;
             grey += PixelRef(image, x, y) == p * 0x010101 && p > 0 && p < 0xFF;

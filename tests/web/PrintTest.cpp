@@ -8,7 +8,14 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <gtk/gtk.h>
+#include <wx/dcprint.h>
+#include <wx/gtk/print.h>
 
 #include <wx/dcgraph.h>
 #include <wx/graphics.h>
@@ -79,6 +86,65 @@ void PrintToPdf(wxPrintout& printout, const wxSize& paper, const std::string& pa
     cairo_surface_destroy(surface);
 }
 
+struct Word {
+    std::string text;
+    double xMin, yMin, xMax, yMax;
+};
+
+// Every word of the PDF's first page and where it lies, in points.
+std::vector<Word> WordsOf(const std::string& path) {
+    std::vector<Word> words;
+    const std::string html = RunCommand("pdftotext -bbox '" + path + "' -");
+    for (size_t at = html.find("<word "); at != std::string::npos;
+         at = html.find("<word ", at + 1)) {
+        Word word;
+        auto attribute = [&](const char* name) {
+            const size_t p = html.find(std::string(name) + "=\"", at);
+            return std::atof(html.c_str() + p + std::strlen(name) + 2);
+        };
+        word.xMin = attribute("xMin");
+        word.yMin = attribute("yMin");
+        word.xMax = attribute("xMax");
+        word.yMax = attribute("yMax");
+        const size_t open = html.find('>', at) + 1;
+        word.text = html.substr(open, html.find("</word>", open) - open);
+        words.push_back(word);
+    }
+    return words;
+}
+
+CChartPrintout* g_printout = nullptr;
+
+// One page as GTK's print job draws it: wx's printer DC over the job's
+// context, which the print dialog's "print to file" gives too.
+void DrawGtkPage(GtkPrintOperation*, GtkPrintContext* context, int, gpointer) {
+    wxPrintData data;
+    data.SetOrientation(wxLANDSCAPE);
+    static_cast<wxGtkPrintNativeData*>(data.GetNativeData())->SetPrintContext(context);
+    wxPrinterDC dc(data);
+    g_printout->SetDC(&dc);
+    const wxSize ppi = dc.GetPPI();
+    g_printout->SetPPIPrinter(ppi.x, ppi.y);
+    g_printout->SetPageSizePixels(dc.GetSize().x, dc.GetSize().y);
+    g_printout->OnPrintPage(1);
+    g_printout->SetDC(nullptr);
+}
+
+void PrintThroughGtk(CChartPrintout& printout, const std::string& path) {
+    g_printout = &printout;
+    GtkPrintOperation* operation = gtk_print_operation_new();
+    gtk_print_operation_set_n_pages(operation, 1);
+    GtkPageSetup* setup = gtk_page_setup_new();
+    gtk_page_setup_set_orientation(setup, GTK_PAGE_ORIENTATION_LANDSCAPE);
+    gtk_print_operation_set_default_page_setup(operation, setup);
+    gtk_print_operation_set_export_filename(operation, path.c_str());
+    g_signal_connect(operation, "draw-page", G_CALLBACK(DrawGtkPage), nullptr);
+    gtk_print_operation_run(operation, GTK_PRINT_OPERATION_ACTION_EXPORT, nullptr, nullptr);
+    g_object_unref(setup);
+    g_object_unref(operation);
+    g_printout = nullptr;
+}
+
 int CountPixels(const wxImage& image, unsigned char r, unsigned char g, unsigned char b) {
     int count = 0;
     for (int y = 0; y < image.GetHeight(); ++y)
@@ -126,6 +192,36 @@ TEST_F(PrintTest, PrintsOnePageInTheOrientationOfTheSettings) {
         ASSERT_TRUE(page.IsOk());
         EXPECT_EQ(c.width > c.height, page.GetWidth() > page.GetHeight());
     }
+}
+
+TEST_F(PrintTest, GtksPrintJobPutsTheTitleAndLabelsWhereTheScreenHasThem) {
+    const std::string path = m_folder.File("gtk.pdf");
+    CChartPrintout printout(*m_chart);
+    PrintThroughGtk(printout, path);
+    const std::vector<Word> words = WordsOf(path);
+    ASSERT_FALSE(words.empty());
+    int priceLabels = 0;
+    int dateLabels = 0;
+    for (const Word& word : words) {
+        SCOPED_TRACE(word.text);
+        // Nothing is piled at the corner.
+        EXPECT_FALSE(word.xMin < 30 && word.yMin < 30);
+        if (word.text == "1301") {
+            // The title, centred over the page (A4 landscape, 842 points).
+            EXPECT_NEAR((word.xMin + word.xMax) / 2, 421, 60);
+            EXPECT_LT(word.yMax, 60);
+        } else if (!word.text.empty() && std::isdigit(static_cast<unsigned char>(word.text[0]))) {
+            // Prices at the right of the plot, dates under it.
+            if (word.text.find('/') != std::string::npos) {
+                ++dateLabels;
+                EXPECT_GT(word.yMin, 400);
+            } else if (word.xMin > 700) {
+                ++priceLabels;
+            }
+        }
+    }
+    EXPECT_GE(priceLabels, 4);
+    EXPECT_GE(dateLabels, 3);
 }
 
 TEST_F(PrintTest, PreviewTakesTheClientsPlaceAndGivesItBack) {

@@ -1,0 +1,26 @@
+// Where a top-level window opens: saved rectangles checked against the
+// screens' work areas, and the move that window managers honour only once
+// a window is mapped (they place new windows themselves).
+#pragma once
+
+#include "core/Rect.h"
+
+#include <vector>
+
+class wxTopLevelWindow;
+
+// True when enough of the rectangle lies on one of the areas to reach its
+// caption with the mouse.
+bool IsOnAnyScreen(const CRect& rect, const std::vector<CRect>& areas);
+// The rectangle moved into the area nearest to it when it is on none of
+// them, shrunk to that area when larger; unchanged when it is on one.
+CRect KeepOnScreens(const CRect& rect, const std::vector<CRect>& areas);
+// The rectangle shrunk, keeping its top-left corner, so that it ends inside
+// the area; moved into the area when its corner lies outside.
+CRect FitIntoArea(const CRect& rect, const CRect& area);
+
+// The work areas of the connected screens (without panels and docks).
+std::vector<CRect> ScreenWorkAreas();
+// The window is placed at the rectangle, and again once it is first shown;
+// a width or height of -1 keeps the window's own.
+void PlaceWhenShown(wxTopLevelWindow* window, int left, int top, int width, int height);

@@ -1,0 +1,196 @@
+// The program as it opens under a window manager (openbox), which places new
+// windows itself: the main window and the cursor window where they were
+// saved, the cursor window above the frame, the code box outside the
+// toolbar's overflow, and a fresh start that GTK has nothing to complain of.
+#include "StartupFixture.h"
+
+#include "app/BrandCodeBox.h"
+#include "chart/ScreenPlacement.h"
+
+#include <algorithm>
+
+#include <csignal>
+#include <cstdio>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+#include <wx/display.h>
+#include <wx/toolbar.h>
+
+extern char** environ;
+
+namespace {
+
+std::string Output(const std::string& command) {
+    std::string output;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[512];
+        size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            output.append(buffer, got);
+        ::pclose(pipe);
+    }
+    return output;
+}
+
+bool HasWindowManager() {
+    return Output("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
+           std::string::npos;
+}
+
+// Openbox on the test's display for the life of the object; none when one
+// already runs there.
+class WindowManager {
+public:
+    WindowManager() {
+        if (HasWindowManager()) return;
+        char* argv[] = {const_cast<char*>("openbox"), const_cast<char*>("--sm-disable"), nullptr};
+        if (::posix_spawnp(&m_pid, "openbox", nullptr, nullptr, argv, environ) != 0) m_pid = 0;
+        for (int i = 0; m_pid && i < 100 && !HasWindowManager(); ++i)
+            wxMilliSleep(50);
+    }
+    ~WindowManager() {
+        if (!m_pid) return;
+        ::kill(m_pid, SIGTERM);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+    bool Running() const { return HasWindowManager(); }
+
+private:
+    pid_t m_pid = 0;
+};
+
+unsigned long XidOf(wxWindow* window) {
+    return gdk_x11_window_get_xid(gtk_widget_get_window(window->GetHandle()));
+}
+
+// Bottom to top, as the window manager stacks its clients.
+std::vector<unsigned long> Stacking() {
+    std::vector<unsigned long> ids;
+    const std::string text = Output("xprop -root _NET_CLIENT_LIST_STACKING");
+    for (size_t at = text.find("0x"); at != std::string::npos; at = text.find("0x", at + 2))
+        ids.push_back(std::stoul(text.substr(at), nullptr, 16));
+    return ids;
+}
+
+std::vector<std::string>* g_logged = nullptr;
+
+void KeepLog(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
+    if (g_logged && (level & (G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING)))
+        g_logged->push_back(std::string(domain ? domain : "") + ": " + message);
+}
+
+class WindowManagerTest : public StartupFixture {
+protected:
+    void SetUp() override {
+        StartupFixture::SetUp();
+        if (!m_manager.Running()) GTEST_SKIP() << "no window manager (openbox) to test with";
+        MakeData();
+        WriteTool("Quillet", 0);
+        g_logged = &m_logged;
+        m_previousHandler = g_log_set_default_handler(KeepLog, nullptr);
+    }
+    void TearDown() override {
+        if (g_logged) g_log_set_default_handler(m_previousHandler, nullptr);
+        g_logged = nullptr;
+        StartupFixture::TearDown();
+    }
+
+    // Runs until the window manager has placed the windows, then `check`.
+    int RunPlaced(std::function<void(CMainFrame&)> check) {
+        wxStopWatch placed;
+        bool started = false;
+        return Run({{[this](CMainFrame& f) { return AutoCheckDone(f); },
+                     [&](CMainFrame&) {
+                         started = true;
+                         placed.Start();
+                     }},
+                    {[&](CMainFrame&) { return started && placed.Time() > 700; }, check}});
+    }
+
+    // One start with the two rectangles saved; the windows must open at the
+    // given places (the main window's null place: the screen's bottom right).
+    void ExpectPlaces(const char* mainRect, const char* cursorRect, wxPoint mainAt,
+                      wxPoint cursorAt) {
+        Window().Set("MainWindowRect", mainRect);
+        Window().Set("CursorWindowRect", cursorRect);
+        ASSERT_EQ(RunPlaced([&](CMainFrame& frame) {
+                      const wxRect screen = wxDisplay(0u).GetClientArea();
+                      if (mainAt == wxPoint(0, 0))
+                          mainAt = {screen.GetRight() + 1 - 1100, screen.GetBottom() + 1 - 700};
+                      EXPECT_EQ(frame.GetPosition(), mainAt);
+                      EXPECT_EQ(frame.GetCursorWindow().GetWindow()->GetPosition(), cursorAt);
+                  }),
+                  1);
+    }
+
+    WindowManager m_manager;
+    std::vector<std::string> m_logged;
+    GLogFunc m_previousHandler = nullptr;
+};
+
+TEST_F(WindowManagerTest, AFreshStartOpensWholeAndQuiet) {
+    ASSERT_EQ(RunPlaced([](CMainFrame& frame) {
+                  EXPECT_EQ(frame.GetPosition(), wxPoint(100, 100));
+                  // Room for the chart, and every button up to the code box.
+                  EXPECT_GE(frame.GetSize().x, 1000);
+                  EXPECT_GE(frame.GetSize().y, 600);
+                  wxWindow* box = frame.GetBrandCombo();
+                  const int boxRight = box->GetPosition().x + box->GetSize().x;
+                  EXPECT_TRUE(box->IsShownOnScreen());
+                  EXPECT_LE(boxRight, frame.GetToolBar()->GetClientSize().x);
+                  EXPECT_GE(frame.GetMinSize().x, boxRight);
+
+                  // The cursor window at its default place, over the frame.
+                  wxWindow* cursor = frame.GetCursorWindow().GetWindow();
+                  ASSERT_NE(cursor, nullptr);
+                  EXPECT_EQ(cursor->GetPosition(), wxPoint(100, 100));
+                  const std::vector<unsigned long> stack = Stacking();
+                  const auto at = [&](wxWindow* w) {
+                      return std::find(stack.begin(), stack.end(), XidOf(w)) - stack.begin();
+                  };
+                  EXPECT_GT(at(cursor), at(&frame));
+              }),
+              1);
+    // What the toolbar and a window of no height made GTK say; one critical
+    // of a box in the frame is still open.
+    for (const std::string& line : m_logged)
+        for (const char* known : {"Negative content width", "gtk_window_resize"})
+            EXPECT_EQ(line.find(known), std::string::npos) << line;
+}
+
+TEST_F(WindowManagerTest, SavedPlacesComeBack) {
+    ExpectPlaces("300;150;1250;850", "900;500;1060;600", {300, 150}, {900, 500});
+}
+
+// Saved on a screen that is gone: the main window comes back onto the
+// nearest one, the cursor window to its default place.
+TEST_F(WindowManagerTest, PlacesOffEveryScreenReturnToOne) {
+    ExpectPlaces("5000;4000;6100;4700", "-3000;-3000;-2840;-2900", {0, 0}, {100, 100});
+}
+
+TEST(ScreenPlacementTest, RectanglesOffEveryScreenMoveOntoTheNearest) {
+    const std::vector<CRect> screens = {{0, 0, 1600, 1000}, {1600, 0, 3520, 1080}};
+    const struct {
+        CRect saved;
+        CRect placed;
+    } cases[] = {
+        {{100, 100, 700, 500}, {100, 100, 700, 500}},       // on the first screen
+        {{1500, 50, 2100, 450}, {1500, 50, 2100, 450}},     // across both
+        {{1590, -300, 2100, 15}, {1590, -300, 2100, 15}},   // a grip on the second
+        {{4000, 200, 4600, 600}, {2920, 200, 3520, 600}},   // right of the second
+        {{-900, 300, -100, 800}, {0, 300, 800, 800}},       // left of the first
+        {{200, 2000, 2200, 3400}, {0, 0, 1600, 1000}},      // too large: shrunk
+        {{1570, 980, 1600, 1000}, {1570, 980, 1600, 1000}}, // too small to grab...
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(RectToString(c.saved));
+        EXPECT_EQ(RectToString(KeepOnScreens(c.saved, screens)), RectToString(c.placed));
+    }
+    EXPECT_FALSE(IsOnAnyScreen({1570, 980, 1600, 1000}, screens));
+    EXPECT_EQ(RectToString(KeepOnScreens({1, 2, 3, 4}, {})), RectToString({1, 2, 3, 4}));
+}
+
+} // namespace
