@@ -1,6 +1,7 @@
 // Speed of the series paths the chart program runs most: one brand's full
 // price file with its weekly and monthly series, the whole price quick file
-// (4,000 brands x 320 days) and split adjustment of a long series.
+// (4,000 brands x 320 days) read and extended by a day, and split adjustment
+// of a long series.
 #include "core/Chart.h"
 #include "core/ChartLoader.h"
 #include "core/Divide.h"
@@ -92,6 +93,32 @@ void BM_LoadPriceQuickFile(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * platform::fs::FileSize(path));
 }
 BENCHMARK(BM_LoadPriceQuickFile)->Unit(benchmark::kMillisecond);
+
+// The database tool's daily update of the price quick file: one new day for
+// every brand, saved as a whole new file so that a crash never leaves half
+// an append behind.
+void BM_AppendDayToPriceQuickFile(benchmark::State& state) {
+    const String path = Files().QuickPath();
+    const String work = Files().Folder() + "/append.dat";
+    std::string original;
+    platform::fs::ReadFile(path, original);
+    std::map<String, CChart> nextDay;
+    for (int i = 0; i < kQuickBrands; ++i) {
+        CChart chart = MakeSeries(1, 100 + i);
+        CDayRecord bar = chart.back();
+        bar.date.NextBusinessDay();
+        chart.push_back(bar);
+        nextDay[std::to_string(1300 + i)] = chart;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        platform::fs::WriteFileAtomic(work, original);
+        state.ResumeTiming();
+        if (CQuickDB2::Append(work, nextDay, false) != 0) state.SkipWithError("append failed");
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(original.size()));
+}
+BENCHMARK(BM_AppendDayToPriceQuickFile)->Unit(benchmark::kMillisecond);
 
 void BM_AdjustForSplits(benchmark::State& state) {
     CChart chart = MakeSeries(kBrandBars, 500);

@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libwxgtk3.2-dev libwxgtk-webview3.2-dev unixodbc unixodbc-dev libsqliteodbc
-          libcurl4-openssl-dev zlib1g-dev libcpp-httplib-dev libssl-dev libcairo2-dev xvfb xauth fonts-noto-cjk poppler-utils)
+          libcurl4-openssl-dev zlib1g-dev libcpp-httplib-dev libssl-dev libcairo2-dev xvfb xauth
+          fonts-noto-cjk poppler-utils locales)
 
 # The window tests ask GTK for their X windows and place windows under a
 # window manager; the print test runs GTK's own print job.
@@ -24,6 +25,15 @@ install_packages() {
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# The tests that numbers ignore the user's locale need a locale with a
+# decimal comma; a fresh machine has none until one is generated.
+generate_test_locale() {
+    locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8' && return
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8
 }
 
 # With target names, only those (and what they need) are built.
@@ -72,6 +82,7 @@ run_chart_program() {
 case "${1:-}" in
 test)
     install_packages
+    generate_test_locale
     build
     sanitized_tests
     cd build

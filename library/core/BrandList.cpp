@@ -52,7 +52,7 @@ bool IsBareName(std::string_view text) {
 void CBrandList::Add(const String& code) {
     if (indexedSize != size()) RemoveDuplicates();
     if (!codeIndex.insert(code).second) return;
-    emplace_back(code);
+    Base::emplace_back(code);
     indexedSize = size();
 }
 

@@ -8,19 +8,24 @@
 
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <string_view>
+#include <utility>
 #include <unordered_set>
 #include <vector>
 
 // Brands in insertion order. Every operation but Parse and direct access to
 // the vector leaves no code twice, the first occurrence deciding the place.
 class CBrandList : public std::vector<CBrand> {
-public:
-    using std::vector<CBrand>::vector;
+    using Base = std::vector<CBrand>;
 
-    // Appends the brand unless its code is present. It trusts an index of the
-    // codes kept since the last such call while the size has not changed;
-    // code that replaces elements in place must call RemoveDuplicates first.
+public:
+    using Base::vector;
+
+    // Appends the brand unless its code is present. An index of the codes
+    // makes that cheap; it is trusted only while nothing has had a chance to
+    // change the brands since it was built, and rebuilt (with the list's
+    // duplicates removed) otherwise.
     void Add(const String& code);
     void Append(const CBrandList& other);
     void Remove(const CBrandList& other);
@@ -62,6 +67,76 @@ public:
     String name;
     String path;
 
+    // Direct access to the vector. Whatever can change a brand or the order
+    // (mutable element access and iterators, and every modifier) drops the
+    // code index; reading through a const list keeps it.
+    using Base::at;
+    using Base::back;
+    using Base::begin;
+    using Base::data;
+    using Base::end;
+    using Base::front;
+    using Base::operator[];
+    using Base::rbegin;
+    using Base::rend;
+    reference operator[](size_type i) { return Dropped(Base::operator[](i)); }
+    reference at(size_type i) { return Dropped(Base::at(i)); }
+    reference front() { return Dropped(Base::front()); }
+    reference back() { return Dropped(Base::back()); }
+    CBrand* data() { return Dropped(Base::data()); }
+    iterator begin() { return Dropped(Base::begin()); }
+    iterator end() { return Dropped(Base::end()); }
+    reverse_iterator rbegin() { return Dropped(Base::rbegin()); }
+    reverse_iterator rend() { return Dropped(Base::rend()); }
+    void push_back(const CBrand& brand) {
+        InvalidateIndex();
+        Base::push_back(brand);
+    }
+    void push_back(CBrand&& brand) {
+        InvalidateIndex();
+        Base::push_back(std::move(brand));
+    }
+    template <typename... Args> reference emplace_back(Args&&... args) {
+        return Dropped(Base::emplace_back(std::forward<Args>(args)...));
+    }
+    template <typename... Args> iterator insert(Args&&... args) {
+        return Dropped(Base::insert(std::forward<Args>(args)...));
+    }
+    iterator insert(const_iterator where, std::initializer_list<CBrand> brands) {
+        return Dropped(Base::insert(where, brands));
+    }
+    template <typename... Args> iterator emplace(Args&&... args) {
+        return Dropped(Base::emplace(std::forward<Args>(args)...));
+    }
+    template <typename... Args> iterator erase(Args&&... args) {
+        return Dropped(Base::erase(std::forward<Args>(args)...));
+    }
+    template <typename... Args> void assign(Args&&... args) {
+        InvalidateIndex();
+        Base::assign(std::forward<Args>(args)...);
+    }
+    void assign(std::initializer_list<CBrand> brands) {
+        InvalidateIndex();
+        Base::assign(brands);
+    }
+    template <typename... Args> void resize(Args&&... args) {
+        InvalidateIndex();
+        Base::resize(std::forward<Args>(args)...);
+    }
+    void pop_back() {
+        InvalidateIndex();
+        Base::pop_back();
+    }
+    void clear() noexcept {
+        InvalidateIndex();
+        Base::clear();
+    }
+    void swap(CBrandList& other) noexcept {
+        other.InvalidateIndex();
+        InvalidateIndex();
+        Base::swap(other);
+    }
+
 private:
     struct UpDownCounts {
         int rising = 0;
@@ -74,13 +149,20 @@ private:
     bool HasCoverage() const;
     template <typename Figure> double SumLatestBars(Figure figure) const;
     void InvalidateIndex() { indexedSize = kNoIndex; }
+    // Passes a result of direct access through, dropping the index on the way.
+    template <typename T> T Dropped(T&& result) {
+        InvalidateIndex();
+        return std::forward<T>(result);
+    }
 
     struct CodeHash {
         size_t operator()(const String& code) const { return std::hash<std::string_view>{}(code); }
     };
 
     static constexpr size_t kNoIndex = static_cast<size_t>(-1);
-    // The codes of the list as of the last Add or RemoveDuplicates.
+    // The codes of the list as of the last Add or RemoveDuplicates, and the
+    // list's size then; kNoIndex once direct access may have changed it. The
+    // size check also catches changes made through a plain vector reference.
     std::unordered_set<String, CodeHash> codeIndex;
     size_t indexedSize = kNoIndex;
 };

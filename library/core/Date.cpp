@@ -18,7 +18,6 @@ constexpr const char* kWeekdayNames[7] = {"日", "月", "火", "水", "木", "�
 
 // The parser's work buffer holds this many bytes with its terminator.
 constexpr size_t kWorkBuffer = 255;
-constexpr int kMaxYear = CDate::kLastYear;
 
 long long FloorDiv(long long a, long long b) {
     return a / b - (a % b != 0 && (a < 0) != (b < 0));
@@ -39,7 +38,7 @@ int ReadDigits(std::string_view text) {
     int value = 0;
     for (char c : text) {
         if (!IsDigit(c)) break;
-        if (value > kMaxYear * 10) return kMaxYear * 10;
+        if (value > CDate::kLastYear * 10) return CDate::kLastYear * 10;
         value = value * 10 + (c - '0');
     }
     return value;
@@ -196,7 +195,7 @@ bool CDate::Parse(const char* text) {
     }
     if (!read || f.month < 1 || f.month > 12 || f.day < 1 || f.day > 31) return false;
     if (f.year >= 0 && f.year < 100) f.year += f.year > 70 ? 1900 : 2000;
-    if (f.year < 0 || f.year > kMaxYear) return false;
+    if (f.year < 0 || f.year > CDate::kLastYear) return false;
     year = f.year;
     month = f.month;
     day = f.day;

@@ -271,20 +271,25 @@ int FirstNewDay(int endDate) {
     return day.ToInt();
 }
 
-// Appends the records built from `map` and rewrites the header through one
-// handle; any failure cuts the file back to its old size, so no record ever
-// lies past the stored end date.
+// Appends the records built from `map` by saving the old file, its header
+// moved on and the records added, as a new file that replaces it: a process
+// that dies at any moment leaves the old file or the new one, never records
+// past the stored end date for the next append to write again.
 template <typename Kind, typename StartsTooLate>
 int AppendTo(const String& path, const std::map<String, typename Kind::Series>& map, bool allowGaps,
              StartsTooLate startsTooLate) {
-    QuickFile file(path, "r+b");
-    if (!file.IsOpen()) return -1;
-    // Unbuffered, so a failed write leaves nothing behind in the stream to
-    // reach the file after it has been cut back.
-    std::setvbuf(file.Get(), nullptr, _IONBF, 0);
     Header header;
     std::set<String> codes;
-    if (!file.ReadHeader(Kind::kMagic, header) || !file.ReadTable(header, codes)) return -1;
+    off_t kept = 0;
+    {
+        // Opened for update: a file that cannot be written cannot be extended.
+        QuickFile file(path, "r+b");
+        if (!file.IsOpen()) return -1;
+        if (!file.ReadHeader(Kind::kMagic, header) || !file.ReadTable(header, codes)) return -1;
+        // A record cut short at the end is dropped, so the new ones stay in step.
+        const off_t table = off_t(kHeaderSize + size_t(header.brandCount) * kCodeSize);
+        kept = table + (file.Size() - table) / off_t(Kind::kRecordSize) * off_t(Kind::kRecordSize);
+    }
 
     CDate end;
     CDate start;
@@ -304,37 +309,22 @@ int AppendTo(const String& path, const std::map<String, typename Kind::Series>& 
     if (end.ToInt() < header.endDate) return -121;
     if (startsTooLate(start, header.endDate)) return -123;
 
+    std::string image;
+    if (!platform::fs::ReadFile(path, image) || off_t(image.size()) < kept) return -1;
+    image.resize(size_t(kept));
+    Header updated = header;
+    updated.endDate = end.ToInt();
+    image.replace(0, kHeaderSize, EncodeHeader(Kind::kMagic, updated));
     const int from = FirstNewDay(header.endDate);
-    std::string records;
     for (const auto& [code, series] : map) {
         int index = 0;
         if (!codes.count(code) || !series.FindIndex(from, index, kFindAtOrAfter)) continue;
         for (size_t i = index; i < series.size(); ++i) {
-            PutCode(records, code);
-            Kind::Encode(records, series[i]);
+            PutCode(image, code);
+            Kind::Encode(image, series[i]);
         }
     }
-
-    FILE* f = file.Get();
-    const off_t oldSize = file.Size();
-    auto restore = [&](int result) {
-        // ftruncate works on the open descriptor; nothing here takes a path.
-        if (ftruncate(fileno(f), oldSize) == 0 && fseeko(f, 0, SEEK_SET) == 0) {
-            const std::string old = EncodeHeader(Kind::kMagic, header);
-            std::fwrite(old.data(), 1, old.size(), f);
-        }
-        return result;
-    };
-    if (fseeko(f, 0, SEEK_END) != 0 ||
-        std::fwrite(records.data(), 1, records.size(), f) != records.size() || std::fflush(f) != 0)
-        return restore(-1111);
-    Header updated = header;
-    updated.endDate = end.ToInt();
-    const std::string image = EncodeHeader(Kind::kMagic, updated);
-    if (fseeko(f, 0, SEEK_SET) != 0 ||
-        std::fwrite(image.data(), 1, image.size(), f) != image.size() || std::fflush(f) != 0)
-        return restore(-2222);
-    return 0;
+    return platform::fs::WriteFileAtomic(path, image) ? 0 : -1111;
 }
 
 template <typename Kind> void DumpFile(const String& path) {

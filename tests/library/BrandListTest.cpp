@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -54,6 +55,83 @@ TEST(BrandList, EditingKeepsTheFirstOccurrenceOfEveryCode) {
     for (int i = 0; i < 2000; ++i)
         many.Add(IntToString(1300 + i % 1500));
     EXPECT_EQ(1500u, many.size());
+}
+
+// Direct changes to the vector that keep its size, each followed by Add: the
+// code index kept by earlier Adds must not be believed.
+TEST(BrandList, AddAfterDirectChangesNeitherDoublesNorDrops) {
+    using Change = std::function<void(CBrandList&)>;
+    struct Case {
+        const char* name;
+        Change change;
+        const char* added;
+        std::vector<String> codes;
+    };
+    const Case cases[] = {
+        {"replaced by index",
+         [](CBrandList& l) { l[1] = CBrand("9984"); },
+         "9984",
+         {"7203", "9984", "6758"}},
+        {"replaced through an iterator",
+         [](CBrandList& l) { *l.begin() = CBrand("9984"); },
+         "9984",
+         {"9984", "1301", "6758"}},
+        {"replaced at the back",
+         [](CBrandList& l) { l.back() = CBrand("9984"); },
+         "9984",
+         {"7203", "1301", "9984"}},
+        {"replaced by an algorithm",
+         [](CBrandList& l) {
+             std::replace_if(
+                 l.begin(), l.end(), [](const CBrand& b) { return b.Code() == "1301"; },
+                 CBrand("9984"));
+         },
+         "9984",
+         {"7203", "9984", "6758"}},
+        {"first erased, another pushed",
+         [](CBrandList& l) {
+             l.erase(l.begin());
+             l.push_back(CBrand("9984"));
+         },
+         "7203",
+         {"1301", "6758", "9984", "7203"}},
+        {"last popped, another pushed",
+         [](CBrandList& l) {
+             l.pop_back();
+             l.emplace_back("9984");
+         },
+         "9984",
+         {"7203", "1301", "9984"}},
+        {"assigned anew",
+         [](CBrandList& l) {
+             l.assign({CBrand("9984"), CBrand("1301"), CBrand("4063")});
+         },
+         "7203",
+         {"9984", "1301", "4063", "7203"}},
+        {"swapped with another list",
+         [](CBrandList& l) {
+             CBrandList other;
+             for (const char* code : {"9984", "4063", "8306"})
+                 other.Add(code);
+             l.swap(other);
+             other.Add("9984");
+             EXPECT_EQ(Codes(other), (std::vector<String>{"7203", "1301", "6758", "9984"}));
+         },
+         "7203",
+         {"9984", "4063", "8306", "7203"}},
+        {"through a plain vector",
+         [](CBrandList& l) { static_cast<std::vector<CBrand>&>(l).push_back(CBrand("7203")); },
+         "9984",
+         {"7203", "1301", "6758", "9984"}},
+    };
+    for (const Case& c : cases) {
+        CBrandList list;
+        for (const char* code : {"7203", "1301", "6758"})
+            list.Add(code);
+        c.change(list);
+        list.Add(c.added);
+        EXPECT_EQ(Codes(list), c.codes) << c.name;
+    }
 }
 
 TEST(BrandList, LoadReadsOneCodePerLine) {

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <cstring>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -267,6 +269,44 @@ TEST(QuickDB, AFailedAppendCutsTheFileBack) {
     WithFileSizeLimit(before.size() + 100,
                       [&] { EXPECT_EQ(CQuickDB2::Append(f.path, more, false), -1111); });
     EXPECT_EQ(f.folder.Read("quick2.dat"), before);
+}
+
+// An append in a child process that dies (SIGXFSZ) once its writes pass
+// `limit` bytes, as a kill or a power loss would stop it at that point.
+void AppendDyingAt(const String& path, const std::map<String, CChart>& charts, rlim_t limit) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        rlimit capped{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &capped);
+        ::_exit(CQuickDB2::Append(path, charts, false) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << limit << ": " << status;
+}
+
+TEST(QuickDB, AnAppendKilledAnywhereIsDoneOnceByTheNextOne) {
+    const std::map<String, CChart> more{{"1000", Days(20240318, 20240322)},
+                                        {"2000", Days(20240318, 20240322, 900)}};
+    AppendFixture reference;
+    const size_t before = reference.folder.Read("quick2.dat").size();
+    ASSERT_EQ(CQuickDB2::Append(reference.path, more, false), 0);
+    const std::string expected = reference.folder.Read("quick2.dat");
+    ASSERT_EQ(expected.size(), before + 8 * 32);
+
+    // Inside the header, at the old end, inside the first new record, at a
+    // record's end, and one byte short of the whole file.
+    for (rlim_t limit : {rlim_t(10), rlim_t(before), rlim_t(before + 17), rlim_t(before + 96),
+                         rlim_t(expected.size() - 1)}) {
+        AppendFixture f;
+        AppendDyingAt(f.path, more, limit);
+        EXPECT_EQ(CQuickDB2::Append(f.path, more, false), 0) << limit;
+        EXPECT_EQ(f.folder.Read("quick2.dat"), expected) << limit;
+        EXPECT_EQ(platform::fs::ListDirectory(f.folder.Path()),
+                  std::vector<std::string>{"quick2.dat"})
+            << limit;
+    }
 }
 
 TEST(QuickDB, BrokenFilesGiveTheirCodes) {
