@@ -25,6 +25,16 @@ FILE* Open(const std::string& path, const char* mode) {
     return std::fopen(native.c_str(), mode);
 }
 
+FILE* CreateNew(const std::string& path) {
+    const std::string native = NativePath(path);
+    if (native.empty()) return nullptr;
+    const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return nullptr;
+    FILE* file = ::fdopen(fd, "wb");
+    if (!file) ::close(fd);
+    return file;
+}
+
 bool ReadFile(const std::string& path, std::string& out) {
     FILE* f = Open(path, "rb");
     if (!f) return false;

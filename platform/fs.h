@@ -18,6 +18,9 @@ std::string FromNativePath(const std::string& native);
 
 // fopen on a CP932 path; mode as for fopen.
 FILE* Open(const std::string& path, const char* mode);
+// A new file for binary writing, mode 0600; null when the name exists
+// already (a file or a planted link is never overwritten) or on failure.
+FILE* CreateNew(const std::string& path);
 
 bool ReadFile(const std::string& path, std::string& out);
 // Writes to a temporary file in the same folder, flushes it to disk and

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libwxgtk3.2-dev libwxgtk-webview3.2-dev unixodbc unixodbc-dev libsqliteodbc
-          libcurl4-openssl-dev zlib1g-dev libcairo2-dev xvfb xauth fonts-noto-cjk poppler-utils)
+          libcurl4-openssl-dev zlib1g-dev libcpp-httplib-dev libssl-dev libcairo2-dev xvfb xauth fonts-noto-cjk poppler-utils)
 
 install_packages() {
     local missing=()

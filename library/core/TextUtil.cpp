@@ -177,6 +177,17 @@ String FormatLargeNumber(double x) {
     return FormatText("%.*f%s", decimals, h, NextUnit(exponent));
 }
 
+String CutCp932(std::string_view text, size_t maxBytes) {
+    size_t end = 0;
+    while (end < text.size()) {
+        const size_t width =
+            platform::text::IsLeadByte(static_cast<unsigned char>(text[end])) ? 2 : 1;
+        if (end + width > maxBytes) break;
+        end += width;
+    }
+    return String(text.substr(0, std::min(end, text.size())));
+}
+
 String FormatDuration(unsigned seconds) {
     unsigned hours = seconds / 3600;
     if (hours > 0) return FormatText("%02u時間%02u分", hours, seconds % 3600 / 60);

@@ -42,6 +42,9 @@ double RoundSignificant(double x, int digits);
 int CountDecimals(double x);
 // "01時間02分" from one hour up, "02分05秒" below.
 String FormatDuration(unsigned seconds);
+// The longest head of the CP932 text of at most maxBytes bytes that does not
+// end inside a double-byte character.
+String CutCp932(std::string_view text, size_t maxBytes);
 
 int GetCurrentHour();
 int GetCurrentMinute();

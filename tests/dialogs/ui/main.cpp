@@ -1,5 +1,5 @@
-// Test entry of the dialogs' windows: starts wx without a main loop (under
-// xvfb-run); modal dialogs run their own loops.
+// Test entry of the dialog windows: starts wx without a main loop (under
+// xvfb-run); each modal test runs the dialog's own loop.
 #include <gtest/gtest.h>
 
 #include <cstdio>
