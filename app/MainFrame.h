@@ -41,7 +41,9 @@ public:
     bool CreateFrame();
 
     void SetLayout(int command);
-    // The checked layout command; 32779 when none is checked.
+    // The current layout command; 32779 before the first layout is set. The
+    // frame keeps it itself: on GTK a clicked menu item is checked before
+    // its command arrives, so the checks cannot tell the layout being left.
     int GetLayout() const;
     void SaveSplitterPositions();
     // 32900 the chart, 32901 to 32905 browser tab 1 to 5.
@@ -81,6 +83,9 @@ public:
     bool IsWaitingForTool() const;
 
     void OnMessage(const String& name, const void* sender, const CVariantMap& params) override;
+    // A menu item's prompt while it is highlighted; the idle text "ﾚﾃﾞｨ"
+    // once the menu closes, whatever the status bar showed before.
+    void DoGiveHelp(const wxString& text, bool show) override;
 
     CCandleChart* GetChart() const { return m_chart; }
     CBrandTreeView* GetTreeView() const { return m_tree; }
@@ -144,6 +149,7 @@ private:
     CVariantMap* m_window = nullptr;
     CVariantMap* m_chartSection = nullptr;
     wxWindow* m_shownPane = nullptr;
+    int m_layout = kCmdChartOnly;
     // What fills the client area: the vertical splitter, or the shown pane alone.
     wxWindow* m_client = nullptr;
     // The restored rectangle, kept while the window is maximized.

@@ -254,8 +254,10 @@ void CMainFrame::BindCommands() {
         on(layout, [this, layout] { SetLayout(layout); });
     for (int tab = 0; tab <= kBrowserTabs; ++tab)
         on(kCmdShowChart + tab, [this, tab] { ShowPane(kCmdShowChart + tab); });
-    on(kCmdToolBar, [this] { ShowToolBar(!IsCommandChecked(kCmdToolBar)); });
-    on(kCmdStatusBar, [this] { ShowStatusBar(!IsCommandChecked(kCmdStatusBar)); });
+    // Decided from the bars themselves: GTK flips a menu item's check before
+    // its command arrives.
+    on(kCmdToolBar, [this] { ShowToolBar(!m_toolBar->IsShown()); });
+    on(kCmdStatusBar, [this] { ShowStatusBar(!GetStatusBar()->IsShown()); });
     on(kCmdCursorWindow, [this] { ShowCursorWindow(!m_cursorWnd.IsCreated()); });
     for (const IndicatorToggle& toggle : kIndicatorToggles)
         on(toggle.command, [this, command = toggle.command] { ShowIndicator(command, -1); });

@@ -7,6 +7,7 @@
 #include "core/CsvTable.h"
 #include "core/FilePath.h"
 #include "dialogs/ConfigDlg.h"
+#include "dialogs/ScreeningDlg.h"
 #include "navigation/BrandListView.h"
 #include "navigation/BrandTreeView.h"
 #include "platform/ui.h"
@@ -54,6 +55,9 @@ void CMainFrame::BindViewCommands() {
        [this, &bus] { bus.Send("CandleChangeBarWidth", this, CVariantMap("Increment", 1)); });
     on(kCmdNewScreening, [this, &bus] { bus.Send("NewScreening", this, CVariantMap()); });
     on(kCmdNewBookmark, [this, &bus] { bus.Send("NewBookmark", this, CVariantMap()); });
+    // The editor's changes are on disk and in the user filters when it
+    // closes; its result asks nothing more of the frame.
+    on(kCmdScreeningEdit, [this] { CScreeningDlg(nullptr).DoModal(this); });
     // With the chart in the pane slot there is no page to move in.
     on(kCmdBrowserBack, [this] {
         if (m_shownPane != m_chart) static_cast<CBrowserPane*>(m_shownPane)->GoBack();

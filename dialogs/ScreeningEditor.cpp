@@ -2,23 +2,19 @@
 // screening files of the profile folder.
 #include "dialogs/ScreeningEditor.h"
 
-#include "core/FilePath.h"
 #include "core/TextUtil.h"
 #include "engine/BrandFilter.h"
 #include "navigation/UserFilterManager.h"
-#include "platform/fs.h"
 
-#include <memory>
+#include <algorithm>
 
-CScreeningEditor::CScreeningEditor(CUserFilterManager& manager, String folder,
-                                   CFilterScreening* filter)
-    : m_manager(manager), m_folder(std::move(folder)), m_current(filter) {}
+CScreeningEditor::CScreeningEditor(CUserFilterManager& manager, CFilterScreening* filter)
+    : m_manager(manager), m_current(filter) {}
 
 std::vector<CFilterScreening*> CScreeningEditor::ListFilters() const {
     std::vector<CFilterScreening*> filters;
-    for (auto it = m_manager.rbegin(); it != m_manager.rend(); ++it)
-        if (auto* screening = dynamic_cast<CFilterScreening*>(it->get()))
-            filters.push_back(screening);
+    m_manager.GetScreeningFilters(filters);
+    std::reverse(filters.begin(), filters.end());
     return filters;
 }
 
@@ -45,17 +41,11 @@ CScreeningEditor::DeleteResult CScreeningEditor::Delete() {
 }
 
 CScreeningEditor::CreateResult CScreeningEditor::Create(const String& name) {
-    if (name.empty()) return CreateResult::kIgnored;
-    for (const auto& filter : m_manager)
-        if (filter->GetName() == name) return CreateResult::kIgnored;
-    if (!IsAcceptableUserName(name)) return CreateResult::kNameRefused;
-    const String path = CFilePath(m_folder, name, "qf4").GetFullPath();
-    if (platform::fs::Exists(path)) return CreateResult::kNameRefused;
-    auto filter = std::make_unique<CFilterScreening>("0", name.c_str());
-    CFilterScreening* created = filter.get();
-    m_manager.push_back(std::move(filter));
-    // A failed write is not reported: the next save writes the file.
-    created->Save(path);
+    // An empty or used name is passed over in silence, as the editor always
+    // has; the name rule and an existing file are the manager's refusals.
+    if (name.empty() || m_manager.FindFilter(name)) return CreateResult::kIgnored;
+    CFilterScreening* created = m_manager.CreateScreening(name);
+    if (!created) return CreateResult::kNameRefused;
     m_current = created;
     return CreateResult::kCreated;
 }

@@ -30,9 +30,9 @@ public:
         kNameRefused, // fails the name rule, or a file of that name exists
     };
 
-    // New screenings are kept in the folder; the filter (may be null) is the
-    // one selected first.
-    CScreeningEditor(CUserFilterManager& manager, String folder, CFilterScreening* filter);
+    // The filter (may be null) is the one selected first; new screenings go
+    // to the manager's folder.
+    CScreeningEditor(CUserFilterManager& manager, CFilterScreening* filter);
 
     // The manager's screenings, the last in its list first.
     std::vector<CFilterScreening*> ListFilters() const;
@@ -46,7 +46,7 @@ public:
     // program starts again.
     DeleteResult Delete();
     // A new screening with the condition "0", appended to the manager,
-    // written to "name.qf4" of the folder and selected. It never replaces a
+    // written to "name.qf4" of its folder and selected. It never replaces a
     // file that is already there.
     CreateResult Create(const String& name);
 
@@ -59,6 +59,5 @@ public:
 
 private:
     CUserFilterManager& m_manager;
-    String m_folder;
     CFilterScreening* m_current;
 };

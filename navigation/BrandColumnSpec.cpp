@@ -11,7 +11,7 @@ namespace {
 const char kNullCell[] = "---";
 
 String SignedFixed(double value, int decimals) {
-    return FormatText("%s%.*f", value > 0 ? "+" : "", decimals, value);
+    return (value > 0 ? "+" : "") + FormatFixed(value, decimals);
 }
 
 } // namespace
@@ -93,9 +93,9 @@ String CBrandColumnSpec::FormatValue(int format, const CVariant& value) {
     case 0:
         return IntToString(value.ToInt());
     case 1:
-        return FormatText("%.1f", value.ToDouble());
+        return FormatFixed(value.ToDouble(), 1);
     case 2:
-        return FormatText("%.2f", value.ToDouble());
+        return FormatFixed(value.ToDouble(), 2);
     case 3:
         return SignedFixed(value.ToDouble(), 1);
     case 4:

@@ -24,7 +24,10 @@ FILE* CreateNew(const std::string& path);
 
 bool ReadFile(const std::string& path, std::string& out);
 // Writes to a temporary file in the same folder, flushes it to disk and
-// renames it over the target, so the old file survives any failure.
+// renames it over the target, so the old file survives any failure. A target
+// without write permission is refused (false, untouched); a symbolic link is
+// written through, its final target replaced and the link kept. Temporary
+// files left next to the target by saves that died are removed.
 bool WriteFileAtomic(const std::string& path, std::string_view data);
 // As WriteFileAtomic for a file that must not exist yet: false, and nothing
 // changed, when it does (also when another process makes it meanwhile).

@@ -1,8 +1,10 @@
-// Resident size from /proc/self/statm (its second field, in pages).
+// Resident size from /proc/self/statm (its second field, in pages); bulk
+// blocks from anonymous mappings advised for transparent huge pages.
 #include "platform/memory.h"
 
 #include <cstdio>
 #include <malloc.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace platform::memory {
@@ -21,6 +23,19 @@ int64_t ResidentBytes() {
 
 void ReleaseFreeMemory() {
     malloc_trim(0);
+}
+
+void* AllocateBulk(size_t bytes) {
+    if (bytes == 0) return nullptr;
+    void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) return nullptr;
+    // Only advice: without huge pages the block works the same, page by page.
+    madvise(block, bytes, MADV_HUGEPAGE);
+    return block;
+}
+
+void FreeBulk(void* block, size_t bytes) {
+    if (block) munmap(block, bytes);
 }
 
 } // namespace platform::memory

@@ -2,11 +2,47 @@
 #include "platform/text.h"
 
 #include <cerrno>
+#include <cstring>
 #include <iconv.h>
+#include <string>
 #include <type_traits>
+#include <vector>
 
 namespace platform::text {
 namespace {
+
+// Opening a descriptor costs far more than converting a short text, and the
+// web readers convert every token of a page: each thread keeps the
+// descriptors it opened, reset before each use, and closes them at its end.
+// Conversions after that (exit handlers) open their own again.
+thread_local bool t_cacheClosed = false;
+
+class DescriptorCache {
+public:
+    ~DescriptorCache() {
+        t_cacheClosed = true;
+        for (const Entry& e : m_entries)
+            iconv_close(e.cd);
+    }
+    iconv_t Get(const char* to, const char* from) {
+        for (const Entry& e : m_entries)
+            if (std::strcmp(e.to, to) == 0 && std::strcmp(e.from, from) == 0) {
+                iconv(e.cd, nullptr, nullptr, nullptr, nullptr);
+                return e.cd;
+            }
+        iconv_t cd = iconv_open(to, from);
+        if (cd != (iconv_t)-1) m_entries.push_back({to, from, cd});
+        return cd;
+    }
+
+private:
+    struct Entry {
+        const char* to;
+        const char* from;
+        iconv_t cd;
+    };
+    std::vector<Entry> m_entries;
+};
 
 // One conversion pass. With a replacement, an unconvertible input unit is
 // skipped and the replacement bytes are emitted in its place. unitSize is the
@@ -14,7 +50,14 @@ namespace {
 template <class Out>
 std::optional<Out> Convert(const char* to, const char* from, const char* in, size_t inLen,
                            size_t unitSize, const char* replacement) {
-    iconv_t cd = iconv_open(to, from);
+    const bool own = t_cacheClosed;
+    iconv_t cd;
+    if (own) {
+        cd = iconv_open(to, from);
+    } else {
+        thread_local DescriptorCache cache;
+        cd = cache.Get(to, from);
+    }
     if (cd == (iconv_t)-1) return std::nullopt;
     std::string out;
     out.resize(inLen * 4 + 16);
@@ -40,11 +83,13 @@ std::optional<Out> Convert(const char* to, const char* from, const char* in, siz
         size_t skip = errno == EILSEQ ? unitSize : srcLeft;
         if (unitSize == 0 && errno == EILSEQ) {
             skip = 1;
-            while (skip < srcLeft && (static_cast<unsigned char>(src[skip]) & 0xC0) == 0x80) ++skip;
+            while (skip < srcLeft && (static_cast<unsigned char>(src[skip]) & 0xC0) == 0x80)
+                ++skip;
         }
         if (unitSize == 2 && errno == EILSEQ && srcLeft >= 4) {
             // A surrogate pair is one character.
-            unsigned unit = static_cast<unsigned char>(src[0]) | static_cast<unsigned char>(src[1]) << 8;
+            unsigned unit = static_cast<unsigned char>(src[0]) | static_cast<unsigned char>(src[1])
+                                                                     << 8;
             if (unit >= 0xD800 && unit <= 0xDBFF) skip = 4;
         }
         if (skip > srcLeft) skip = srcLeft;
@@ -55,25 +100,36 @@ std::optional<Out> Convert(const char* to, const char* from, const char* in, siz
         out.replace(used, rep.size(), rep);
         used += rep.size();
     }
-    iconv_close(cd);
+    if (own) iconv_close(cd);
     if (failed) return std::nullopt;
     out.resize(used);
     if constexpr (std::is_same_v<Out, std::string>) {
         return out;
     } else {
         Out wide(out.size() / sizeof(typename Out::value_type), 0);
-        out.copy(reinterpret_cast<char*>(wide.data()), wide.size() * sizeof(typename Out::value_type));
+        out.copy(reinterpret_cast<char*>(wide.data()),
+                 wide.size() * sizeof(typename Out::value_type));
         return wide;
     }
+}
+
+// Both encodings hold ASCII as it is, so an ASCII text needs no converter;
+// database cells (codes, numbers, dates) are nearly all such texts.
+bool IsAscii(std::string_view s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
 }
 
 } // namespace
 
 std::optional<std::string> Cp932ToUtf8(std::string_view s) {
+    if (IsAscii(s)) return std::string(s);
     return Convert<std::string>("UTF-8", "CP932", s.data(), s.size(), 1, nullptr);
 }
 
 std::optional<std::string> Utf8ToCp932(std::string_view s) {
+    if (IsAscii(s)) return std::string(s);
     return Convert<std::string>("CP932", "UTF-8", s.data(), s.size(), 0, nullptr);
 }
 
@@ -87,6 +143,7 @@ std::optional<std::string> Utf16ToCp932(std::u16string_view s) {
 }
 
 std::string Utf8ToCp932Lossy(std::string_view s) {
+    if (IsAscii(s)) return std::string(s);
     return Convert<std::string>("CP932", "UTF-8", s.data(), s.size(), 0, "?").value_or("");
 }
 
@@ -97,6 +154,7 @@ std::string Utf16ToCp932Lossy(std::u16string_view s) {
 }
 
 std::string Cp932ToUtf8Lossy(std::string_view s) {
+    if (IsAscii(s)) return std::string(s);
     return Convert<std::string>("UTF-8", "CP932", s.data(), s.size(), 1, "\xEF\xBF\xBD")
         .value_or("");
 }

@@ -22,9 +22,22 @@ install_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# With target names, only those (and what they need) are built.
 build() {
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    cmake --build build -j "$(nproc)"
+    if [ $# -eq 0 ]; then
+        cmake --build build -j "$(nproc)"
+    else
+        cmake --build build -j "$(nproc)" --target "$@"
+    fi
+}
+
+# What a run needs: the programs and the sample data generator, not the
+# tests and benchmarks, so that a first run shows the chart in minutes.
+run_targets() {
+    local targets=(Tessaro sample_data_gen)
+    cmake --build build --target help | grep -qw Ranzel && targets+=(Ranzel)
+    echo "${targets[@]}"
 }
 
 # The library's tests once more under AddressSanitizer and UBSan: the engine
@@ -62,7 +75,9 @@ test)
     ;;
 run)
     install_packages
-    build
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    # shellcheck disable=SC2046
+    build $(run_targets)
     run_chart_program
     ;;
 *)

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/BulkAllocator.h"
 #include "core/Date.h"
 #include "core/DateIndex.h"
 #include "core/String.h"
@@ -34,9 +35,9 @@ struct CDayRecord {
 
 // The daily series: bars ascending by date, held by value in one vector.
 // Nothing enforces the order; the readers keep the file's order.
-class CChart : public std::vector<CDayRecord> {
+class CChart : public std::vector<CDayRecord, BulkAllocator<CDayRecord>> {
 public:
-    using std::vector<CDayRecord>::vector;
+    using std::vector<CDayRecord, BulkAllocator<CDayRecord>>::vector;
     CChart() = default;
     CChart(const CChart& other) = default;
     CChart& operator=(const CChart& other) = default;

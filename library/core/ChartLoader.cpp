@@ -29,26 +29,32 @@ bool BrandFilePath(const String& folder, const char* prefix, const String& code,
     return true;
 }
 
-// Positions the file at the first of its last `count` whole records, counted
-// from the start so that stray trailing bytes cannot misalign them.
-bool SeekToLast(FILE* file, int count, size_t recordSize) {
-    if (count <= 0) return true;
-    if (fseeko(file, 0, SEEK_END) != 0) return false;
+// Positions the file at the first of its last `count` whole records (all
+// when count is 0 or less), counted from the start so that stray trailing
+// bytes cannot misalign them. The number of whole records from there on, or
+// -1 when the size or the seek failed.
+off_t SeekToLast(FILE* file, int count, size_t recordSize) {
+    if (fseeko(file, 0, SEEK_END) != 0) return -1;
     const off_t size = ftello(file);
-    if (size < 0) return false;
+    if (size < 0) return -1;
     const off_t whole = size / static_cast<off_t>(recordSize);
-    const off_t start = whole > count ? (whole - count) * static_cast<off_t>(recordSize) : 0;
-    return fseeko(file, start, SEEK_SET) == 0;
+    const off_t first = count > 0 && whole > count ? whole - count : 0;
+    if (fseeko(file, first * static_cast<off_t>(recordSize), SEEK_SET) != 0) return -1;
+    return whole - first;
 }
 
-template <typename Decode>
-int LoadFile(const String& path, int count, size_t recordSize, Decode decode) {
+// `reserve` learns how many records there are before `decode` sees the
+// first, so a series is sized once.
+template <typename Reserve, typename Decode>
+int LoadFile(const String& path, int count, size_t recordSize, Reserve reserve, Decode decode) {
     FILE* file = platform::fs::Open(path, "rb");
     if (!file) return -1;
-    if (!SeekToLast(file, count, recordSize)) {
+    const off_t records = SeekToLast(file, count, recordSize);
+    if (records < 0) {
         std::fclose(file);
         return -3;
     }
+    reserve(static_cast<size_t>(records));
     const long left = ReadRecordBlocks(file, recordSize, decode);
     std::fclose(file);
     // Bytes too few to hold a date end the file quietly; a record cut after
@@ -102,10 +108,13 @@ CChartLoaderFile::CChartLoaderFile(const String& folder, const String& code, int
 int CChartLoaderFile::Load(CChart& chart) {
     String path;
     if (!PriceFilePath(folder, code, path)) return -1;
-    const int result = LoadFile(path, count, kPriceRecordSize, [&chart](const char* p) {
-        CDayRecord bar;
-        if (ReadPriceRecord(p, bar)) chart.push_back(bar);
-    });
+    const int result = LoadFile(
+        path, count, kPriceRecordSize,
+        [&chart](size_t records) { chart.reserve(chart.size() + records); },
+        [&chart](const char* p) {
+            CDayRecord bar;
+            if (ReadPriceRecord(p, bar)) chart.push_back(bar);
+        });
     // Days before the brand's first trade are stored as zero bars.
     if (result == 0) chart.DropLeadingEmptyBars();
     return result;
@@ -117,8 +126,11 @@ CMarginLoaderFile::CMarginLoaderFile(const String& folder, const String& code, i
 int CMarginLoaderFile::Load(CMargin& margin) {
     String path;
     if (!MarginFilePath(folder, code, path)) return -1;
-    return LoadFile(path, count, kMarginRecordSize, [&margin](const char* p) {
-        CMarginRecord entry;
-        if (ReadMarginRecord(p, entry)) margin.push_back(entry);
-    });
+    return LoadFile(
+        path, count, kMarginRecordSize,
+        [&margin](size_t records) { margin.reserve(margin.size() + records); },
+        [&margin](const char* p) {
+            CMarginRecord entry;
+            if (ReadMarginRecord(p, entry)) margin.push_back(entry);
+        });
 }

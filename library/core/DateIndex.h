@@ -9,8 +9,8 @@ enum FindMode { kFindExact = 0, kFindAtOrAfter = 1, kFindAtOrBefore = 2 };
 
 // Binary search of a sequence ascending by `date` (a CDate) for the
 // yyyymmdd value d; the index found goes to `index`.
-template <typename Record>
-bool FindDateIndex(const std::vector<Record>& records, int d, int& index, int mode) {
+template <typename Record, typename Allocator>
+bool FindDateIndex(const std::vector<Record, Allocator>& records, int d, int& index, int mode) {
     if (records.empty()) return false;
     if (d > records.back().date.ToInt()) {
         if (mode != kFindAtOrBefore) return false;

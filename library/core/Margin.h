@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/BulkAllocator.h"
 #include "core/Date.h"
 #include "core/DateIndex.h"
 
@@ -18,9 +19,9 @@ struct CMarginRecord {
 };
 
 // Entries ascending by date, held by value in one vector.
-class CMargin : public std::vector<CMarginRecord> {
+class CMargin : public std::vector<CMarginRecord, BulkAllocator<CMarginRecord>> {
 public:
-    using std::vector<CMarginRecord>::vector;
+    using std::vector<CMarginRecord, BulkAllocator<CMarginRecord>>::vector;
     CMargin() = default;
     CMargin(const CMargin& other) = default;
     CMargin& operator=(const CMargin& other) = default;

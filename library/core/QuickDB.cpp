@@ -8,6 +8,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "core/BulkAllocator.h"
 #include "core/ChartLoader.h"
 #include "core/LittleEndian.h"
 #include "core/RecordFile.h"
@@ -64,6 +65,17 @@ struct Header {
     int brandCount = 0;
 };
 
+// Header dates: both 0 in a file without records, otherwise two dates of
+// four-digit years in order. Anything else is a broken file; a reader that
+// believed it would count the business days of thousands of years.
+bool HeaderDatesValid(const Header& header) {
+    if (header.beginDate == 0 && header.endDate == 0) return true;
+    CDate begin;
+    CDate end;
+    return begin.FromInt(header.beginDate) && end.FromInt(header.endDate) && begin.year <= 9999 &&
+           end.year <= 9999 && header.beginDate <= header.endDate;
+}
+
 String CodeFromBytes(const char* p) {
     return String(p, strnlen(p, kCodeSize));
 }
@@ -97,7 +109,7 @@ public:
     FILE* Get() const { return file; }
     off_t Size() const { return size; }
 
-    // Reads the header; false when it is short or of another kind.
+    // Reads the header; false when it is short, of another kind or broken.
     bool ReadHeader(const char* magic, Header& header) {
         if (fseeko(file, 0, SEEK_END) != 0 || (size = ftello(file)) < 0 ||
             fseeko(file, 0, SEEK_SET) != 0)
@@ -108,13 +120,14 @@ public:
         header.beginDate = le::GetInt32(bytes + 8);
         header.endDate = le::GetInt32(bytes + 12);
         header.brandCount = le::GetInt32(bytes + 16);
-        return header.brandCount >= 0;
+        return header.brandCount >= 0 && HeaderDatesValid(header);
     }
 
     // The brand table must be there whole; its size is checked against the
     // file's before anything is read, so a wild count allocates nothing.
     bool TableFits(const Header& header) const {
-        return static_cast<int64_t>(kHeaderSize) + int64_t{header.brandCount} * static_cast<int64_t>(kCodeSize) <=
+        return static_cast<int64_t>(kHeaderSize) +
+                   int64_t{header.brandCount} * static_cast<int64_t>(kCodeSize) <=
                static_cast<int64_t>(size);
     }
 
@@ -150,9 +163,11 @@ bool ReadHeaderOf(const String& path, CDate* beginDate, CDate* endDate, std::set
     return true;
 }
 
-// Reads every record of the file and hands it to `add` with its code. A
-// brand's records come in runs, so the code is compared bytewise with the
-// previous one and only a new code reaches `add` as such.
+// Reads every record of the file into the series that `seriesFor` gives for
+// its code. A brand's records come in runs, so the code is compared bytewise
+// with the previous one and only a new run looks its series up. A first pass
+// counts each brand's records, so every series is sized once and its bars are
+// written where they stay: no growth, no copies, no memory touched twice.
 template <typename Kind, typename SeriesFor>
 int LoadRecords(const String& path, SeriesFor seriesFor) {
     QuickFile file(path, "rb");
@@ -160,7 +175,26 @@ int LoadRecords(const String& path, SeriesFor seriesFor) {
     Header header;
     if (!file.ReadHeader(Kind::kMagic, header)) return -2;
     if (!file.SkipTable(header)) return -3;
+    const off_t records = ftello(file.Get());
+    if (records < 0) return -1;
+
+    std::map<String, size_t> counts;
     char lastCode[kCodeSize] = {};
+    size_t* count = nullptr;
+    ReadRecordBlocks(file.Get(), Kind::kRecordSize, [&](const char* p) {
+        if (!count || std::memcmp(lastCode, p, kCodeSize) != 0) {
+            std::memcpy(lastCode, p, kCodeSize);
+            count = &counts[CodeFromBytes(p)];
+        }
+        ++*count;
+    });
+    std::clearerr(file.Get());
+    if (fseeko(file.Get(), records, SEEK_SET) != 0) return -1;
+    size_t total = 0;
+    for (const auto& [code, n] : counts)
+        total += n;
+    const CBulkLoadScope bulk(total * sizeof(typename Kind::Record));
+
     typename Kind::Series* series = nullptr;
     // A cut record at the end is dropped; a failed read ends the records
     // read so far, as the file gives nothing more.
@@ -169,7 +203,12 @@ int LoadRecords(const String& path, SeriesFor seriesFor) {
         if (!Kind::Decode(p + kCodeSize, record)) return;
         if (!series || std::memcmp(lastCode, p, kCodeSize) != 0) {
             std::memcpy(lastCode, p, kCodeSize);
-            series = &seriesFor(CodeFromBytes(p));
+            const String code = CodeFromBytes(p);
+            series = &seriesFor(code);
+            if (series->empty()) {
+                auto found = counts.find(code);
+                if (found != counts.end()) series->reserve(found->second);
+            }
         }
         series->push_back(record);
     });

@@ -7,6 +7,7 @@
 #include "core/PrivateBrand.h"
 #include "core/QuickDB.h"
 #include "core/Ranzel3.h"
+#include "core/TextUtil.h"
 #include "platform/fs.h"
 #include "platform/text.h"
 
@@ -17,6 +18,11 @@
 namespace {
 
 constexpr int kLastDate = 99991231;
+
+// Records read one by one before a pass is taken to touch many brands and
+// the whole table is read: one query for every record costs about as much as
+// a few hundred single ones.
+constexpr int kBrandMissesBeforeTable = 64;
 
 // Requests come from keyword arguments and multiplications; anything below 0
 // reads like 0 (all bars) and anything beyond an int saturates.
@@ -78,11 +84,26 @@ CStockPool& CStockPool::GetInstance() {
 
 bool CStockPool::EnsureBrand(const String& code) {
     if (brands.count(code)) return true;
+    // A pass over many brands reads the table once instead of once per brand.
+    if (!allBrandsLoaded && ++brandMisses == kBrandMissesBeforeTable) {
+        PrefetchBrands();
+        if (brands.count(code)) return true;
+    }
     CBrandRecord record;
     // Nothing is cached on failure, so an unknown brand is asked for again.
     if (!database.GetBrand(code, record)) return false;
     brands[code] = record;
     return true;
+}
+
+void CStockPool::PrefetchBrands() {
+    std::vector<CBrandRecord> records;
+    if (!database.GetAllBrands(records)) return;
+    for (CBrandRecord& record : records) {
+        // As a read of the one brand gives it: the name without leading blanks.
+        record.name = TrimLeftCopy(record.name);
+        brands.try_emplace(record.code, std::move(record));
+    }
 }
 
 const CBrandRecord* CStockPool::GetBrandRecord(const String& code) {
@@ -365,6 +386,7 @@ void CStockPool::ClearBrand(const String& code) {
     }
     brands.clear();
     allBrandsLoaded = false;
+    brandMisses = 0;
 }
 
 void CStockPool::ClearDivide(const String& code) {

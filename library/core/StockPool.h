@@ -95,6 +95,9 @@ private:
 
     bool HasCutOff() const { return !cutOffDate.IsEmpty(); }
     bool EnsureBrand(const String& code);
+    // Caches every record of the table not cached yet, each as a read of
+    // the one brand would give it.
+    void PrefetchBrands();
     bool EnsureDivide(const String& code);
     ChartEntry* EnsureChart(const String& code, int count);
     MarginEntry* EnsureMargin(const String& code, int count);
@@ -112,6 +115,8 @@ private:
     CRanzel3& database;
     std::map<String, CBrandRecord> brands;
     bool allBrandsLoaded = false;
+    // Records read one by one since the records were last dropped.
+    int brandMisses = 0;
     std::map<String, CDivide> divides;
     bool allDividesLoaded = false;
     CDate cutOffDate;

@@ -22,6 +22,9 @@ int ParseInt(std::string_view text);
 double ParseDouble(std::string_view text);
 
 String IntToString(int value);
+// printf's "%.*f" (the standard defines to_chars's fixed form so), without
+// printf's cost, which lists of thousands of cells notice.
+String FormatFixed(double value, int decimals);
 String FormatIntThousands(int value);
 // The integer part only, the fraction dropped (-0.5 gives "-0").
 String FormatDoubleThousands(double value);

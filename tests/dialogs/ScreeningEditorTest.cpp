@@ -44,7 +44,7 @@ protected:
 };
 
 TEST_F(ScreeningEditorTest, ListsTheScreeningsLastFirst) {
-    CScreeningEditor editor(manager, folder.Path(), nullptr);
+    CScreeningEditor editor(manager, nullptr);
     std::vector<std::string> names;
     for (CFilterScreening* filter : editor.ListFilters())
         names.push_back(filter->GetName());
@@ -53,10 +53,10 @@ TEST_F(ScreeningEditorTest, ListsTheScreeningsLastFirst) {
 }
 
 TEST_F(ScreeningEditorTest, SaveWritesOnlyAConditionThatParses) {
-    CScreeningEditor none(manager, folder.Path(), nullptr);
+    CScreeningEditor none(manager, nullptr);
     EXPECT_EQ(none.Save("PRICE() >="), Save::kNoFilter);
 
-    CScreeningEditor editor(manager, folder.Path(), Find("B"));
+    CScreeningEditor editor(manager, Find("B"));
     const std::string before = folder.Read("B.qf4");
     for (const char* bad : {"PRICE() >=", "", "  \r\n"}) {
         EXPECT_EQ(editor.Save(bad), Save::kBadCondition) << bad;
@@ -68,7 +68,7 @@ TEST_F(ScreeningEditorTest, SaveWritesOnlyAConditionThatParses) {
 }
 
 TEST_F(ScreeningEditorTest, SaveCutsTheConditionAt510Bytes) {
-    CScreeningEditor editor(manager, folder.Path(), Find("A"));
+    CScreeningEditor editor(manager, Find("A"));
     std::string kept = "11111";
     while (kept.size() < 510)
         kept += " OR 1";
@@ -79,10 +79,10 @@ TEST_F(ScreeningEditorTest, SaveCutsTheConditionAt510Bytes) {
 }
 
 TEST_F(ScreeningEditorTest, DeleteRemovesTheFileAndASaveWritesItAgain) {
-    CScreeningEditor none(manager, folder.Path(), nullptr);
+    CScreeningEditor none(manager, nullptr);
     EXPECT_EQ(none.Delete(), CScreeningEditor::DeleteResult::kNoFilter);
 
-    CScreeningEditor editor(manager, folder.Path(), Find("C"));
+    CScreeningEditor editor(manager, Find("C"));
     EXPECT_EQ(editor.Delete(), CScreeningEditor::DeleteResult::kDeleted);
     EXPECT_FALSE(platform::fs::Exists(folder.File("C.qf4")));
     EXPECT_EQ(editor.Delete(), CScreeningEditor::DeleteResult::kFailed);
@@ -91,13 +91,13 @@ TEST_F(ScreeningEditorTest, DeleteRemovesTheFileAndASaveWritesItAgain) {
     EXPECT_EQ(Section("C.qf4", "Config"), "CondExpr=1;Name=C;");
 
     CFilterScreening unsaved("1", "Unsaved");
-    CScreeningEditor noFile(manager, folder.Path(), &unsaved);
+    CScreeningEditor noFile(manager, &unsaved);
     EXPECT_EQ(noFile.Delete(), CScreeningEditor::DeleteResult::kFailed);
 }
 
 TEST_F(ScreeningEditorTest, CreateRefusesNamesItMayNotUse) {
     folder.Write("Broken.qf4", "not a screening\r\n"); // a file the manager did not load
-    CScreeningEditor editor(manager, folder.Path(), Find("A"));
+    CScreeningEditor editor(manager, Find("A"));
     struct Case {
         const char* name;
         Create expected;
@@ -115,7 +115,7 @@ TEST_F(ScreeningEditorTest, CreateRefusesNamesItMayNotUse) {
 }
 
 TEST_F(ScreeningEditorTest, CreateWritesANewScreeningAndSelectsIt) {
-    CScreeningEditor editor(manager, folder.Path(), nullptr);
+    CScreeningEditor editor(manager, nullptr);
     EXPECT_EQ(editor.Create("高配当"), Create::kCreated);
     ASSERT_NE(editor.GetCurrent(), nullptr);
     EXPECT_EQ(editor.GetCurrent()->GetName(), "高配当");
@@ -129,7 +129,8 @@ TEST_F(ScreeningEditorTest, CreateWritesANewScreeningAndSelectsIt) {
 }
 
 TEST_F(ScreeningEditorTest, AWriteFailureKeepsTheConditionInMemory) {
-    CScreeningEditor editor(manager, folder.File("missing/folder"), nullptr);
+    manager.LoadAll(folder.File("missing/folder")); // new screenings go there
+    CScreeningEditor editor(manager, nullptr);
     EXPECT_EQ(editor.Create("New"), Create::kCreated); // not reported
     EXPECT_EQ(editor.Save("PRICE() >= 5"), Save::kWriteFailed);
     EXPECT_EQ(editor.GetConditionText(), "PRICE() >= 5");
@@ -137,10 +138,10 @@ TEST_F(ScreeningEditorTest, AWriteFailureKeepsTheConditionInMemory) {
 }
 
 TEST_F(ScreeningEditorTest, EasyAnswersReplaceTheSectionAndLeaveTheCondition) {
-    CScreeningEditor none(manager, folder.Path(), nullptr);
+    CScreeningEditor none(manager, nullptr);
     EXPECT_EQ(none.GetEasyAnswers(), nullptr);
 
-    CScreeningEditor editor(manager, folder.Path(), Find("A"));
+    CScreeningEditor editor(manager, Find("A"));
     const CVariantMap* stored = editor.GetEasyAnswers();
     ASSERT_NE(stored, nullptr);
     EXPECT_TRUE(stored->empty());

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <tuple>
 
 namespace {
 
@@ -237,6 +239,38 @@ TEST_F(StockPoolTest, RecordsAndSplitListsAreCachedAndReplacedInPlace) {
     EXPECT_FALSE(m_pool.LoadAllBrands());
 }
 
+// A pass over many brands reads the table once; every record must still be
+// the one a read of that brand alone gives (its name without leading blanks).
+TEST_F(StockPoolTest, APassOverManyBrandsGetsTheRecordsOfSingleReads) {
+    StringList codes;
+    for (int k = 0; k < 100; ++k) {
+        const String code = std::to_string(2000 + k);
+        m_folder.AddBrand(code.c_str(), 1, k == 90 ? "  極洋 " : "テスト", k, k * 2.5, k * 0.5);
+        codes.push_back(code);
+    }
+    std::vector<CBrandRecord> single(codes.size());
+    for (size_t k = 0; k < codes.size(); ++k)
+        ASSERT_TRUE(m_folder.Database().GetBrand(codes[k], single[k]));
+    EXPECT_EQ("極洋", single[90].name);
+
+    for (size_t k = 0; k < 70; ++k)
+        ASSERT_TRUE(m_pool.GetBrandRecord(codes[k]));
+    m_folder.Database().Disconnect();
+    for (size_t k = 0; k < codes.size(); ++k) {
+        const CBrandRecord* record = m_pool.GetBrandRecord(codes[k]);
+        ASSERT_TRUE(record) << codes[k] << " comes from the one read of the table";
+        const CBrandRecord& want = single[k];
+        EXPECT_EQ(std::tie(want.code, want.category, want.market, want.business, want.name,
+                           want.tradeUnit, want.lending, want.sharesIssued, want.dividend, want.eps,
+                           want.bps),
+                  std::tie(record->code, record->category, record->market, record->business,
+                           record->name, record->tradeUnit, record->lending, record->sharesIssued,
+                           record->dividend, record->eps, record->bps))
+            << codes[k];
+    }
+    EXPECT_FALSE(m_pool.GetBrandRecord("9999")) << "an unknown brand is still asked for";
+}
+
 TEST_F(StockPoolTest, SearchMatchesCodePrefixesOrWholeCharactersOfNames) {
     // ア is 0x83 0x41: its trail byte is the letter A.
     m_folder.AddBrand("1301", 1, "アセット");
@@ -301,6 +335,12 @@ TEST_F(StockPoolTest, BrokenOrMissingDataGivesNullOrFalse) {
     EXPECT_FALSE(m_pool.LoadQuickMarginFile());
     m_folder.Folder().Write("daily/quick2.dat", "QDB2 not really");
     EXPECT_TRUE(m_pool.HasQuickFile());
+    EXPECT_FALSE(m_pool.LoadQuickFile());
+    // A header ending on the last date there is: broken, not 212,000 years to count.
+    std::string wild = "QDB2";
+    for (int32_t v : {1, 20240301, 2147481231, 0})
+        wild.append(reinterpret_cast<const char*>(&v), 4);
+    m_folder.Folder().Write("daily/quick2.dat", wild);
     EXPECT_FALSE(m_pool.LoadQuickFile());
 
     m_folder.WritePrices("1301", CChart());

@@ -19,15 +19,22 @@ TEST(PlatformText, RoundTripsJapaneseThroughUtf8AndUtf16) {
 }
 
 TEST(PlatformText, StrictConversionsRefuseWhatHasNoForm) {
-    EXPECT_FALSE(Cp932ToUtf8(std::string("\x81", 1)));          // lead byte cut off
-    EXPECT_FALSE(Utf8ToCp932("\xF0\x9F\x98\x80"));               // emoji: no CP932 form
-    EXPECT_FALSE(Utf8ToCp932("\xC3"));                           // broken UTF-8
+    EXPECT_FALSE(Cp932ToUtf8(std::string("\x81", 1))); // lead byte cut off
+    EXPECT_FALSE(Utf8ToCp932("\xF0\x9F\x98\x80"));     // emoji: no CP932 form
+    EXPECT_FALSE(Utf8ToCp932("\xC3"));                 // broken UTF-8
     EXPECT_EQ(Utf8ToCp932("").value_or("x"), "");
+    // Converters are kept for reuse: a failure leaves nothing behind.
+    EXPECT_EQ(Cp932ToUtf8("\x95\x5C").value_or(""), "\xE8\xA1\xA8");
+    EXPECT_EQ(Utf8ToCp932("\xE8\xA1\xA8").value_or(""), "\x95\x5C");
 }
 
 TEST(PlatformText, LossyFormsReplaceOnlyTheBadCharacter) {
-    EXPECT_EQ(Utf8ToCp932Lossy("a\xF0\x9F\x98\x80" "b"), "a?b");
-    EXPECT_EQ(Utf8ToCp932Lossy("a\xFF" "b"), "a?b");
+    EXPECT_EQ(Utf8ToCp932Lossy("a\xF0\x9F\x98\x80"
+                               "b"),
+              "a?b");
+    EXPECT_EQ(Utf8ToCp932Lossy("a\xFF"
+                               "b"),
+              "a?b");
     EXPECT_EQ(Utf16ToCp932Lossy(u"x\U0001F600y"), "x?y");
     EXPECT_EQ(Cp932ToUtf8Lossy(std::string("a\x81", 2)), "a\xEF\xBF\xBD");
 }
