@@ -5,6 +5,7 @@
 #include "core/SettingsDocument.h"
 #include "dialogs/ColorButton.h"
 #include "dialogs/ConfigListView.h"
+#include "dialogs/NewNameDlg.h"
 #include "platform/ui.h"
 
 #include <cmath>
@@ -17,7 +18,6 @@
 #include <wx/settings.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/textdlg.h>
 
 namespace {
 
@@ -51,10 +51,10 @@ std::optional<CFontSetting> ChooseFont(wxWindow* owner, const CFontSetting& curr
     return FontSettingFrom(font, ChooseColour(owner, current.colour).value_or(current.colour));
 }
 
-std::optional<String> AskNameInBox(wxWindow* owner, const String& caption, const String& label) {
-    wxTextEntryDialog dialog(owner, ToWx(label), ToWx(caption));
-    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
-    return FromWx(dialog.GetValue());
+std::optional<String> PromptForName(wxWindow* owner, const String& caption, const String& label) {
+    CNewNameDlg prompt(caption, label);
+    if (prompt.DoModal(owner) != 1) return std::nullopt;
+    return prompt.GetName();
 }
 
 // A combo is refilled only when its names changed, so that it does not flicker.
@@ -76,7 +76,7 @@ CFontSetting FontSettingFrom(const wxFont& font, int colour) {
 }
 
 CConfigDlg::Choosers CConfigDlg::SystemChoosers() {
-    return {ChooseColour, ChooseFont, AskNameInBox};
+    return {ChooseColour, ChooseFont, PromptForName};
 }
 
 CConfigDlg::CConfigDlg(wxWindow* parent, const String& profileFolder)

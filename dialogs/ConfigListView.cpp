@@ -31,11 +31,20 @@ void CConfigListViewCtrl::SetCellText(int row, int column, const String& text) {
 }
 
 int CConfigListViewCtrl::RowHeight() const {
+    if (m_rowHeight > 0) return m_rowHeight;
     wxClientDC dc(const_cast<CConfigListViewCtrl*>(this));
     dc.SetFont(GetFont());
     wxCoord width = 0, height = 0, descent = 0, leading = 0;
     dc.GetTextExtent("Mg", &width, &height, &descent, &leading);
-    return height + leading + 2;
+    m_rowHeight = height + leading + 2;
+    return m_rowHeight;
+}
+
+bool CConfigListViewCtrl::SetFont(const wxFont& font) {
+    if (!wxVListBox::SetFont(font)) return false;
+    m_rowHeight = 0;
+    RefreshAll();
+    return true;
 }
 
 wxCoord CConfigListViewCtrl::OnMeasureItem(size_t) const {

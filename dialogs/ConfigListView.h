@@ -22,8 +22,10 @@ public:
     const String& GetCellText(int row, int column) const;
     // Repaints the row when its text changed.
     void SetCellText(int row, int column, const String& text);
-    // Row height: the font's height and external leading, plus 2 pixels.
+    // Row height: the font's height and external leading, plus 2 pixels;
+    // measured once per font.
     int RowHeight() const;
+    bool SetFont(const wxFont& font) override;
     // One row's cells, each clipped to its column.
     void DrawRow(wxDC& dc, const wxRect& rect, size_t row, bool selected) const;
 
@@ -35,4 +37,5 @@ protected:
 private:
     std::vector<int> m_widths;
     std::vector<std::array<String, 2>> m_rows;
+    mutable int m_rowHeight = 0;
 };

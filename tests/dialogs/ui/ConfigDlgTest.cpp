@@ -2,10 +2,12 @@
 // them: rows, edit box, colour and font choosers, combos, buttons and OK,
 // with the message boxes and the choosers answered by the test.
 #include "../../library/ScratchFolder.h"
+#include "ModalDriver.h"
 #include "core/SettingsDocument.h"
 #include "dialogs/ColorButton.h"
 #include "dialogs/ConfigDlg.h"
 #include "dialogs/ConfigListView.h"
+#include "dialogs/NewNameDlg.h"
 #include "platform/ui.h"
 
 #include <gtest/gtest.h>
@@ -280,6 +282,25 @@ TEST_F(ConfigDlgTest, AStandardStyleThenOkMakesTheCurrentStyle) {
     // The merged values were written with OK.
     EXPECT_EQ(ReadFile("mine.qf1").Get("CR_Chart_Back").ToString(), "0");
     EXPECT_EQ(ReadFile("0.qf1").size(), 1u);
+}
+
+// Without a test's chooser, New asks through the name prompt.
+TEST_F(ConfigDlgTest, NewAsksThroughTheNamePrompt) {
+    folder.Write("0.qf1", "");
+    Open();
+    dialog->SetChoosers(CConfigDlg::SystemChoosers());
+    std::string promptTitle;
+    wxTheApp->CallAfter([&] {
+        wxDialog* prompt = ShownModal();
+        ASSERT_NE(prompt, nullptr);
+        promptTitle = FromWx(prompt->GetTitle());
+        ::Type(prompt, CNewNameDlg::kIdName, "新しい設定");
+        ::Click(prompt, wxID_OK);
+    });
+    Press(CConfigDlg::kIdNew);
+    EXPECT_EQ(promptTitle, "新規設定の作成");
+    EXPECT_EQ(FromWx(dialog->GetUserSettingsCombo()->GetStringSelection()), "新しい設定");
+    EXPECT_EQ(folder.Read("新しい設定.qf1"), "");
 }
 
 TEST(FontSettingFrom, TakesSizeWeightSlantAndTheColourBeside) {
