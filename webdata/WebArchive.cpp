@@ -9,16 +9,9 @@
 #include "webdata/BufferFile.h"
 #include "webdata/TempFile.h"
 #include "webdata/WebHosts.h"
+#include "webdata/WebSites.h"
 
 namespace {
-
-CDate DateOf(const std::tm& now) {
-    CDate d;
-    d.year = now.tm_year + 1900;
-    d.month = now.tm_mon + 1;
-    d.day = now.tm_mday;
-    return d;
-}
 
 CDate LatestWeekday(const std::tm& now, int weekday) {
     CDate d = DateOf(now);
