@@ -34,7 +34,35 @@ void ToPriceRecords(const CWebHistoryRecords& history, CWebPriceRecords& records
 
 } // namespace
 
-CWebMarket::CWebMarket(std::unique_ptr<CArchiveSource> archive) : m_archive(std::move(archive)) {
+CWebArchiveSource::CWebArchiveSource(std::unique_ptr<CWebArchive> archive)
+    : m_archive(archive ? std::move(archive) : std::make_unique<CWebArchive>()),
+      m_clock(SystemWebClock()) {}
+
+int CWebArchiveSource::GetBrand(const String& code, CBrandRecord& record) {
+    return m_archive->GetBrand(code, record, m_clock());
+}
+
+int CWebArchiveSource::GetDivide(const String& code, std::vector<CDivideRow>& rows) {
+    return m_archive->GetDivide(code, rows, m_clock());
+}
+
+int CWebArchiveSource::GetPrices(int& cursor, int lastDate, const String& code,
+                                 CWebPriceRecords& records, bool& needsAdjustment) {
+    return m_archive->GetPrices(cursor, lastDate, code, records, needsAdjustment, m_clock());
+}
+
+int CWebArchiveSource::GetLastPrices(int& index, const StringList& codes,
+                                     CWebPriceRecords& records) {
+    return m_archive->GetLastPrices(index, codes, records, m_clock());
+}
+
+int CWebArchiveSource::GetMargin(int& cursor, int lastDate, const String& code,
+                                 CWebMarginRecords& records) {
+    return m_archive->GetMargin(cursor, lastDate, code, records, m_clock());
+}
+
+CWebMarket::CWebMarket(std::unique_ptr<CArchiveSource> archive)
+    : m_archive(archive ? std::move(archive) : std::make_unique<CWebArchiveSource>()) {
     SetSites(CWebSites::FromHosts(CWebHosts()));
 }
 
@@ -53,10 +81,11 @@ void CWebMarket::SetSites(const CWebSites& sites) {
 void CWebMarket::SetClock(const CWebClock& clock) {
     m_stock.SetClock(clock);
     m_history.SetClock(clock);
+    m_archive->SetClock(clock);
 }
 
 int CWebMarket::GetBrand(const String& code, CBrandRecord& record) {
-    if (m_archiveFirst && m_archive) {
+    if (m_archiveFirst) {
         int result = m_archive->GetBrand(code, record);
         if (result >= 0) return result;
     }
@@ -64,7 +93,7 @@ int CWebMarket::GetBrand(const String& code, CBrandRecord& record) {
 }
 
 int CWebMarket::GetDivide(const String& code, std::vector<CDivideRow>& rows) {
-    if (m_archiveFirst && m_archive) {
+    if (m_archiveFirst) {
         int result = m_archive->GetDivide(code, rows);
         if (result >= 0) return result;
     }
@@ -73,7 +102,7 @@ int CWebMarket::GetDivide(const String& code, std::vector<CDivideRow>& rows) {
 
 int CWebMarket::GetPrices(int& cursor, int lastDate, const String& code, CWebPriceRecords& records,
                           bool& needsAdjustment) {
-    if (m_archiveFirst && m_archive) {
+    if (m_archiveFirst) {
         int result = m_archive->GetPrices(cursor, lastDate, code, records, needsAdjustment);
         if (result >= 0) {
             DropUndated(records);
@@ -88,7 +117,7 @@ int CWebMarket::GetPrices(int& cursor, int lastDate, const String& code, CWebPri
 }
 
 int CWebMarket::GetLastPrices(int& index, const StringList& codes, CWebPriceRecords& records) {
-    if (m_archiveFirst && m_archive) {
+    if (m_archiveFirst) {
         int result = m_archive->GetLastPrices(index, codes, records);
         if (result >= 0) {
             DropUndated(records);
@@ -104,7 +133,7 @@ int CWebMarket::GetLastPrices(int& index, const StringList& codes, CWebPriceReco
 
 int CWebMarket::GetMargin(int& cursor, int lastDate, const String& code,
                           CWebMarginRecords& records) {
-    if (m_archiveFirst && m_archive) {
+    if (m_archiveFirst) {
         int result = m_archive->GetMargin(cursor, lastDate, code, records);
         if (result >= 0) {
             DropUndated(records);
@@ -122,6 +151,6 @@ int CWebMarket::GetBrandList(int page, StringList& codes) {
 
 String CWebMarket::GetErrorText(int code) const {
     if (code >= 0) return "成功";
-    if (code >= -29999 && code <= -20000 && m_archive) return m_archive->GetErrorText(code);
+    if (code >= -29999 && code <= -20000) return m_archive->GetErrorText(code);
     return CWebStock::GetErrorText(code);
 }

@@ -6,6 +6,7 @@
 
 #include "core/DBRows.h"
 #include "core/String.h"
+#include "webdata/WebArchive.h"
 #include "webdata/WebHistory.h"
 #include "webdata/WebRecords.h"
 #include "webdata/WebStock.h"
@@ -27,11 +28,33 @@ public:
                           CWebMarginRecords& records) = 0;
     // The text of a result in the archive's band, -29999 to -20000.
     virtual String GetErrorText(int code) const = 0;
+    virtual void SetClock(const CWebClock&) {}
+};
+
+// The archive server's downloader as the facade's archive.
+class CWebArchiveSource : public CArchiveSource {
+public:
+    // Without an archive, one on the archive server of the host settings.
+    explicit CWebArchiveSource(std::unique_ptr<CWebArchive> archive = nullptr);
+
+    int GetBrand(const String& code, CBrandRecord& record) override;
+    int GetDivide(const String& code, std::vector<CDivideRow>& rows) override;
+    int GetPrices(int& cursor, int lastDate, const String& code, CWebPriceRecords& records,
+                  bool& needsAdjustment) override;
+    int GetLastPrices(int& index, const StringList& codes, CWebPriceRecords& records) override;
+    int GetMargin(int& cursor, int lastDate, const String& code,
+                  CWebMarginRecords& records) override;
+    String GetErrorText(int code) const override { return CWebArchive::GetErrorText(code); }
+    void SetClock(const CWebClock& clock) override { m_clock = clock; }
+
+private:
+    std::unique_ptr<CWebArchive> m_archive;
+    CWebClock m_clock;
 };
 
 class CWebMarket {
 public:
-    // Without a source the archive downloader of the archive server is used.
+    // Without a source, the archive server's downloader (CWebArchiveSource).
     explicit CWebMarket(std::unique_ptr<CArchiveSource> archive = nullptr);
     virtual ~CWebMarket();
     CWebMarket(const CWebMarket&) = delete;

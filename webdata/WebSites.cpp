@@ -1,6 +1,7 @@
 // The system clock for the page readers.
 #include "webdata/WebSites.h"
 
+#include "core/SettingsDocument.h"
 #include "platform/clock.h"
 #include "webdata/WebHosts.h"
 
@@ -17,6 +18,21 @@ CWebSites CWebSites::FromHosts(const CWebHosts& hosts) {
     sites.brokerFutures = hosts.Get("BrokerFuturesHost", "broker.example.jp");
     sites.caFile = hosts.GetCAFile();
     return sites;
+}
+
+int LoadPrivateBrandAddresses(const String& confPath) {
+    CVariantMap conf;
+    if (!conf.LoadFile(confPath, false)) return 0;
+    CVariantMap& section = CSettingsDocument::GetInstance().GetSection("PrivateBrand");
+    int copied = 0;
+    for (const auto& [key, value] : conf) {
+        if (key.rfind("HistoryURL_", 0) != 0 && key.rfind("QuoteURL_", 0) != 0) continue;
+        const String url = value.ToString();
+        if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) continue;
+        section.Set(key, value);
+        ++copied;
+    }
+    return copied;
 }
 
 CWebClock SystemWebClock() {

@@ -28,6 +28,12 @@ struct CWebSites {
     static CWebSites FromHosts(const CWebHosts& hosts);
 };
 
+// Copies the pseudo-brands' page addresses ("HistoryURL_<code>",
+// "QuoteURL_<code>") of a Ranzel.conf file into the settings section
+// "PrivateBrand", where the pseudo-brand table reads them. Only http and
+// https addresses are taken. Returns the number copied.
+int LoadPrivateBrandAddresses(const String& confPath);
+
 // The local time now; readers take it from here, tests set a fixed one.
 using CWebClock = std::function<std::tm()>;
 CWebClock SystemWebClock();

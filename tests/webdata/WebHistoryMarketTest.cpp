@@ -272,3 +272,25 @@ TEST(WebConversions, ChartAndMarginAppendOrReplace) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(WebMarketWithArchiveServer, UnreachableArchiveFallsBackToTheStockPage) {
+    LocalServer server;
+    // Port 1 on the loopback refuses connections: the archive fails with -1002.
+    auto archive = std::make_unique<CWebArchive>("127.0.0.1:1");
+    archive->GetClient().retryWait = 0;
+    CWebMarket market(std::make_unique<CWebArchiveSource>(std::move(archive)));
+    market.SetSites(SitesOf(server));
+    ServeUtf8(
+        server, "/quote/7203",
+        u8"<div class=\"stockMainTabName\">東証P</div><div class=\"stocksInfo clearFix\">7203</div>"
+        u8"<p>輸送用機器</p><a "
+        u8"title=\"株価詳細\">トヨタ自動車</a><dt>信用買残の売残に対する割合</dt><dd>---</dd>");
+    CBrandRecord record;
+    ASSERT_EQ(market.GetBrand("7203", record), 0);
+    EXPECT_EQ(record.name, "トヨタ自動車");
+    EXPECT_EQ(market.GetErrorText(-20000), "圧縮ファイルの解凍に失敗しました。");
+}
+
+} // namespace

@@ -7,6 +7,7 @@
 #include "webdata/WebFutures.h"
 #include "webdata/WebStock.h"
 
+#include "core/PrivateBrand.h"
 #include "core/SettingsDocument.h"
 #include "platform/clock.h"
 
@@ -286,6 +287,22 @@ TEST_F(WebReadersTest, FuturesHistoryFiltersThePage) {
     EXPECT_EQ(cursor, 20240111);
     cursor = 20231201;
     EXPECT_EQ(futures.GetFuturesHistory(cursor, 20231231, rows), -10003);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PrivateBrandAddresses, CopiedFromRanzelConfWhenWebAddresses) {
+    ScratchFolder folder;
+    folder.Write("Ranzel.conf",
+                 "HistoryURL_1101=https://fx.example.jp/usd\nQuoteURL_1101=http://fx.example.jp/q\n"
+                 "QuoteURL_1102=file:///etc/passwd\nArchiveHost=archive.example.jp\n");
+    EXPECT_EQ(LoadPrivateBrandAddresses(folder.File("Ranzel.conf")), 2);
+    CPrivateBrandEntry entry = CPrivateBrand::GetInstance().Lookup("1101");
+    EXPECT_EQ(entry.historyUrl, "https://fx.example.jp/usd");
+    EXPECT_EQ(entry.quoteUrl, "http://fx.example.jp/q");
+    EXPECT_NE(CPrivateBrand::GetInstance().Lookup("1102").quoteUrl, "file:///etc/passwd");
 }
 
 } // namespace
