@@ -11,11 +11,16 @@
 
 namespace {
 
-// Looked up at each use, so that a settings document loaded anew is seen.
-const CVariantMap& ChartSection() {
+// Looked up at each use, so that a settings document loaded anew is seen:
+// the chart section's keys over those of the current style, which the
+// settings dialog writes.
+CVariantMap ChartSection() {
     CSettingsDocument& settings = CSettingsDocument::GetInstance();
-    return settings.GetSection(
-        settings.GetSection("Config").Get("ChartSection", "CandleChart").ToString());
+    CVariantMap keys = settings.GetSection("CurrentStyle");
+    for (const auto& [key, value] : settings.GetSection(
+             settings.GetSection("Config").Get("ChartSection", "CandleChart").ToString()))
+        keys.Set(key, value);
+    return keys;
 }
 
 } // namespace

@@ -45,6 +45,18 @@ const LayoutKeys* FindLayoutKeys(int command) {
 
 const CRect kDefaultWindowRect{100, 100, 400, 400};
 
+// The status bar's text while no menu prompt is shown.
+wxString IdleText() {
+    return platform::ui::ToWx("ﾚﾃﾞｨ");
+}
+
+// A stored position that leaves the first pane unusable (a collapsed
+// splitter saved by an older version) gives the default.
+int UsableSplitterPosition(const CVariantMap& window, const char* key, int fallback) {
+    const int position = window.Get(key, fallback).ToInt();
+    return position < CSplitter::kLeastPaneSize ? fallback : position;
+}
+
 } // namespace
 
 String GetChartBrandCode(const CCandleChart& chart) {
@@ -88,7 +100,7 @@ void CMainFrame::OnCreate() {
     CreateToolBarBand();
     UpdateSiteCaptions();
     CreateStatusBar(1);
-    SetStatusText(platform::ui::ToWx("ﾚﾃﾞｨ"));
+    SetStatusText(IdleText());
 
     m_vertical = new CSplitter(this, true);
     m_horizontal = new CSplitter(m_vertical, false);
@@ -203,6 +215,7 @@ void CMainFrame::SetLayout(int command) {
     // The preview stands in for the client area the layouts arrange.
     if (!IsLayoutCommand(command) || m_preview.IsShown()) return;
     SaveSplitterPositions();
+    m_layout = command;
     for (int layout : kLayoutCommands)
         CheckCommand(layout, layout == command);
 
@@ -216,8 +229,10 @@ void CMainFrame::SetLayout(int command) {
             reparent(pane, parent);
     };
     const LayoutKeys* keys = FindLayoutKeys(command);
-    const int width = keys ? m_window->Get(keys->widthKey, keys->widthDefault).ToInt() : 0;
-    const int height = keys ? m_window->Get(keys->heightKey, keys->heightDefault).ToInt() : 0;
+    const int width =
+        keys ? UsableSplitterPosition(*m_window, keys->widthKey, keys->widthDefault) : 0;
+    const int height =
+        keys ? UsableSplitterPosition(*m_window, keys->heightKey, keys->heightDefault) : 0;
     switch (command) {
     case kCmdChartOnly:
         reparent(m_tree, m_horizontal);
@@ -257,9 +272,7 @@ void CMainFrame::SetLayout(int command) {
 }
 
 int CMainFrame::GetLayout() const {
-    for (int command : {kCmdTopList, kCmdBottomList, kCmdLeftNavi})
-        if (IsCommandChecked(command)) return command;
-    return kCmdChartOnly;
+    return m_layout;
 }
 
 void CMainFrame::SaveSplitterPositions() {
@@ -346,6 +359,10 @@ void CMainFrame::ShowStatusBar(bool show) {
     GetStatusBar()->Show(show);
     CheckCommand(kCmdStatusBar, show);
     SendSizeEvent();
+}
+
+void CMainFrame::DoGiveHelp(const wxString& text, bool show) {
+    if (GetStatusBar()) SetStatusText(show ? text : IdleText());
 }
 
 void CMainFrame::OnMessage(const String& name, const void*, const CVariantMap& params) {

@@ -41,7 +41,9 @@ public:
     bool CreateFrame();
 
     void SetLayout(int command);
-    // The checked layout command; 32779 when none is checked.
+    // The current layout command; 32779 before the first layout is set. The
+    // frame keeps it itself: on GTK a clicked menu item is checked before
+    // its command arrives, so the checks cannot tell the layout being left.
     int GetLayout() const;
     void SaveSplitterPositions();
     // 32900 the chart, 32901 to 32905 browser tab 1 to 5.
@@ -60,6 +62,9 @@ public:
     void ShowTrainingDialog(bool open);
     // The print preview in place of the client area, or the client back.
     void TogglePrintPreview();
+    // The settings dialog (command 32799); after OK the chart, the tree, the
+    // list and the browser-tab captions take the new style.
+    void EditSettings();
     // Asks for a file and writes the brand list's CSV table to it.
     void ExportCsv();
     // Writes the table to path and says whether that worked.
@@ -78,6 +83,9 @@ public:
     bool IsWaitingForTool() const;
 
     void OnMessage(const String& name, const void* sender, const CVariantMap& params) override;
+    // A menu item's prompt while it is highlighted; the idle text "ﾚﾃﾞｨ"
+    // once the menu closes, whatever the status bar showed before.
+    void DoGiveHelp(const wxString& text, bool show) override;
 
     CCandleChart* GetChart() const { return m_chart; }
     CBrandTreeView* GetTreeView() const { return m_tree; }
@@ -141,6 +149,7 @@ private:
     CVariantMap* m_window = nullptr;
     CVariantMap* m_chartSection = nullptr;
     wxWindow* m_shownPane = nullptr;
+    int m_layout = kCmdChartOnly;
     // What fills the client area: the vertical splitter, or the shown pane alone.
     wxWindow* m_client = nullptr;
     // The restored rectangle, kept while the window is maximized.

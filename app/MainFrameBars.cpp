@@ -6,6 +6,7 @@
 #include "app/MainFrame.h"
 #include "app/ProgramFiles.h"
 #include "app/ToolCommands.h"
+#include "chart/ChartStyle.h"
 #include "core/SettingsDocument.h"
 #include "platform/ui.h"
 
@@ -219,8 +220,12 @@ void CMainFrame::CreateToolBarBand() {
 }
 
 void CMainFrame::UpdateSiteCaptions() {
+    // The chart section wins; the names the settings dialog sets come from
+    // the current style.
+    CChartStyle style;
+    style.Bind();
     for (int tab = 1; tab <= kBrowserTabs; ++tab) {
-        const String caption = m_chartSection->Get(FormatText("SITE_Descr%d", tab), 0).ToString();
+        const String caption = style.Get(FormatText("SITE_Descr%d", tab), 0).ToString();
         m_toolBar->FindById(ToWxId(kCmdShowChart + tab))->SetLabel(ToWx(caption));
         GetMenuBar()->SetLabel(ToWxId(kCmdShowChart + tab),
                                ToWx(FormatText("%s(&%d)", caption.c_str(), tab)));
@@ -249,8 +254,10 @@ void CMainFrame::BindCommands() {
         on(layout, [this, layout] { SetLayout(layout); });
     for (int tab = 0; tab <= kBrowserTabs; ++tab)
         on(kCmdShowChart + tab, [this, tab] { ShowPane(kCmdShowChart + tab); });
-    on(kCmdToolBar, [this] { ShowToolBar(!IsCommandChecked(kCmdToolBar)); });
-    on(kCmdStatusBar, [this] { ShowStatusBar(!IsCommandChecked(kCmdStatusBar)); });
+    // Decided from the bars themselves: GTK flips a menu item's check before
+    // its command arrives.
+    on(kCmdToolBar, [this] { ShowToolBar(!m_toolBar->IsShown()); });
+    on(kCmdStatusBar, [this] { ShowStatusBar(!GetStatusBar()->IsShown()); });
     on(kCmdCursorWindow, [this] { ShowCursorWindow(!m_cursorWnd.IsCreated()); });
     for (const IndicatorToggle& toggle : kIndicatorToggles)
         on(toggle.command, [this, command = toggle.command] { ShowIndicator(command, -1); });

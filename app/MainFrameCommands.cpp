@@ -6,7 +6,10 @@
 #include "chart/CandleChart.h"
 #include "core/CsvTable.h"
 #include "core/FilePath.h"
+#include "dialogs/ConfigDlg.h"
+#include "dialogs/ScreeningDlg.h"
 #include "navigation/BrandListView.h"
+#include "navigation/BrandTreeView.h"
 #include "platform/ui.h"
 
 #include <wx/filedlg.h>
@@ -52,6 +55,9 @@ void CMainFrame::BindViewCommands() {
        [this, &bus] { bus.Send("CandleChangeBarWidth", this, CVariantMap("Increment", 1)); });
     on(kCmdNewScreening, [this, &bus] { bus.Send("NewScreening", this, CVariantMap()); });
     on(kCmdNewBookmark, [this, &bus] { bus.Send("NewBookmark", this, CVariantMap()); });
+    // The editor's changes are on disk and in the user filters when it
+    // closes; its result asks nothing more of the frame.
+    on(kCmdScreeningEdit, [this] { CScreeningDlg(nullptr).DoModal(this); });
     // With the chart in the pane slot there is no page to move in.
     on(kCmdBrowserBack, [this] {
         if (m_shownPane != m_chart) static_cast<CBrowserPane*>(m_shownPane)->GoBack();
@@ -63,6 +69,7 @@ void CMainFrame::BindViewCommands() {
     on(kCmdPageSetup, [this] { m_printer.PageSetup(this); });
     on(kCmdPrintPreview, [this] { TogglePrintPreview(); });
     on(kCmdCsvExport, [this] { ExportCsv(); });
+    on(kCmdSettings, [this] { EditSettings(); });
     // The simulator's window posts the command by its own number to end.
     for (int id : {ToWxId(kCmdTraining), static_cast<int>(CTrainingDlg::kCloseCommand)})
         Bind(
@@ -81,6 +88,15 @@ void CMainFrame::BindViewCommands() {
                     event.Check(*check);
             },
             ToWxId(command));
+}
+
+void CMainFrame::EditSettings() {
+    CConfigDlg dialog(this);
+    if (dialog.DoModal() != wxID_OK) return;
+    m_chart->Redraw();
+    m_tree->ApplyStyle();
+    m_list->ApplyStyle();
+    UpdateSiteCaptions();
 }
 
 void CMainFrame::ShowTrainingDialog(bool open) {

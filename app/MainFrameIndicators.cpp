@@ -4,10 +4,17 @@
 #include "chart/CandleChart.h"
 #include "chart/IndicatorCommands.h"
 
+#include <algorithm>
+
 void CMainFrame::ShowIndicator(int command, int state) {
-    if (state < 0) state = IsCommandChecked(command) ? 0 : 1;
     for (const IndicatorCommand* entry = IndicatorCommandTable(); entry->command; ++entry) {
         if (entry->command != command) continue;
+        // Toggled from the chart's own state: GTK has flipped the menu item's
+        // check before the command arrives.
+        if (state < 0) {
+            const auto& plugins = m_chart->GetPlugins();
+            state = std::find(plugins.begin(), plugins.end(), entry->plugin) == plugins.end();
+        }
         CheckCommand(command, state != 0);
         if (state)
             m_chart->AddPlugin(entry->plugin);

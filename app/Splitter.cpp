@@ -6,7 +6,7 @@ CSplitter::CSplitter(wxWindow* parent, bool vertical)
                        wxSP_3D | wxSP_LIVE_UPDATE | wxCLIP_CHILDREN),
       m_vertical(vertical) {
     // A pane dragged to nothing would unsplit the window and lose its layout.
-    SetMinimumPaneSize(20);
+    SetMinimumPaneSize(kLeastPaneSize);
 }
 
 void CSplitter::SetPanes(wxWindow* first, wxWindow* second, int position) {

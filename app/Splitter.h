@@ -9,6 +9,9 @@ public:
     // vertical: the panes lie left and right of the bar.
     CSplitter(wxWindow* parent, bool vertical);
 
+    // No pane is dragged narrower than this: a narrower one cannot be used.
+    static constexpr int kLeastPaneSize = 50;
+
     // Shows first and second (children of the splitter) as its panes, the
     // bar at position pixels from the left or top; with second null, first
     // fills the splitter alone. The earlier panes are let go untouched.

@@ -8,10 +8,12 @@
 
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/combo.h>
 #include <wx/datectrl.h>
 #include <wx/dateevt.h>
 #include <wx/dialog.h>
 #include <wx/stattext.h>
+#include <wx/settings.h>
 #include <wx/textctrl.h>
 
 using platform::ui::FromWx;
@@ -31,6 +33,18 @@ CDate DateOf(const wxDateTime& value) {
 wxDateTime DateTimeOf(const CDate& date) {
     return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(date.day),
                       static_cast<wxDateTime::Month>(date.month - 1), date.year);
+}
+
+// The picker's text field: GTK's picker has no format of its own.
+wxComboCtrl* DateField(wxDatePickerCtrl* picker) {
+    for (wxWindow* child : picker->GetChildren())
+        if (auto* combo = wxDynamicCast(child, wxComboCtrl)) return combo;
+    return nullptr;
+}
+
+// A read-only edit as the system draws one, so that it does not look editable.
+void MakeReadOnlyLook(wxTextCtrl* edit) {
+    edit->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
 }
 
 String TextOf(const wxTextCtrl* edit) {
@@ -59,7 +73,10 @@ public:
         Label("取引銘柄", 5, 6);
         brand = new wxButton(this, kIdBrand, wxString(), At(44, 3), Size(94, 14));
         date = new wxDatePickerCtrl(this, kIdDate, wxDefaultDateTime, At(5, 20), Size(101, 12),
-                                    wxDP_DROPDOWN);
+                                    wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+        // The long date in the Japanese order; the calendar picks the day,
+        // as the system's picker takes no free text either.
+        if (wxComboCtrl* field = DateField(date)) field->SetEditable(false);
         step = new wxButton(this, kIdStep, ">", At(111, 19), Size(27, 14));
         Label("投入資金量(%)", 5, 40);
         fund = NumberList(kIdFund, "固定数量", 38);
@@ -76,13 +93,16 @@ public:
         stop = Edit(kIdStop, 130, 0);
         Label("資金残高", 5, 146);
         capital = Edit(kIdCapital, 144, wxTE_READONLY);
+        MakeReadOnlyLook(capital);
         Label("含み損益", 5, 161);
         unrealised = Edit(kIdUnrealised, 158, wxTE_READONLY);
         unrealised->SetBackgroundColour(platform::ui::ColourFromRef(kUnrealisedBack));
         Label("建玉数", 5, 175);
         position = Edit(kIdPosition, 172, wxTE_READONLY);
+        MakeReadOnlyLook(position);
         Label("平均建価格", 5, 189);
         average = Edit(kIdAverage, 186, wxTE_READONLY);
+        MakeReadOnlyLook(average);
         message = new wxTextCtrl(this, kIdMessage, wxString(), At(5, 202), Size(133, 24),
                                  wxTE_MULTILINE | wxTE_READONLY | wxBORDER_NONE);
 
@@ -106,7 +126,11 @@ public:
         Bind(
             wxEVT_BUTTON, [this](wxCommandEvent&) { Call(&CTrainingDlg::ClosePosition); }, kIdExit);
         Bind(
-            wxEVT_DATE_CHANGED, [this](wxDateEvent&) { Call(&CTrainingDlg::OnDateChange); },
+            wxEVT_DATE_CHANGED,
+            [this](wxDateEvent&) {
+                ShowLongDate();
+                Call(&CTrainingDlg::OnDateChange);
+            },
             kIdDate);
         Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
             if (m_dlg) m_dlg->UpdateState(String());
@@ -132,6 +156,18 @@ public:
         if (GetParent())
             GetParent()->GetEventHandler()->QueueEvent(
                 new wxCommandEvent(wxEVT_MENU, kCloseCommand));
+    }
+
+    void SetDate(const wxDateTime& value) {
+        date->SetValue(value);
+        ShowLongDate();
+    }
+
+    // yyyy/mm/dd in place of the locale's short date.
+    void ShowLongDate() {
+        wxComboCtrl* field = DateField(date);
+        const wxDateTime value = date->GetValue();
+        if (field && value.IsValid()) field->SetText(value.Format("%Y/%m/%d"));
     }
 
     // The object lets go of the window before it closes it.
@@ -206,7 +242,7 @@ bool CTrainingDlg::Create(wxWindow* owner, std::function<String()> chartBrand) {
     m_window->CentreOnParent();
     m_simulator->Reset();
     CMessageBus::GetInstance().Subscribe(this, "CandleChangeBrand");
-    m_window->date->SetValue(DateTimeOf(CDate::Today()));
+    m_window->SetDate(DateTimeOf(CDate::Today()));
     m_window->units->ChangeValue("100");
     UpdateState(String());
     m_window->Show();
@@ -244,7 +280,7 @@ void CTrainingDlg::OnStep() {
     const TrainingOutcome outcome = m_simulator->Step(
         DateOf(m_window->date->GetValue()), TextOf(m_window->limit), TextOf(m_window->stop));
     if (!outcome.steppedTo.IsEmpty()) {
-        m_window->date->SetValue(DateTimeOf(outcome.steppedTo));
+        m_window->SetDate(DateTimeOf(outcome.steppedTo));
         m_window->date->Disable();
     }
     Apply(outcome);

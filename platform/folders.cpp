@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <mutex>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -40,6 +41,33 @@ std::string TempFolder() {
     if (folder.empty()) folder = "/tmp";
     if (folder.back() != '/') folder += '/';
     return folder;
+}
+
+namespace {
+std::string& PrivateFolderPath() {
+    static std::string path;
+    return path;
+}
+
+// Only the entries of our own folder go: nothing outside it is touched.
+void RemovePrivateFolder() {
+    const std::string& folder = PrivateFolderPath();
+    if (folder.empty()) return;
+    for (const std::string& name : fs::ListDirectory(folder))
+        fs::Remove(folder + name);
+    ::rmdir(fs::NativePath(folder).c_str());
+}
+} // namespace
+
+std::string PrivateTempFolder() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::string pattern = fs::NativePath(TempFolder() + "ranzel-XXXXXX");
+        if (pattern.empty() || !::mkdtemp(pattern.data())) return;
+        PrivateFolderPath() = fs::FromNativePath(pattern) + "/";
+        std::atexit(RemovePrivateFolder);
+    });
+    return PrivateFolderPath();
 }
 
 } // namespace platform::folders

@@ -13,5 +13,9 @@ std::string UserDataRoot();
 std::string ProgramPath();
 // $TMPDIR or /tmp, with a trailing '/'.
 std::string TempFolder();
+// This process's own folder under TempFolder(), made on first use with
+// mkdtemp (mode 0700) and removed with what it holds when the process exits;
+// with a trailing '/'. Empty when it cannot be made.
+std::string PrivateTempFolder();
 
 } // namespace platform::folders

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,45 +27,157 @@ FILE* Open(const std::string& path, const char* mode) {
     return std::fopen(native.c_str(), mode);
 }
 
+FILE* CreateNew(const std::string& path) {
+    const std::string native = NativePath(path);
+    if (native.empty()) return nullptr;
+    const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return nullptr;
+    FILE* file = ::fdopen(fd, "wb");
+    if (!file) ::close(fd);
+    return file;
+}
+
 bool ReadFile(const std::string& path, std::string& out) {
     FILE* f = Open(path, "rb");
     if (!f) return false;
     out.clear();
     char block[65536];
     size_t n;
-    while ((n = std::fread(block, 1, sizeof block, f)) > 0) out.append(block, n);
+    while ((n = std::fread(block, 1, sizeof block, f)) > 0)
+        out.append(block, n);
     bool ok = !std::ferror(f);
     std::fclose(f);
     return ok;
 }
 
-bool WriteFileAtomic(const std::string& path, std::string_view data) {
-    std::string native = NativePath(path);
-    if (native.empty()) return false;
-    std::string temp = native + ".tmpXXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) return false;
-    // Keep the permissions of the file being replaced; a new file gets the usual 0644.
-    struct stat st;
-    fchmod(fd, ::stat(native.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+namespace {
+
+// Saves write to the target's name followed by this and mkstemp's six
+// characters; a save holds an exclusive flock on its temporary file until it
+// is renamed, so one that nobody holds was left by a save that died.
+constexpr char kTempMark[] = ".tmp";
+constexpr size_t kTempRandom = 6;
+constexpr int kMaxLinks = 40;
+
+bool IsTempOf(std::string_view name, std::string_view base) {
+    const size_t stem = base.size() + sizeof kTempMark - 1;
+    if (name.size() != stem + kTempRandom || name.substr(0, base.size()) != base ||
+        name.substr(base.size(), sizeof kTempMark - 1) != kTempMark)
+        return false;
+    return std::all_of(name.begin() + stem, name.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    });
+}
+
+// The file that a path finally names, its symbolic links followed (the last
+// may be missing): a save replaces that file and keeps the links. Empty for
+// a loop of links.
+std::string FollowLinks(std::string native) {
+    for (int hops = 0; hops < kMaxLinks; ++hops) {
+        struct stat st;
+        if (::lstat(native.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return native;
+        std::vector<char> buffer(PATH_MAX + 1);
+        const ssize_t n = ::readlink(native.c_str(), buffer.data(), buffer.size());
+        if (n <= 0 || static_cast<size_t>(n) >= buffer.size()) return {};
+        std::string target(buffer.data(), static_cast<size_t>(n));
+        const size_t slash = native.rfind('/');
+        if (target[0] != '/' && slash != std::string::npos)
+            target = native.substr(0, slash + 1) + target;
+        native = std::move(target);
+    }
+    return {};
+}
+
+// Removes the temporary files of earlier saves of this file whose processes
+// died before renaming them.
+void RemoveStaleTemps(const std::string& native) {
+    const size_t slash = native.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : native.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? native : native.substr(slash + 1);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (dirent* e = ::readdir(dir)) {
+        if (!IsTempOf(e->d_name, base)) continue;
+        const std::string path = (slash == std::string::npos ? "" : folder) + e->d_name;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat held;
+        struct stat named;
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+            named.st_ino == held.st_ino && named.st_dev == held.st_dev)
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+// A new temporary file next to the target, locked for this save; -1 when
+// none can be made.
+int MakeTemp(const std::string& native, std::string& temp) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        temp = native + kTempMark + std::string(kTempRandom, 'X');
+        const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+        if (fd < 0) return -1;
+        // Another save's clean-up may have taken the file between its
+        // creation and the lock; then the name no longer leads to it.
+        struct stat held;
+        struct stat named;
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &held) == 0 &&
+            ::lstat(temp.c_str(), &named) == 0 && named.st_ino == held.st_ino &&
+            named.st_dev == held.st_dev)
+            return fd;
+        ::close(fd);
+    }
+    return -1;
+}
+
+bool WriteAll(int fd, std::string_view data) {
     const char* p = data.data();
     size_t left = data.size();
-    bool ok = true;
     while (left > 0) {
-        ssize_t w = ::write(fd, p, left);
+        const ssize_t w = ::write(fd, p, left);
         if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) {
-            ok = false;
-            break;
-        }
+        if (w <= 0) return false;
         p += w;
         left -= static_cast<size_t>(w);
     }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(temp.c_str(), native.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(temp.c_str());
+    return true;
+}
+
+// Writes a flushed temporary file beside the target, then renames it over the
+// target or, for a new file, links it in place (which fails when one exists).
+bool WriteBeside(const std::string& path, std::string_view data, bool replace) {
+    const std::string native = FollowLinks(NativePath(path));
+    if (native.empty()) return false;
+    // A file that may not be written is refused, also for root, who could
+    // replace it: its mode says that nobody is to change it.
+    struct stat st;
+    const bool exists = ::stat(native.c_str(), &st) == 0;
+    if (exists && ((st.st_mode & 0222) == 0 || ::access(native.c_str(), W_OK) != 0)) return false;
+    RemoveStaleTemps(native);
+    std::string temp;
+    const int fd = MakeTemp(native, temp);
+    if (fd < 0) return false;
+    // Keep the permissions of the file being replaced; a new file gets the usual 0644.
+    ::fchmod(fd, exists && replace ? (st.st_mode & 07777) : 0644);
+    bool ok = WriteAll(fd, data) && ::fsync(fd) == 0;
+    // Renamed or linked while still locked, so no clean-up takes it for a stale file.
+    if (ok && replace && ::rename(temp.c_str(), native.c_str()) != 0) ok = false;
+    if (ok && !replace && ::link(temp.c_str(), native.c_str()) != 0) ok = false;
+    if (!ok || !replace) ::unlink(temp.c_str());
+    ::close(fd); // the data is on disk already; closing only lets go of the lock
     return ok;
+}
+
+} // namespace
+
+bool WriteFileAtomic(const std::string& path, std::string_view data) {
+    return WriteBeside(path, data, true);
+}
+
+bool WriteNewFile(const std::string& path, std::string_view data) {
+    return WriteBeside(path, data, false);
 }
 
 namespace {
@@ -107,12 +221,14 @@ bool ModifiedTime(const std::string& path, std::tm& local) {
 
 bool MakeDirectory(const std::string& path) {
     std::string native = NativePath(path);
-    return !native.empty() && (::mkdir(native.c_str(), 0755) == 0 || (errno == EEXIST && IsDirectory(path)));
+    return !native.empty() &&
+           (::mkdir(native.c_str(), 0755) == 0 || (errno == EEXIST && IsDirectory(path)));
 }
 
 bool MakeDirectories(const std::string& path) {
     for (size_t pos = 1; pos < path.size(); ++pos) {
-        if (path[pos] == '/' && !MakeDirectory(path.substr(0, pos)) && !IsDirectory(path.substr(0, pos)))
+        if (path[pos] == '/' && !MakeDirectory(path.substr(0, pos)) &&
+            !IsDirectory(path.substr(0, pos)))
             return false;
     }
     return MakeDirectory(path);

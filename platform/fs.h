@@ -18,11 +18,20 @@ std::string FromNativePath(const std::string& native);
 
 // fopen on a CP932 path; mode as for fopen.
 FILE* Open(const std::string& path, const char* mode);
+// A new file for binary writing, mode 0600; null when the name exists
+// already (a file or a planted link is never overwritten) or on failure.
+FILE* CreateNew(const std::string& path);
 
 bool ReadFile(const std::string& path, std::string& out);
 // Writes to a temporary file in the same folder, flushes it to disk and
-// renames it over the target, so the old file survives any failure.
+// renames it over the target, so the old file survives any failure. A target
+// without write permission is refused (false, untouched); a symbolic link is
+// written through, its final target replaced and the link kept. Temporary
+// files left next to the target by saves that died are removed.
 bool WriteFileAtomic(const std::string& path, std::string_view data);
+// As WriteFileAtomic for a file that must not exist yet: false, and nothing
+// changed, when it does (also when another process makes it meanwhile).
+bool WriteNewFile(const std::string& path, std::string_view data);
 
 bool Exists(const std::string& path);
 bool IsDirectory(const std::string& path);

@@ -2,6 +2,7 @@
 #include "platform/text.h"
 
 #include <cerrno>
+#include <cstring>
 #include <iconv.h>
 #include <string>
 #include <type_traits>
@@ -10,32 +11,53 @@
 namespace platform::text {
 namespace {
 
+// Opening a descriptor costs far more than converting a short text, and the
+// web readers convert every token of a page: each thread keeps the
+// descriptors it opened, reset before each use, and closes them at its end.
+// Conversions after that (exit handlers) open their own again.
+thread_local bool t_cacheClosed = false;
+
+class DescriptorCache {
+public:
+    ~DescriptorCache() {
+        t_cacheClosed = true;
+        for (const Entry& e : m_entries)
+            iconv_close(e.cd);
+    }
+    iconv_t Get(const char* to, const char* from) {
+        for (const Entry& e : m_entries)
+            if (std::strcmp(e.to, to) == 0 && std::strcmp(e.from, from) == 0) {
+                iconv(e.cd, nullptr, nullptr, nullptr, nullptr);
+                return e.cd;
+            }
+        iconv_t cd = iconv_open(to, from);
+        if (cd != (iconv_t)-1) m_entries.push_back({to, from, cd});
+        return cd;
+    }
+
+private:
+    struct Entry {
+        const char* to;
+        const char* from;
+        iconv_t cd;
+    };
+    std::vector<Entry> m_entries;
+};
+
 // One conversion pass. With a replacement, an unconvertible input unit is
 // skipped and the replacement bytes are emitted in its place. unitSize is the
 // width of one input unit; 0 means UTF-8, whose sequences vary in length.
-// Opening a converter costs far more than converting a name, so each thread
-// keeps the ones it opened (a handful of pairs) for the process's life.
-iconv_t OpenConverter(const char* to, const char* from) {
-    struct Open {
-        std::string to, from;
-        iconv_t cd;
-    };
-    thread_local std::vector<Open> opened;
-    for (const Open& o : opened)
-        if (o.to == to && o.from == from) {
-            // Back to the initial shift state, as a freshly opened one.
-            iconv(o.cd, nullptr, nullptr, nullptr, nullptr);
-            return o.cd;
-        }
-    iconv_t cd = iconv_open(to, from);
-    if (cd != (iconv_t)-1) opened.push_back({to, from, cd});
-    return cd;
-}
-
 template <class Out>
 std::optional<Out> Convert(const char* to, const char* from, const char* in, size_t inLen,
                            size_t unitSize, const char* replacement) {
-    iconv_t cd = OpenConverter(to, from);
+    const bool own = t_cacheClosed;
+    iconv_t cd;
+    if (own) {
+        cd = iconv_open(to, from);
+    } else {
+        thread_local DescriptorCache cache;
+        cd = cache.Get(to, from);
+    }
     if (cd == (iconv_t)-1) return std::nullopt;
     std::string out;
     out.resize(inLen * 4 + 16);
@@ -78,6 +100,7 @@ std::optional<Out> Convert(const char* to, const char* from, const char* in, siz
         out.replace(used, rep.size(), rep);
         used += rep.size();
     }
+    if (own) iconv_close(cd);
     if (failed) return std::nullopt;
     out.resize(used);
     if constexpr (std::is_same_v<Out, std::string>) {

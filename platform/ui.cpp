@@ -30,6 +30,11 @@ std::string FromWx(const wxString& text) {
     return text::Utf8ToCp932Lossy(std::string_view(utf8.data(), utf8.length()));
 }
 
+std::optional<std::string> FromWxExact(const wxString& text) {
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    return text::Utf8ToCp932(std::string_view(utf8.data(), utf8.length()));
+}
+
 wxColour ColourFromRef(int colorref) {
     const unsigned v = static_cast<unsigned>(colorref);
     return wxColour(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,9 @@ namespace platform::ui {
 wxString ToWx(std::string_view cp932);
 // wxString to CP932; characters without a CP932 form become '?'.
 std::string FromWx(const wxString& text);
+// wxString to CP932, or nothing when a character has no CP932 form (for
+// names, where a '?' in place of a character would make another name).
+std::optional<std::string> FromWxExact(const wxString& text);
 
 // COLORREF values are 0x00BBGGRR ints, as the settings keep them.
 wxColour ColourFromRef(int colorref);

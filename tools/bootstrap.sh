@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libwxgtk3.2-dev libwxgtk-webview3.2-dev unixodbc unixodbc-dev libsqliteodbc
-          libcurl4-openssl-dev zlib1g-dev libcairo2-dev xvfb xauth fonts-noto-cjk poppler-utils)
+          libcurl4-openssl-dev zlib1g-dev libcpp-httplib-dev libssl-dev libcairo2-dev xvfb xauth fonts-noto-cjk poppler-utils)
 
 install_packages() {
     local missing=()
@@ -22,9 +22,22 @@ install_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# With target names, only those (and what they need) are built.
 build() {
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    cmake --build build -j "$(nproc)"
+    if [ $# -eq 0 ]; then
+        cmake --build build -j "$(nproc)"
+    else
+        cmake --build build -j "$(nproc)" --target "$@"
+    fi
+}
+
+# What a run needs: the programs and the sample data generator, not the
+# tests and benchmarks, so that a first run shows the chart in minutes.
+run_targets() {
+    local targets=(Tessaro sample_data_gen)
+    cmake --build build --target help | grep -qw Ranzel && targets+=(Ranzel)
+    echo "${targets[@]}"
 }
 
 # The library's tests once more under AddressSanitizer and UBSan: the engine
@@ -62,7 +75,9 @@ test)
     ;;
 run)
     install_packages
-    build
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    # shellcheck disable=SC2046
+    build $(run_targets)
     run_chart_program
     ;;
 *)

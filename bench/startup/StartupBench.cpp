@@ -61,8 +61,8 @@ void ResetProcessState() {
     CSettingsDocument::GetInstance().Load("");
     CStockPool::GetInstance().ClearAll();
     CRanzel3::GetInstance().Disconnect();
-    CColumnSpecManager::Instance().clear();
-    CUserFilterManager::Instance().clear();
+    CColumnSpecManager::Instance().Clear();
+    CUserFilterManager::Instance().Clear();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "platform/fs.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -91,20 +92,20 @@ bool CBufferString::Write(CBufferCursor* cursor, const char* bytes, size_t count
     // A write cursor left past a text that another writer shortened
     // continues at the end, so the text never holds unwritten bytes.
     if (pos > m_length) pos = m_length;
-    bool ok = true;
-    for (size_t i = 0; i <= count; ++i) {
-        if (pos >= static_cast<size_t>(m_capacity) && !Grow()) {
-            ok = false;
-            break;
-        }
-        if (i == count) break;
-        m_data[pos++] = bytes[i] ? bytes[i] : '.';
+    // Room for the bytes and the terminating zero, grown once up front.
+    while (static_cast<size_t>(m_capacity) - 1 - pos < count && Grow()) {
     }
+    const size_t n = std::min(count, static_cast<size_t>(m_capacity) - 1 - pos);
+    char* at = m_data.get() + pos;
+    if (n) std::memcpy(at, bytes, n);
+    // Zero bytes are stored as '.', so the text stays one zero-terminated string.
+    for (char* zero = at; (zero = static_cast<char*>(std::memchr(zero, 0, n - (zero - at))));)
+        *zero++ = '.';
     // The written bytes end the text; the cursor stays on the zero after them.
-    if (pos >= static_cast<size_t>(m_capacity)) --pos;
+    pos += n;
     m_data[pos] = 0;
     m_length = pos;
-    return ok;
+    return n == count;
 }
 
 int CBufferString::GetChar(CBufferCursor* cursor) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 // A position in a buffer, owned by whoever opened it and released with
 // CBuffer::Close; each buffer kind derives its own.
@@ -53,6 +54,8 @@ public:
     // 32-bit range.
     bool Grow();
     int32_t GetCapacity() const { return m_capacity; }
+    // The whole text, for readers that walk it without a cursor per byte.
+    std::string_view View() const { return std::string_view(m_data.get(), m_length); }
 
     CBufferCursor* OpenRead() override;
     CBufferCursor* OpenWrite() override;

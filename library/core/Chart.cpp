@@ -100,7 +100,8 @@ CDate CChart::GetDateAt(int index) const {
     const int last = static_cast<int>(size()) - 1;
     if (index <= last) return (*this)[index].date;
     CDate date = back().date;
-    for (int i = last; i < index; ++i)
+    // Past the last date there is, every later position is the empty date.
+    for (int i = last; i < index && !date.IsEmpty(); ++i)
         date = GetNextDate(date.ToInt());
     return date;
 }
@@ -209,13 +210,13 @@ int CChart::FillMissingDays() {
     const size_t held = size();
     int added = 0;
     CDate cursor = front().date;
-    for (size_t i = 1; i < held; ++i) {
+    // The walk ends with the dates, never wrapping round to the first one.
+    for (size_t i = 1; i < held && !cursor.NextBusinessDay().IsEmpty(); ++i) {
         const int target = (*this)[i].date.ToInt();
-        cursor.NextBusinessDay();
         while (cursor.ToInt() < target) {
             push_back(FlatBar(cursor, (*this)[i - 1].close));
             ++added;
-            cursor.NextBusinessDay();
+            if (cursor.NextBusinessDay().IsEmpty()) break;
         }
     }
     StableSortByDate(*this);

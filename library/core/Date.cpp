@@ -18,8 +18,7 @@ constexpr const char* kWeekdayNames[7] = {"日", "月", "火", "水", "木", "�
 
 // The parser's work buffer holds this many bytes with its terminator.
 constexpr size_t kWorkBuffer = 255;
-// The largest year whose int form still fits an int.
-constexpr int kMaxYear = 214748;
+constexpr int kMaxYear = CDate::kLastYear;
 
 long long FloorDiv(long long a, long long b) {
     return a / b - (a % b != 0 && (a < 0) != (b < 0));
@@ -232,6 +231,12 @@ void CDate::SetTime(std::time_t time) {
     day = local.tm_mday;
 }
 
+bool CDate::LeftRange() {
+    if (year >= kFirstYear && year <= kLastYear) return false;
+    Clear();
+    return true;
+}
+
 CDate& CDate::NextDay() {
     if (++day > DaysInMonth(month, year)) {
         day = 1;
@@ -240,6 +245,7 @@ CDate& CDate::NextDay() {
             ++year;
         }
     }
+    LeftRange();
     return *this;
 }
 
@@ -251,6 +257,7 @@ CDate& CDate::PrevDay() {
         }
         day = DaysInMonth(month, year);
     }
+    LeftRange();
     return *this;
 }
 
@@ -259,7 +266,7 @@ CDate CDate::PlusDays(int n) const {
     // Day by day until the date is a real one, so that February 30 plus one
     // is March 1 as stepping gives; then in one jump.
     for (; n > 0 && !date.IsCalendarDay(); --n)
-        date.NextDay();
+        if (date.NextDay().IsEmpty()) return date;
     if (n > 0) date.SetSerial(date.Serial() + n);
     return date;
 }
@@ -267,7 +274,7 @@ CDate CDate::PlusDays(int n) const {
 CDate CDate::MinusDays(int n) const {
     CDate date(*this);
     for (; n > 0 && !date.IsCalendarDay(); --n)
-        date.PrevDay();
+        if (date.PrevDay().IsEmpty()) return date;
     if (n > 0) date.SetSerial(date.Serial() - n);
     return date;
 }
@@ -291,6 +298,7 @@ CDate& CDate::AddMonths(int n) {
         --year;
         month += 12;
     }
+    LeftRange();
     return *this;
 }
 
@@ -355,7 +363,7 @@ CDate& CDate::ForwardToWeekday(int weekday) {
     if (weekday < 0 || weekday > 6) return *this; // would never match
     do {
         NextDay();
-    } while (GetWeekday() != weekday);
+    } while (!IsEmpty() && GetWeekday() != weekday);
     return *this;
 }
 
@@ -363,7 +371,7 @@ CDate& CDate::BackToWeekday(int weekday) {
     if (weekday < 0 || weekday > 6) return *this;
     do {
         PrevDay();
-    } while (GetWeekday() != weekday);
+    } while (!IsEmpty() && GetWeekday() != weekday);
     return *this;
 }
 
@@ -426,7 +434,13 @@ void CDate::SetSerial(long long serial) {
     long long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
     long long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
     long long shiftedMonth = (5 * dayOfYear + 2) / 153;
+    const int m = static_cast<int>(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
+    const long long y = yearOfEra + era * 400 + (m <= 2);
+    if (y < kFirstYear || y > kLastYear) {
+        Clear();
+        return;
+    }
     day = static_cast<int>(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
-    month = static_cast<int>(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
-    year = static_cast<int>(yearOfEra + era * 400 + (month <= 2));
+    month = m;
+    year = static_cast<int>(y);
 }

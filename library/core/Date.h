@@ -15,6 +15,10 @@ public:
     int month = 0;
     int day = 0;
 
+    // The years whose int forms fit an int.
+    static constexpr int kFirstYear = -214748;
+    static constexpr int kLastYear = 214748;
+
     CDate() = default;
     CDate(int yyyymmdd);     // 0 or an invalid value gives the empty date
     CDate(const char* text); // an unreadable text gives the empty date
@@ -36,7 +40,9 @@ public:
     int ToInt() const { return year * 10000 + month * 100 + day; }
     bool IsEmpty() const { return ToInt() == 0; }
 
-    // Calendar-day arithmetic.
+    // Calendar-day arithmetic. Dates run from year -214748 to 214748-12-31,
+    // where the int form still fits an int; a result past either end is the
+    // empty date, and stepping or searching stops there.
     CDate& NextDay();
     CDate& PrevDay();
     CDate PlusDays(int n) const;  // n <= 0: unchanged copy
@@ -97,6 +103,9 @@ public:
 
 private:
     class BusinessDayTable;
+
+    // Empties a date whose year left the range above; true when it did.
+    bool LeftRange();
 
     bool IsCalendarDay() const; // month 1-12 and day within the month's real length
     // Days since 0000-01-01 by the reckoning of DiffDays (a day past the

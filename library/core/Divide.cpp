@@ -24,9 +24,9 @@ void WithFactors(const CDivide& splits, Records& records, Apply apply) {
     if (records.empty() || splits.empty()) return;
     const int today = CDate::Today().ToInt();
     CDate after = records.back().date;
-    after.NextDay();
     int first = 0;
-    if (!splits.FindIndex(after.ToInt(), first, kFindAtOrAfter))
+    // No split can follow a record on the last date there is.
+    if (after.NextDay().IsEmpty() || !splits.FindIndex(after.ToInt(), first, kFindAtOrAfter))
         first = static_cast<int>(splits.size());
     double factor = 1;
     for (size_t i = first; i < splits.size() && splits[i].date.ToInt() <= today; ++i)

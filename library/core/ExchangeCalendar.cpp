@@ -222,7 +222,7 @@ int CDate::GetAutumnEquinoxDay(int year) {
 }
 
 CDate& CDate::NextBusinessDay() {
-    NextDay();
+    if (NextDay().IsEmpty()) return *this;
     const BusinessDayTable& table = BusinessDayTable::Get();
     int i;
     if (table.IndexOf(*this, i)) {
@@ -232,13 +232,13 @@ CDate& CDate::NextBusinessDay() {
             return *this;
         }
     }
-    while (!IsBusinessDay())
+    while (!IsEmpty() && !IsBusinessDay())
         NextDay();
     return *this;
 }
 
 CDate& CDate::PrevBusinessDay() {
-    PrevDay();
+    if (PrevDay().IsEmpty()) return *this;
     const BusinessDayTable& table = BusinessDayTable::Get();
     int i;
     if (table.IndexOf(*this, i)) {
@@ -248,7 +248,7 @@ CDate& CDate::PrevBusinessDay() {
             return *this;
         }
     }
-    while (!IsBusinessDay())
+    while (!IsEmpty() && !IsBusinessDay())
         PrevDay();
     return *this;
 }
@@ -270,7 +270,7 @@ CDate& CDate::AddBusinessDays(int n) {
             remaining -= table.Total() - rank;
             table.MoveTo(*this, table.Select(table.Total()));
         }
-        NextBusinessDay();
+        if (NextBusinessDay().IsEmpty()) return *this;
         --remaining;
     }
     while (remaining < 0) {
@@ -283,7 +283,7 @@ CDate& CDate::AddBusinessDays(int n) {
             remaining += before;
             table.MoveTo(*this, table.Select(1));
         }
-        PrevBusinessDay();
+        if (PrevBusinessDay().IsEmpty()) return *this;
         ++remaining;
     }
     return *this;
@@ -300,14 +300,18 @@ int CDate::CountBusinessDays(CDate other) const {
         if (bound < self) return table.RankThrough(i) - table.RankThrough(j);
         return (table.RankThrough(i) - table.Test(i)) - (table.RankThrough(j) - table.Test(j));
     }
+    // The walks stop where the dates end, so a bound beyond them ends the
+    // count rather than wrapping it around.
     int count = 0;
     if (bound < self) {
-        for (other.NextDay(); other.ToInt() <= self; other.NextDay())
+        for (other.NextDay(); !other.IsEmpty() && other.ToInt() <= self; other.NextDay())
             count += other.IsBusinessDay();
         return count;
     }
-    for (CDate date(*this); date.ToInt() < bound; date.NextDay())
+    for (CDate date(*this); date.ToInt() < bound;) {
         count += date.IsBusinessDay();
+        if (date.NextDay().IsEmpty()) break;
+    }
     return -count;
 }
 
@@ -317,7 +321,7 @@ CDate& CDate::FirstBusinessDayOfNextMonth() {
         month = 1;
         ++year;
     }
-    if (!IsBusinessDay()) NextBusinessDay();
+    if (!LeftRange() && !IsBusinessDay()) NextBusinessDay();
     return *this;
 }
 
@@ -327,12 +331,12 @@ CDate& CDate::FirstBusinessDayOfPrevMonth() {
         month = 12;
         --year;
     }
-    if (!IsBusinessDay()) NextBusinessDay();
+    if (!LeftRange() && !IsBusinessDay()) NextBusinessDay();
     return *this;
 }
 
 CDate& CDate::FirstBusinessDayOfNextWeek() {
-    if (GetWeekday() != 0) ForwardToWeekday(0);
+    if (GetWeekday() != 0 && ForwardToWeekday(0).IsEmpty()) return *this;
     return NextBusinessDay();
 }
 
@@ -363,7 +367,7 @@ bool CDate::IsBusinessFriday() const {
 CDate& CDate::NextBusinessFriday() {
     do {
         NextDay();
-    } while (!IsBusinessFriday());
+    } while (!IsEmpty() && !IsBusinessFriday());
     return *this;
 }
 

@@ -65,6 +65,17 @@ struct Header {
     int brandCount = 0;
 };
 
+// Header dates: both 0 in a file without records, otherwise two dates of
+// four-digit years in order. Anything else is a broken file; a reader that
+// believed it would count the business days of thousands of years.
+bool HeaderDatesValid(const Header& header) {
+    if (header.beginDate == 0 && header.endDate == 0) return true;
+    CDate begin;
+    CDate end;
+    return begin.FromInt(header.beginDate) && end.FromInt(header.endDate) && begin.year <= 9999 &&
+           end.year <= 9999 && header.beginDate <= header.endDate;
+}
+
 String CodeFromBytes(const char* p) {
     return String(p, strnlen(p, kCodeSize));
 }
@@ -98,7 +109,7 @@ public:
     FILE* Get() const { return file; }
     off_t Size() const { return size; }
 
-    // Reads the header; false when it is short or of another kind.
+    // Reads the header; false when it is short, of another kind or broken.
     bool ReadHeader(const char* magic, Header& header) {
         if (fseeko(file, 0, SEEK_END) != 0 || (size = ftello(file)) < 0 ||
             fseeko(file, 0, SEEK_SET) != 0)
@@ -109,7 +120,7 @@ public:
         header.beginDate = le::GetInt32(bytes + 8);
         header.endDate = le::GetInt32(bytes + 12);
         header.brandCount = le::GetInt32(bytes + 16);
-        return header.brandCount >= 0;
+        return header.brandCount >= 0 && HeaderDatesValid(header);
     }
 
     // The brand table must be there whole; its size is checked against the

@@ -4,9 +4,11 @@
 #include "platform/locale.h"
 
 #include <charconv>
+#include <cmath>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 String& String::AssignText(const char* text) {
     assign(text ? text : "");
@@ -18,9 +20,13 @@ String& String::Assign(const String& other) {
     return *this;
 }
 
-String& String::SetInt(int value) { return Format("%d", value); }
+String& String::SetInt(int value) {
+    return Format("%d", value);
+}
 
-String& String::SetDouble(double value) { return Format("%f", value); }
+String& String::SetDouble(double value) {
+    return Format("%f", value);
+}
 
 String& String::SetBool(bool value) {
     assign(value ? "1" : "0");
@@ -53,9 +59,13 @@ String& String::FormatV(const char* format, va_list args) {
     return *this;
 }
 
-int String::ToInt() const { return LeadingInt(*this); }
+int String::ToInt() const {
+    return LeadingInt(*this);
+}
 
-double String::ToDouble() const { return LeadingDouble(*this); }
+double String::ToDouble() const {
+    return LeadingDouble(*this);
+}
 
 String& String::CutAt(const char* text) {
     size_t pos = find(text);
@@ -96,21 +106,30 @@ String StringList::Join(char separator) const {
     return out;
 }
 
-String JoinWithSemicolons(const StringList& list) { return list.Join(';'); }
+String JoinWithSemicolons(const StringList& list) {
+    return list.Join(';');
+}
 
 namespace {
-bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsCSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 } // namespace
 
 int LeadingInt(std::string_view text) {
     size_t i = 0;
-    while (i < text.size() && IsCSpace(text[i])) ++i;
+    while (i < text.size() && IsCSpace(text[i]))
+        ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     long long value = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
         value = value * 10 + (text[i] - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
+        if (value > static_cast<long long>(INT_MAX) + 1)
+            value = static_cast<long long>(INT_MAX) + 1;
     }
     if (negative) value = -value;
     if (value > INT_MAX) value = INT_MAX;
@@ -119,20 +138,24 @@ int LeadingInt(std::string_view text) {
 
 double LeadingDouble(std::string_view text) {
     size_t i = 0;
-    while (i < text.size() && IsCSpace(text[i])) ++i;
+    while (i < text.size() && IsCSpace(text[i]))
+        ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    // from_chars would take a second '-' ("--5" is no number for atof); it
-    // takes no hexadecimal prefix and never looks at the locale.
-    if (i < text.size() && text[i] == '-') return 0;
+    // Only digits or a point may follow: from_chars would also take a second
+    // sign and the words inf, infinity and nan, which must never turn a typed
+    // or stored text into a value that is not a finite number.
+    if (i == text.size() || !(IsDigit(text[i]) || text[i] == '.')) return 0;
     double value = 0;
     auto r = std::from_chars(text.data() + i, text.data() + text.size(), value,
                              std::chars_format::general);
     if (r.ec == std::errc::invalid_argument) return 0;
     if (r.ec == std::errc::result_out_of_range) {
-        // Rare: let strtod pick infinity or zero, as atof would.
+        // Rare: strtod tells an underflow (0) from an overflow, which stops
+        // at the largest finite value rather than infinity.
         platform::locale::CLocaleScope cLocale;
         value = std::strtod(std::string(text.data() + i, r.ptr).c_str(), nullptr);
+        if (std::isinf(value)) value = std::numeric_limits<double>::max();
     }
     return negative ? -value : value;
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <charconv>
 #include <cstdlib>
 #include <cmath>
 
@@ -35,8 +36,8 @@ String FormatWithDecimals(double x, bool thousands, int decimals) {
     if (x == 0) return "0";
     if (x == std::trunc(x))
         return thousands ? FormatDoubleThousands(x) : IntToString(ClampToInt(x));
-    // printf does the rounding, carry into the integer part included.
-    String rounded = FormatText("%.*f", decimals, x);
+    // The fixed form rounds, carry into the integer part included.
+    String rounded = FormatFixed(x, decimals);
     size_t dot = rounded.find('.');
     if (dot == String::npos) return rounded; // nan
     size_t start = rounded[0] == '-' ? 1 : 0;
@@ -114,8 +115,18 @@ double ParseDouble(std::string_view text) {
     return LeadingDouble(TakeNumberText(text, "+-."));
 }
 
+String FormatFixed(double value, int decimals) {
+    char text[128];
+    const auto [end, error] =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    // Beyond about 1e120 the text needs more room than the common case.
+    if (error != std::errc()) return FormatText("%.*f", decimals, value);
+    return String(text, end);
+}
+
 String IntToString(int value) {
-    return FormatText("%d", value);
+    char text[16];
+    return String(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
 String FormatIntThousands(int value) {
@@ -128,7 +139,7 @@ String FormatIntThousands(int value) {
 String FormatDoubleThousands(double value) {
     if (value == 0) return "0";
     String out(value < 0 ? "-" : "");
-    out += GroupThousands(FormatText("%.0f", std::trunc(std::fabs(value))));
+    out += GroupThousands(FormatFixed(std::trunc(std::fabs(value)), 0));
     return out;
 }
 
@@ -161,9 +172,9 @@ int CountDecimals(double x) {
 String FormatLargeNumber(double x) {
     if (x == 0) return "0";
     double a = RoundSignificant(x, 3);
-    if (a != std::trunc(a)) return FormatText("%.2f", a); // also nan
+    if (a != std::trunc(a)) return FormatFixed(a, 2); // also nan
     double m = std::fabs(a);
-    if (m < 1000000) return FormatText("%.0f", a);
+    if (m < 1000000) return FormatFixed(a, 0);
     int zeros = 0;
     for (double rest = m; rest >= 10 && std::fmod(rest, 10) == 0; rest /= 10)
         ++zeros;
@@ -175,6 +186,17 @@ String FormatLargeNumber(double x) {
     double h = g / 10000.0;
     int decimals = std::min(CountDecimals(h), 2);
     return FormatText("%.*f%s", decimals, h, NextUnit(exponent));
+}
+
+String CutCp932(std::string_view text, size_t maxBytes) {
+    size_t end = 0;
+    while (end < text.size()) {
+        const size_t width =
+            platform::text::IsLeadByte(static_cast<unsigned char>(text[end])) ? 2 : 1;
+        if (end + width > maxBytes) break;
+        end += width;
+    }
+    return String(text.substr(0, std::min(end, text.size())));
 }
 
 String FormatDuration(unsigned seconds) {

@@ -22,6 +22,9 @@ int ParseInt(std::string_view text);
 double ParseDouble(std::string_view text);
 
 String IntToString(int value);
+// printf's "%.*f" (the standard defines to_chars's fixed form so), without
+// printf's cost, which lists of thousands of cells notice.
+String FormatFixed(double value, int decimals);
 String FormatIntThousands(int value);
 // The integer part only, the fraction dropped (-0.5 gives "-0").
 String FormatDoubleThousands(double value);
@@ -42,6 +45,9 @@ double RoundSignificant(double x, int digits);
 int CountDecimals(double x);
 // "01時間02分" from one hour up, "02分05秒" below.
 String FormatDuration(unsigned seconds);
+// The longest head of the CP932 text of at most maxBytes bytes that does not
+// end inside a double-byte character.
+String CutCp932(std::string_view text, size_t maxBytes);
 
 int GetCurrentHour();
 int GetCurrentMinute();

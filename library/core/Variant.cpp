@@ -3,6 +3,7 @@
 #include "core/Variant.h"
 
 #include "core/Date.h"
+#include "core/TextUtil.h"
 
 #include <climits>
 #include <cmath>
@@ -81,7 +82,7 @@ CVariant& CVariant::SetUInt64(uint64_t value) {
 String CVariant::ToString() const {
     if (m_isNull) return String(kNullText);
     if (m_isText) return m_text;
-    return FormatText(m_number == std::trunc(m_number) ? "%.0f" : "%f", m_number);
+    return FormatFixed(m_number, m_number == std::trunc(m_number) ? 0 : 6);
 }
 
 int CVariant::ToInt() const {

@@ -81,6 +81,10 @@ bool CFilterScreening::Save(const String& path) {
     return m_document.Save(path.empty() ? nullptr : path.c_str());
 }
 
+String CFilterRanking::GetName() const {
+    return GetRankingName() + "ランキング";
+}
+
 void CFilterRanking::Apply(const CBrandList& source, CBrandList& result) const {
     ReplaceBrands(source, result, [](const CBrand& brand) { return brand.GetCategory() == 1; });
     Sort(result);

@@ -29,6 +29,8 @@ public:
     CFilterBookmark(const char* name, const CFilterBookmark* other);
 
     String GetName() const override { return m_name; }
+    // The display name only; the file keeps its name (the tree renames it).
+    void SetName(const String& name) { m_name = name; }
     // The brand's code is in the list, byte for byte.
     bool IsMatch(const CBrand& brand) const override;
 
@@ -83,7 +85,9 @@ private:
 // then Sort orders them by the ranking's own figure, adding or removing none.
 class CFilterRanking : public CBrandFilter {
 public:
+    // The ranking's name followed by "ランキング", the tree node's label.
+    String GetName() const override;
     void Apply(const CBrandList& source, CBrandList& result) const override;
-    virtual String GetRankingName() const = 0;
+    virtual String GetRankingName() const { return String(); }
     virtual void Sort(CBrandList& list) const = 0;
 };

@@ -473,8 +473,11 @@ CVariant CBrand::GetKeywordValue(int id, int timeFrame, const std::vector<int>& 
         return NumberUnlessZero(GetPER());
     case kPbr:
         return NumberUnlessZero(GetPBR());
-    case kYield:
-        return Number(GetYield());
+    case kYield: {
+        // A master-data figure: without a brand record there is no dividend to speak of.
+        const CBrandRecord* record = nullptr;
+        return GetRecord(record) ? Number(GetYield()) : CVariant();
+    }
     case kMarketCap:
         return NumberUnlessZero(GetMarketCap());
     case kMinCost:

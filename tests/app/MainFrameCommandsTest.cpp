@@ -3,15 +3,19 @@
 // the brand-code box on the toolbar.
 #include "StartupFixture.h"
 
+#include "../dialogs/ui/ModalDriver.h"
+
 #include "app/BrandCodeBox.h"
 #include "app/CommandIds.h"
 #include "chart/CandleChart.h"
 #include "core/CsvTable.h"
+#include "dialogs/ScreeningDlg.h"
 #include "navigation/BrandListView.h"
 
 #include <memory>
 
 #include <wx/accel.h>
+#include <wx/choice.h>
 #include <wx/dialog.h>
 #include <wx/menu.h>
 #include <wx/toolbar.h>
@@ -145,6 +149,38 @@ TEST_F(MainFrameCommandsTest, TheSimulatorsCloseBoxEndsItThroughTheFrame) {
              {[](CMainFrame& frame) { return !frame.GetTrainingDialog().IsCreated(); },
               [](CMainFrame& frame) { EXPECT_FALSE(frame.IsCommandChecked(kCmdTraining)); }}}),
         1);
+}
+
+TEST_F(MainFrameCommandsTest, ScreeningEditCommandOpensTheEditorOverTheUsersScreenings) {
+    bool closed = false;
+    ASSERT_EQ(Run({{[this](CMainFrame& frame) { return AutoCheckDone(frame); },
+                    [&closed](CMainFrame& frame) {
+                        // Run from the loop, so that the frame's steps wait while the editor is up.
+                        wxTheApp->CallAfter([&closed, &frame] {
+                            RunModal(
+                                [&frame] {
+                                    RunCommand(frame, kCmdScreeningEdit);
+                                    return 0;
+                                },
+                                [&frame] {
+                                    wxDialog* editor = ShownModal();
+                                    ASSERT_NE(editor, nullptr);
+                                    EXPECT_EQ(editor->GetParent(), static_cast<wxWindow*>(&frame));
+                                    auto* filters = dynamic_cast<wxChoice*>(
+                                        editor->FindWindow(CScreeningDlg::kIdFilters));
+                                    ASSERT_NE(filters, nullptr);
+                                    // The screening of the profile a first start installs.
+                                    ASSERT_EQ(filters->GetCount(), 1u);
+                                    EXPECT_EQ(platform::ui::FromWx(filters->GetString(0)),
+                                              "ゴールデンクロス(5日・25日)");
+                                    EXPECT_EQ(filters->GetSelection(), wxNOT_FOUND);
+                                    Click(editor, wxID_CANCEL);
+                                });
+                            closed = true;
+                        });
+                    }},
+                   {[&closed](CMainFrame&) { return closed; }, {}}}),
+              1);
 }
 
 TEST_F(MainFrameCommandsTest, PreviewTakesTheClientAreaAndAPaneChosenMeanwhileComesBack) {

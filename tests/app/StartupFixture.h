@@ -6,6 +6,7 @@
 
 #include "../library/ScratchFolder.h"
 #include "app/Application.h"
+#include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "core/Ranzel3.h"
 #include "core/SettingsDocument.h"
@@ -26,6 +27,7 @@
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
+#include <wx/menu.h>
 #include <wx/stopwatch.h>
 #include <wx/timer.h>
 
@@ -37,6 +39,19 @@ struct CapturedBox {
 
 inline std::ostream& operator<<(std::ostream& out, const CapturedBox& box) {
     return out << "[" << box.caption << "] " << box.text;
+}
+
+// A menu command as GTK delivers a click: a checkable item's check is
+// flipped first, and the event carries the new check.
+inline void ClickMenuItem(wxFrame& frame, int command) {
+    const int id = ToWxId(command);
+    wxCommandEvent event(wxEVT_MENU, id);
+    if (wxMenuItem* item = frame.GetMenuBar()->FindItem(id); item && item->IsCheckable()) {
+        item->Check(!item->IsChecked());
+        event.SetInt(item->IsChecked());
+    }
+    event.SetEventObject(&frame);
+    frame.ProcessWindowEvent(event);
 }
 
 // Members are public so that tables of cases can prepare and check them.
@@ -54,8 +69,8 @@ public:
         CStockPool::GetInstance().ClearAll();
         CStockPool::GetInstance().SetCutOffDate(CDate());
         CRanzel3::GetInstance().Disconnect();
-        CColumnSpecManager::Instance().clear();
-        CUserFilterManager::Instance().clear();
+        CColumnSpecManager::Instance().Clear();
+        CUserFilterManager::Instance().Clear();
         platform::ui::SetMessageBoxHook(
             [this](const std::string& text, const std::string& caption, int) {
                 boxes.push_back({text, caption});

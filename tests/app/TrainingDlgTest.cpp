@@ -14,6 +14,7 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/combo.h>
 #include <wx/datectrl.h>
 #include <wx/dialog.h>
 #include <wx/frame.h>
@@ -108,6 +109,24 @@ TEST_F(TrainingDlgTest, OpensNotStartedWithTheDefaultsOfANewTraining) {
               (std::vector<std::string>{
                   "トレーニング開始日を過去の日付で入力してから＞ボタンを押してください"}));
     EXPECT_TRUE(Enabled(CTrainingDlg::kIdDate));
+}
+
+TEST_F(TrainingDlgTest, TheDateReadsYearFirstAndTheResultFieldsLookReadOnly) {
+    wxDatePickerCtrl* picker = Find<wxDatePickerCtrl>(CTrainingDlg::kIdDate);
+    wxComboCtrl* field = nullptr;
+    for (wxWindow* child : picker->GetChildren())
+        if (!field) field = wxDynamicCast(child, wxComboCtrl);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->GetValue(), wxDateTime::Today().Format("%Y/%m/%d"));
+    StartOn(20250303);
+    EXPECT_EQ(field->GetValue(), "2025/03/04");
+
+    const wxColour editable = Find<wxTextCtrl>(CTrainingDlg::kIdUnits)->GetBackgroundColour();
+    for (int id : {CTrainingDlg::kIdCapital, CTrainingDlg::kIdPosition, CTrainingDlg::kIdAverage}) {
+        const wxTextCtrl* edit = Find<wxTextCtrl>(id);
+        EXPECT_FALSE(edit->IsEditable()) << id;
+        EXPECT_NE(edit->GetBackgroundColour(), editable) << id;
+    }
 }
 
 TEST_F(TrainingDlgTest, ATradeFillsTheFieldsAndTheFundShareSizesTheUnits) {

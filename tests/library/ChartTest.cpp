@@ -110,6 +110,12 @@ TEST(ChartUnits, NextPreviousAndDatesPastTheEnd) {
     EXPECT_EQ(daily.GetDateAt(1).ToInt(), 20240308);
     EXPECT_EQ(daily.GetDateAt(3).ToInt(), 20240312);
     EXPECT_EQ(daily.GetUnitName(), "日");
+    // Positions past the last date there is (214748-12-31, a closed day).
+    const CChart lastDays = Dated({2147481229, 2147481230});
+    EXPECT_TRUE(lastDays.GetDateAt(2).IsEmpty());
+    EXPECT_TRUE(lastDays.GetDateAt(1000).IsEmpty());
+    EXPECT_TRUE(lastDays.MakeWeekly()->GetDateAt(3).IsEmpty());
+    EXPECT_TRUE(lastDays.MakeMonthly()->GetDateAt(1).IsEmpty());
 
     const auto weekly = daily.MakeWeekly();
     EXPECT_EQ(weekly->GetNextDate(20240306).ToInt(), 20240311);

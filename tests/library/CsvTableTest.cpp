@@ -2,9 +2,13 @@
 // file results, and the keyed row operations.
 #include "core/CsvTable.h"
 
+#include "FileSizeLimit.h"
 #include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -145,9 +149,10 @@ TEST(CsvTable, FailedSaveKeepsTheOldFile) {
     folder.Write("t.csv", "old\r\n");
     CCsvTable table;
     table.AddRow(CVariant("new"), 1);
-    if (!folder.MakeReadOnly()) GTEST_SKIP() << "the folder cannot be made read-only here";
-    EXPECT_FALSE(table.Save(folder.File("t.csv").c_str()));
+    // A disk that fills up during the save, as it does for root too.
+    WithFileSizeLimit(2, [&] { EXPECT_FALSE(table.Save(folder.File("t.csv").c_str())); });
     EXPECT_EQ(folder.Read("t.csv"), "old\r\n");
+    EXPECT_EQ(platform::fs::ListDirectory(folder.Path()), (std::vector<std::string>{"t.csv"}));
 }
 
 TEST(CsvTable, KeyedRowOperations) {

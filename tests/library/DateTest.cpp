@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+#include <climits>
 
-} // namespace
+namespace {} // namespace
 
 TEST(DateValue, IntFormAcceptsMonthAndDayRangesOnly) {
     struct Case {
@@ -79,6 +79,36 @@ TEST(DateArithmetic, PlusAndMinusDaysMatchSteppingOneDayAtATime) {
     CDate inPlace(20240315);
     inPlace.AddDays(20).SubtractDays(5);
     EXPECT_EQ(20240330, inPlace.ToInt());
+}
+
+// The int form of a date must always fit an int: arithmetic that would leave
+// the years -214748 to 214748 gives the empty date instead.
+TEST(DateArithmetic, ResultsPastTheEndsOfTheDatesAreEmpty) {
+    constexpr int kLast = 2147481231; // 214748-12-31
+    struct Case {
+        const char* what;
+        CDate date;
+        int expected;
+    } cases[] = {
+        {"NextDay", CDate(kLast).NextDay(), 0},
+        {"NextDay from the 30th", CDate(kLast - 1).NextDay(), kLast},
+        {"PrevDay of the last", CDate(kLast).PrevDay(), kLast - 1},
+        {"PlusDays(1)", CDate(kLast).PlusDays(1), 0},
+        {"PlusDays(max)", CDate(20240101).PlusDays(INT_MAX), 0},
+        {"PlusDays from Nov 31", Odd(214748, 11, 31).PlusDays(31), kLast},
+        {"PlusDays past, from Nov 31", Odd(214748, 11, 31).PlusDays(32), 0},
+        {"AddDays", CDate(kLast - 30).AddDays(31), 0},
+        {"MinusDays(max)", CDate(101).MinusDays(INT_MAX), 0},
+        {"PrevDay of the first", Odd(CDate::kFirstYear, 1, 1).PrevDay(), 0},
+        {"AddMonths(1)", CDate(kLast).AddMonths(1), 0},
+        {"AddMonths(-max)", CDate(20240115).AddMonths(-INT_MAX), 0},
+        {"ForwardToWeekday", CDate(kLast).ForwardToWeekday(1), 0},
+        {"a year past it", Odd(214749, 1, 1).NextDay(), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, c.date.ToInt()) << c.what;
+    EXPECT_EQ(CDate(kLast).DiffDays(CDate(101)), CDate(kLast).DiffDays(CDate(101)));
+    EXPECT_EQ(1, CDate(kLast).DiffDays(CDate(kLast - 1)));
 }
 
 TEST(DateArithmetic, AddMonthsNeverTouchesTheDay) {

@@ -71,6 +71,10 @@ TEST(Divide, EachBarGetsTheSplitsDatedAfterIt) {
          Bars({20230301, 20230501}),
          {2, 1}},
         {"no splits", Splits({}), Bars({20230301}), {1}},
+        {"a bar on the last date there is",
+         Splits({{20230401, 2}}),
+         Bars({20230301, 2147481231}),
+         {2, 1}},
     };
     for (const Case& c : cases) {
         CChart chart = c.bars;

@@ -35,12 +35,14 @@ CDate RefAdd(CDate d, int n) {
 int RefCount(const CDate& self, CDate other) {
     int count = 0;
     if (other.ToInt() < self.ToInt()) {
-        for (other.NextDay(); other.ToInt() <= self.ToInt(); other.NextDay())
+        for (other.NextDay(); !other.IsEmpty() && other.ToInt() <= self.ToInt(); other.NextDay())
             count += other.IsBusinessDayByRules();
         return count;
     }
-    for (CDate d(self); d.ToInt() < other.ToInt(); d.NextDay())
+    for (CDate d(self); d.ToInt() < other.ToInt();) {
         count += d.IsBusinessDayByRules();
+        if (d.NextDay().IsEmpty()) break;
+    }
     return -count;
 }
 
@@ -190,6 +192,37 @@ TEST(ExchangeCalendar, AddAndCountBusinessDays) {
     EXPECT_EQ(20240104, CDate(20231228).AddBusinessDays(2).ToInt());
     EXPECT_EQ(20231228, CDate(20240104).AddBusinessDays(-2).ToInt());
     EXPECT_EQ(20240106, CDate(20240106).AddBusinessDays(0).ToInt());
+}
+
+// Business-day stepping and counting stop at the last date instead of
+// running on through wrapped int forms.
+TEST(ExchangeCalendar, BusinessDaysEndAtTheLastDate) {
+    const CDate last(2147481231); // 214748-12-31, closed like every December 31
+    const CDate firstOfMonth(2147481201);
+    ASSERT_FALSE(last.IsBusinessDay());
+    CDate lastOpen(last);
+    lastOpen.PrevBusinessDay();
+    EXPECT_LT(firstOfMonth.ToInt(), lastOpen.ToInt());
+    struct Case {
+        const char* what;
+        CDate date;
+    } cases[] = {
+        {"NextBusinessDay", CDate(lastOpen).NextBusinessDay()},
+        {"AddBusinessDays", CDate(firstOfMonth).AddBusinessDays(40)},
+        {"NextBusinessFriday", CDate(lastOpen).NextBusinessFriday()},
+        {"FirstBusinessDayOfNextMonth", CDate(firstOfMonth).FirstBusinessDayOfNextMonth()},
+        {"FirstBusinessDayOfNextWeek", CDate(last).FirstBusinessDayOfNextWeek()},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(c.date.IsEmpty()) << c.what << " gave " << c.date.ToInt();
+
+    const int open = RefCount(last, firstOfMonth);
+    EXPECT_EQ(open, last.CountBusinessDays(firstOfMonth));
+    EXPECT_EQ(lastOpen.ToInt(), CDate(firstOfMonth).AddBusinessDays(open).ToInt());
+    const int before = RefCount(firstOfMonth, last);
+    EXPECT_EQ(before, firstOfMonth.CountBusinessDays(last));
+    // A bound that no date reaches ends the count at the last date.
+    EXPECT_EQ(before, firstOfMonth.CountBusinessDays(Odd(214748, 12, 32)));
 }
 
 TEST(ExchangeCalendar, SimplifiedFixedDateCalendar) {

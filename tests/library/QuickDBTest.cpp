@@ -291,6 +291,16 @@ TEST(QuickDB, BrokenFilesGiveTheirCodes) {
         {"short table", Header("QDB2", 1, 0, 0, 3) + std::string(16, '1'), -3, false, 0},
         {"wild count", Header("QDB2", 1, 0, 0, 0x7fffffff), -3, false, 0},
         {"negative count", Header("QDB2", 1, 0, 0, -1), -2, false, 0},
+        // Dates must be dates of four-digit years, in order, or both 0.
+        {"end on the last date", Header("QDB2", 1, 20240301, 2147481231, 0), -2, false, 0},
+        {"year 10000", Header("QDB2", 1, 20240301, 100000101, 0), -2, false, 0},
+        {"dates reversed", Header("QDB2", 1, 20240315, 20240301, 0), -2, false, 0},
+        {"month 13", Header("QDB2", 1, 20241301, 20241315, 0), -2, false, 0},
+        {"begin only", Header("QDB2", 1, 20240301, 0, 0), -2, false, 0},
+        {"negative begin", Header("QDB2", 1, -20240301, 20240315, 0), -2, false, 0},
+        {"no span", Header("QDB2", 1, 0, 0, 0), 0, true, 0},
+        {"one day", Header("QDB2", 1, 20240315, 20240315, 0), 0, true, 0},
+        {"February 30", Header("QDB2", 1, 20240230, 99991231, 0), 0, true, 0},
     };
     for (const Case& c : cases) {
         folder.Write("quick2.dat", c.bytes);

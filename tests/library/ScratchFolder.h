@@ -40,10 +40,10 @@ public:
         platform::fs::WriteFileAtomic(File(name), data);
     }
 
-    // Makes the folder read-only; false when that does not stop writes
-    // (as for root), so a test of a refused write has nothing to show.
-    bool MakeReadOnly() const {
-        return ::chmod(m_path.c_str(), 0555) == 0 && ::access(m_path.c_str(), W_OK) != 0;
+    // Takes every write permission from a file of the folder; saves refuse
+    // such a file, also for root.
+    bool MakeReadOnly(std::string_view name) const {
+        return ::chmod(File(name).c_str(), 0444) == 0;
     }
 
 private:

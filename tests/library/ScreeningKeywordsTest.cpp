@@ -243,6 +243,21 @@ TEST_F(KeywordValueTest, MissingDataIsNull) {
     EXPECT_DOUBLE_EQ(0, Eval(CBrand("1302"), "YIELD()").ToDouble()) << "no dividend: 0, not null";
 }
 
+TEST_F(KeywordValueTest, MasterDataIsNullWithoutABrandRecord) {
+    // 1306 has prices (and so a close to divide by) but no brand record.
+    m_folder.WritePrices("1306", BarsEndingOn(20240329, 30));
+    const CBrand bare("1306");
+    const std::vector<int> none;
+    for (int id : {0, 2, 3, 4, 5, 8, 9, 10, 11, 12, 14}) {
+        SCOPED_TRACE(kScreeningKeywords[id].name);
+        EXPECT_TRUE(bare.GetKeywordValue(id, 0, none).IsNull());
+        EXPECT_FALSE(CBrand("1301").GetKeywordValue(id, 0, none).IsNull());
+    }
+    EXPECT_EQ(String("1306"), bare.GetKeywordValue(1, 0, none).ToString());
+    EXPECT_DOUBLE_EQ(129, bare.GetKeywordValue(17, 0, none).ToDouble())
+        << "PRICE() needs no record";
+}
+
 TEST_F(KeywordValueTest, BuiltInScreeningsOfNewHighsAndLimitUp) {
     // 1303 rises from November to 28 June 2024; its last day climbs to the
     // upper limit (previous close 1000: width 300) and past the year's high.

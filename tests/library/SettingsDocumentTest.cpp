@@ -130,10 +130,9 @@ TEST(SettingsDocument, FailedLoadAndSaveLoseNothingOnDisk) {
     doc.GetSection("S").Set("k", CVariant("new"));
     EXPECT_FALSE(doc.Save(folder.File("no folder/doc.ini").c_str()));
     EXPECT_EQ(folder.Read("doc.ini"), "[S]\r\nk,old\r\n\r\n");
-    if (folder.MakeReadOnly()) {
-        EXPECT_FALSE(doc.Save(folder.File("doc.ini").c_str()));
-        EXPECT_EQ(folder.Read("doc.ini"), "[S]\r\nk,old\r\n\r\n");
-    }
+    ASSERT_TRUE(folder.MakeReadOnly("doc.ini"));
+    EXPECT_FALSE(doc.Save(folder.File("doc.ini").c_str()));
+    EXPECT_EQ(folder.Read("doc.ini"), "[S]\r\nk,old\r\n\r\n");
 }
 
 TEST(SettingsDocument, CopiesAreIndependent) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <tuple>
 
 namespace {
@@ -334,6 +335,12 @@ TEST_F(StockPoolTest, BrokenOrMissingDataGivesNullOrFalse) {
     EXPECT_FALSE(m_pool.LoadQuickMarginFile());
     m_folder.Folder().Write("daily/quick2.dat", "QDB2 not really");
     EXPECT_TRUE(m_pool.HasQuickFile());
+    EXPECT_FALSE(m_pool.LoadQuickFile());
+    // A header ending on the last date there is: broken, not 212,000 years to count.
+    std::string wild = "QDB2";
+    for (int32_t v : {1, 20240301, 2147481231, 0})
+        wild.append(reinterpret_cast<const char*>(&v), 4);
+    m_folder.Folder().Write("daily/quick2.dat", wild);
     EXPECT_FALSE(m_pool.LoadQuickFile());
 
     m_folder.WritePrices("1301", CChart());

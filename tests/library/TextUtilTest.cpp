@@ -205,3 +205,16 @@ TEST(TextUtil, EucJpToShiftJis) {
         EXPECT_EQ(j2, p.s2) << std::hex << int(p.j1) << int(p.j2);
     }
 }
+
+TEST(TextUtil, CutCp932KeepsDoubleByteCharactersWhole) {
+    struct Case {
+        const char* text;
+        size_t max;
+        const char* expected;
+    };
+    // "ソ" is 83 5C: its second byte is '\'.
+    for (const Case& c : {Case{"abc", 2, "ab"}, Case{"aソ", 2, "a"}, Case{"aソ", 3, "aソ"},
+                          Case{"ソソ", 3, "ソ"}, Case{"ab", 10, "ab"}, Case{"", 0, ""},
+                          Case{"a\x83", 5, "a\x83"}}) // a lone lead byte at the end stays
+        EXPECT_EQ(CutCp932(c.text, c.max), c.expected) << c.text << " " << c.max;
+}

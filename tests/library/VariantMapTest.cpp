@@ -110,8 +110,7 @@ TEST(VariantMap, FailedSaveKeepsTheOldFile) {
     EXPECT_FALSE(map.SaveFile(folder.File("no such folder/out.qf1")));
 
     folder.Write("out.qf1", "k=old\r\n");
-    if (folder.MakeReadOnly()) {
-        EXPECT_FALSE(map.SaveFile(folder.File("out.qf1")));
-        EXPECT_EQ(folder.Read("out.qf1"), "k=old\r\n");
-    }
+    ASSERT_TRUE(folder.MakeReadOnly("out.qf1"));
+    EXPECT_FALSE(map.SaveFile(folder.File("out.qf1")));
+    EXPECT_EQ(folder.Read("out.qf1"), "k=old\r\n");
 }

@@ -1,0 +1,348 @@
+// Tree items: their column-spec and filter choices in the settings document,
+// their menus, the bus messages of their commands and the property command.
+#include "navigation/BrandTreeItem.h"
+
+#include "core/FilePath.h"
+#include "core/MessageBus.h"
+#include "core/SettingsDocument.h"
+#include "navigation/ColumnSpecManager.h"
+#include "navigation/UserFilterManager.h"
+#include "platform/fs.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+const char kBuiltinSection[] = "BuiltinFilter";
+const char kScreeningTable[] = "Screening";
+const char kBookmarkTable[] = "Bookmark";
+const char kBookmarkExtension[] = "qf3";
+
+const char kProperties[] = "プロパティ";
+const char kNew[] = "新規作成";
+const char kDelete[] = "削除";
+const char kRename[] = "名前の変更";
+const char kCopy[] = "コピーの作成";
+const char kAddCharted[] = "チャート表示中の銘柄を追加";
+
+BTIPropertyPrompt& PropertyPrompt() {
+    static BTIPropertyPrompt prompt;
+    return prompt;
+}
+
+CSettingsDocument& Settings() {
+    return CSettingsDocument::GetInstance();
+}
+
+CCsvTable& Table(const char* name) {
+    return Settings().GetList(name);
+}
+
+// A cell of the row keyed by the name; "(null)" for a missing row or cell.
+String ReadCell(const char* table, const String& name, int column) {
+    return Table(table).GetCell(CVariant(name), column).ToString();
+}
+
+void WriteCell(const char* table, const String& name, int column, const String& value) {
+    Table(table).SetCell(CVariant(name), column, CVariant(value));
+}
+
+void SendNamed(const char* message, const void* sender, const String& name) {
+    CMessageBus::GetInstance().Send(message, sender, CVariantMap("Name", CVariant(name)));
+}
+
+String BookmarkPath(const String& name) {
+    return CUserFilterManager::Instance().GetFilePath(name, kBookmarkExtension);
+}
+
+} // namespace
+
+void SetBTIPropertyPrompt(BTIPropertyPrompt prompt) {
+    PropertyPrompt() = std::move(prompt);
+}
+
+CBrandTreeItem::CBrandTreeItem(CBrandFilter* filter, CBrandColumnSpec* spec)
+    : m_filter(filter), m_specName(spec ? spec->GetName() : String()) {}
+
+void CBrandTreeItem::SetFilter(CBrandFilter* filter) {
+    m_filter = filter;
+}
+
+void CBrandTreeItem::SetColumnSpec(CBrandColumnSpec* spec) {
+    if (spec) m_specName = spec->GetName();
+}
+
+void CBrandTreeItem::GetMenuItems(std::vector<String>& items) const {
+    items.clear();
+}
+
+void CBrandTreeItem::OnMenuCommand(const String&) {}
+
+void CBrandTreeItem::ForgetFilter(const CBrandFilter* filter) {
+    if (m_filter == filter) m_filter = nullptr;
+}
+
+void CBrandTreeItem::SendGroupChanged() {
+    const auto address = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(this));
+    CMessageBus::GetInstance().Send("BrandGroupChanged", nullptr,
+                                    CVariantMap("BTI", CVariant(address)));
+}
+
+bool CBrandTreeItem::AskProperties(BTIPropertyChoice& choice) {
+    const BTIPropertyPrompt& prompt = PropertyPrompt();
+    return prompt && prompt(choice);
+}
+
+CBrandColumnSpec* FindItemColumnSpec(const CBrandTreeItem* item) {
+    return item ? CColumnSpecManager::Instance().Find(item->GetColumnSpecName()) : nullptr;
+}
+
+void CBTIGroup::GetMenuItems(std::vector<String>& items) const {
+    items.assign({kProperties});
+}
+
+void CBTIGroup::OnMenuCommand(const String& text) {
+    if (text == kProperties) ChooseChildrenSpec(nullptr);
+}
+
+void CBTIGroup::RemoveChild(const CBrandTreeItem* child) {
+    std::erase(m_children, child);
+}
+
+CBrandColumnSpec* CBTIGroup::ChooseChildrenSpec(CBrandColumnSpec* current) {
+    BTIPropertyChoice choice;
+    choice.spec = current;
+    if (!AskProperties(choice) || !choice.spec) return nullptr;
+    for (CBrandTreeItem* child : m_children)
+        child->SetColumnSpec(choice.spec);
+    return choice.spec;
+}
+
+void CBTIMarketBusiness::OnMenuCommand(const String& text) {
+    if (text != kProperties) return;
+    const auto& children = GetChildren();
+    CBrandColumnSpec* current = children.empty() ? nullptr : FindItemColumnSpec(children.front());
+    if (CBrandColumnSpec* chosen = ChooseChildrenSpec(current))
+        Settings().GetSection(kBuiltinSection).Set(m_key, CVariant(chosen->GetName()));
+}
+
+CBrandColumnSpec* CBTIMarketBusiness::FindStoredColumnSpec() const {
+    const CVariant name = Settings().GetSection(kBuiltinSection).Get(m_key, CVariant(0));
+    return CColumnSpecManager::Instance().Find(name.ToString());
+}
+
+void CBTIScreeningGroup::GetMenuItems(std::vector<String>& items) const {
+    items.assign({kProperties, kNew});
+}
+
+void CBTIScreeningGroup::OnMenuCommand(const String& text) {
+    if (text == kNew) {
+        CMessageBus::GetInstance().Send("NewScreening", this);
+    } else {
+        CBTIGroup::OnMenuCommand(text);
+    }
+}
+
+void CBTIBookmarkGroup::GetMenuItems(std::vector<String>& items) const {
+    items.assign({kProperties, kNew});
+}
+
+void CBTIBookmarkGroup::OnMenuCommand(const String& text) {
+    if (text == kNew) {
+        CMessageBus::GetInstance().Send("NewBookmark", this);
+    } else {
+        CBTIGroup::OnMenuCommand(text);
+    }
+}
+
+CBTIBuiltinItem::CBTIBuiltinItem(CBrandFilter* filter, const String& key)
+    : CBrandTreeItem(filter), m_key(key) {
+    SetColumnSpecName(Settings().GetSection(kBuiltinSection).Get(key, CVariant(0)).ToString());
+}
+
+void CBTIBuiltinItem::SetColumnSpec(CBrandColumnSpec* spec) {
+    if (!spec) return;
+    CBrandTreeItem::SetColumnSpec(spec);
+    Settings().GetSection(kBuiltinSection).Set(m_key, CVariant(spec->GetName()));
+}
+
+void CBTIBuiltinItem::GetMenuItems(std::vector<String>& items) const {
+    items.assign({kProperties});
+}
+
+void CBTIBuiltinItem::OnMenuCommand(const String& text) {
+    if (text != kProperties) return;
+    BTIPropertyChoice choice;
+    choice.filter = GetFilter();
+    choice.spec = FindItemColumnSpec(this);
+    if (!AskProperties(choice)) return;
+    if (choice.spec) SetColumnSpec(choice.spec);
+    SendGroupChanged();
+}
+
+CBTIScreeningItem::CBTIScreeningItem(const String& name, const String& source) : m_name(name) {
+    ReadRow(source.empty() ? name : source);
+}
+
+void CBTIScreeningItem::ReadRow(const String& name) {
+    const CVariant filterName = Table(kScreeningTable).GetCell(CVariant(name), 1);
+    // A missing row or cell names no filter, also not one called "(null)".
+    CBrandTreeItem::SetFilter(
+        filterName.IsNull() ? nullptr
+                            : CUserFilterManager::Instance().FindFilter(filterName.ToString()));
+    SetColumnSpecName(ReadCell(kScreeningTable, name, 2));
+}
+
+void CBTIScreeningItem::SetFilter(CBrandFilter* filter) {
+    CBrandTreeItem::SetFilter(filter);
+    if (filter) WriteCell(kScreeningTable, m_name, 1, filter->GetName());
+}
+
+void CBTIScreeningItem::SetColumnSpec(CBrandColumnSpec* spec) {
+    if (!spec) return;
+    CBrandTreeItem::SetColumnSpec(spec);
+    WriteCell(kScreeningTable, m_name, 2, spec->GetName());
+}
+
+void CBTIScreeningItem::GetMenuItems(std::vector<String>& items) const {
+    items.assign({kProperties, kDelete, kRename, kCopy});
+}
+
+void CBTIScreeningItem::OnMenuCommand(const String& text) {
+    if (text == kProperties) {
+        BTIPropertyChoice choice;
+        choice.filterChoice = true;
+        choice.filter = GetFilter();
+        choice.spec = FindItemColumnSpec(this);
+        if (!AskProperties(choice)) return;
+        if (choice.filter) SetFilter(choice.filter);
+        if (choice.spec) SetColumnSpec(choice.spec);
+        SendGroupChanged();
+    } else if (text == kDelete) {
+        // The tree view destroys this item during the send.
+        SendNamed("DeleteScreening", this, m_name);
+    } else if (text == kRename) {
+        SendNamed("RenameScreening", this, m_name);
+    } else if (text == kCopy) {
+        SendNamed("CopyScreening", this, m_name);
+    }
+}
+
+void CBTIScreeningItem::Rename(const String& name) {
+    WriteCell(kScreeningTable, m_name, 0, name);
+    m_name = name;
+}
+
+CBTIBookmarkItem::CBTIBookmarkItem(const String& name, const String& source) : m_name(name) {
+    ReadRow(source.empty() ? name : source);
+    if (source.empty()) return;
+    CUserFilterManager& filters = CUserFilterManager::Instance();
+    auto copy = std::make_unique<CFilterBookmark>(name.c_str(), GetBookmark());
+    // The copy's brands go to a file of its own, never to the source's.
+    copy->path = BookmarkPath(name);
+    CBrandTreeItem::SetFilter(filters.Append(std::move(copy)));
+}
+
+void CBTIBookmarkItem::ReadRow(const String& name) {
+    CUserFilterManager& filters = CUserFilterManager::Instance();
+    CFilterBookmark* bookmark = filters.FindBookmark(name);
+    if (!bookmark) {
+        bookmark = filters.Append(std::make_unique<CFilterBookmark>(name.c_str()));
+        bookmark->path = BookmarkPath(name);
+    }
+    CBrandTreeItem::SetFilter(bookmark);
+    SetColumnSpecName(ReadCell(kBookmarkTable, name, 1));
+}
+
+CFilterBookmark* CBTIBookmarkItem::GetBookmark() const {
+    return dynamic_cast<CFilterBookmark*>(GetFilter());
+}
+
+void CBTIBookmarkItem::SetColumnSpec(CBrandColumnSpec* spec) {
+    if (!spec) return;
+    CBrandTreeItem::SetColumnSpec(spec);
+    WriteCell(kBookmarkTable, m_name, 1, spec->GetName());
+}
+
+void CBTIBookmarkItem::GetMenuItems(std::vector<String>& items) const {
+    items.assign({kProperties, kDelete, kRename, kCopy, kAddCharted});
+}
+
+void CBTIBookmarkItem::OnMenuCommand(const String& text) {
+    if (text == kProperties) {
+        BTIPropertyChoice choice;
+        choice.filter = GetFilter();
+        choice.spec = FindItemColumnSpec(this);
+        if (!AskProperties(choice)) return;
+        if (choice.spec) SetColumnSpec(choice.spec);
+        SendGroupChanged();
+    } else if (text == kDelete) {
+        // The tree view destroys this item during the send.
+        SendNamed("DeleteBookmark", this, m_name);
+    } else if (text == kRename) {
+        SendNamed("RenameBookmark", this, m_name);
+    } else if (text == kCopy) {
+        SendNamed("CopyBookmark", this, m_name);
+    } else if (text == kAddCharted) {
+        SendNamed("BookmarkAddCurrentBrand", this, m_name);
+    }
+}
+
+bool CBTIBookmarkItem::SaveList() {
+    CFilterBookmark* bookmark = GetBookmark();
+    const String path = BookmarkPath(m_name);
+    return bookmark && !path.empty() && bookmark->Save(path);
+}
+
+bool CBTIBookmarkItem::IsNameTaken(const String& name) const {
+    if (Table(kBookmarkTable).HasRow(CVariant(name))) return true;
+    // A bookmark file without a row must not be taken over by a rename.
+    const String path = BookmarkPath(name);
+    const CFilterBookmark* bookmark = GetBookmark();
+    return platform::fs::Exists(path) && !(bookmark && bookmark->path == path);
+}
+
+void CBTIBookmarkItem::Rename(const String& name) {
+    WriteCell(kBookmarkTable, m_name, 0, name);
+    m_name = name;
+    if (CFilterBookmark* bookmark = GetBookmark()) {
+        // RenameFile never replaces a file; on failure the old path stays.
+        bookmark->RenameFile(BookmarkPath(name));
+        bookmark->SetName(name);
+    }
+}
+
+TreeNameCheck CheckTreeName(const CBrandTreeItem& item, const String& name) {
+    if (!IsAcceptableUserName(name)) return TreeNameCheck::kUnusable;
+    if (const auto* screening = dynamic_cast<const CBTIScreeningItem*>(&item)) {
+        if (name != screening->GetName() && Table(kScreeningTable).HasRow(CVariant(name)))
+            return TreeNameCheck::kInUse;
+    } else if (const auto* bookmark = dynamic_cast<const CBTIBookmarkItem*>(&item)) {
+        if (name != bookmark->GetName() && bookmark->IsNameTaken(name))
+            return TreeNameCheck::kInUse;
+    }
+    return TreeNameCheck::kAccepted;
+}
+
+String MakeUniqueTreeName(const char* table, const String& base, bool avoidFiles) {
+    const auto taken = [&](const String& name) {
+        if (Table(table).HasRow(CVariant(name))) return true;
+        return avoidFiles && platform::fs::Exists(BookmarkPath(name));
+    };
+    String name = base;
+    for (int counter = 2; taken(name); ++counter)
+        name = FormatText("%s(%d)", base.c_str(), counter);
+    return name;
+}
+
+StringList ReadTreeItemNames(const char* table, int minColumns) {
+    StringList names;
+    const CCsvTable& rows = Table(table);
+    if (rows.GetColumnCount() < minColumns) return names;
+    for (const CCsvTable::Row& row : rows.GetRows()) {
+        const String name = row.front().ToString();
+        if (IsAcceptableUserName(name)) names.push_back(name);
+    }
+    return names;
+}

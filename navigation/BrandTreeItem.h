@@ -1,0 +1,205 @@
+// The items that the brand tree's nodes carry: each names the filter and the
+// column spec the brand list shows, keeps its choice in the settings
+// document, offers its node's menu texts and turns the chosen text into a
+// bus message (the item as sender) or into the property command. Items never
+// open a window: the property dialog is reached through a registered prompt.
+#pragma once
+
+#include "core/String.h"
+#include "engine/BrandFilter.h"
+
+#include <functional>
+#include <vector>
+
+class CBrandColumnSpec;
+class CGroupColumnSpec;
+
+// What the property dialog is asked and, after OK, answers: the filter and
+// column spec chosen (null when the list had no selection).
+struct BTIPropertyChoice {
+    bool filterChoice = false;
+    CBrandFilter* filter = nullptr;
+    bool specChoice = true;
+    CBrandColumnSpec* spec = nullptr;
+};
+// Runs the property dialog on the choice; true for OK. The views register it;
+// with none registered every property command counts as cancelled.
+using BTIPropertyPrompt = std::function<bool(BTIPropertyChoice&)>;
+void SetBTIPropertyPrompt(BTIPropertyPrompt prompt);
+
+class CBrandTreeItem {
+public:
+    // The column-spec name is the spec's name, or empty without a spec.
+    explicit CBrandTreeItem(CBrandFilter* filter = nullptr, CBrandColumnSpec* spec = nullptr);
+    CBrandTreeItem(const CBrandTreeItem&) = delete;
+    CBrandTreeItem& operator=(const CBrandTreeItem&) = delete;
+    virtual ~CBrandTreeItem() = default;
+
+    virtual void SetFilter(CBrandFilter* filter);
+    virtual void SetColumnSpec(CBrandColumnSpec* spec);
+    // The node's menu texts, in menu order (the vector is emptied first).
+    virtual void GetMenuItems(std::vector<String>& items) const;
+    // Carries out one of the menu texts; other texts do nothing. After
+    // "削除" the item may be gone: the tree view destroys it during the send.
+    virtual void OnMenuCommand(const String& text);
+
+    CBrandFilter* GetFilter() const { return m_filter; }
+    const String& GetColumnSpecName() const { return m_specName; }
+    // The tree node showing the item; null until the view appends it.
+    void* GetNode() const { return m_node; }
+    void SetNode(void* node) { m_node = node; }
+    // Drops the filter when it is the one about to be destroyed.
+    void ForgetFilter(const CBrandFilter* filter);
+
+protected:
+    void SetColumnSpecName(const String& name) { m_specName = name; }
+    // "BrandGroupChanged" with this item, as after a changed property.
+    void SendGroupChanged();
+    // The prompt's answer; false when cancelled or no prompt is registered.
+    static bool AskProperties(BTIPropertyChoice& choice);
+
+private:
+    void* m_node = nullptr;
+    CBrandFilter* m_filter;
+    String m_specName;
+};
+
+// The column-manager's spec of the item's column-spec name, or null.
+CBrandColumnSpec* FindItemColumnSpec(const CBrandTreeItem* item);
+
+// A group node: its children (owned by the tree view) and, for the market
+// and business groups, the group view's column spec.
+class CBTIGroup : public CBrandTreeItem {
+public:
+    CBTIGroup() = default;
+
+    void GetMenuItems(std::vector<String>& items) const override;
+    // "プロパティ": a spec chosen in the dialog goes to every child.
+    void OnMenuCommand(const String& text) override;
+
+    const std::vector<CBrandTreeItem*>& GetChildren() const { return m_children; }
+    void AddChild(CBrandTreeItem* child) { m_children.push_back(child); }
+    // Every occurrence.
+    void RemoveChild(const CBrandTreeItem* child);
+    CGroupColumnSpec* GetGroupColumnSpec() const { return m_groupSpec; }
+    void SetGroupColumnSpec(CGroupColumnSpec* spec) { m_groupSpec = spec; }
+
+protected:
+    // The property dialog with the spec preselected; the chosen spec, set on
+    // every child, or null when cancelled or none was chosen.
+    CBrandColumnSpec* ChooseChildrenSpec(CBrandColumnSpec* current);
+
+private:
+    std::vector<CBrandTreeItem*> m_children;
+    CGroupColumnSpec* m_groupSpec = nullptr;
+};
+
+// The market ("Market") and business ("Business") groups: one column spec
+// for all children, kept under the key in section "BuiltinFilter".
+class CBTIMarketBusiness : public CBTIGroup {
+public:
+    explicit CBTIMarketBusiness(const String& key) : m_key(key) {}
+
+    void OnMenuCommand(const String& text) override;
+    const String& GetKey() const { return m_key; }
+    // The spec stored for the group, which the tree gives every new child.
+    CBrandColumnSpec* FindStoredColumnSpec() const;
+
+private:
+    String m_key;
+};
+
+class CBTIScreeningGroup : public CBTIGroup {
+public:
+    void GetMenuItems(std::vector<String>& items) const override;
+    // "新規作成" sends "NewScreening".
+    void OnMenuCommand(const String& text) override;
+};
+
+class CBTIBookmarkGroup : public CBTIGroup {
+public:
+    void GetMenuItems(std::vector<String>& items) const override;
+    // "新規作成" sends "NewBookmark".
+    void OnMenuCommand(const String& text) override;
+};
+
+// A category, built-in screening or ranking node: its column-spec name is
+// kept under its key in section "BuiltinFilter".
+class CBTIBuiltinItem : public CBrandTreeItem {
+public:
+    CBTIBuiltinItem(CBrandFilter* filter, const String& key);
+
+    void SetColumnSpec(CBrandColumnSpec* spec) override;
+    void GetMenuItems(std::vector<String>& items) const override;
+    void OnMenuCommand(const String& text) override;
+    const String& GetKey() const { return m_key; }
+
+private:
+    String m_key;
+};
+
+// A user's screening node: its row of table "Screening" holds its name, its
+// filter's display name and its column-spec name.
+class CBTIScreeningItem : public CBrandTreeItem {
+public:
+    // With a source name (a copy) the filter and spec come from its row.
+    explicit CBTIScreeningItem(const String& name, const String& source = String());
+
+    void SetFilter(CBrandFilter* filter) override;
+    void SetColumnSpec(CBrandColumnSpec* spec) override;
+    void GetMenuItems(std::vector<String>& items) const override;
+    void OnMenuCommand(const String& text) override;
+
+    const String& GetName() const { return m_name; }
+    // The name's row takes the new name; the filter and its file stay.
+    void Rename(const String& name);
+
+private:
+    void ReadRow(const String& name);
+
+    String m_name;
+};
+
+// A user's bookmark node: its row of table "Bookmark" holds its name (the
+// bookmark's display name and file name) and its column-spec name.
+class CBTIBookmarkItem : public CBrandTreeItem {
+public:
+    // Takes the user's bookmark of the name (of the source for a copy), or
+    // makes an empty one, with its own file path, in the user filter manager.
+    // A copy gets a new bookmark of the source's brands under its own name
+    // and file path; the source stays as it was.
+    explicit CBTIBookmarkItem(const String& name, const String& source = String());
+
+    void SetColumnSpec(CBrandColumnSpec* spec) override;
+    void GetMenuItems(std::vector<String>& items) const override;
+    void OnMenuCommand(const String& text) override;
+
+    const String& GetName() const { return m_name; }
+    CFilterBookmark* GetBookmark() const;
+    // Writes the bookmark's codes to "<name>.qf3" in the profile folder,
+    // which it remembers; false when that cannot be written.
+    bool SaveList();
+    // True when another bookmark row or another file has the name already.
+    bool IsNameTaken(const String& name) const;
+    // The row, the item, the bookmark's display name and its file (unless a
+    // file of that name exists) take the new name.
+    void Rename(const String& name);
+
+private:
+    void ReadRow(const String& name);
+
+    String m_name;
+};
+
+// What a typed name for a screening or bookmark node gets.
+enum class TreeNameCheck { kAccepted, kUnusable, kInUse };
+// Unusable unless a user may give it (IsAcceptableUserName); in use when it
+// differs from the old name and the table (or, for bookmarks, a file or
+// another bookmark) has it.
+TreeNameCheck CheckTreeName(const CBrandTreeItem& item, const String& name);
+// The base name, or base(2), base(3) ... until neither a row of the table nor
+// (with avoidFiles, for copied bookmarks) a bookmark file has it.
+String MakeUniqueTreeName(const char* table, const String& base, bool avoidFiles);
+// The first cells of the table's rows, leaving out names a user may not
+// give; none unless every row has the same length of at least minColumns.
+StringList ReadTreeItemNames(const char* table, int minColumns);

@@ -1,0 +1,174 @@
+// libcurl behind platform::http: one easy handle per exchange, closed on
+// every path; the body reaches the sink only for a 200 answer.
+#include "platform/http.h"
+
+#include <curl/curl.h>
+
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <strings.h>
+
+namespace platform::http {
+namespace {
+
+struct Exchange {
+    BodySink* sink = nullptr;
+    CURL* curl = nullptr;
+    bool begun = false;
+    bool sinkFailed = false;
+    bool hasLocation = false;
+    std::string location;
+};
+
+long StatusOf(CURL* curl) {
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    return status;
+}
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+    auto* x = static_cast<Exchange*>(user);
+    const size_t bytes = size * count;
+    if (StatusOf(x->curl) != 200) return bytes; // other answers' bodies are not wanted
+    if (!x->begun) {
+        x->begun = true;
+        if (!x->sink->Begin()) {
+            x->sinkFailed = true;
+            return CURL_WRITEFUNC_ERROR;
+        }
+    }
+    if (bytes && !x->sink->Data(data, bytes)) {
+        x->sinkFailed = true;
+        return CURL_WRITEFUNC_ERROR;
+    }
+    return bytes;
+}
+
+// Keeps the Location of the last header block: an interim 100 answer has its own.
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+    auto* x = static_cast<Exchange*>(user);
+    const size_t bytes = size * count;
+    std::string line(data, bytes);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    if (line.rfind("HTTP/", 0) == 0) {
+        x->hasLocation = false;
+        x->location.clear();
+    } else if (line.size() >= 9 && strncasecmp(line.c_str(), "location:", 9) == 0) {
+        size_t from = 9;
+        while (from < line.size() && (line[from] == ' ' || line[from] == '\t'))
+            ++from;
+        x->hasLocation = true;
+        x->location = line.substr(from);
+    }
+    return bytes;
+}
+
+bool HasHeader(const std::vector<std::string>& headers, const char* name) {
+    const size_t n = std::strlen(name);
+    for (const std::string& h : headers)
+        if (h.size() > n && h[n] == ':' && strncasecmp(h.c_str(), name, n) == 0) return true;
+    return false;
+}
+
+Outcome OutcomeOf(CURLcode code) {
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+        return Outcome::ConnectFailed;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+    case CURLE_OUT_OF_MEMORY:
+        return Outcome::SetupFailed;
+    default:
+        return Outcome::TransferFailed;
+    }
+}
+
+} // namespace
+
+void Initialize() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+Response Perform(const Request& request, BodySink& sink) {
+    Initialize();
+    Response response;
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+    if (!curl) return response;
+
+    curl_slist* list = nullptr;
+    bool listOk = true;
+    auto add = [&](const std::string& line) {
+        curl_slist* next = curl_slist_append(list, line.c_str());
+        if (!next)
+            listOk = false;
+        else
+            list = next;
+    };
+    for (const std::string& h : request.headers)
+        add(h);
+    // Only what the caller asks for: no Accept of curl's own, no 100-continue pause.
+    if (!HasHeader(request.headers, "Accept")) add("Accept:");
+    add("Expect:");
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(list, curl_slist_free_all);
+    if (!listOk) return response;
+
+    Exchange x;
+    x.sink = &sink;
+    x.curl = curl.get();
+    CURL* c = curl.get();
+    char errorText[CURL_ERROR_SIZE] = "";
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    // Large pieces: fewer calls per byte on fast links.
+    curl_easy_setopt(c, CURLOPT_BUFFERSIZE, 512L * 1024);
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(c, CURLOPT_USERAGENT, request.agent.c_str());
+    if (!request.user.empty()) {
+        curl_easy_setopt(c, CURLOPT_USERNAME, request.user.c_str());
+        curl_easy_setopt(c, CURLOPT_PASSWORD, request.password.c_str());
+        curl_easy_setopt(c, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_ANY));
+    }
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, request.connectTimeoutSeconds);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, request.lowSpeedBytes);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, request.lowSpeedSeconds);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!request.caFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, request.caFile.c_str());
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &x);
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &x);
+    if (request.post) {
+        curl_easy_setopt(c, CURLOPT_POST, 1L);
+        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(request.body.size()));
+        curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.body.data());
+    }
+
+    const CURLcode code = curl_easy_perform(c);
+    response.status = static_cast<int>(StatusOf(c));
+    response.hasLocation = x.hasLocation;
+    response.location = x.location;
+    response.error = errorText[0] ? errorText : curl_easy_strerror(code);
+    if (x.sinkFailed) {
+        response.outcome = Outcome::SinkFailed;
+    } else if (code != CURLE_OK) {
+        response.outcome = response.status ? Outcome::TransferFailed : OutcomeOf(code);
+    } else {
+        response.outcome = Outcome::Answered;
+        // An empty 200 body never reached the write callback.
+        if (response.status == 200 && !x.begun && !sink.Begin())
+            response.outcome = Outcome::SinkFailed;
+    }
+    return response;
+}
+
+} // namespace platform::http

@@ -1,0 +1,57 @@
+// One HTTP or HTTPS exchange through libcurl, without redirects, caching or
+// content decoding: the web client above decides what every answer means.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace platform::http {
+
+// curl_global_init, once per process; Perform calls it too, so calling it at
+// program start only moves the cost there.
+void Initialize();
+
+struct Request {
+    bool post = false;
+    std::string url;                  // http or https; other schemes are refused
+    std::vector<std::string> headers; // complete header lines without CR LF
+    std::string body;                 // sent for a POST only
+    std::string agent;
+    std::string user, password; // offered only when the server asks
+    std::string caFile;         // certificates to trust; empty: the system's store
+    long connectTimeoutSeconds = 30;
+    // A transfer slower than this many bytes per second for the whole period
+    // is abandoned, so a stalled server never hangs a job.
+    long lowSpeedBytes = 1;
+    long lowSpeedSeconds = 60;
+};
+
+enum class Outcome {
+    Answered,       // a status line and the whole body arrived
+    SetupFailed,    // the request could not be prepared
+    ConnectFailed,  // name look-up or connection failed
+    TransferFailed, // sending failed, no status came, or the body was cut short
+    SinkFailed,     // the sink refused the body
+};
+
+// Receives the body of a 200 answer only: Begin once (also for an empty
+// body), then the bytes in order. Returning false abandons the transfer.
+class BodySink {
+public:
+    virtual ~BodySink() = default;
+    virtual bool Begin() = 0;
+    virtual bool Data(const char* bytes, size_t count) = 0;
+};
+
+struct Response {
+    Outcome outcome = Outcome::SetupFailed;
+    int status = 0; // of the final answer, 0 when none came
+    bool hasLocation = false;
+    std::string location; // the Location header as sent
+    std::string error;    // curl's text, for diagnostics
+};
+
+Response Perform(const Request& request, BodySink& sink);
+
+} // namespace platform::http

@@ -1,0 +1,112 @@
+// Atomic saves: what a save that dies leaves behind, targets that may not be
+// written, and targets reached through symbolic links.
+#include "../library/ScratchFolder.h"
+#include "platform/fs.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <string>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+bool IsLink(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// A child that dies (SIGXFSZ) once its writes pass `limit` bytes, while it
+// saves `size` bytes to the path.
+void SaveDyingAt(const std::string& path, rlim_t limit, size_t size) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        rlimit capped{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &capped);
+        platform::fs::WriteFileAtomic(path, std::string(size, 'n'));
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+}
+
+TEST(FsWriteFileAtomic, TemporaryFilesOfDeadSavesGoAtTheNextSave) {
+    ScratchFolder folder;
+    const std::string target = folder.File("a.txt");
+    ASSERT_TRUE(platform::fs::WriteFileAtomic(target, "old"));
+    SaveDyingAt(target, 100, 1000);
+    EXPECT_EQ(folder.Read("a.txt"), "old");
+    ASSERT_EQ(platform::fs::ListDirectory(folder.Path()).size(), 2u) << "the dead save's file";
+
+    // Names of our own making nobody holds go; a save in progress (its file
+    // locked) and names of other making stay.
+    for (const char* name : {"a.txt.tmpAb12Cd", "a.txt.tmpLive01", "b.txt.tmpAb12Cd",
+                             "a.txt.tmp12345", "a.txt.tmpABCDEFG", "a.txt.tmp-1234", "a.txt.tmp"})
+        folder.Write(name, "x");
+    const int live = ::open(folder.File("a.txt.tmpLive01").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(live, LOCK_EX), 0);
+    ASSERT_TRUE(platform::fs::WriteFileAtomic(target, "new"));
+    ::close(live);
+
+    EXPECT_EQ(folder.Read("a.txt"), "new");
+    EXPECT_EQ(platform::fs::ListDirectory(folder.Path()),
+              (std::vector<std::string>{"a.txt", "a.txt.tmp", "a.txt.tmp-1234", "a.txt.tmp12345",
+                                        "a.txt.tmpABCDEFG", "a.txt.tmpLive01", "b.txt.tmpAb12Cd"}));
+}
+
+TEST(FsWriteFileAtomic, TargetsWithoutWritePermissionAreRefused) {
+    // Also for root, who could write them: the mode says nobody is to.
+    ScratchFolder folder;
+    const std::string target = folder.File("locked.ini");
+    ASSERT_TRUE(platform::fs::WriteFileAtomic(target, "old"));
+    ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+    EXPECT_FALSE(platform::fs::WriteFileAtomic(target, "new"));
+    EXPECT_EQ(folder.Read("locked.ini"), "old");
+    struct stat st;
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    EXPECT_EQ(platform::fs::ListDirectory(folder.Path()), (std::vector<std::string>{"locked.ini"}));
+
+    // Write permission kept is kept on the new file.
+    ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+    EXPECT_TRUE(platform::fs::WriteFileAtomic(target, "new"));
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+TEST(FsWriteFileAtomic, SymbolicLinksAreWrittenThrough) {
+    ScratchFolder folder;
+    ASSERT_TRUE(platform::fs::MakeDirectory(folder.File("real")));
+    ASSERT_TRUE(platform::fs::WriteFileAtomic(folder.File("real/settings.ini"), "old"));
+    // A relative link, and a chain through an absolute one.
+    ASSERT_EQ(::symlink("real/settings.ini", folder.File("link.ini").c_str()), 0);
+    ASSERT_EQ(::symlink(folder.File("link.ini").c_str(), folder.File("chain.ini").c_str()), 0);
+    EXPECT_TRUE(platform::fs::WriteFileAtomic(folder.File("chain.ini"), "new"));
+    EXPECT_TRUE(IsLink(folder.File("link.ini")));
+    EXPECT_TRUE(IsLink(folder.File("chain.ini")));
+    EXPECT_EQ(folder.Read("real/settings.ini"), "new");
+
+    // A link to a file not yet made makes that file.
+    ASSERT_EQ(::symlink("real/later.ini", folder.File("dangling.ini").c_str()), 0);
+    EXPECT_TRUE(platform::fs::WriteFileAtomic(folder.File("dangling.ini"), "made"));
+    EXPECT_TRUE(IsLink(folder.File("dangling.ini")));
+    EXPECT_EQ(folder.Read("real/later.ini"), "made");
+
+    // A loop of links names no file.
+    ASSERT_EQ(::symlink("loop2", folder.File("loop1").c_str()), 0);
+    ASSERT_EQ(::symlink("loop1", folder.File("loop2").c_str()), 0);
+    EXPECT_FALSE(platform::fs::WriteFileAtomic(folder.File("loop1"), "x"));
+
+    EXPECT_EQ(platform::fs::ListDirectory(folder.File("real")),
+              (std::vector<std::string>{"later.ini", "settings.ini"}));
+}
+
+} // namespace

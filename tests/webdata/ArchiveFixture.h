@@ -1,0 +1,44 @@
+// Archive files as the server publishes them: record sets saved by their own
+// Save, gzip-compressed, for the downloader's tests and benchmarks.
+#pragma once
+
+#include "platform/fs.h"
+
+#include <zlib.h>
+
+#include <ctime>
+#include <string>
+#include <string_view>
+
+// One gzip member holding the bytes.
+inline std::string Gzip(std::string_view data, int level = Z_DEFAULT_COMPRESSION) {
+    z_stream z{};
+    deflateInit2(&z, level, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&z, static_cast<uLong>(data.size())) + 64, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+// The gzip form of a file a record set has saved.
+inline std::string GzipFile(const std::string& path) {
+    std::string data;
+    platform::fs::ReadFile(path, data);
+    return Gzip(data);
+}
+
+// A local time for the rules that depend on the clock.
+inline std::tm LocalTime(int year, int month, int day, int hour = 12, int minute = 0) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    return t;
+}

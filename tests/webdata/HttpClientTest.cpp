@@ -1,0 +1,353 @@
+// The HTTP client against a real local server: request forms, redirects,
+// retries, result codes, TLS with the test's own certificate, form encoding.
+#include "LocalServer.h"
+#include "webdata/HttpClient.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+std::string Text(CBufferString& buffer) {
+    std::string text;
+    CBufferCursor* c = buffer.OpenRead();
+    for (int ch; (ch = buffer.GetChar(c)) != -1 || !buffer.IsEnd(c);)
+        text += static_cast<char>(ch);
+    buffer.Close(c);
+    return text;
+}
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    HttpClientTest() {
+        client.retryWait = 0;
+        client.caFile = server.CaFile();
+    }
+    LocalServer server;
+    CHttpClient client;
+    CBufferString page;
+};
+
+TEST(CrackUrl, SplitsAndRefuses) {
+    struct Case {
+        const char* url;
+        bool ok;
+        bool secure;
+        int port;
+        const char* host;
+        const char* path;
+        const char* extra;
+    };
+    const std::string longPath = "http://h/" + std::string(255, 'p');
+    const Case cases[] = {
+        {"http://example.jp/a/b.html", true, false, 80, "example.jp", "/a/b.html", ""},
+        {"HTTPS://Example.jp:8443/x?a=%41&b=1#f", true, true, 8443, "Example.jp", "/x",
+         "?a=%41&b=1#f"},
+        {"http://h/a%20b", true, false, 80, "h", "/a b", ""},
+        {"http://[::1]:81/", true, false, 81, "::1", "/", ""},
+        {"ftp://example.jp/file", false, false, 0, "", "", ""},
+        {"example.jp/index.html", false, false, 0, "", "", ""},
+        {"http://:80/", false, false, 0, "", "", ""},
+        {"http://h:99999/", false, false, 0, "", "", ""},
+        {"http://h:/", false, false, 0, "", "", ""},
+        {longPath.c_str(), false, false, 0, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        CHttpClient::UrlParts parts;
+        ASSERT_EQ(CHttpClient::CrackUrl(c.url, parts), c.ok) << c.url;
+        if (!c.ok) continue;
+        EXPECT_EQ(parts.secure, c.secure) << c.url;
+        EXPECT_EQ(parts.port, c.port) << c.url;
+        EXPECT_EQ(parts.host, c.host) << c.url;
+        EXPECT_EQ(parts.path, c.path) << c.url;
+        EXPECT_EQ(parts.extra, c.extra) << c.url;
+    }
+    CHttpClient::UrlParts parts;
+    ASSERT_TRUE(CHttpClient::CrackUrl("http://ann:se%40cret@h/", parts));
+    EXPECT_EQ(parts.user, "ann");
+    EXPECT_EQ(parts.password, "se@cret");
+    // One byte shorter than the limit cracks.
+    EXPECT_TRUE(CHttpClient::CrackUrl("http://h/" + std::string(254, 'p'), parts));
+}
+
+TEST_F(HttpClientTest, GetSendsAgentHeadersAndQueryAsWritten) {
+    server.Serve("/page", "<html>ok</html>", "text/html");
+    StringList extra{"X-One: 1\r\n", "X-Two: 2"};
+    ASSERT_EQ(client.Get(server.HttpUrl("/page?a=%41&b=x+y"), page, &extra), 0);
+    EXPECT_EQ(Text(page), "<html>ok</html>");
+    const auto log = server.Requests();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].method, "GET");
+    EXPECT_EQ(log[0].target, "/page?a=%41&b=x+y");
+    EXPECT_EQ(log[0].Header("User-Agent"), "CHttpClient");
+    EXPECT_EQ(log[0].Header("X-One"), "1");
+    EXPECT_EQ(log[0].Header("X-Two"), "2");
+    EXPECT_FALSE(log[0].HasHeader("Accept-Encoding"));
+}
+
+TEST_F(HttpClientTest, BodyIsStoredRawWithoutContentDecoding) {
+    const std::string gz("\x1f\x8b\x08\x00rawbytes", 12);
+    server.On("/z", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Content-Encoding", "gzip");
+        res.set_content(gz, "application/octet-stream");
+    });
+    StringList extra{"Accept-Encoding: gzip, deflat"};
+    CBufferString out;
+    ASSERT_EQ(client.Get(server.HttpUrl("/z"), out, &extra), 0);
+    // The zero byte is stored as '.' by the in-memory buffer.
+    EXPECT_EQ(Text(out), std::string("\x1f\x8b\x08.rawbytes"));
+    EXPECT_EQ(server.Requests()[0].Header("Accept-Encoding"), "gzip, deflat");
+}
+
+TEST_F(HttpClientTest, LargeBodyArrivesWholeAcrossReadChunks) {
+    std::string body(3 * CHttpClient::kReadBufferSize + 12345, 'a');
+    for (size_t i = 0; i < body.size(); ++i)
+        body[i] = static_cast<char>('a' + i % 26);
+    server.Serve("/big", body);
+    ASSERT_EQ(client.Get(server.HttpUrl("/big"), page), 0);
+    EXPECT_TRUE(Text(page) == body);
+}
+
+TEST_F(HttpClientTest, EmptyBodyEmptiesTheBuffer) {
+    server.Serve("/empty", "");
+    page.SetText("old text");
+    ASSERT_EQ(client.Get(server.HttpUrl("/empty"), page), 0);
+    EXPECT_EQ(Text(page), "");
+}
+
+TEST_F(HttpClientTest, PostSendsEncodedFormWithContentType) {
+    server.Serve("/form", "done");
+    CHttpClient::CCGIParams params;
+    params.Add("code", "7203");
+    params.Add("my name", "a&b");
+    ASSERT_EQ(client.Post(server.HttpUrl("/form"), nullptr, params, page), 0);
+    const auto log = server.Requests();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].method, "POST");
+    EXPECT_EQ(log[0].body, "code=7203&my+name=a%26b");
+    EXPECT_EQ(log[0].Header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(log[0].Header("Content-Length"), "23");
+    EXPECT_EQ(Text(page), "done");
+}
+
+TEST_F(HttpClientTest, RedirectsKeepMethodAndBody) {
+    server.Serve("/final", "landed");
+    for (int status : {301, 302, 303, 307}) {
+        server.ClearLog();
+        server.On("/moved", [&, status](const httplib::Request&, httplib::Response& res) {
+            res.status = status;
+            res.set_header("Location", server.HttpUrl("/final?k=%41"));
+        });
+        CHttpClient::CCGIParams params;
+        params.Add("a", "1");
+        ASSERT_EQ(client.Post(server.HttpUrl("/moved"), nullptr, params, page), 0) << status;
+        const auto log = server.Requests();
+        ASSERT_EQ(log.size(), 2u) << status;
+        EXPECT_EQ(log[1].method, "POST") << status;
+        EXPECT_EQ(log[1].target, "/final?k=%41") << status;
+        EXPECT_EQ(log[1].body, "a=1") << status;
+        EXPECT_EQ(Text(page), "landed");
+    }
+    // A GET follows too, also to a location on the same server and across to https.
+    server.On("/rel", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 302;
+        res.set_header("Location", "/final");
+    });
+    EXPECT_EQ(client.Get(server.HttpUrl("/rel"), page), 0);
+    server.On("/tls", [&](const httplib::Request&, httplib::Response& res) {
+        res.status = 301;
+        res.set_header("Location", server.HttpsUrl("/final"));
+    });
+    EXPECT_EQ(client.Get(server.HttpUrl("/tls"), page), 0);
+    EXPECT_TRUE(server.Requests().back().secure);
+}
+
+TEST_F(HttpClientTest, BrokenRedirectsFail) {
+    server.On("/noloc", [](const httplib::Request&, httplib::Response& res) { res.status = 302; });
+    server.On("/ftp", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 301;
+        res.set_header("Location", "ftp://127.0.0.1/file");
+    });
+    server.On("/loop", [&](const httplib::Request&, httplib::Response& res) {
+        res.status = 302;
+        res.set_header("Location", server.HttpUrl("/loop"));
+    });
+    EXPECT_EQ(client.Get(server.HttpUrl("/noloc"), page), CHttpClient::kNoLocation);
+    EXPECT_EQ(client.Get(server.HttpUrl("/ftp"), page), CHttpClient::kBadLocation);
+    server.ClearLog();
+    EXPECT_EQ(client.Get(server.HttpUrl("/loop"), page), CHttpClient::kBadLocation);
+    EXPECT_EQ(server.Requests().size(), 1u + CHttpClient::kMaxRedirects);
+}
+
+TEST_F(HttpClientTest, StatusResultsAndRetries) {
+    int calls = 0;
+    server.On("/missing", [&](const httplib::Request&, httplib::Response& res) {
+        ++calls;
+        res.status = 404;
+    });
+    EXPECT_EQ(client.Get(server.HttpUrl("/missing"), page), -404);
+    EXPECT_EQ(calls, 1);
+
+    calls = 0;
+    server.On("/broken", [&](const httplib::Request&, httplib::Response& res) {
+        ++calls;
+        res.status = 500;
+    });
+    client.retryCount = 3;
+    EXPECT_EQ(client.Get(server.HttpUrl("/broken"), page), -500);
+    EXPECT_EQ(calls, 3);
+
+    // A server error that clears up is retried to success.
+    calls = 0;
+    server.On("/flaky", [&](const httplib::Request&, httplib::Response& res) {
+        if (++calls < 3)
+            res.status = 500;
+        else
+            res.set_content("fine", "text/plain");
+    });
+    EXPECT_EQ(client.Get(server.HttpUrl("/flaky"), page), 0);
+    EXPECT_EQ(Text(page), "fine");
+
+    // A retry count below one still makes one attempt.
+    calls = 0;
+    client.retryCount = 0;
+    EXPECT_EQ(client.Get(server.HttpUrl("/broken"), page), -500);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(HttpClientTest, RetryWaitFollowsEveryRetryableFailure) {
+    server.On("/broken", [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
+    client.retryCount = 2;
+    client.retryWait = 150;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(client.Get(server.HttpUrl("/broken"), page), -500);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(elapsed, std::chrono::milliseconds(300));
+}
+
+TEST_F(HttpClientTest, BodyCutShortIsARetriedFailure) {
+    int calls = 0;
+    server.On("/cut", [&](const httplib::Request&, httplib::Response& res) {
+        ++calls;
+        res.set_content_provider(1000, "application/octet-stream",
+                                 [](size_t offset, size_t, httplib::DataSink& sink) {
+                                     if (offset > 0) return false;
+                                     sink.write("0123456789", 10);
+                                     return true;
+                                 });
+    });
+    client.retryCount = 2;
+    EXPECT_EQ(client.Get(server.HttpUrl("/cut"), page), CHttpClient::kSendFailed);
+    EXPECT_EQ(calls, 2);
+}
+
+TEST_F(HttpClientTest, ConnectionFailuresAreRetried) {
+    client.retryCount = 2;
+    // A port nobody listens on: bind one and close it again.
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    const int port = ntohs(address.sin_port);
+    ::close(probe);
+    EXPECT_EQ(client.Get("http://127.0.0.1:" + std::to_string(port) + "/", page),
+              CHttpClient::kConnectFailed);
+    EXPECT_EQ(client.Get("ftp://127.0.0.1/", page), CHttpClient::kBadUrl);
+}
+
+TEST_F(HttpClientTest, HttpsChecksTheCertificate) {
+    server.Serve("/secure", "tls");
+    ASSERT_EQ(client.Get(server.HttpsUrl("/secure"), page), 0);
+    EXPECT_EQ(Text(page), "tls");
+    EXPECT_TRUE(server.Requests()[0].secure);
+
+    // Without the test's certificate the server is not trusted.
+    CHttpClient strict;
+    strict.retryCount = 1;
+    strict.retryWait = 0;
+    EXPECT_TRUE(CHttpClient::IsRetryable(strict.Get(server.HttpsUrl("/secure"), page)));
+    EXPECT_EQ(server.Requests().size(), 1u);
+}
+
+// A buffer that gives no cursor or refuses writes.
+class FailingBuffer : public CBufferString {
+public:
+    bool noCursor = false;
+    CBufferCursor* OpenWrite() override { return noCursor ? nullptr : CBufferString::OpenWrite(); }
+    bool Write(CBufferCursor*, const char*, size_t) override { return false; }
+};
+
+TEST_F(HttpClientTest, BufferFailuresGiveNoWriteCursor) {
+    server.Serve("/page", "content");
+    server.Serve("/empty", "");
+    FailingBuffer refusing;
+    EXPECT_EQ(client.Get(server.HttpUrl("/page"), refusing), CHttpClient::kNoWriteCursor);
+    FailingBuffer closed;
+    closed.noCursor = true;
+    EXPECT_EQ(client.Get(server.HttpUrl("/page"), closed), CHttpClient::kNoWriteCursor);
+    EXPECT_EQ(client.Get(server.HttpUrl("/empty"), closed), CHttpClient::kNoWriteCursor);
+}
+
+TEST_F(HttpClientTest, BadHeaderLinesAreRefusedBeforeSending) {
+    const StringList cases[] = {
+        {"X-A: 1", "x-a: 2"},         // the same name twice
+        {"X-A: 1\r\nX-Injected: 2"},  // a line break inside
+        {"no colon here"},            // no name
+        {"Content-Type: text/plain"}, // a form post has its own
+    };
+    CHttpClient::CCGIParams params;
+    params.Add("a", "1");
+    for (const StringList& headers : cases)
+        EXPECT_EQ(client.Post(server.HttpUrl("/x"), &headers, params, page),
+                  CHttpClient::kBadHeader)
+            << headers[0];
+    EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST(CGIParams, EncodesAsForms) {
+    CHttpClient::CCGIParams params;
+    params.Add("a b", "x&y=z");
+    params.Add("keep", "*-.@_AZaz09");
+    params.Add("sjis", "\x83\x5c~");
+    params.Add("a b", "again");
+    EXPECT_EQ(params.Encode(), "a+b=x%26y%3Dz&keep=*-.@_AZaz09&sjis=%83%5C%7E&a+b=again");
+    EXPECT_EQ(CHttpClient::CCGIParams().Encode(), "");
+
+    params.Set("a b", "first");
+    params.Set("new", "n");
+    EXPECT_EQ(params.GetValue("a b"), "first");
+    EXPECT_EQ(params[3].second, "again");
+    EXPECT_EQ(params.GetValue("new"), "n");
+    EXPECT_EQ(params.GetValue("absent"), "");
+}
+
+TEST(CGIParams, ParsesQueries) {
+    struct Case {
+        const char* text;
+        std::vector<std::pair<std::string, std::string>> pairs;
+    };
+    const Case cases[] = {
+        {"http://h/p?a=1&b&c=2=3", {{"a", "1"}, {"c", "2=3"}}},
+        {"?x=a+b%41%4a&y=", {{"x", "a bAJ"}, {"y", ""}}},
+        {"?p=%G4z1", {{"p", "A"}}},
+        {"no query at all", {}},
+        {"?only", {}},
+        {"?a=1&", {{"a", "1"}}},
+    };
+    for (const Case& c : cases) {
+        CHttpClient::CCGIParams params;
+        params.Add("stale", "1");
+        params.ParseQuery(c.text);
+        std::vector<std::pair<std::string, std::string>> got(params.begin(), params.end());
+        EXPECT_EQ(got, c.pairs) << c.text;
+    }
+}
+
+} // namespace

@@ -1,0 +1,193 @@
+// A real HTTP and HTTPS server on 127.0.0.1 for the web tests (cpp-httplib),
+// with a certificate made at start and every request logged, so tests check
+// what the client sent and answer with what a site would.
+#pragma once
+
+#include "../library/ScratchFolder.h"
+
+#include <httplib.h>
+#include <openssl/bio.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+class LocalServer {
+public:
+    struct Logged {
+        bool secure = false;
+        std::string method;
+        std::string target; // as sent, query included
+        std::string path;   // decoded, without the query
+        std::multimap<std::string, std::string, httplib::detail::ci> headers;
+        std::string body;
+
+        std::string Header(const std::string& name) const {
+            auto it = headers.find(name);
+            return it == headers.end() ? std::string() : it->second;
+        }
+        bool HasHeader(const std::string& name) const { return headers.count(name) != 0; }
+    };
+    using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+
+    LocalServer() {
+        MakeCertificate();
+        m_https = std::make_unique<httplib::SSLServer>(m_folder.File("cert.pem").c_str(),
+                                                       m_folder.File("key.pem").c_str());
+        Start(m_http, m_httpPort, m_httpThread, false);
+        Start(*m_https, m_httpsPort, m_httpsThread, true);
+    }
+    ~LocalServer() {
+        m_http.stop();
+        m_https->stop();
+        if (m_httpThread.joinable()) m_httpThread.join();
+        if (m_httpsThread.joinable()) m_httpsThread.join();
+    }
+    LocalServer(const LocalServer&) = delete;
+    LocalServer& operator=(const LocalServer&) = delete;
+
+    // Answers every method on that path (query not included), on both servers.
+    void On(const std::string& path, Handler handler) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_routes[path] = std::move(handler);
+    }
+    // A fixed 200 answer.
+    void Serve(const std::string& path, std::string body,
+               std::string type = "application/octet-stream") {
+        On(path, [body = std::move(body), type = std::move(type)](const httplib::Request&,
+                                                                  httplib::Response& res) {
+            res.set_content(body, type.c_str());
+        });
+    }
+
+    std::string HttpUrl(const std::string& target = "") const {
+        return "http://127.0.0.1:" + std::to_string(m_httpPort) + target;
+    }
+    std::string HttpsUrl(const std::string& target = "") const {
+        return "https://127.0.0.1:" + std::to_string(m_httpsPort) + target;
+    }
+    // "127.0.0.1:port" of the plain server, as a host setting holds it.
+    std::string HttpHost() const { return "127.0.0.1:" + std::to_string(m_httpPort); }
+    std::string HttpsHost() const { return "127.0.0.1:" + std::to_string(m_httpsPort); }
+    // The server's certificate, for the client's CA file setting.
+    std::string CaFile() const { return m_folder.File("cert.pem"); }
+
+    std::vector<Logged> Requests() const {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_log;
+    }
+    std::vector<std::string> Targets() const {
+        std::vector<std::string> targets;
+        for (const Logged& r : Requests())
+            targets.push_back(r.target);
+        return targets;
+    }
+    void ClearLog() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_log.clear();
+    }
+
+private:
+    void Start(httplib::Server& server, int& port, std::thread& thread, bool secure) {
+        auto dispatch = [this, secure](const httplib::Request& req, httplib::Response& res) {
+            Handler handler;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                Logged entry;
+                entry.secure = secure;
+                entry.method = req.method;
+                entry.target = req.target;
+                entry.path = req.path;
+                for (const auto& [name, value] : req.headers)
+                    entry.headers.emplace(name, value);
+                entry.body = req.body;
+                m_log.push_back(std::move(entry));
+                auto it = m_routes.find(req.path);
+                if (it != m_routes.end()) handler = it->second;
+            }
+            if (handler)
+                handler(req, res);
+            else
+                res.status = 404;
+        };
+        server.Get(".*", dispatch);
+        server.Post(".*", dispatch);
+        server.Put(".*", dispatch);
+        server.Delete(".*", dispatch);
+        port = server.bind_to_any_port("127.0.0.1");
+        thread = std::thread([&server] { server.listen_after_bind(); });
+        for (int i = 0; i < 500 && !server.is_running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+
+    // A self-signed certificate for 127.0.0.1, valid for a day; made once
+    // per test program, since making the key takes a while.
+    void MakeCertificate() {
+        static const std::pair<std::string, std::string> pem = NewCertificate();
+        m_folder.Write("cert.pem", pem.first);
+        m_folder.Write("key.pem", pem.second);
+    }
+
+    static std::string Pem(const std::function<void(BIO*)>& write) {
+        BIO* bio = BIO_new(BIO_s_mem());
+        write(bio);
+        char* data = nullptr;
+        const long length = BIO_get_mem_data(bio, &data);
+        std::string text(data, static_cast<size_t>(length));
+        BIO_free(bio);
+        return text;
+    }
+
+    static std::pair<std::string, std::string> NewCertificate() {
+        EVP_PKEY* key = EVP_RSA_gen(2048);
+        X509* cert = X509_new();
+        X509_set_version(cert, 2);
+        ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+        X509_gmtime_adj(X509_getm_notBefore(cert), -60);
+        X509_gmtime_adj(X509_getm_notAfter(cert), 24 * 3600);
+        X509_set_pubkey(cert, key);
+        X509_NAME* name = X509_get_subject_name(cert);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                                   reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+        X509_set_issuer_name(cert, name);
+        X509V3_CTX ctx;
+        X509V3_set_ctx_nodb(&ctx);
+        X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
+        for (const char* ext : {"subjectAltName", "basicConstraints"}) {
+            const char* value = ext[0] == 's' ? "IP:127.0.0.1" : "critical,CA:TRUE";
+            if (X509_EXTENSION* e = X509V3_EXT_conf(nullptr, &ctx, ext, value)) {
+                X509_add_ext(cert, e, -1);
+                X509_EXTENSION_free(e);
+            }
+        }
+        X509_sign(cert, key, EVP_sha256());
+        std::pair<std::string, std::string> pem{
+            Pem([&](BIO* bio) { PEM_write_bio_X509(bio, cert); }), Pem([&](BIO* bio) {
+                PEM_write_bio_PrivateKey(bio, key, nullptr, nullptr, 0, nullptr, nullptr);
+            })};
+        X509_free(cert);
+        EVP_PKEY_free(key);
+        return pem;
+    }
+
+    ScratchFolder m_folder;
+    httplib::Server m_http;
+    std::unique_ptr<httplib::SSLServer> m_https;
+    int m_httpPort = 0;
+    int m_httpsPort = 0;
+    std::thread m_httpThread;
+    std::thread m_httpsThread;
+    mutable std::mutex m_mutex;
+    std::map<std::string, Handler> m_routes;
+    std::vector<Logged> m_log;
+};

@@ -1,0 +1,281 @@
+// The archive downloader against the local server: which file is asked for
+// at which moment, the answers and cursors, failures and clean-up.
+#include "../library/ScratchFolder.h"
+#include "ArchiveFixture.h"
+#include "LocalServer.h"
+#include "platform/folders.h"
+#include "webdata/WebArchive.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const kPath = "/market/archive/v2/";
+
+CDayRecord Bar(int date, double close) {
+    CDayRecord bar;
+    bar.date = CDate(date);
+    bar.open = bar.high = bar.low = bar.close = close;
+    bar.volume = 100;
+    return bar;
+}
+
+// No download or unpacked file of the downloader is left behind.
+void ExpectNoTemporaryFiles() {
+    const std::string folder = platform::folders::PrivateTempFolder();
+    for (const char* name : {"tmpbrand.bin.gz", "tmpbrand.bin", "tmpdivide.bin.gz", "tmpdivide.bin",
+                             "tmpprice.bin.gz", "tmpprice.bin", "tmppricelast.bin.gz",
+                             "tmppricelast.bin", "tmpmargin.bin.gz", "tmpmargin.bin"})
+        EXPECT_FALSE(platform::fs::Exists(folder + name)) << name;
+}
+
+class WebArchiveTest : public ::testing::Test {
+protected:
+    WebArchiveTest() : archive(server.HttpHost()) {}
+
+    // Saves the set and serves it gzip-compressed under the archive path.
+    template <typename Set> void Publish(const std::string& name, const Set& set) {
+        ASSERT_TRUE(set.Save(folder.File(name)));
+        server.Serve(kPath + name, GzipFile(folder.File(name)));
+    }
+    template <typename Set>
+    void Publish(const std::string& name, const Set& set, int first, int last) {
+        ASSERT_TRUE(set.Save(folder.File(name), CDate(first), CDate(last)));
+        server.Serve(kPath + name, GzipFile(folder.File(name)));
+    }
+
+    ScratchFolder folder;
+    LocalServer server;
+    CWebArchive archive;
+};
+
+TEST(WebArchiveDates, FileNamesFollowTheClock) {
+    struct Case {
+        std::tm now;
+        int saturday, wednesday, priceDay, lastPriceDay;
+    };
+    // January 2024: the 6th is a Saturday; Monday the 8th is a holiday, which
+    // the rules do not look at.
+    const Case cases[] = {
+        {LocalTime(2024, 1, 6, 12, 0), 20240106, 20240103, 20240105, 20240105},
+        {LocalTime(2024, 1, 12, 15, 39), 20240106, 20240110, 20240111, 20240111},
+        {LocalTime(2024, 1, 9, 15, 49), 20240106, 20240103, 20240108, 20240109},
+        {LocalTime(2024, 1, 9, 15, 50), 20240106, 20240103, 20240109, 20240109},
+        {LocalTime(2024, 1, 9, 15, 39), 20240106, 20240103, 20240108, 20240108},
+        {LocalTime(2024, 1, 8, 10, 0), 20240106, 20240103, 20240105, 20240105},
+        {LocalTime(2024, 1, 7, 20, 0), 20240106, 20240103, 20240105, 20240105},
+        {LocalTime(2024, 1, 10, 9, 0), 20240106, 20240110, 20240109, 20240109},
+        {LocalTime(2024, 1, 11, 9, 0), 20240106, 20240110, 20240110, 20240110},
+        {LocalTime(2024, 3, 1, 16, 0), 20240224, 20240228, 20240301, 20240301},
+    };
+    for (const Case& c : cases) {
+        const std::string at = std::to_string(c.now.tm_mday) + " " + std::to_string(c.now.tm_hour) +
+                               ":" + std::to_string(c.now.tm_min);
+        EXPECT_EQ(CWebArchive::LatestSaturday(c.now).ToInt(), c.saturday) << at;
+        EXPECT_EQ(CWebArchive::LatestWednesday(c.now).ToInt(), c.wednesday) << at;
+        EXPECT_EQ(CWebArchive::PriceDay(c.now).ToInt(), c.priceDay) << at;
+        EXPECT_EQ(CWebArchive::LastPriceDay(c.now).ToInt(), c.lastPriceDay) << at;
+    }
+}
+
+TEST_F(WebArchiveTest, BrandsComeFromTheLatestSaturdaysFile) {
+    CArchiveBrandSet brands;
+    brands["7203"] =
+        CBrandRecord{"7203", 1, "東証P", "輸送用機器", "トヨタ自動車", 100, 2, 1, 2, 3, 4};
+    brands["1301"] = CBrandRecord{"1301", 1, "東証P", "水産", "極洋", 100, 1, 1, 1, 1, 1};
+    Publish("brand-20240106.bin", brands);
+    const std::tm friday = LocalTime(2024, 1, 12);
+
+    CBrandRecord record;
+    ASSERT_EQ(archive.GetBrand("7203", record, friday), 0);
+    EXPECT_EQ(record.code, "7203");
+    EXPECT_EQ(record.name, "トヨタ自動車");
+    CBrandRecord untouched;
+    untouched.name = "as it was";
+    EXPECT_EQ(archive.GetBrand("9999", untouched, friday), 1);
+    EXPECT_EQ(untouched.name, "as it was");
+
+    const auto log = server.Requests();
+    ASSERT_EQ(log.size(), 1u); // the set loaded once answers every later call
+    EXPECT_EQ(log[0].method, "GET");
+    EXPECT_EQ(log[0].target, "/market/archive/v2/brand-20240106.bin");
+    EXPECT_EQ(log[0].Header("Accept-Encoding"), "gzip, deflat");
+    ExpectNoTemporaryFiles();
+}
+
+TEST_F(WebArchiveTest, SplitsComeInDateOrderWithoutCodes) {
+    CArchiveDivideSet splits;
+    splits["7203"] = CDivide{{CDate(20210928), 5}, {CDate(20040101), 1.5}};
+    Publish("divide-20240106.bin", splits);
+    std::vector<CDivideRow> rows(3);
+    ASSERT_EQ(archive.GetDivide("7203", rows, LocalTime(2024, 1, 6)), 0);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].date.ToInt(), 20040101);
+    EXPECT_EQ(rows[1].ratio, 5);
+    EXPECT_EQ(rows[0].code, "");
+    EXPECT_EQ(archive.GetDivide("1301", rows, LocalTime(2024, 1, 6)), 1);
+    EXPECT_TRUE(rows.empty());
+}
+
+TEST_F(WebArchiveTest, PricesArriveOneCalendarYearPerCall) {
+    CArchivePriceSet lastYear, thisYear;
+    lastYear["7203"] = CChart{Bar(20230614, 1), Bar(20230615, 2), Bar(20231229, 3)};
+    thisYear["7203"] = CChart{Bar(20240104, 4), Bar(20240110, 5), Bar(20240111, 6)};
+    Publish("price-2023.bin", lastYear, 20230101, 20231231);
+    Publish("priceyear-20240111.bin", thisYear, 20240101, 20241231);
+    const std::tm now = LocalTime(2024, 1, 12, 10, 0); // before 15:50: Thursday's file
+
+    int cursor = 20230615;
+    std::vector<CWebPriceRecord> out;
+    bool adjust = true;
+    ASSERT_EQ(archive.GetPrices(cursor, 20240110, "7203", out, adjust, now), 0);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].date.ToInt(), 20230615);
+    EXPECT_EQ(out[1].date.ToInt(), 20231229);
+    EXPECT_EQ(out[1].code, "7203");
+    EXPECT_EQ(out[1].name, "");
+    EXPECT_EQ(out[1].adjClose, out[1].close);
+    EXPECT_FALSE(adjust);
+    EXPECT_EQ(cursor, 20240101);
+
+    ASSERT_EQ(archive.GetPrices(cursor, 20240110, "7203", out, adjust, now), 0);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[1].date.ToInt(), 20240110);
+    EXPECT_EQ(out[1].close, 5);
+    EXPECT_EQ(cursor, 20240111);
+
+    // A brand the file lacks: nothing, and the cursor still moves.
+    cursor = 20240101;
+    ASSERT_EQ(archive.GetPrices(cursor, 20240105, "9999", out, adjust, now), 0);
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(cursor, 20240106);
+
+    EXPECT_EQ(server.Targets(),
+              (std::vector<std::string>{"/market/archive/v2/price-2023.bin",
+                                        "/market/archive/v2/priceyear-20240111.bin"}));
+    ExpectNoTemporaryFiles();
+}
+
+TEST_F(WebArchiveTest, LastPricesFiftyCodesPerCall) {
+    CArchivePriceSet last;
+    StringList codes;
+    for (int i = 0; i < 120; ++i) {
+        codes.push_back(std::to_string(1300 + i));
+        if (i % 3 != 2) last[codes.back()] = CChart{Bar(20240111, 9), Bar(20240112, 10 + i)};
+    }
+    Publish("pricelast-20240112.bin", last, 20240101, 20241231);
+    const std::tm now = LocalTime(2024, 1, 12, 15, 40);
+    int index = 0;
+    std::vector<CWebPriceRecord> out;
+    std::vector<size_t> sizes;
+    while (index < 120) {
+        ASSERT_EQ(archive.GetLastPrices(index, codes, out, now), 0);
+        sizes.push_back(out.size());
+    }
+    EXPECT_EQ(index, 120);
+    // Codes absent from the file are skipped: 2 of every 3 are there.
+    EXPECT_EQ(sizes, (std::vector<size_t>{34, 33, 13}));
+    EXPECT_EQ(out.back().code, "1418");
+    EXPECT_EQ(out.back().date.ToInt(), 20240112);
+    EXPECT_EQ(out.back().close, 10 + 118);
+    EXPECT_EQ(server.Targets(),
+              (std::vector<std::string>{"/market/archive/v2/pricelast-20240112.bin"}));
+}
+
+TEST_F(WebArchiveTest, MarginsByWednesdayAndYear) {
+    CArchiveMarginSet lastYear, thisYear;
+    lastYear["7203"] = CMargin{{CDate(20231222), 1, 2}, {CDate(20231229), 3, 4}};
+    thisYear["7203"] = CMargin{{CDate(20240105), 5, 6}};
+    Publish("margin-2023.bin", lastYear, 20230101, 20231231);
+    Publish("marginyear-20240110.bin", thisYear, 20240101, 20241231);
+    const std::tm thursday = LocalTime(2024, 1, 11);
+    int cursor = 20231225;
+    std::vector<CWebMarginRecord> out;
+    ASSERT_EQ(archive.GetMargin(cursor, 20240131, "7203", out, thursday), 0);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].date.ToInt(), 20231229);
+    EXPECT_EQ(out[0].sell, 4);
+    EXPECT_EQ(cursor, 20240101);
+    ASSERT_EQ(archive.GetMargin(cursor, 20240131, "7203", out, thursday), 0);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].buy, 5);
+    EXPECT_EQ(cursor, 20240201);
+}
+
+TEST_F(WebArchiveTest, FailuresLeaveOutputAndCursorAndAreTriedAgain) {
+    const std::tm now = LocalTime(2024, 1, 12, 16, 0);
+    int cursor = 20230601;
+    std::vector<CWebPriceRecord> out(1);
+    bool adjust = true;
+    // Not yet published.
+    EXPECT_EQ(archive.GetPrices(cursor, 20231231, "7203", out, adjust, now), -404);
+    EXPECT_EQ(CWebArchive::GetErrorText(-404), "HTTPサーバーがステータスコード404を返しました");
+    EXPECT_EQ(cursor, 20230601);
+    EXPECT_EQ(out.size(), 1u);
+    EXPECT_TRUE(adjust);
+    ExpectNoTemporaryFiles();
+
+    // A body that is no gzip stream, then one whose file is unreadable.
+    server.Serve(std::string(kPath) + "price-2023.bin", "not compressed");
+    EXPECT_EQ(archive.GetPrices(cursor, 20231231, "7203", out, adjust, now),
+              CWebArchive::kUnpackFailed);
+    server.Serve(std::string(kPath) + "price-2023.bin", Gzip("abc"));
+    EXPECT_EQ(archive.GetPrices(cursor, 20231231, "7203", out, adjust, now),
+              CWebArchive::kFileAccess);
+    ExpectNoTemporaryFiles();
+
+    // The year was not remembered: once published, it loads.
+    CArchivePriceSet prices;
+    prices["7203"] = CChart{Bar(20230601, 7)};
+    Publish("price-2023.bin", prices, 20230101, 20231231);
+    ASSERT_EQ(archive.GetPrices(cursor, 20231231, "7203", out, adjust, now), 0);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].close, 7);
+    EXPECT_EQ(server.Requests().size(), 4u);
+}
+
+TEST_F(WebArchiveTest, ServerErrorsAreRetriedFiveTimesAndEmptySetsFetchedAgain) {
+    int calls = 0;
+    server.On(std::string(kPath) + "brand-20240106.bin",
+              [&](const httplib::Request&, httplib::Response& res) {
+                  ++calls;
+                  res.status = 503;
+              });
+    CBrandRecord record;
+    const std::tm now = LocalTime(2024, 1, 6);
+    EXPECT_EQ(archive.GetBrand("7203", record, now), -503);
+    EXPECT_EQ(calls, 1); // 503 is not among the retried results
+    server.On(std::string(kPath) + "brand-20240106.bin",
+              [&](const httplib::Request&, httplib::Response& res) {
+                  ++calls;
+                  res.status = 500;
+              });
+    calls = 0;
+    EXPECT_EQ(archive.GetBrand("7203", record, now), -500);
+    EXPECT_EQ(calls, 5);
+
+    // An empty brand file loads, and the next call asks again.
+    server.Serve(std::string(kPath) + "brand-20240106.bin",
+                 Gzip(std::string("\0\0\0\x40\0\0\0\0", 8)));
+    server.ClearLog();
+    EXPECT_EQ(archive.GetBrand("7203", record, now), 1);
+    EXPECT_EQ(archive.GetBrand("7203", record, now), 1);
+    EXPECT_EQ(server.Requests().size(), 2u);
+}
+
+TEST(WebArchiveText, ErrorTexts) {
+    const std::pair<int, const char*> cases[] = {
+        {-500, "HTTPサーバーがステータスコード500を返しました"},
+        {-1, "HTTPサーバーがステータスコード1を返しました"},
+        {-20000, "圧縮ファイルの解凍に失敗しました。"},
+        {-20001, "ファイルアクセスに失敗しました。"},
+        {-20002, "アーカイブがありません。"},
+        {-20003, "該当の時系列データがありません。"},
+        {-1002, "不明なエラーが発生しました。"},
+        {-600, "不明なエラーが発生しました。"},
+    };
+    for (const auto& [code, text] : cases)
+        EXPECT_EQ(CWebArchive::GetErrorText(code), text) << code;
+}
+
+} // namespace

@@ -1,0 +1,274 @@
+// The history dispatcher's routing and batching, and the market data
+// facade's archive-first rule, conversions and error texts, against the
+// local server and a fake archive.
+#include "LocalServer.h"
+#include "PageFixture.h"
+#include "webdata/WebHistory.h"
+#include "webdata/WebMarket.h"
+
+#include "core/SettingsDocument.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+CWebSites SitesOf(const LocalServer& server) {
+    CWebSites sites;
+    const String https = server.HttpsHost();
+    sites.quotePortal = sites.marketSite = sites.broker = sites.secondQuote = https;
+    sites.indexData = sites.futuresData = sites.dowData = sites.brokerFutures = https;
+    sites.quoteStocks = server.HttpHost();
+    sites.caFile = server.CaFile();
+    return sites;
+}
+
+CWebClock FixedClock(int yyyymmdd, int hour) {
+    return [=] { return LocalAt(yyyymmdd, hour); };
+}
+
+void ServeUtf8(LocalServer& server, const std::string& path, const char8_t* page) {
+    server.Serve(path, Utf8(page), "text/html; charset=utf-8");
+}
+
+const char8_t kIndexPage[] =
+    u8"<tr><th>2024/12/27</th><td>40,000</td><td>40,100</td><td>39,900</td><td>40,050</td>"
+    u8"<td>7</td></tr><tr><th>-</th><td>1</td><td>2</td><td>3</td><td>4</td></tr>";
+const char8_t kDowPage[] =
+    u8"<thead></thead><tbody><tr><td>2024/01/02</td><td>1</td><td>2</td><td>3</td>"
+    u8"<td>4</td></tr></tbody>";
+const char8_t kStockHistory[] = u8"<table><tr><th>調整後終値*</th></tr>"
+                                u8"<tr><td>2024/01/04</td><td>9</td><td>10</td><td>8</td><td>9</"
+                                u8"td><td>90</td><td>4.5</td></tr></table>";
+
+class WebHistoryTest : public ::testing::Test {
+protected:
+    WebHistoryTest() {
+        history.SetSites(SitesOf(server));
+        history.SetClock(FixedClock(20250110, 16));
+        ServeUtf8(server, "/nydow/data/", kDowPage);
+        ServeUtf8(server, "/contents/historicalTbody.aspx", kIndexPage);
+        ServeUtf8(server, "/quote/7203/history", kStockHistory);
+        ServeUtf8(server, "/data/",
+                  u8"<th>2024/01/02</th><td>5</td><td>6</td><td>4</td><td>5.5</td>"
+                  u8"<td>0</td><td>0</td><td>0</td><td>0</td>");
+    }
+    LocalServer server;
+    CWebHistory history;
+};
+
+TEST_F(WebHistoryTest, RoutesEachCodeToItsReader) {
+    const struct {
+        const char* code;
+        const char* path;
+        bool adjust;
+        double volume;
+    } cases[] = {
+        {"1004", "/nydow/data/", false, 0},
+        {"1004x", "/nydow/data/", false, 0}, // read as the number 1004
+        {"1051", "/data/", false, 0},
+        {"1101", "/contents/historicalTbody.aspx", true, 7},
+        {"1002", "/contents/historicalTbody.aspx", true, 7},
+        {"7203", "/quote/7203/history", false, 90},
+    };
+    for (const auto& c : cases) {
+        server.ClearLog();
+        int cursor = 20240101;
+        CWebHistoryRecords records;
+        bool adjust = !c.adjust;
+        ASSERT_EQ(history.GetHistory(cursor, 20241231, c.code, records, adjust), 0) << c.code;
+        ASSERT_EQ(server.Requests().size(), 1u) << c.code;
+        EXPECT_EQ(server.Requests()[0].path, c.path) << c.code;
+        EXPECT_EQ(adjust, c.adjust) << c.code;
+        ASSERT_FALSE(records.empty()) << c.code;
+        const CWebHistoryRecord& last =
+            std::string(c.path) == "/contents/historicalTbody.aspx" ? records[1] : records[0];
+        EXPECT_DOUBLE_EQ(last.volume, c.volume) << c.code;
+        EXPECT_EQ(last.code, c.code);
+        // Futures, index and currency rows carry their close as adjusted close;
+        // a stock row keeps the page's own.
+        EXPECT_DOUBLE_EQ(last.adjClose, std::string(c.code) == "7203" ? 4.5 : last.close) << c.code;
+    }
+}
+
+TEST_F(WebHistoryTest, LatestValuesServeStocksInBatchesUpToAPseudoBrand) {
+    CSettingsDocument::GetInstance()
+        .GetSection("PrivateBrand")
+        .Set("QuoteURL_1001", CVariant(server.HttpsUrl("/n225").c_str()));
+    ServeUtf8(
+        server, "/n225",
+        u8"<b>現在値</b><i>1</i><b>始値</b><i>2</i><b>高値</b><i>3</i><b>安値</b><i>4</i><p>.</p>");
+    ServeUtf8(server, "/future/3OSE11/index",
+              u8"<b>現在値</b><i>5</i><b>始値</b><i>6</i><b>高値</b><i>7</i><b>安値</b><i>8</i>");
+    server.On("/bsite/price/searchStock.do", [](const httplib::Request& req,
+                                                httplib::Response& res) {
+        std::string code = req.get_param_value("ipm_product_code");
+        res.set_content("<input name=\"ipm_product_code\" value=\"" + code + "\">" +
+                            Utf8(u8"<b>現在値</b><i>9</i><b>始値</b><i>9</i><b>出来高</b><i>9</i>"
+                                 u8"<b>高値</b><i>9</i><b>安値</b><i>9</i>"),
+                        "text/html");
+    });
+    const StringList codes{"1001", "7203", "7267", "1051"};
+    const char* expected[] = {"1001", "7203", "7267", "1051"};
+    int index = 0;
+    for (int call = 0; call < 4; ++call) {
+        CWebHistoryRecords records;
+        ASSERT_EQ(history.GetLast(index, codes, records), 0);
+        EXPECT_EQ(index, call + 1);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].code, expected[call]);
+    }
+
+    // A pseudo-brand without pages of its own gives an empty batch: no
+    // record, no request, and the index still moves.
+    server.ClearLog();
+    const StringList other{"1005", "7203"};
+    index = 0;
+    CWebHistoryRecords records{CWebHistoryRecord{}};
+    ASSERT_EQ(history.GetLast(index, other, records), 0);
+    EXPECT_EQ(index, 1);
+    EXPECT_TRUE(records.empty());
+    EXPECT_TRUE(server.Requests().empty());
+}
+
+// An archive that answers from fixed results and counts its calls.
+class FakeArchive : public CArchiveSource {
+public:
+    int result = 0;
+    int calls = 0;
+    CWebPriceRecords prices;
+
+    int GetBrand(const String& code, CBrandRecord& record) override {
+        ++calls;
+        if (result == 0) record.code = code;
+        return result;
+    }
+    int GetDivide(const String&, std::vector<CDivideRow>& rows) override {
+        ++calls;
+        rows.clear();
+        return result;
+    }
+    int GetPrices(int& cursor, int lastDate, const String&, CWebPriceRecords& records,
+                  bool& adjust) override {
+        ++calls;
+        if (result < 0) return result;
+        records = prices;
+        cursor = CDate(lastDate).PlusDays(1).ToInt();
+        adjust = false;
+        return result;
+    }
+    int GetLastPrices(int& index, const StringList&, CWebPriceRecords& records) override {
+        ++calls;
+        if (result < 0) return result;
+        records = prices;
+        ++index;
+        return result;
+    }
+    int GetMargin(int&, int, const String&, CWebMarginRecords&) override {
+        ++calls;
+        return result;
+    }
+    String GetErrorText(int code) const override { return FormatText("archive %d", code); }
+};
+
+class WebMarketTest : public ::testing::Test {
+protected:
+    WebMarketTest() : archive(new FakeArchive), market(std::unique_ptr<CArchiveSource>(archive)) {
+        market.SetSites(SitesOf(server));
+        market.SetClock(FixedClock(20250110, 16));
+    }
+    LocalServer server;
+    FakeArchive* archive; // owned by the facade
+    CWebMarket market;
+};
+
+TEST_F(WebMarketTest, ArchiveAnswersAreFinalEvenForAMissingCode) {
+    archive->result = 1;
+    CBrandRecord record;
+    record.name = "untouched";
+    EXPECT_EQ(market.GetBrand("7203", record), 1);
+    EXPECT_EQ(record.name, "untouched");
+    EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST_F(WebMarketTest, ArchiveFailureOrOptionOffAsksThePages) {
+    archive->result = -1002;
+    CBrandRecord record;
+    EXPECT_EQ(market.GetBrand("7203", record), -404); // the stock reader's answer
+    EXPECT_EQ(archive->calls, 1);
+    EXPECT_EQ(server.Targets(), (std::vector<std::string>{"/quote/7203"}));
+
+    archive->result = 0;
+    market.SetArchiveFirst(false);
+    std::vector<CDivideRow> rows;
+    EXPECT_EQ(market.GetDivide("7203", rows), -404);
+    EXPECT_EQ(archive->calls, 1);
+}
+
+TEST_F(WebMarketTest, PricesFromThePagesCarryCloseAsAdjustedAndNoUndatedBar) {
+    market.SetArchiveFirst(false);
+    ServeUtf8(server, "/quote/7203/history", kStockHistory);
+    int cursor = 20240101;
+    CWebPriceRecords records;
+    bool adjust = true;
+    ASSERT_EQ(market.GetPrices(cursor, 20240110, "7203", records, adjust), 0);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_DOUBLE_EQ(records[0].adjClose, records[0].close); // not the page's 4.5
+    EXPECT_TRUE(records[0].name.empty());
+    EXPECT_FALSE(adjust);
+
+    // The index page's row without a date is dropped.
+    ServeUtf8(server, "/contents/historicalTbody.aspx", kIndexPage);
+    cursor = 20240101;
+    ASSERT_EQ(market.GetPrices(cursor, 20241231, "1001", records, adjust), 0);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].date.ToInt(), 20241227);
+    EXPECT_TRUE(adjust);
+
+    // So is an undated record from the archive.
+    market.SetArchiveFirst(true);
+    archive->prices.resize(2);
+    archive->prices[1].date = CDate(20240105);
+    ASSERT_EQ(market.GetPrices(cursor, 20241231, "7203", records, adjust), 0);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].date.ToInt(), 20240105);
+}
+
+TEST_F(WebMarketTest, ErrorTexts) {
+    EXPECT_EQ(market.GetErrorText(0), "成功");
+    EXPECT_EQ(market.GetErrorText(1), "成功");
+    EXPECT_EQ(market.GetErrorText(-20000), "archive -20000");
+    EXPECT_EQ(market.GetErrorText(-404), "HTTPサーバーがステータスコード404を返しました");
+    EXPECT_EQ(market.GetErrorText(-10002), "不明なエラー(-10002)が発生しました");
+}
+
+TEST(WebConversions, ChartAndMarginAppendOrReplace) {
+    CChart chart;
+    chart.resize(3);
+    CWebPriceRecords records(2);
+    records[0].date = CDate(20240105);
+    records[0].close = 10;
+    EXPECT_EQ(ConvertToChart(records, chart, false), 1); // the undated record is left out
+    ASSERT_EQ(chart.size(), 1u);
+    EXPECT_DOUBLE_EQ(chart[0].close, 10);
+    EXPECT_DOUBLE_EQ(chart[0].rawClose, 0);
+    records[0].date = CDate(20240101);
+    ConvertToChart(records, chart, true);
+    ASSERT_EQ(chart.size(), 2u);
+    EXPECT_EQ(chart[1].date.ToInt(), 20240101); // appended unsorted
+
+    CMargin margin;
+    CWebMarginRecords balances(1);
+    balances[0].date = CDate(20240105);
+    balances[0].buy = 3;
+    EXPECT_EQ(ConvertToMargin(balances, margin, false), 1);
+    EXPECT_DOUBLE_EQ(margin[0].buy, 3);
+
+    CDivideRow row{"", CDate(20240401), 2};
+    CDivideRow copy;
+    CopyDivideRow("7203", row, copy);
+    EXPECT_EQ(copy.code, "7203");
+    EXPECT_EQ(copy.date.ToInt(), 20240401);
+    EXPECT_DOUBLE_EQ(copy.ratio, 2);
+}
+
+} // namespace

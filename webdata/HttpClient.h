@@ -1,0 +1,79 @@
+// The database tool's only way onto the network: one GET or POST with
+// redirects followed here, retries after transient failures, and the body
+// streamed into a CBuffer.
+#pragma once
+
+#include "core/Buffer.h"
+#include "core/String.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+class CHttpClient {
+public:
+    // Result codes of Get, Post and Request besides 0 and the negated status.
+    enum : int {
+        kNoWriteCursor = -1000, // also: the buffer refused the body
+        kCannotOpen = -1001,
+        kConnectFailed = -1002,
+        kCannotOpenRequest = -1003,
+        kSendFailed = -1004, // also: no status, or a body cut short
+        kBadUrl = -1005,
+        kBadHeader = -1006,
+        kNoLocation = -1007,
+        kBadLocation = -1008, // also: more than kMaxRedirects redirects
+    };
+    static constexpr int kMaxRedirects = 10;
+    static constexpr size_t kReadBufferSize = 1 << 20;
+
+    struct UrlParts {
+        bool secure = false;
+        int port = 0;
+        String host;
+        String path; // escapes decoded
+        String user;
+        String password;
+        String extra; // "?query#fragment" as the caller wrote it, or "#fragment"
+    };
+
+    // Form parameters: (name, value) pairs in insertion order, names may repeat.
+    class CCGIParams : public std::vector<std::pair<String, String>> {
+    public:
+        virtual ~CCGIParams() = default;
+        void Add(const String& name, const String& value);
+        void Set(const String& name, const String& value);
+        String GetValue(const String& name) const;
+        void ParseQuery(const String& text);
+        String Encode() const;
+        void Print() const;
+    };
+
+    CHttpClient();
+    virtual ~CHttpClient();
+    CHttpClient(const CHttpClient&) = delete;
+    CHttpClient& operator=(const CHttpClient&) = delete;
+
+    int Get(const String& url, CBuffer& out, const StringList* headers = nullptr);
+    int Post(const String& url, const StringList* headers, const CCGIParams& params, CBuffer& out);
+    // One attempt, redirects included.
+    int Request(const String& url, const StringList* headers, const CCGIParams* params,
+                CBuffer& out);
+
+    static bool CrackUrl(const String& url, UrlParts& parts);
+    static bool IsRetryable(int result) {
+        return result == kSendFailed || result == kConnectFailed || result == -500;
+    }
+
+    String agent = "CHttpClient";
+    int retryCount = 5;
+    int retryWait = 3000; // milliseconds
+    // Certificates to trust for https; empty: the system's store.
+    String caFile;
+
+private:
+    int Attempts(const String& url, const StringList* headers, const CCGIParams* params,
+                 CBuffer& out);
+
+    std::unique_ptr<char[]> m_readBuffer;
+};

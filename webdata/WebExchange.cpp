@@ -1,0 +1,107 @@
+// Index and exchange-rate pages of the index data site.
+#include "webdata/WebExchange.h"
+
+#include "core/PrivateBrand.h"
+#include "webdata/PageWalker.h"
+#include "webdata/WebPeriod.h"
+#include "webdata/WebStock.h"
+#include "webdata/WebText.h"
+
+CWebExchange::CWebExchange() : m_clock(SystemWebClock()) {
+    m_client.retryCount = 5;
+    m_client.retryWait = 3000;
+}
+
+String CWebExchange::HistoryUrl(const String& code) const {
+    if (IsStockCode(code))
+        return FormatText("https://%s/contents/"
+                          "historicalTbody.aspx?cntcode=JP&skubun=1&stkcode=%s&exctype=01&pnum=3M",
+                          m_sites.indexData.c_str(), code.c_str());
+    if (IsExchangeCode(code)) return CPrivateBrand::GetInstance().Lookup(code).historyUrl;
+    return {};
+}
+
+int CWebExchange::GetHistory(int& cursor, int lastDate, const String& code, CWebExchangeRows& rows,
+                             bool* needsAdjustment) {
+    String url = HistoryUrl(code);
+    if (url.empty()) return kWebNotPseudoBrand;
+    CBufferString page;
+    int result = m_client.Get(url, page);
+    if (result < 0) return result;
+    CWebExchangeRows read;
+    if (!ParseHistoryTable(page, IsStockCode(code), read)) return kWebPageNotRecognised;
+    // The page shows the latest months only: a period that ends before its
+    // first day is not a period without prices.
+    if (AllRowsAfter(read, lastDate, [](const CWebExchangeRow& r) { return r.date.ToInt(); }))
+        return kWebPeriodNotOnPage;
+    rows.assign(read.rbegin(), read.rend());
+    cursor = CDate(lastDate).PlusDays(1).ToInt();
+    if (needsAdjustment) *needsAdjustment = true;
+    return 0;
+}
+
+bool CWebExchange::ParseHistoryTable(CBuffer& page, bool withVolume, CWebExchangeRows& rows) {
+    rows.clear();
+    CPageWalker w;
+    if (!w.Attach(page)) return false;
+    for (;;) {
+        // Between rows: the end of the page ends the table.
+        do {
+            if (!w.Next()) return true;
+        } while (!w.IsTag(CHtmlTokenizer::TagOpen, "TR"));
+        do {
+            if (!w.Next()) return false;
+        } while (!w.IsTag(CHtmlTokenizer::TagOpen, "TH"));
+        CWebExchangeRow row;
+        if (!w.NextText()) return false;
+        row.date.Parse(w.Converted().c_str());
+        for (double* figure : {&row.open, &row.high, &row.low, &row.close}) {
+            if (!w.NextText()) return false;
+            *figure = ParseWebNumber(w.Converted());
+        }
+        for (;;) {
+            if (!w.Next()) return false;
+            if (w.IsTag(CHtmlTokenizer::TagClose, "TR")) break;
+            if (withVolume && w.GetKind() == CHtmlTokenizer::Text)
+                row.volume = ParseWebNumber(w.Converted());
+        }
+        rows.push_back(row);
+    }
+}
+
+int CWebExchange::GetLast(const String& code, CWebExchangeRow& row) {
+    if (!IsExchangeCode(code)) return kWebNotPseudoBrand;
+    CBufferString page;
+    int result = m_client.Get(CPrivateBrand::GetInstance().Lookup(code).quoteUrl, page);
+    if (result < 0) return result;
+    CWebExchangeRow read;
+    if (!ParseQuote(page, read)) return kWebPageNotRecognised;
+    read.date = QuoteDate(m_clock(), IsCurrencyCode(code));
+    row = read;
+    return 0;
+}
+
+bool CWebExchange::ParseQuote(CBuffer& page, CWebExchangeRow& row) {
+    CPageWalker w;
+    if (!w.Attach(page)) return false;
+    struct Pair {
+        const char* label;
+        double* field;
+    } pairs[] = {
+        {"現在値", &row.close}, {"始値", &row.open}, {"高値", &row.high}, {"安値", &row.low}};
+    for (const Pair& p : pairs) {
+        if (!w.WaitTextEquals(p.label) || !w.NextText()) return false;
+        *p.field = ParseWebNumber(w.Converted());
+    }
+    row.volume = 0;
+    // One more text must follow: a page cut right after the low is not whole.
+    return w.NextText();
+}
+
+CDate CWebExchange::QuoteDate(const std::tm& now, bool currency) {
+    CDate date = DateOf(now);
+    if (now.tm_hour < 9) date.PrevDay();
+    while (currency ? date.IsWeekend() : !date.IsBusinessDay())
+        date.PrevDay();
+    return date;
+}

@@ -1,0 +1,55 @@
+// The reader of index and exchange-rate pages: about three months of daily
+// history, and the current quote, of the pseudo-brands 1001-1003 and the
+// currency pairs.
+#pragma once
+
+#include "core/Date.h"
+#include "core/String.h"
+#include "webdata/HttpClient.h"
+#include "webdata/WebSites.h"
+
+#include <ctime>
+#include <vector>
+
+struct CWebExchangeRow {
+    CDate date;
+    double open = 0;
+    double high = 0;
+    double low = 0;
+    double close = 0;
+    double volume = 0; // 0 where the page has no volume
+};
+
+using CWebExchangeRows = std::vector<CWebExchangeRow>;
+
+class CWebExchange {
+public:
+    CWebExchange();
+    virtual ~CWebExchange() = default;
+
+    void SetSites(const CWebSites& sites) {
+        m_sites = sites;
+        m_client.caFile = sites.caFile;
+    }
+    void SetClock(CWebClock clock) { m_clock = std::move(clock); }
+    CHttpClient& GetClient() { return m_client; }
+
+    int GetHistory(int& cursor, int lastDate, const String& code, CWebExchangeRows& rows,
+                   bool* needsAdjustment = nullptr);
+    int GetLast(const String& code, CWebExchangeRow& row);
+
+    // Rows as the page lists them, newest first; false when the page ends
+    // inside a row.
+    static bool ParseHistoryTable(CBuffer& page, bool withVolume, CWebExchangeRows& rows);
+    static bool ParseQuote(CBuffer& page, CWebExchangeRow& row);
+    // Today, yesterday before 9:00, then back over weekends (currencies) or
+    // over every day the exchange is closed (indexes).
+    static CDate QuoteDate(const std::tm& now, bool currency);
+
+private:
+    String HistoryUrl(const String& code) const;
+
+    CHttpClient m_client;
+    CWebSites m_sites;
+    CWebClock m_clock;
+};

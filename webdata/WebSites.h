@@ -1,0 +1,36 @@
+// The hosts of the outside sites that the page readers fetch from, and the
+// clock their time rules read, both set by the owner so tests can replace
+// them. Schemes and paths are fixed by each reader.
+#pragma once
+
+#include "core/Date.h"
+#include "core/String.h"
+
+#include <ctime>
+#include <functional>
+
+class CWebHosts;
+
+struct CWebSites {
+    String quotePortal;   // brand, history and margin pages, the Dow quote
+    String quoteStocks;   // split pages (plain HTTP)
+    String marketSite;    // the stock list pages
+    String broker;        // the stock search form
+    String secondQuote;   // the fallback quote pages
+    String indexData;     // index and exchange-rate history (HTTPS)
+    String futuresData;   // the index future's history table
+    String dowData;       // the Dow average's history
+    String brokerFutures; // the index future's quote
+    String caFile;        // certificates to trust for https; empty: the system's
+
+    // The hosts of "Ranzel.conf" (keys "QuotePortalHost", ...), each with its
+    // default when unset.
+    static CWebSites FromHosts(const CWebHosts& hosts);
+};
+
+// The local time now; readers take it from here, tests set a fixed one.
+using CWebClock = std::function<std::tm()>;
+CWebClock SystemWebClock();
+
+// The calendar date of a local time.
+CDate DateOf(const std::tm& now);
