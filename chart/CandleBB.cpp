@@ -8,6 +8,8 @@
 #include "platform/ui.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -25,21 +27,26 @@ CCandleBB& CCandleBB::GetInstance() {
 void CCandleBB::BuildBands(const CChart& series, const CCandleChartView& view) {
     m_bands.clear();
     if (!view.IsReady()) return;
+    const int first = view.FirstIndex();
     const int last = std::min(view.LastIndex(), static_cast<int>(series.size()) - 1);
-    for (int i = view.FirstIndex(); i <= last; ++i) {
-        double average = 0;
-        double deviation = 0;
-        if (CalcIndicator(series, 1, i, m_period, 0, 0, &average, sizeof average) != 0 ||
-            CalcIndicator(series, 800, i, m_period, 0, 0, &deviation, sizeof deviation) != 0)
-            continue;
-        m_bands.push_back({series[i].date, average, deviation});
-    }
+    if (first < 0 || first > last) return;
+    // Average and deviation of the whole visible range, one call each.
+    const size_t count = static_cast<size_t>(last - first + 1);
+    std::vector<double> averages(count);
+    std::vector<double> deviations(count);
+    CalcIndicatorRange(series, 1, first, last, m_period, 0, 0, averages.data());
+    CalcIndicatorRange(series, 800, first, last, m_period, 0, 0, deviations.data());
+    for (size_t k = 0; k < count; ++k)
+        if (!std::isnan(averages[k]) && !std::isnan(deviations[k]))
+            m_bands.push_back({series[first + k].date, averages[k], deviations[k]});
 }
 
 void CCandleBB::DrawOn(wxDC& dc, const CChart& series, const CCandleChartView& view) {
     const TimeFrame frame = TimeFrameOf(series);
     m_period = m_style.GetInt(FormatText("BB_%s", TimeFrameName(frame)), kDefaultPeriods[frame]);
-    BuildBands(series, view);
+    if (m_valuesKey.Changed({static_cast<int64_t>(SeriesVersion()), view.IsReady(),
+                             view.FirstIndex(), view.LastIndex(), m_period}))
+        BuildBands(series, view);
     if (m_bands.empty()) return;
     std::vector<wxPoint> points;
     points.reserve(2 * m_bands.size());

@@ -35,4 +35,6 @@ private:
 
     int m_period = 5;
     std::vector<Band> m_bands;
+    // What the values were last computed from.
+    CValuesKey m_valuesKey;
 };

@@ -133,6 +133,8 @@ void CCandleChart::SelectSeries() {
     default:
         break;
     }
+    static uint64_t lastVersion = 0;
+    m_seriesVersion = ++lastVersion;
 }
 
 void CCandleChart::SetBrand(const String& code) {

@@ -82,6 +82,9 @@ public:
     int PriceToY(double price) const { return m_view.PriceToY(price); }
     int GetCandleHalfWidth() const { return m_view.GetCandleHalfWidth(); }
     const CChart* GetSeries() const { return m_series.get(); }
+    // Unique over every chart and series taken: plug-ins keep values computed
+    // for one version until it changes.
+    uint64_t GetSeriesVersion() const { return m_seriesVersion; }
     const CCandleChartView& GetView() const { return m_view; }
     const CCandleCursorInfo& GetCursor() const { return m_cursor; }
     const CChartStyle& GetStyle() const { return m_style; }
@@ -130,6 +133,7 @@ private:
     CBrand m_brand;
     // Shared with the stock pool, which may drop its own reference meanwhile.
     ChartPtr m_series;
+    uint64_t m_seriesVersion = 0;
     CChartStyle m_style;
     std::vector<CCandlePlugin*> m_plugins;
     wxScrollBar* m_scrollBar = nullptr;

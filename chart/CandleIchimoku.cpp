@@ -2,6 +2,9 @@
 // per draw, the cloud polygon and three polylines, and the cursor values.
 #include "chart/CandleIchimoku.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "chart/CandleChartView.h"
 #include "chart/ChartDrawing.h"
 #include "engine/Indicator.h"
@@ -22,10 +25,21 @@ CCandleIchimoku& CCandleIchimoku::GetInstance() {
 void CCandleIchimoku::BuildRows(const CChart& series, const CCandleChartView& view) {
     m_rows.clear();
     if (!view.IsReady()) return;
-    for (int i = view.FirstIndex(); i <= view.LastIndex(); ++i) {
-        Row row{series.GetDateAt(i), {}};
-        if (CalcIndicator(series, 1200, i, 0, 0, 0, row.values.data(), sizeof row.values) != 0)
-            row.values.fill(0);
+    const int first = view.FirstIndex();
+    const int last = view.LastIndex();
+    if (first > last) return;
+    // The lines of the whole visible range in one call; columns past the
+    // lines' reach (or before the first bar) have none.
+    const size_t count = static_cast<size_t>(last - first + 1);
+    std::vector<double> lines(5 * count, 0.0);
+    const int from = std::max(first, 0);
+    const int to = std::min(last, static_cast<int>(series.size()) + 24);
+    if (from <= to)
+        CalcIchimokuRange(series, from, to, &lines[5 * static_cast<size_t>(from - first)]);
+    m_rows.reserve(count);
+    for (size_t k = 0; k < count; ++k) {
+        Row row{series.GetDateAt(first + static_cast<int>(k)), {}};
+        std::copy_n(&lines[5 * k], 5, row.values.begin());
         m_rows.push_back(row);
     }
 }
@@ -54,7 +68,9 @@ void CCandleIchimoku::DrawLine(wxDC& dc, const CCandleChartView& view, Line line
 }
 
 void CCandleIchimoku::DrawOn(wxDC& dc, const CChart& series, const CCandleChartView& view) {
-    BuildRows(series, view);
+    if (m_valuesKey.Changed({static_cast<int64_t>(SeriesVersion()), view.IsReady(),
+                             view.FirstIndex(), view.LastIndex()}))
+        BuildRows(series, view);
     DrawCloud(dc, view);
     dc.SetPen(SolidPen(m_style.GetInt("CR_Ichimoku_Kijun", 0xFA0000)));
     DrawLine(dc, view, kBase);

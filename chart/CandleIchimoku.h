@@ -39,4 +39,6 @@ private:
     void DrawLine(wxDC& dc, const CCandleChartView& view, Line line);
 
     std::vector<Row> m_rows;
+    // What the values were last computed from.
+    CValuesKey m_valuesKey;
 };

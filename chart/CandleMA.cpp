@@ -44,16 +44,21 @@ void CCandleMA::ReadPeriods(const CChart& series) {
 void CCandleMA::BuildRows(const CChart& series, const CCandleChartView& view) {
     m_rows.clear();
     if (!view.IsReady()) return;
+    const int first = view.FirstIndex();
     const int last = std::min(view.LastIndex(), static_cast<int>(series.size()) - 1);
-    for (int i = view.FirstIndex(); i <= last; ++i) {
-        Row row{series[i].date, {}};
-        for (int line = 0; line < kLines; ++line) {
-            double value = 0;
-            const bool found =
-                m_periods[line] > 0 &&
-                CalcIndicator(series, 1, i, m_periods[line], 0, 0, &value, sizeof value) == 0;
-            row.values[line] = found ? value : std::numeric_limits<double>::quiet_NaN();
-        }
+    if (first < 0 || first > last) return;
+    // Each line's values of the whole visible range in one call.
+    const size_t count = static_cast<size_t>(last - first + 1);
+    std::vector<double> values(kLines * count, std::numeric_limits<double>::quiet_NaN());
+    for (int line = 0; line < kLines; ++line)
+        if (m_periods[line] > 0)
+            CalcIndicatorRange(series, 1, first, last, m_periods[line], 0, 0,
+                               &values[line * count]);
+    m_rows.reserve(count);
+    for (size_t k = 0; k < count; ++k) {
+        Row row{series[first + k].date, {}};
+        for (int line = 0; line < kLines; ++line)
+            row.values[line] = values[line * count + k];
         m_rows.push_back(row);
     }
 }
@@ -61,7 +66,10 @@ void CCandleMA::BuildRows(const CChart& series, const CCandleChartView& view) {
 void CCandleMA::DrawOn(wxDC& dc, const CChart& series, const CCandleChartView& view) {
     ReadPeriods(series);
     m_unitName = series.GetUnitName();
-    BuildRows(series, view);
+    if (m_valuesKey.Changed({static_cast<int64_t>(SeriesVersion()), view.IsReady(),
+                             view.FirstIndex(), view.LastIndex(), m_periods[0], m_periods[1],
+                             m_periods[2], m_periods[3], m_periods[4]}))
+        BuildRows(series, view);
     std::vector<wxPoint> points;
     for (int line = 0; line < kLines; ++line) {
         if (m_periods[line] <= 0) continue;

@@ -41,4 +41,6 @@ private:
     String m_unitName;
     // Kept from one draw to the next so that a mouse move computes nothing.
     std::vector<Row> m_rows;
+    // What the values were last computed from.
+    CValuesKey m_valuesKey;
 };

@@ -8,6 +8,11 @@
 #include "core/Date.h"
 #include "core/Rect.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
 class CCandleChart;
 class wxDC;
 class wxWindow;
@@ -35,6 +40,28 @@ public:
     CCandleChart* GetChart() const { return m_chart; }
 
 protected:
+    // Identifies the chart's series: it changes whenever the chart takes
+    // another series (another brand, time frame or reload); 0 without a chart.
+    uint64_t SeriesVersion() const;
+
     CCandleChart* m_chart = nullptr;
     CChartStyle m_style;
+};
+
+// The inputs that a plug-in's values were last computed from (series version,
+// visible bars, periods): a repaint that changes none of them reuses the values.
+class CValuesKey {
+public:
+    // True, remembering the inputs, when they differ from the last ones.
+    bool Changed(std::initializer_list<int64_t> inputs) {
+        if (m_valid && std::equal(inputs.begin(), inputs.end(), m_inputs.begin(), m_inputs.end()))
+            return false;
+        m_inputs.assign(inputs);
+        m_valid = true;
+        return true;
+    }
+
+private:
+    std::vector<int64_t> m_inputs;
+    bool m_valid = false;
 };

@@ -78,9 +78,15 @@ CCandleValuePane::Values CCandleValuePane::CalcValues(int code, int p1, int p2, 
     const CChart* series = Series();
     const int first = FirstIndex();
     const int end = EndIndex();
+    if (m_cacheKey.Changed({static_cast<int64_t>(SeriesVersion()), series != nullptr, first, end}))
+        m_cache.clear();
+    for (const CachedRange& cached : m_cache)
+        if (cached.code == code && cached.p1 == p1 && cached.p2 == p2 && cached.p3 == p3)
+            return cached.values;
     Values values(static_cast<size_t>(end - first), std::numeric_limits<double>::quiet_NaN());
     if (series && end > first)
         CalcIndicatorRange(*series, code, first, end - 1, p1, p2, p3, values.data());
+    m_cache.push_back({code, p1, p2, p3, values});
     return values;
 }
 

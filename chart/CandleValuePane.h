@@ -64,4 +64,14 @@ protected:
     const Values& LineValues(size_t n) const;
 
     std::vector<Line> m_lines;
+
+private:
+    // Ranges computed for the current series version and visible bars: a
+    // repaint with neither changed reads them instead of computing again.
+    struct CachedRange {
+        int code, p1, p2, p3;
+        Values values;
+    };
+    mutable CValuesKey m_cacheKey;
+    mutable std::vector<CachedRange> m_cache;
 };

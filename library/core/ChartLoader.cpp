@@ -13,6 +13,10 @@
 
 namespace {
 
+// Records a load sizes its series for at once: ten million bars is more
+// than any brand has; beyond it the series grows as it reads.
+constexpr off_t kMaxReservedRecords = 10'000'000;
+
 // The longest path the file formats ever allowed, terminator excluded.
 constexpr size_t kMaxPath = 255;
 
@@ -54,7 +58,8 @@ int LoadFile(const String& path, int count, size_t recordSize, Reserve reserve, 
         std::fclose(file);
         return -3;
     }
-    reserve(static_cast<size_t>(records));
+    // A size beyond any real file (a folder reports one) sizes nothing.
+    if (records <= kMaxReservedRecords) reserve(static_cast<size_t>(records));
     const long left = ReadRecordBlocks(file, recordSize, decode);
     std::fclose(file);
     // Bytes too few to hold a date end the file quietly; a record cut after

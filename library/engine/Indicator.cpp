@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -129,12 +130,23 @@ double VolumeRatio(const CChart& series, Index i, Index p) {
     return (unchanged * 0.5 + up) / (up + down + unchanged) * 100;
 }
 
+// d where it holds, else +0, chosen by a mask rather than a branch: a zigzag
+// of closes would mispredict a branch at every other bar.
+double KeepIf(bool keep, double d) {
+    uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    bits &= -static_cast<uint64_t>(keep);
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+}
+
 double Rsi(const CChart& series, Index i, Index p) {
     double up = 0, down = 0;
     for (Index k = i - p + 1; k <= i; ++k) {
         const double d = series[k].close - series[k - 1].close;
-        if (d > 0) up += d;
-        if (d < 0) down -= d;
+        // Adding +0 leaves both sums as they are (neither is ever -0).
+        up += KeepIf(d > 0, d);
+        down -= KeepIf(d < 0, d);
     }
     if (down != 0) return (1 - 1 / (up / down + 1)) * 100;
     return up != 0 ? 100 : 50;
@@ -205,6 +217,65 @@ double Ema(const CChart& series, Index i, Index p) {
     return s;
 }
 
+// Bars whose walks run side by side in EmaRange, in pairs: each lane an
+// ordinary IEEE double going through the same operations as in Ema.
+constexpr Index kEmaPairs = 4;
+constexpr Index kEmaLanes = 2 * kEmaPairs;
+using EmaPair = double __attribute__((vector_size(2 * sizeof(double))));
+
+EmaPair LoadPair(const double* p) {
+    EmaPair v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// The exponential average (code 101) of every bar first..last, NaN where it
+// has none: each bar's own seed and 31 steps, the very operations of Ema in
+// the same order, but several bars at a time so that their walks (each a
+// chain of dependent steps) overlap.
+void EmaRange(const CChart& series, Index first, Index last, Index p, double* out) {
+    std::fill(out, out + (last - first + 1), std::numeric_limits<double>::quiet_NaN());
+    const Index lo = std::max(first, p + 29);
+    const Index hi = std::min(last, static_cast<Index>(series.size()) - 1);
+    if (p < 2 || lo > hi) return;
+    // The closes the walks read, from the first seed bar on, padded so that
+    // every lane of the last group reads inside the list.
+    const Index base = lo - p - 29;
+    std::vector<double> closes(static_cast<size_t>(hi - base + 1 + kEmaLanes), 0.0);
+    for (Index k = base; k <= hi; ++k)
+        closes[static_cast<size_t>(k - base)] = series[k].close;
+    const double* c = closes.data();
+    const double a = 2 / (static_cast<double>(p) + 1);
+    const double seedBars = static_cast<double>(p - 1);
+    for (Index b = 0; b <= hi - lo; b += kEmaLanes) {
+        EmaPair s[kEmaPairs] = {};
+        for (Index t = 0; t < p - 1; ++t)
+            for (Index j = 0; j < kEmaPairs; ++j)
+                s[j] += LoadPair(c + b + 2 * j + t);
+        for (Index j = 0; j < kEmaPairs; ++j)
+            s[j] /= seedBars;
+        for (Index t = 0; t < kEmaSteps; ++t)
+            for (Index j = 0; j < kEmaPairs; ++j)
+                s[j] = s[j] + (LoadPair(c + b + 2 * j + p - 1 + t) - s[j]) * a;
+        for (Index j = 0; j < kEmaLanes && lo + b + j <= hi; ++j)
+            if (const double v = s[j / 2][j % 2]; std::isfinite(v)) out[lo + b + j - first] = v;
+    }
+}
+
+// The MACD (code 201) of every bar first..last, NaN where it has none.
+void MacdRange(const CChart& series, Index first, Index last, int p1, int p2, double* out) {
+    const size_t n = static_cast<size_t>(last - first + 1);
+    std::fill(out, out + n, std::numeric_limits<double>::quiet_NaN());
+    if (p1 >= p2) return;
+    std::vector<double> slow(n);
+    EmaRange(series, first, last, p1, out);
+    EmaRange(series, first, last, p2, slow.data());
+    for (size_t k = 0; k < n; ++k) {
+        const double macd = out[k] - slow[k];
+        out[k] = std::isfinite(macd) ? macd : std::numeric_limits<double>::quiet_NaN();
+    }
+}
+
 // +DI and -DI over the p bars ending at i: plain sums of directional
 // movement over plain sums of true range, no smoothing.
 int DirectionalIndex(const CChart& series, Index i, Index p, double& plusDi, double& minusDi) {
@@ -268,11 +339,108 @@ void AdxRange(const CChart& series, Index first, Index last, int p, void* out) {
     }
 }
 
+// The ADX (code 1000) of every bar first..last, NaN where it has none: each
+// bar's DX computed once and each mean summed in the per-bar order.
+void AdxValues(const CChart& series, Index first, Index last, int p, double* out) {
+    std::fill(out, out + (last - first + 1), std::numeric_limits<double>::quiet_NaN());
+    const Index hi = std::min(last, static_cast<Index>(series.size()) - 1);
+    const Index from = std::max<Index>(first - p + 1, 0);
+    if (p < 1 || from > hi) return;
+    std::vector<double> dx(static_cast<size_t>(hi - from + 1));
+    for (Index k = from; k <= hi; ++k) {
+        double v;
+        dx[static_cast<size_t>(k - from)] =
+            Dx(series, k, p, v) == kIndicatorOk ? v : std::numeric_limits<double>::quiet_NaN();
+    }
+    for (Index i = std::max<Index>(first, p - 1); i <= hi; ++i) {
+        double sum = 0;
+        bool missing = false;
+        for (Index k = i - p + 1; k <= i && !missing; ++k) {
+            missing = std::isnan(dx[static_cast<size_t>(k - from)]);
+            sum += dx[static_cast<size_t>(k - from)];
+        }
+        const double adx = sum / p;
+        if (!missing && std::isfinite(adx)) out[i - first] = adx;
+    }
+}
+
 // Ichimoku midpoint of the highest high and lowest low of the p bars ending at i.
 int IchimokuMid(const CChart& series, Index i, Index p, void* out) {
     if (i < p - 1) return kIndicatorNoValue;
     const Extremes e = HighLow(series, i - p + 1, i);
     return PutValue((e.high + e.low) * 0.5, out);
+}
+
+// Maxima of every window of p values of v (n of them): out[e] for the window
+// ending at e >= p - 1. Blocks of p values hold running maxima from their
+// start (ahead) and to their end (behind); a window spans at most two blocks,
+// so its maximum is one comparison (van Herk, Gil and Werman).
+template <typename Better>
+void WindowBest(const double* v, Index n, Index p, Better better, double* ahead, double* behind,
+                double* out) {
+    for (Index k = 0; k < n; ++k)
+        ahead[k] = k % p == 0 ? v[k] : better(ahead[k - 1], v[k]);
+    for (Index k = n - 1; k >= 0; --k)
+        behind[k] = k % p == p - 1 || k == n - 1 ? v[k] : better(behind[k + 1], v[k]);
+    for (Index e = p - 1; e < n; ++e) {
+        const Index s = e - p + 1;
+        out[e] = s % p == 0 ? ahead[e] : better(behind[s], ahead[e]);
+    }
+}
+
+// The midpoint of code 1201, 1202 or 1204 (window p) at every bar
+// first..last, NaN where there is none. The extremes come from WindowBest,
+// whose maxima are the very values the per-bar scan finds as long as equal
+// values are equal bits: with a NaN or a negative zero among the prices each
+// bar is scanned as per bar.
+void MidRange(const CChart& series, Index p, Index first, Index last, double* out) {
+    const Index n = static_cast<Index>(series.size());
+    std::fill(out, out + (last - first + 1), std::numeric_limits<double>::quiet_NaN());
+    const Index lo = std::max(first, p - 1);
+    const Index hi = std::min(last, n - 1);
+    if (lo > hi) return;
+    const Index from = lo - p + 1;
+    const Index m = hi - from + 1;
+    const auto odd = [](double v) { return std::isnan(v) || (v == 0 && std::signbit(v)); };
+    std::vector<double> work(static_cast<size_t>(6 * m));
+    double* highs = work.data();
+    double* lows = highs + m;
+    for (Index k = 0; k < m; ++k) {
+        const CDayRecord& bar = series[from + k];
+        if (odd(bar.high) || odd(bar.low)) {
+            for (Index i = lo; i <= hi; ++i)
+                IchimokuMid(series, i, p, &out[i - first]);
+            return;
+        }
+        highs[k] = bar.high;
+        lows[k] = bar.low;
+    }
+    double* highest = lows + m;
+    double* lowest = highest + m;
+    double* ahead = lowest + m;
+    double* behind = ahead + m;
+    WindowBest(
+        highs, m, p, [](double a, double b) { return b > a ? b : a; }, ahead, behind, highest);
+    WindowBest(
+        lows, m, p, [](double a, double b) { return b < a ? b : a; }, ahead, behind, lowest);
+    for (Index e = p - 1; e < m; ++e) {
+        const double mid = (highest[e] + lowest[e]) * 0.5;
+        if (std::isfinite(mid)) out[from + e - first] = mid;
+    }
+}
+
+// Leading span 1 (code 1203) of every bar first..last from the base and
+// turning lines 25 bars before, NaN where it has none.
+void Span1Range(const CChart& series, Index first, Index last, double* out) {
+    const size_t n = static_cast<size_t>(last - first + 1);
+    std::vector<double> base(n), turning(n);
+    MidRange(series, kIchimokuBase, first - kIchimokuShift, last - kIchimokuShift, base.data());
+    MidRange(series, kIchimokuTurning, first - kIchimokuShift, last - kIchimokuShift,
+             turning.data());
+    for (size_t k = 0; k < n; ++k) {
+        const double span = (base[k] + turning[k]) * 0.5;
+        out[k] = std::isfinite(span) ? span : std::numeric_limits<double>::quiet_NaN();
+    }
 }
 
 // The five ichimoku lines; a line that cannot be computed is 0.
@@ -380,22 +548,12 @@ void SignalRange(const CChart& series, Index first, Index last, int p1, int p2, 
     std::fill(out, out + (last - first + 1), std::numeric_limits<double>::quiet_NaN());
     // No bar of the range has a signal: nothing is worth computing.
     if (p < 1 || end < p + 30) return;
-    struct Macd {
-        int result;
-        double value;
-    };
     const Index from = std::max<Index>(0, first - p - 30);
-    std::vector<Macd> macds;
-    macds.reserve(static_cast<size_t>(end - from + 1));
-    for (Index k = from; k <= end; ++k) {
-        Macd m{0, 0};
-        m.result = Value(series, 201, k, p2, p3, 0, m.value);
-        macds.push_back(m);
-    }
+    std::vector<double> macds(static_cast<size_t>(end - from + 1));
+    MacdRange(series, from, end, p2, p3, macds.data());
     const auto macdAt = [&](Index k, double& value) {
-        const Macd& m = macds[static_cast<size_t>(k - from)];
-        value = m.value;
-        return m.result;
+        value = macds[static_cast<size_t>(k - from)];
+        return std::isnan(value) ? kIndicatorNoValue : kIndicatorOk;
     };
     for (Index i = first; i <= end; ++i)
         Signal(i, p, macdAt, &out[i - first]);
@@ -550,10 +708,22 @@ int ValueCode(const CChart& series, int code, Index i, int p1, int p2, int p3, v
         if (int r = Value(series, 101, i, p2, slow)) return r;
         return PutValue(fast - slow, out);
     }
-    case 202:
+    case 202: {
+        if (p < 1 || i < p + 30) return kIndicatorNoValue;
+        // The MACD's own first test, before any value is read.
+        if (p2 >= p3) return kIndicatorBadPeriods;
+        // Every MACD the signal reads, computed together.
+        const Index from = i - p - 30;
+        std::vector<double> macds(static_cast<size_t>(p + 31));
+        MacdRange(series, from, i, p2, p3, macds.data());
         return Signal(
-            i, p, [&](Index k, double& macd) { return Value(series, 201, k, p2, p3, 0, macd); },
+            i, p,
+            [&](Index k, double& macd) {
+                macd = macds[static_cast<size_t>(k - from)];
+                return std::isnan(macd) ? kIndicatorNoValue : kIndicatorOk;
+            },
             out);
+    }
     case 501: {
         if (!HasWindow(i, p)) return kIndicatorNoValue;
         double s;
@@ -706,15 +876,63 @@ int CalcIndicatorRange(const CChart& series, int code, int first, int last, int 
     int base = code, q1 = p1, q2 = p2;
     ApplyPreset(base, q1, q2);
     if (OutputOf(base) != Output::kValue) return kIndicatorUnknownCode;
-    if (base == 202) {
+    switch (base) {
+    case 202:
         SignalRange(series, first, last, q1, q2, p3, out);
         return kIndicatorOk;
+    case 101:
+        EmaRange(series, first, last, q1, out);
+        return kIndicatorOk;
+    case 201:
+        MacdRange(series, first, last, q1, q2, out);
+        return kIndicatorOk;
+    case 1000:
+        AdxValues(series, first, last, q1, out);
+        return kIndicatorOk;
+    case 1201:
+    case 1202:
+    case 1204:
+        MidRange(series,
+                 base == 1201   ? kIchimokuBase
+                 : base == 1202 ? kIchimokuTurning
+                                : kIchimokuSpan2,
+                 first, last, out);
+        return kIndicatorOk;
+    case 1203:
+        Span1Range(series, first, last, out);
+        return kIndicatorOk;
+    default:
+        break;
     }
     for (Index i = first; i <= last; ++i) {
         double value;
         const bool found = CalcIndicator(series, code, static_cast<int>(i), p1, p2, p3, &value,
                                          sizeof value) == kIndicatorOk;
         out[i - first] = found ? value : std::numeric_limits<double>::quiet_NaN();
+    }
+    return kIndicatorOk;
+}
+
+int CalcIchimokuRange(const CChart& series, int first, int last, double* out) {
+    if (first < 0 || first > last ||
+        static_cast<Index>(last) >= static_cast<Index>(series.size()) + kIchimokuShift)
+        return kIndicatorBadIndex;
+    const Index n = static_cast<Index>(series.size());
+    const size_t count = static_cast<size_t>(last - first + 1);
+    std::vector<double> base(count), turning(count), span1(count), span2(count);
+    MidRange(series, kIchimokuBase, first, last, base.data());
+    MidRange(series, kIchimokuTurning, first, last, turning.data());
+    Span1Range(series, first, last, span1.data());
+    MidRange(series, kIchimokuSpan2, first - kIchimokuShift, last - kIchimokuShift, span2.data());
+    const auto orZero = [](double v) { return std::isnan(v) ? 0.0 : v; };
+    for (size_t k = 0; k < count; ++k) {
+        const Index lag = first + static_cast<Index>(k) + kIchimokuShift;
+        double* lines = out + 5 * k;
+        lines[0] = orZero(base[k]);
+        lines[1] = orZero(turning[k]);
+        lines[2] = orZero(span1[k]);
+        lines[3] = orZero(span2[k]);
+        lines[4] = lag < n && std::isfinite(series[lag].close) ? series[lag].close : 0;
     }
     return kIndicatorOk;
 }

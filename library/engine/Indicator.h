@@ -27,12 +27,21 @@ int CalcIndicator(const CChart& series, int code, int index, int p1, int p2, int
                   size_t outBytes);
 
 // The values of a code that gives one value, at bars first..last: out[k] is
-// what CalcIndicator gives at bar first + k, or NaN where it gives none. The
-// MACD signal (202) reads each MACD value once for the whole range instead of
-// once per bar. kIndicatorBadIndex when first < 0 or first > last, and
-// kIndicatorUnknownCode for a code without a single value; out is then untouched.
+// what CalcIndicator gives at bar first + k, or NaN where it gives none, bit
+// for bit. Work is shared between bars where that keeps every operation: the
+// MACD signal (202) reads each MACD value once, the exponential averages (101,
+// 201) walk several bars side by side, the ichimoku lines (1201 to 1204)
+// slide their highs and lows along, and the ADX (1000) computes each DX once. kIndicatorBadIndex
+// when first < 0 or first > last, and kIndicatorUnknownCode for a code without a single value; out
+// is then untouched.
 int CalcIndicatorRange(const CChart& series, int code, int first, int last, int p1, int p2, int p3,
                        double* out);
+
+// The five ichimoku lines of code 1200 at bars first..last, five doubles per
+// bar in out (0 where a line has none), as CalcIndicator gives them bar by bar;
+// the highs and lows slide along instead of being scanned again at every bar.
+// kIndicatorBadIndex, with out untouched, unless 0 <= first <= last < bars + 25.
+int CalcIchimokuRange(const CChart& series, int first, int last, double* out);
 
 // The parabolic stop-and-reverse at bar `index`, walked from at most 100 bars
 // back; `previous` (when given) receives the value after bar index - 1 of the

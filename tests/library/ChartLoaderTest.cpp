@@ -6,6 +6,7 @@
 #include "core/Margin.h"
 
 #include "ScratchFolder.h"
+#include "platform/fs.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,13 @@ TEST(PriceFile, MissingFilesUnsafeCodesAndLongPaths) {
     for (const char* code : {"../7203", "7203/..", "7203.dat", "72 03", "123456789"}) {
         chart.clear();
         EXPECT_EQ(Load(folder, code, 0, chart), -1) << code;
+        EXPECT_TRUE(chart.empty());
+    }
+    // A folder where the file should be reports a wild size: no throw, no bars.
+    ASSERT_TRUE(platform::fs::MakeDirectory(folder.File("8301.dat")));
+    for (int count : {0, 5}) {
+        chart.clear();
+        EXPECT_LT(Load(folder, "8301", count, chart), 0) << count;
         EXPECT_TRUE(chart.empty());
     }
     const std::string deep = folder.Path() + "/" + std::string(250, 'd');

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -255,6 +256,47 @@ TEST(IndicatorProperty, RangeFormGivesTheSingleBarValues) {
             }
         }
     }
+}
+
+// The ichimoku lines of a range against code 1200 bar by bar, on random
+// series and on one with a NaN high and a negative-zero low, where the
+// sliding extremes give way to the per-bar scan.
+TEST(IndicatorProperty, IchimokuRangeGivesTheSingleBarLines) {
+    std::mt19937 rng(20240602);
+    std::vector<CChart> series;
+    for (int length : {0, 10, 60, 130})
+        series.push_back(RandomSeries(rng, length));
+    CChart odd = RandomSeries(rng, 120);
+    odd[70].high = std::numeric_limits<double>::quiet_NaN();
+    odd[20].low = -0.0;
+    odd[21].low = 0.0;
+    series.push_back(odd);
+    for (const CChart& s : series) {
+        const int n = static_cast<int>(s.size());
+        const struct {
+            int first, last;
+        } ranges[] = {{0, n + 24}, {n / 2, n - 1}, {n + 3, n + 3}, {5, 5}};
+        for (const auto& r : ranges) {
+            if (r.first > r.last) continue;
+            const size_t count = static_cast<size_t>(r.last - r.first + 1);
+            std::vector<double> out(5 * count + 1, -7.5);
+            ASSERT_EQ(CalcIchimokuRange(s, r.first, r.last, out.data()), kIndicatorOk);
+            ASSERT_EQ(out[5 * count], -7.5) << "wrote past the range";
+            for (size_t k = 0; k < count; ++k) {
+                double lines[5];
+                const int i = r.first + static_cast<int>(k);
+                ASSERT_EQ(CalcIndicator(s, 1200, i, 0, 0, 0, lines, sizeof lines), kIndicatorOk);
+                for (int line = 0; line < 5; ++line)
+                    ASSERT_TRUE(SameDouble(lines[line], out[5 * k + line]))
+                        << "bar " << i << " of " << n << " line " << line << ": " << lines[line]
+                        << " vs " << out[5 * k + line];
+            }
+        }
+    }
+    double untouched = -7.5;
+    EXPECT_EQ(CalcIchimokuRange(odd, 0, 145, &untouched), kIndicatorBadIndex);
+    EXPECT_EQ(CalcIchimokuRange(odd, 3, 2, &untouched), kIndicatorBadIndex);
+    EXPECT_EQ(untouched, -7.5);
 }
 
 TEST(IndicatorProperty, RangeFormRefusesBadRangesAndOtherOutputs) {

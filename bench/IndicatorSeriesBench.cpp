@@ -1,0 +1,108 @@
+// Every indicator of the chart over whole 320-bar series of 4,000 brands (the
+// price quick file of the shared folder): moving average, RSI, MACD with its
+// signal, Bollinger average and deviation, and the ichimoku lines; asked bar
+// by bar as the per-bar routine gives them, and as one range per series. The
+// directional pane (DMI with its ADX) is measured on its own.
+#include "core/StockPool.h"
+#include "engine/Indicator.h"
+#include "MarketBenchFolder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr int kBars = 320;
+
+// Every brand's latest 320 bars, as the quick file gives them.
+const std::vector<ChartPtr>& AllSeries() {
+    static const std::vector<ChartPtr> all = [] {
+        const MarketBenchFolder& folder = MarketBenchFolder::Get();
+        folder.Bind();
+        CStockPool& pool = CStockPool::GetInstance();
+        pool.ClearAll();
+        if (!pool.LoadQuickFile()) std::abort();
+        std::vector<ChartPtr> series;
+        for (const String& code : folder.Codes())
+            if (ChartPtr chart = pool.GetDailyChart(code, kBars); chart && !chart->empty())
+                series.push_back(chart);
+        return series;
+    }();
+    return all;
+}
+
+struct Code {
+    int code, p1, p2, p3;
+};
+// MA 25, RSI 14, MACD (12, 26) and its signal 9, Bollinger 20 (average and
+// deviation); then the five ichimoku lines (code 1200).
+constexpr Code kValueCodes[] = {{1, 25, 0, 0},    {4, 14, 0, 0}, {201, 12, 26, 0},
+                                {202, 9, 12, 26}, {1, 20, 0, 0}, {800, 20, 0, 0}};
+
+void BM_EveryIndicatorPerBar(benchmark::State& state) {
+    const auto& all = AllSeries();
+    double sink = 0;
+    for (auto _ : state) {
+        for (const ChartPtr& series : all) {
+            const int n = static_cast<int>(series->size());
+            for (const Code& c : kValueCodes)
+                for (int i = 0; i < n; ++i) {
+                    double value = 0;
+                    if (CalcIndicator(*series, c.code, i, c.p1, c.p2, c.p3, &value, sizeof value) ==
+                        0)
+                        sink += value;
+                }
+            for (int i = 0; i < n; ++i) {
+                double lines[5];
+                CalcIndicator(*series, 1200, i, 0, 0, 0, lines, sizeof lines);
+                sink += lines[0];
+            }
+        }
+        benchmark::DoNotOptimize(sink);
+    }
+    state.counters["series"] = static_cast<double>(all.size());
+}
+BENCHMARK(BM_EveryIndicatorPerBar)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_EveryIndicatorRange(benchmark::State& state) {
+    const auto& all = AllSeries();
+    std::vector<double> values(kBars);
+    std::vector<double> lines(5 * kBars);
+    for (auto _ : state) {
+        for (const ChartPtr& series : all) {
+            const int n = static_cast<int>(series->size());
+            values.resize(static_cast<size_t>(n));
+            lines.resize(5 * static_cast<size_t>(n));
+            for (const Code& c : kValueCodes)
+                CalcIndicatorRange(*series, c.code, 0, n - 1, c.p1, c.p2, c.p3, values.data());
+            CalcIchimokuRange(*series, 0, n - 1, lines.data());
+            benchmark::DoNotOptimize(values.data());
+            benchmark::DoNotOptimize(lines.data());
+        }
+    }
+    state.counters["series"] = static_cast<double>(all.size());
+}
+BENCHMARK(BM_EveryIndicatorRange)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The DMI pane: +DI and -DI at every bar and the ADX of the whole range.
+void BM_DirectionalPaneRange(benchmark::State& state) {
+    const auto& all = AllSeries();
+    std::vector<double> adx(kBars);
+    for (auto _ : state) {
+        for (const ChartPtr& series : all) {
+            const int n = static_cast<int>(series->size());
+            adx.resize(static_cast<size_t>(n));
+            CalcIndicator(*series, 1004, 0, 14, n - 1, 0, adx.data(), adx.size() * sizeof(double));
+            for (int i = 0; i < n; ++i) {
+                double di[2];
+                CalcIndicator(*series, 1001, i, 14, 0, 0, di, sizeof di);
+            }
+            benchmark::DoNotOptimize(adx.data());
+        }
+    }
+}
+BENCHMARK(BM_DirectionalPaneRange)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
