@@ -23,13 +23,15 @@ struct Block {
 // Pieces may be given back on any thread (a series handed to a worker), so
 // the list of blocks is shared; `blockCount` keeps the heap path lock-free
 // while no block exists.
+// Never destroyed: series held by other process-wide objects (the stock
+// pool) are given back while statics are torn down at exit.
 std::mutex& BlocksMutex() {
-    static std::mutex mutex;
-    return mutex;
+    static auto* mutex = new std::mutex;
+    return *mutex;
 }
 std::vector<Block*>& Blocks() {
-    static std::vector<Block*> blocks;
-    return blocks;
+    static auto* blocks = new std::vector<Block*>;
+    return *blocks;
 }
 std::atomic<int> blockCount{0};
 thread_local Block* current = nullptr;
