@@ -51,6 +51,8 @@ off_t SeekToLast(FILE* file, int count, size_t recordSize) {
 // first, so a series is sized once.
 template <typename Reserve, typename Decode>
 int LoadFile(const String& path, int count, size_t recordSize, Reserve reserve, Decode decode) {
+    // A folder opens for reading too, with a size that is no record count.
+    if (!platform::fs::IsRegularFile(path)) return -1;
     FILE* file = platform::fs::Open(path, "rb");
     if (!file) return -1;
     const off_t records = SeekToLast(file, count, recordSize);

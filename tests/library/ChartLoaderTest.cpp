@@ -239,3 +239,12 @@ TEST(BrandCode, OnlyShortAlphanumericCodesBecomeFileNames) {
 }
 
 } // namespace
+
+// An empty code makes the folder text the whole path: a folder is no price
+// file, whatever size the system gives it.
+TEST(PriceFile, AFolderIsNotAPriceFile) {
+    ScratchFolder folder;
+    CChart chart;
+    EXPECT_EQ(CChartLoaderFile(folder.Path(), "", 0).Load(chart), -1);
+    EXPECT_TRUE(chart.empty());
+}
