@@ -121,6 +121,42 @@ TEST_F(OverlayTest, MovingAverageLinesTakeTheirWidthAndColour) {
     }
 }
 
+// Values are kept between paints only while the series stays the same: a
+// reload with the same dates and bar count (so the same view) shows the new prices.
+TEST_F(OverlayTest, AReloadedSeriesNeverShowsTheOldAverages) {
+    const CChart before = ZigzagBars(20200106, 120);
+    CChart after = before;
+    for (CDayRecord& bar : after) {
+        bar.close += 7;
+        bar.high += 7;
+        bar.low += 7;
+    }
+    Show(before, {&ma, &bb, &ichimoku});
+    const int first = m_chart->GetView().FirstIndex();
+    EXPECT_DOUBLE_EQ(MeanClose(before, 100, 25), ma.GetRows()[100 - first].values[1]);
+    Repaint();
+    EXPECT_DOUBLE_EQ(MeanClose(before, 100, 25), ma.GetRows()[100 - first].values[1]);
+
+    WritePrices("1301", after);
+    ShowBrand("1301");
+    m_image = Paint();
+    ASSERT_EQ(first, m_chart->GetView().FirstIndex());
+    EXPECT_DOUBLE_EQ(MeanClose(after, 100, 25), ma.GetRows()[100 - first].values[1]);
+    double average = 0;
+    ASSERT_EQ(0, CalcIndicator(*m_chart->GetSeries(), 1, 100, bb.GetPeriod(), 0, 0, &average,
+                               sizeof average));
+    bool found = false;
+    for (const CCandleBB::Band& band : bb.GetBands())
+        if (band.date.ToInt() == after[100].date.ToInt()) {
+            EXPECT_EQ(average, band.average);
+            found = true;
+        }
+    EXPECT_TRUE(found);
+    double lines[5];
+    ASSERT_EQ(0, CalcIndicator(*m_chart->GetSeries(), 1200, 100, 0, 0, 0, lines, sizeof lines));
+    EXPECT_EQ(lines[0], ichimoku.GetRows()[100 - first].values[0]);
+}
+
 TEST_F(OverlayTest, BollingerBandsStartAtTheirPeriodAndEndAtTheLastBar) {
     struct Case {
         int bars;
