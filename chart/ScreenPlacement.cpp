@@ -70,15 +70,16 @@ void PlaceWhenShown(wxTopLevelWindow* window, int left, int top, int width, int 
     };
     auto state = std::make_shared<State>();
     auto place = [=] {
-        if (window->IsMaximized()) return;
+        if (window->IsBeingDeleted() || window->IsMaximized()) return;
         // wx asks GTK only for a change it knows of; the window manager may
-        // have put the window elsewhere without wx hearing of it.
-        if (window->GetPosition() == wxPoint(left, top))
-            window->SetSize(left + 1, top, width, height, wxSIZE_USE_EXISTING);
+        // have placed or sized the window otherwise without wx hearing of it.
+        window->SetSize(left + 1, top, width < 0 ? -1 : width - 1, height < 0 ? -1 : height - 1,
+                        wxSIZE_USE_EXISTING);
         window->SetSize(left, top, width, height, wxSIZE_USE_EXISTING);
     };
     auto check = [=] {
-        if (!state->shown || state->tries <= 0 || window->IsMaximized()) return;
+        if (!state->shown || state->tries <= 0 || window->IsBeingDeleted() || window->IsMaximized())
+            return;
         const wxRect r = window->GetRect();
         const bool holds = r.GetPosition() == wxPoint(left, top) &&
                            (width < 0 || r.width == width) && (height < 0 || r.height == height);
