@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -82,6 +83,14 @@ void KeepLog(const gchar* domain, GLogLevelFlags level, const gchar* message, gp
         g_logged->push_back(std::string(domain ? domain : "") + ": " + message);
 }
 
+// Where a window stands, give or take its title bar and border: wx may report
+// the frame's or the client's corner, depending on when the window manager
+// told it the decoration sizes.
+bool PlacedAt(wxWindow* window, wxPoint at) {
+    const wxPoint p = window->GetPosition();
+    return std::abs(p.x - at.x) <= 4 && std::abs(p.y - at.y) <= 40;
+}
+
 class WindowManagerTest : public StartupFixture {
 protected:
     void SetUp() override {
@@ -99,7 +108,10 @@ protected:
     }
 
     // Runs until the window manager has placed the windows, then `check`.
-    int RunPlaced(std::function<void(CMainFrame&)> check) {
+    // A loaded machine may take longer than the usual 700 ms to settle:
+    // `settled`, when given, is waited for up to 8 s.
+    int RunPlaced(std::function<void(CMainFrame&)> check,
+                  std::function<bool(CMainFrame&)> settled = nullptr) {
         wxStopWatch placed;
         bool started = false;
         return Run({{[this](CMainFrame& f) { return AutoCheckDone(f); },
@@ -107,7 +119,11 @@ protected:
                          started = true;
                          placed.Start();
                      }},
-                    {[&](CMainFrame&) { return started && placed.Time() > 700; }, check}});
+                    {[&](CMainFrame& f) {
+                         return started && placed.Time() > 700 &&
+                                (!settled || settled(f) || placed.Time() > 8000);
+                     },
+                     check}});
     }
 
     // One start with the two rectangles saved; the windows must open at the
@@ -116,13 +132,23 @@ protected:
                       wxPoint cursorAt) {
         Window().Set("MainWindowRect", mainRect);
         Window().Set("CursorWindowRect", cursorRect);
-        ASSERT_EQ(RunPlaced([&](CMainFrame& frame) {
-                      const wxRect screen = wxDisplay(0u).GetClientArea();
-                      if (mainAt == wxPoint(0, 0))
-                          mainAt = {screen.GetRight() + 1 - 1100, screen.GetBottom() + 1 - 700};
-                      EXPECT_EQ(frame.GetPosition(), mainAt);
-                      EXPECT_EQ(frame.GetCursorWindow().GetWindow()->GetPosition(), cursorAt);
-                  }),
+        if (mainAt == wxPoint(0, 0)) {
+            const wxRect screen = wxDisplay(0u).GetClientArea();
+            mainAt = {screen.GetRight() + 1 - 1100, screen.GetBottom() + 1 - 700};
+        }
+        const auto placedAsSaved = [&](CMainFrame& frame) {
+            return PlacedAt(&frame, mainAt) &&
+                   PlacedAt(frame.GetCursorWindow().GetWindow(), cursorAt);
+        };
+        ASSERT_EQ(RunPlaced(
+                      [&](CMainFrame& frame) {
+                          EXPECT_TRUE(PlacedAt(&frame, mainAt))
+                              << frame.GetPosition().x << "," << frame.GetPosition().y;
+                          wxWindow* cursor = frame.GetCursorWindow().GetWindow();
+                          EXPECT_TRUE(PlacedAt(cursor, cursorAt))
+                              << cursor->GetPosition().x << "," << cursor->GetPosition().y;
+                      },
+                      placedAsSaved),
                   1);
     }
 
@@ -132,27 +158,34 @@ protected:
 };
 
 TEST_F(WindowManagerTest, AFreshStartOpensWholeAndQuiet) {
-    ASSERT_EQ(RunPlaced([](CMainFrame& frame) {
-                  EXPECT_EQ(frame.GetPosition(), wxPoint(100, 100));
-                  // Room for the chart, and every button up to the code box.
-                  EXPECT_GE(frame.GetSize().x, 1000);
-                  EXPECT_GE(frame.GetSize().y, 600);
-                  wxWindow* box = frame.GetBrandCombo();
-                  const int boxRight = box->GetPosition().x + box->GetSize().x;
-                  EXPECT_TRUE(box->IsShownOnScreen());
-                  EXPECT_LE(boxRight, frame.GetToolBar()->GetClientSize().x);
-                  EXPECT_GE(frame.GetMinSize().x, boxRight);
+    ASSERT_EQ(RunPlaced(
+                  [](CMainFrame& frame) {
+                      EXPECT_TRUE(PlacedAt(&frame, wxPoint(100, 100)));
+                      // Room for the chart, and every button up to the code box.
+                      EXPECT_GE(frame.GetSize().x, 1000);
+                      EXPECT_GE(frame.GetSize().y, 600);
+                      wxWindow* box = frame.GetBrandCombo();
+                      const int boxRight = box->GetPosition().x + box->GetSize().x;
+                      EXPECT_TRUE(box->IsShownOnScreen());
+                      EXPECT_LE(boxRight, frame.GetToolBar()->GetClientSize().x);
+                      EXPECT_GE(frame.GetMinSize().x, boxRight);
 
-                  // The cursor window at its default place, over the frame.
-                  wxWindow* cursor = frame.GetCursorWindow().GetWindow();
-                  ASSERT_NE(cursor, nullptr);
-                  EXPECT_EQ(cursor->GetPosition(), wxPoint(100, 100));
-                  const std::vector<unsigned long> stack = Stacking();
-                  const auto at = [&](wxWindow* w) {
-                      return std::find(stack.begin(), stack.end(), XidOf(w)) - stack.begin();
-                  };
-                  EXPECT_GT(at(cursor), at(&frame));
-              }),
+                      // The cursor window at its default place, over the frame.
+                      wxWindow* cursor = frame.GetCursorWindow().GetWindow();
+                      ASSERT_NE(cursor, nullptr);
+                      EXPECT_TRUE(PlacedAt(cursor, wxPoint(100, 100)));
+                      const std::vector<unsigned long> stack = Stacking();
+                      const auto at = [&](wxWindow* w) {
+                          return std::find(stack.begin(), stack.end(), XidOf(w)) - stack.begin();
+                      };
+                      EXPECT_GT(at(cursor), at(&frame));
+                  },
+                  [](CMainFrame& frame) {
+                      wxWindow* cursor = frame.GetCursorWindow().GetWindow();
+                      return cursor && PlacedAt(&frame, wxPoint(100, 100)) &&
+                             PlacedAt(cursor, wxPoint(100, 100)) && frame.GetSize().x >= 1000 &&
+                             frame.GetSize().y >= 600;
+                  }),
               1);
     // What the toolbar and a window of no height made GTK say; one critical
     // of a box in the frame is still open.
