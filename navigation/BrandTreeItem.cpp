@@ -132,25 +132,13 @@ CBrandColumnSpec* CBTIMarketBusiness::FindStoredColumnSpec() const {
     return CColumnSpecManager::Instance().Find(name.ToString());
 }
 
-void CBTIScreeningGroup::GetMenuItems(std::vector<String>& items) const {
+void CBTINewChildGroup::GetMenuItems(std::vector<String>& items) const {
     items.assign({kProperties, kNew});
 }
 
-void CBTIScreeningGroup::OnMenuCommand(const String& text) {
+void CBTINewChildGroup::OnMenuCommand(const String& text) {
     if (text == kNew) {
-        CMessageBus::GetInstance().Send("NewScreening", this);
-    } else {
-        CBTIGroup::OnMenuCommand(text);
-    }
-}
-
-void CBTIBookmarkGroup::GetMenuItems(std::vector<String>& items) const {
-    items.assign({kProperties, kNew});
-}
-
-void CBTIBookmarkGroup::OnMenuCommand(const String& text) {
-    if (text == kNew) {
-        CMessageBus::GetInstance().Send("NewBookmark", this);
+        CMessageBus::GetInstance().Send(m_newMessage, this);
     } else {
         CBTIGroup::OnMenuCommand(text);
     }

@@ -109,18 +109,29 @@ private:
     String m_key;
 };
 
-class CBTIScreeningGroup : public CBTIGroup {
+// A group whose "新規作成" asks for a new child by a bus message.
+class CBTINewChildGroup : public CBTIGroup {
 public:
     void GetMenuItems(std::vector<String>& items) const override;
-    // "新規作成" sends "NewScreening".
     void OnMenuCommand(const String& text) override;
+
+protected:
+    explicit CBTINewChildGroup(const char* newMessage) : m_newMessage(newMessage) {}
+
+private:
+    const char* m_newMessage;
 };
 
-class CBTIBookmarkGroup : public CBTIGroup {
+// "新規作成" sends "NewScreening".
+class CBTIScreeningGroup : public CBTINewChildGroup {
 public:
-    void GetMenuItems(std::vector<String>& items) const override;
-    // "新規作成" sends "NewBookmark".
-    void OnMenuCommand(const String& text) override;
+    CBTIScreeningGroup() : CBTINewChildGroup("NewScreening") {}
+};
+
+// "新規作成" sends "NewBookmark".
+class CBTIBookmarkGroup : public CBTINewChildGroup {
+public:
+    CBTIBookmarkGroup() : CBTINewChildGroup("NewBookmark") {}
 };
 
 // A category, built-in screening or ranking node: its column-spec name is

@@ -2,6 +2,7 @@
 // windows itself: the main window and the cursor window where they were
 // saved, the cursor window above the frame, the code box outside the
 // toolbar's overflow, and a fresh start that GTK has nothing to complain of.
+#include "../library/CommandOutput.h"
 #include "StartupFixture.h"
 
 #include "app/BrandCodeBox.h"
@@ -24,20 +25,8 @@ extern char** environ;
 
 namespace {
 
-std::string Output(const std::string& command) {
-    std::string output;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[512];
-        size_t got;
-        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            output.append(buffer, got);
-        ::pclose(pipe);
-    }
-    return output;
-}
-
 bool HasWindowManager() {
-    return Output("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
+    return CommandOutput("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
            std::string::npos;
 }
 
@@ -70,7 +59,7 @@ unsigned long XidOf(wxWindow* window) {
 // Bottom to top, as the window manager stacks its clients.
 std::vector<unsigned long> Stacking() {
     std::vector<unsigned long> ids;
-    const std::string text = Output("xprop -root _NET_CLIENT_LIST_STACKING");
+    const std::string text = CommandOutput("xprop -root _NET_CLIENT_LIST_STACKING");
     for (size_t at = text.find("0x"); at != std::string::npos; at = text.find("0x", at + 2))
         ids.push_back(std::stoul(text.substr(at), nullptr, 16));
     return ids;

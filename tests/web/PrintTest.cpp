@@ -1,6 +1,7 @@
 // The printed page and the print preview: one page in the orientation of the
 // printer settings, checked as a PDF file with pdfinfo, and the preview that
 // takes the place of the frame's client window and gives it back.
+#include "../library/CommandOutput.h"
 #include "../chart/ChartFixture.h"
 #include "app/ChartPrinter.h"
 #include "app/ChartPrintout.h"
@@ -22,18 +23,6 @@
 
 namespace {
 
-std::string RunCommand(const std::string& command) {
-    std::string output;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[512];
-        size_t got;
-        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            output.append(buffer, got);
-        ::pclose(pipe);
-    }
-    return output;
-}
-
 struct PdfFacts {
     int pages = 0;
     double width = 0; // of the first page, in points
@@ -43,7 +32,7 @@ struct PdfFacts {
 
 PdfFacts ReadPdf(const std::string& path) {
     PdfFacts facts;
-    const std::string info = RunCommand("pdfinfo '" + path + "'");
+    const std::string info = CommandOutput("pdfinfo '" + path + "'");
     if (size_t at = info.find("Pages:"); at != std::string::npos)
         facts.pages = LeadingInt(info.substr(at + 6));
     if (size_t at = info.find("Page size:"); at != std::string::npos) {
@@ -51,7 +40,7 @@ PdfFacts ReadPdf(const std::string& path) {
         facts.width = LeadingDouble(size);
         facts.height = LeadingDouble(size.substr(size.find(" x ") + 3));
     }
-    for (char c : RunCommand("pdftotext '" + path + "' -"))
+    for (char c : CommandOutput("pdftotext '" + path + "' -"))
         if (c != ' ' && c != '\n') facts.text += c;
     return facts;
 }
@@ -94,7 +83,7 @@ struct Word {
 // Every word of the PDF's first page and where it lies, in points.
 std::vector<Word> WordsOf(const std::string& path) {
     std::vector<Word> words;
-    const std::string html = RunCommand("pdftotext -bbox '" + path + "' -");
+    const std::string html = CommandOutput("pdftotext -bbox '" + path + "' -");
     for (size_t at = html.find("<word "); at != std::string::npos;
          at = html.find("<word ", at + 1)) {
         Word word;
