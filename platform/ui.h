@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ui_answers.h"
+
 #include <wx/colour.h>
 #include <wx/font.h>
 #include <wx/string.h>
@@ -33,10 +35,6 @@ std::string ResolveFace(std::string_view cp932Face);
 // A font of the face (CP932, cut to 31 bytes) in tenths of a point.
 wxFont MakeFont(std::string_view cp932Face, int tenthsOfPoint, bool bold = false,
                 bool italic = false);
-
-// Buttons and answers of MessageBox.
-enum MessageButtons { kButtonsOk = 0, kButtonsYesNo = 1, kButtonsOkCancel = 2 };
-enum MessageAnswer { kAnswerOk = 1, kAnswerCancel = 2, kAnswerYes = 6, kAnswerNo = 7 };
 
 // The answering hook gets the CP932 text, caption and buttons; tests set it to
 // capture boxes and answer them. An empty function restores the real box.

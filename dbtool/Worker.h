@@ -1,0 +1,51 @@
+// A long job of the database tool and the progress block it shares with the
+// dialog that runs it: the job runs on one background thread while the
+// dialog polls the block on a timer.
+#pragma once
+
+#include <atomic>
+#include <mutex>
+
+#include "core/Date.h"
+#include "core/String.h"
+
+// Counters and the cancel flag are atomics; the two texts are replaced whole
+// under a lock so the dialog always reads a consistent copy.
+class CWorkerProgress {
+public:
+    std::atomic<bool> cancel{false};
+    std::atomic<int> total{100};
+    std::atomic<int> current{0};
+
+    void SetStatus(const String& text);
+    String GetStatus() const;
+    void SetError(const String& text);
+    String GetError() const;
+
+    // Before a run: cancel false, error empty, total 100, current 0.
+    void Reset();
+    bool IsCancelled() const { return cancel.load(); }
+
+private:
+    mutable std::mutex m_mutex;
+    String m_status;
+    String m_error;
+};
+
+class CWorker {
+public:
+    // Called by the cancellable progress dialog when it opens; no job needs it.
+    virtual void OnDialogInit(int /*mode*/) {}
+    // The job, on the background thread.
+    virtual void Run(CWorkerProgress* progress, int mode) = 0;
+
+protected:
+    ~CWorker() = default;
+};
+
+// The period of a command; from is never after to.
+struct CDownloadPeriod {
+    CDate from;
+    CDate to;
+    bool latestDayOnly = false;
+};
