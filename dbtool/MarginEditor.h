@@ -1,0 +1,28 @@
+// The table editor of the per-brand margin balance files in "margin": downloads, deletes,
+// displays, CSV import and export.
+#pragma once
+
+#include "TableEditor.h"
+
+class CMarginEditor : public CTableEditor, public CWorker {
+public:
+    explicit CMarginEditor(IEditorHost& host, std::unique_ptr<CWebMarket> market = nullptr);
+    ~CMarginEditor();
+
+    bool HasPeriod() const override;
+    bool HasQuickDB() const override;
+    bool CanSelectAllListed() const override;
+    void Download(const CDownloadPeriod& period, const CBrandList& brands) override;
+    void Display() override;
+    void Delete(const CDownloadPeriod& period, const CBrandList& brands) override;
+    void ImportCsv() override;
+    void ExportCsv(const CDownloadPeriod& period, const CBrandList& brands) override;
+    void CreateQuickDB(const CBrandList& brands) override;
+    void AddQuickDB() override;
+
+    void Run(CWorkerProgress* progress, int mode) override;
+
+private:
+    CDownloadPeriod m_period;
+    CBrandList m_brands;
+};
