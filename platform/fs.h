@@ -34,6 +34,9 @@ bool WriteFileAtomic(const std::string& path, std::string_view data);
 bool WriteNewFile(const std::string& path, std::string_view data);
 
 bool Exists(const std::string& path);
+// True only when nothing is at the path (it or a folder on the way does not
+// exist); false for anything there and for a path that cannot be examined.
+bool IsMissing(const std::string& path);
 bool IsDirectory(const std::string& path);
 bool IsRegularFile(const std::string& path);
 bool IsExecutableFile(const std::string& path);

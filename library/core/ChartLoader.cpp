@@ -141,3 +141,25 @@ int CMarginLoaderFile::Load(CMargin& margin) {
             if (ReadMarginRecord(p, entry)) margin.push_back(entry);
         });
 }
+
+namespace {
+
+template <typename Series, typename Loader, typename PathOf>
+BrandFileRead LoadWhole(const String& folder, const String& code, Series& series, PathOf pathOf) {
+    series.clear();
+    String path;
+    if (!pathOf(folder, code, path)) return BrandFileRead::Unreadable;
+    if (Loader(folder, code, 0).Load(series) == 0) return BrandFileRead::Read;
+    series.clear();
+    return platform::fs::IsMissing(path) ? BrandFileRead::Missing : BrandFileRead::Unreadable;
+}
+
+} // namespace
+
+BrandFileRead LoadWholePriceFile(const String& folder, const String& code, CChart& chart) {
+    return LoadWhole<CChart, CChartLoaderFile>(folder, code, chart, PriceFilePath);
+}
+
+BrandFileRead LoadWholeMarginFile(const String& folder, const String& code, CMargin& margin) {
+    return LoadWhole<CMargin, CMarginLoaderFile>(folder, code, margin, MarginFilePath);
+}
