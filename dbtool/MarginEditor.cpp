@@ -36,8 +36,9 @@ void CMarginEditor::Download(const CDownloadPeriod& period, const CBrandList& br
     if (&brands != &m_brands) m_brands = brands;
     m_period = period;
     if (m_period.latestDayOnly) {
-        GetHost().Message("信用残データの直近日のみダウンロードはできません(期間指定をしてください)",
-                          "信用残データのダウンロード", platform::ui::kButtonsOk, false);
+        GetHost().Message(
+            "信用残データの直近日のみダウンロードはできません(期間指定をしてください)",
+            "信用残データのダウンロード", platform::ui::kButtonsOk, false);
         return;
     }
     GetHost().RunWorker("", *this, 0, IEditorHost::WorkerDialog::Cancellable);
@@ -75,14 +76,14 @@ void CMarginEditor::Run(CWorkerProgress* progress, int /*mode*/) {
     }
     for (const String& code : codes) {
         CMargin entries;
-        const int result = walk.WalkBrand(
-            code, "銘柄コード%sの%sまでの信用残データをダウンロードしました",
-            [&](int& cursor, int lastDate) {
-                CWebMarginRecords records;
-                const int r = GetMarket().GetMargin(cursor, lastDate, code, records);
-                if (r >= 0) ConvertToMargin(records, entries, true);
-                return r;
-            });
+        const int result =
+            walk.WalkBrand(code, "銘柄コード%sの%sまでの信用残データをダウンロードしました",
+                           [&](int& cursor, int lastDate) {
+                               CWebMarginRecords records;
+                               const int r = GetMarket().GetMargin(cursor, lastDate, code, records);
+                               if (r >= 0) ConvertToMargin(records, entries, true);
+                               return r;
+                           });
         if (result == CPeriodWalk::kCancelled) return;
         if (result < 0) {
             progress->SetError(DownloadFailedText(GetMarket().GetErrorText(result)));

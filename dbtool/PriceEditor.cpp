@@ -146,19 +146,20 @@ void CPriceEditor::DownloadPeriod(CWorkerProgress& progress) {
     for (const String& code : codes) {
         CChart bars;
         bool adjusted = false;
-        const int result = walk.WalkBrand(
-            code, "銘柄コード%sの%sまでの株価データをダウンロードしました",
-            [&](int& cursor, int lastDate) {
-                CWebPriceRecords records;
-                adjusted = false;
-                const int r = GetMarket().GetPrices(cursor, lastDate, code, records, adjusted);
-                if (r < 0) return r;
-                std::erase_if(records, [&](const CWebPriceRecord& record) {
-                    return !record.code.empty() && record.code != code;
-                });
-                ConvertToChart(records, bars, true);
-                return r;
-            });
+        const int result =
+            walk.WalkBrand(code, "銘柄コード%sの%sまでの株価データをダウンロードしました",
+                           [&](int& cursor, int lastDate) {
+                               CWebPriceRecords records;
+                               adjusted = false;
+                               const int r =
+                                   GetMarket().GetPrices(cursor, lastDate, code, records, adjusted);
+                               if (r < 0) return r;
+                               std::erase_if(records, [&](const CWebPriceRecord& record) {
+                                   return !record.code.empty() && record.code != code;
+                               });
+                               ConvertToChart(records, bars, true);
+                               return r;
+                           });
         if (result == CPeriodWalk::kCancelled) return;
         if (result < 0) {
             progress.SetError(DownloadFailedText(GetMarket().GetErrorText(result)));

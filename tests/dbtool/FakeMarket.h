@@ -14,17 +14,17 @@
 
 class FakeMarket : public CWebMarket {
 public:
-    std::map<String, CWebPriceRecords> prices;      // by code, any order of dates
-    std::map<String, CWebPriceRecord> lastPrices;   // the latest bar of a code
-    CWebPriceRecords strayLastPrices;               // delivered with every batch
-    std::map<String, CWebMarginRecords> margins;    // by code
-    std::map<String, int> failures;                 // code -> negative result
-    bool adjusted = false;                          // prices are split-adjusted
-    int daysPerCall = 10000;                        // calendar days one call covers
-    int batchSize = 50;                             // codes per latest-price call
-    bool stall = false;                             // succeed without moving the cursor
+    std::map<String, CWebPriceRecords> prices;    // by code, any order of dates
+    std::map<String, CWebPriceRecord> lastPrices; // the latest bar of a code
+    CWebPriceRecords strayLastPrices;             // delivered with every batch
+    std::map<String, CWebMarginRecords> margins;  // by code
+    std::map<String, int> failures;               // code -> negative result
+    bool adjusted = false;                        // prices are split-adjusted
+    int daysPerCall = 10000;                      // calendar days one call covers
+    int batchSize = 50;                           // codes per latest-price call
+    bool stall = false;                           // succeed without moving the cursor
     std::function<void(const String& code)> onRequest;
-    std::vector<String> requested;                  // codes in request order
+    std::vector<String> requested; // codes in request order
 
     int GetPrices(int& cursor, int lastDate, const String& code, CWebPriceRecords& records,
                   bool& needsAdjustment) override {

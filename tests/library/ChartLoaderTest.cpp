@@ -256,7 +256,7 @@ TEST(BrandFile, WholeReadTellsMissingFromUnreadable) {
         size_t bars;
     };
     const Case cases[] = {
-        {"7203", BrandFileRead::Read, 3},      {"9999", BrandFileRead::Missing, 0},
+        {"7203", BrandFileRead::Read, 3},       {"9999", BrandFileRead::Missing, 0},
         {"7204", BrandFileRead::Unreadable, 0}, {"7205", BrandFileRead::Unreadable, 0},
         {"../x", BrandFileRead::Unreadable, 0},
     };

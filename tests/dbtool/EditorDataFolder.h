@@ -1,0 +1,86 @@
+// A small generated data folder for the editors' tests: sample prices and
+// margin balances up to a Friday, so later days are free for downloads.
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/Chart.h"
+#include "core/ChartLoader.h"
+#include "core/Margin.h"
+#include "core/BrandList.h"
+#include "core/PrivateBrand.h"
+#include "dbtool/Worker.h"
+#include "platform/fs.h"
+#include "tools/samplegen/SampleData.h"
+
+#include "../library/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+class EditorDataFolder : public ::testing::Test {
+protected:
+    static constexpr int kSampleLastDate = 20261113; // a Friday
+
+    void SetUp() override {
+        SampleDataOptions options;
+        options.brands = 6;
+        options.years = 1;
+        options.seed = 11;
+        options.lastDate = kSampleLastDate;
+        String error;
+        ASSERT_TRUE(WriteSampleDataFolder(Data(), options, &error)) << error;
+        // Listed brands with both files, in code order.
+        for (const std::string& name : platform::fs::ListDirectory(Data() + "/margin")) {
+            if (name.rfind("mg", 0) != 0 || name.size() < 7) continue;
+            const std::string code = name.substr(2, name.size() - 6);
+            if (!IsPrivateCode(code) && platform::fs::Exists(Daily() + "/" + code + ".dat"))
+                codes.push_back(code);
+        }
+        std::sort(codes.begin(), codes.end());
+        ASSERT_GE(codes.size(), 3u);
+    }
+
+    std::string Data() const { return scratch.File("data"); }
+    std::string Daily() const { return Data() + "/daily"; }
+    std::string MarginFolder() const { return Data() + "/margin"; }
+    std::string PricePath(const std::string& code) const { return Daily() + "/" + code + ".dat"; }
+    std::string MarginPath(const std::string& code) const {
+        return MarginFolder() + "/mg" + code + ".dat";
+    }
+
+    static std::string Bytes(const std::string& path) {
+        std::string data;
+        platform::fs::ReadFile(path, data);
+        return data;
+    }
+
+    CChart Prices(const std::string& code) const {
+        CChart chart;
+        EXPECT_EQ(CChartLoaderFile(Daily(), code, 0).Load(chart), 0) << code;
+        return chart;
+    }
+    CMargin Margins(const std::string& code) const {
+        CMargin margin;
+        EXPECT_EQ(CMarginLoaderFile(MarginFolder(), code, 0).Load(margin), 0) << code;
+        return margin;
+    }
+    static const CDayRecord* BarOn(const CChart& chart, int date) {
+        int index = 0;
+        return chart.FindIndex(date, index, kFindExact) ? &chart[index] : nullptr;
+    }
+
+    static CDownloadPeriod Period(int from, int to, bool latestDayOnly = false) {
+        return {CDate(from), CDate(to), latestDayOnly};
+    }
+    static CBrandList List(const std::vector<std::string>& codes) {
+        CBrandList list;
+        for (const std::string& code : codes)
+            list.Add(code);
+        return list;
+    }
+
+    ScratchFolder scratch;
+    std::vector<std::string> codes;
+};
