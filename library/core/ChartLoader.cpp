@@ -61,8 +61,9 @@ int LoadFile(const String& path, int count, size_t recordSize, Reserve reserve, 
         return -3;
     }
     // A size beyond any real file (a folder reports one) sizes nothing.
-    if (records <= kMaxReservedRecords) reserve(static_cast<size_t>(records));
-    const long left = ReadRecordBlocks(file, recordSize, decode);
+    const size_t expected = records <= kMaxReservedRecords ? static_cast<size_t>(records) : 0;
+    if (expected > 0) reserve(expected);
+    const long left = ReadRecordBlocks(file, recordSize, decode, expected);
     std::fclose(file);
     // Bytes too few to hold a date end the file quietly; a record cut after
     // its date, or a failed read, is an error.
