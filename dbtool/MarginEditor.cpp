@@ -5,8 +5,10 @@
 
 #include <memory>
 
+#include "CsvTransfer.h"
 #include "DownloadSteps.h"
 #include "MarginSaverFile.h"
+#include "QuickMarginDBCreator2.h"
 #include "core/ChartLoader.h"
 #include "core/Margin.h"
 #include "webdata/WebMarket.h"
@@ -109,10 +111,18 @@ bool CMarginEditor::MergeIntoFile(CWorkerProgress& progress, const String& code,
     return true;
 }
 
-void CMarginEditor::ImportCsv() {}
+void CMarginEditor::ImportCsv() {
+    CCsvTransfer::ImportMargins(GetHost(), GetDataFolder());
+}
 
-void CMarginEditor::ExportCsv(const CDownloadPeriod&, const CBrandList&) {}
+void CMarginEditor::ExportCsv(const CDownloadPeriod& period, const CBrandList& brands) {
+    CCsvTransfer::ExportMargins(GetHost(), GetDataFolder(), period, brands);
+}
 
-void CMarginEditor::CreateQuickDB(const CBrandList&) {}
+void CMarginEditor::CreateQuickDB(const CBrandList& brands) {
+    CQuickMarginDBCreator2(GetHost(), GetDataFolder()).RunCreate(brands);
+}
 
-void CMarginEditor::AddQuickDB() {}
+void CMarginEditor::AddQuickDB() {
+    CQuickMarginDBCreator2(GetHost(), GetDataFolder()).RunAdd();
+}

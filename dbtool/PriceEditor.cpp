@@ -7,7 +7,9 @@
 #include <memory>
 
 #include "ChartSaverFile.h"
+#include "CsvTransfer.h"
 #include "DownloadSteps.h"
+#include "QuickDBCreator2.h"
 #include "core/Chart.h"
 #include "core/ChartLoader.h"
 #include "core/Divide.h"
@@ -207,10 +209,18 @@ void CPriceEditor::DeleteRecords(CWorkerProgress& progress) {
     }
 }
 
-void CPriceEditor::ImportCsv() {}
+void CPriceEditor::ImportCsv() {
+    CCsvTransfer::ImportPrices(GetHost(), GetDataFolder());
+}
 
-void CPriceEditor::ExportCsv(const CDownloadPeriod&, const CBrandList&) {}
+void CPriceEditor::ExportCsv(const CDownloadPeriod& period, const CBrandList& brands) {
+    CCsvTransfer::ExportPrices(GetHost(), GetDataFolder(), period, brands);
+}
 
-void CPriceEditor::CreateQuickDB(const CBrandList&) {}
+void CPriceEditor::CreateQuickDB(const CBrandList& brands) {
+    CQuickDBCreator2(GetHost(), GetDataFolder(), GetFragmentTolerance()).RunCreate(brands);
+}
 
-void CPriceEditor::AddQuickDB() {}
+void CPriceEditor::AddQuickDB() {
+    CQuickDBCreator2(GetHost(), GetDataFolder(), GetFragmentTolerance()).RunAdd();
+}

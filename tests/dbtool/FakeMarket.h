@@ -1,113 +1,185 @@
-// A market data facade answered from scripted maps, so the editors' jobs run
-// without a network: prices, latest prices and margin balances per code,
-// failures per code and a hook called on every request.
+// A market data facade for the table editors' tests: answers from maps a
+// test fills, records every call and never reaches a network.
 #pragma once
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <map>
-#include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
-#include "core/String.h"
 #include "webdata/WebMarket.h"
 
 class FakeMarket : public CWebMarket {
 public:
-    std::map<String, CWebPriceRecords> prices;    // by code, any order of dates
-    std::map<String, CWebPriceRecord> lastPrices; // the latest bar of a code
-    CWebPriceRecords strayLastPrices;             // delivered with every batch
-    std::map<String, CWebMarginRecords> margins;  // by code
-    std::map<String, int> failures;               // code -> negative result
-    bool adjusted = false;                        // prices are split-adjusted
-    int daysPerCall = 10000;                      // calendar days one call covers
-    int batchSize = 50;                           // codes per latest-price call
-    bool stall = false;                           // succeed without moving the cursor
-    std::function<void(const String& code)> onRequest;
-    std::vector<String> requested; // codes in request order
+    // Scripted answers, by code. A code missing from `brands` answers 1 (not
+    // at the source); a negative entry in a results map fails that call.
+    std::map<std::string, CBrandRecord> brands;
+    std::map<std::string, std::vector<CDivideRow>> divides;
+    std::map<std::string, CWebPriceRecords> prices;    // ascending dates
+    std::map<std::string, CWebMarginRecords> margins;  // ascending dates
+    std::map<std::string, CWebPriceRecord> lastPrices; // else the last of `prices`
+    std::set<std::string> needsAdjustment;             // GetPrices sets the flag
+    std::map<std::string, int> brandResults;
+    std::map<std::string, int> divideResults;
+    std::map<std::string, int> priceResults;
+    std::map<std::string, int> marginResults;
+    int lastPricesResult = 0;         // negative: every GetLastPrices call fails
+    int lastPricesBatch = 50;         // codes examined per GetLastPrices call
+    std::map<int, String> errorTexts; // else "error <n>"
+    int daysPerCall = 0;              // days a price or margin call covers; 0: to the year's end
+    bool stall = false;               // calls succeed without moving the cursor or the index
+    CWebPriceRecords strayLastPrices; // in every GetLastPrices answer, asked for or not
 
+    // "Brand 1301", "Divide 1301", "Prices 1301 20260101", "LastPrices 0",
+    // "Margin 1301 20260101", in call order.
+    std::vector<std::string> calls;
+    // Called at the start of every call with its entry in `calls`, so a test
+    // can cancel a job at a chosen point.
+    std::function<void(const std::string&)> onCall;
+
+    FakeMarket() : CWebMarket(std::make_unique<NoArchive>()) {}
+
+    int GetBrand(const String& code, CBrandRecord& record) override {
+        Called("Brand " + code);
+        if (int r = Result(brandResults, code); r < 0) return r;
+        auto it = brands.find(code);
+        if (it == brands.end()) return 1;
+        record = it->second;
+        return 0;
+    }
+
+    int GetDivide(const String& code, std::vector<CDivideRow>& rows) override {
+        Called("Divide " + code);
+        if (int r = Result(divideResults, code); r < 0) return r;
+        rows.clear();
+        auto it = divides.find(code);
+        if (it != divides.end()) rows = it->second;
+        return 0;
+    }
+
+    // One calendar year per call, as the archive answers: the records dated
+    // from the cursor to the year's end (and not after lastDate); the cursor
+    // moves to the next January 1. With daysPerCall, that many days per call,
+    // the cursor moving to the day after them.
     int GetPrices(int& cursor, int lastDate, const String& code, CWebPriceRecords& records,
-                  bool& needsAdjustment) override {
+                  bool& adjust) override {
+        Called("Prices " + code + " " + std::to_string(cursor));
+        if (int r = Result(priceResults, code); r < 0) return r;
         records.clear();
-        if (int failure = Request(code)) return failure;
-        const int end = Step(cursor, lastDate);
-        for (const CWebPriceRecord& record : Find(prices, code))
-            if (record.date.ToInt() >= cursor && record.date.ToInt() < end)
-                records.push_back(record);
-        needsAdjustment = adjusted;
-        if (!stall) cursor = end;
+        int next = 0;
+        const int end = Covered(cursor, lastDate, next);
+        if (auto it = prices.find(code); it != prices.end())
+            for (const CWebPriceRecord& p : it->second)
+                if (p.date.ToInt() >= cursor && p.date.ToInt() <= end) records.push_back(p);
+        adjust = needsAdjustment.count(code) > 0;
+        if (!stall) cursor = next;
         return 0;
     }
 
     int GetLastPrices(int& index, const StringList& codes, CWebPriceRecords& records) override {
-        records.clear();
-        const int last = std::min<int>(index + batchSize, static_cast<int>(codes.size()));
-        for (int i = index; i < last; ++i) {
-            if (int failure = Request(codes[i])) return failure;
-            auto found = lastPrices.find(codes[i]);
-            if (found != lastPrices.end()) records.push_back(found->second);
+        Called("LastPrices " + std::to_string(index));
+        if (lastPricesResult < 0) return lastPricesResult;
+        const int end = std::min<int>(static_cast<int>(codes.size()), index + lastPricesBatch);
+        for (int i = index; i < end; ++i) {
+            const std::string code = codes[i];
+            if (auto it = lastPrices.find(code); it != lastPrices.end()) {
+                records.push_back(it->second);
+            } else if (auto p = prices.find(code); p != prices.end() && !p->second.empty()) {
+                records.push_back(p->second.back());
+                records.back().code = code;
+            }
         }
         records.insert(records.end(), strayLastPrices.begin(), strayLastPrices.end());
-        if (!stall) index = last;
+        if (!stall) index = end;
         return 0;
     }
 
     int GetMargin(int& cursor, int lastDate, const String& code,
                   CWebMarginRecords& records) override {
+        Called("Margin " + code + " " + std::to_string(cursor));
+        if (int r = Result(marginResults, code); r < 0) return r;
         records.clear();
-        if (int failure = Request(code)) return failure;
-        const int end = Step(cursor, lastDate);
-        for (const CWebMarginRecord& record : Find(margins, code))
-            if (record.date.ToInt() >= cursor && record.date.ToInt() < end)
-                records.push_back(record);
-        if (!stall) cursor = end;
+        int next = 0;
+        const int end = Covered(cursor, lastDate, next);
+        if (auto it = margins.find(code); it != margins.end())
+            for (const CWebMarginRecord& m : it->second)
+                if (m.date.ToInt() >= cursor && m.date.ToInt() <= end) records.push_back(m);
+        if (!stall) cursor = next;
         return 0;
     }
 
-    String GetErrorText(int code) const override { return FormatText("fake failure %d", code); }
-
-    static CWebPriceRecord Bar(const String& code, int date, double close, double volume = 1000) {
-        CWebPriceRecord record;
-        record.code = code;
-        record.date = CDate(date);
-        record.open = close - 1;
-        record.high = close + 2;
-        record.low = close - 2;
-        record.close = close;
-        record.adjClose = close;
-        record.volume = volume;
-        return record;
+    String GetErrorText(int code) const override {
+        if (auto it = errorTexts.find(code); it != errorTexts.end()) return it->second;
+        return "error " + std::to_string(code);
     }
 
+    // Helpers for filling the maps.
+    static CWebPriceRecord Bar(const std::string& code, int date, double close,
+                               double volume = 1000) {
+        CWebPriceRecord r;
+        r.code = code;
+        r.date = CDate(date);
+        r.open = r.high = r.low = r.close = r.adjClose = close;
+        r.volume = volume;
+        return r;
+    }
     static CWebMarginRecord Balance(int date, double buy, double sell) {
-        CWebMarginRecord record;
-        record.date = CDate(date);
-        record.buy = buy;
-        record.sell = sell;
-        return record;
+        CWebMarginRecord r;
+        r.date = CDate(date);
+        r.buy = buy;
+        r.sell = sell;
+        return r;
+    }
+    static CBrandRecord Brand(const std::string& code, const std::string& name) {
+        CBrandRecord r;
+        r.code = code;
+        r.category = 1;
+        r.market = "東1";
+        r.business = "水産";
+        r.name = name;
+        r.tradeUnit = 100;
+        r.lending = 2;
+        r.sharesIssued = 1000000;
+        r.dividend = 5;
+        r.eps = 12.5;
+        r.bps = 300;
+        return r;
     }
 
 private:
-    template <typename Records>
-    static const Records& Find(const std::map<String, Records>& map, const String& code) {
-        static const Records none;
-        auto found = map.find(code);
-        return found == map.end() ? none : found->second;
+    // Never used: every facade operation above is answered from the maps.
+    class NoArchive : public CArchiveSource {
+    public:
+        int GetBrand(const String&, CBrandRecord&) override { return -20000; }
+        int GetDivide(const String&, std::vector<CDivideRow>&) override { return -20000; }
+        int GetPrices(int&, int, const String&, CWebPriceRecords&, bool&) override {
+            return -20000;
+        }
+        int GetLastPrices(int&, const StringList&, CWebPriceRecords&) override { return -20000; }
+        int GetMargin(int&, int, const String&, CWebMarginRecords&) override { return -20000; }
+        String GetErrorText(int) const override { return String(); }
+    };
+
+    // The last day a call from the cursor covers; `next` is the cursor after it.
+    int Covered(int cursor, int lastDate, int& next) const {
+        if (daysPerCall <= 0) {
+            next = (cursor / 10000 + 1) * 10000 + 101;
+            return std::min(lastDate, (cursor / 10000) * 10000 + 1231);
+        }
+        next = std::min(CDate(cursor).PlusDays(daysPerCall).ToInt(),
+                        CDate(lastDate).PlusDays(1).ToInt());
+        return CDate(next).MinusDays(1).ToInt();
     }
 
-    int Request(const String& code) {
-        requested.push_back(code);
-        if (onRequest) onRequest(code);
-        auto failure = failures.find(code);
-        return failure == failures.end() ? 0 : failure->second;
+    void Called(const std::string& call) {
+        calls.push_back(call);
+        if (onCall) onCall(call);
     }
-
-    // The cursor (yyyymmdd) after a call from `cursor`: daysPerCall later,
-    // or the day after the last date.
-    int Step(int cursor, int lastDate) const {
-        CDate from(cursor);
-        CDate to(lastDate);
-        CDate next = from.PlusDays(daysPerCall);
-        return std::min(next.ToInt(), to.PlusDays(1).ToInt());
+    static int Result(const std::map<std::string, int>& results, const std::string& code) {
+        auto it = results.find(code);
+        return it == results.end() ? 0 : it->second;
     }
 };

@@ -79,19 +79,19 @@ TEST_F(MarginEditorTest, CancelAndFailuresLeaveFilesWhole) {
     for (int i = 0; i < 2; ++i)
         market->margins[codes[i]] = {FakeMarket::Balance(20261120, 7, 8)};
     market->daysPerCall = 2;
-    market->onRequest = [&](const String& code) {
-        if (code == codes[1]) host.lastProgress.cancel = true;
+    market->onCall = [&](const std::string& call) {
+        if (call.find(" " + codes[1] + " ") != std::string::npos) host.lastProgress.cancel = true;
     };
     editor->Download(Period(20261116, 20261120), List({codes[0], codes[1]}));
     EXPECT_EQ(Error(), "");
     EXPECT_EQ(Margins(codes[0]).back().date.ToInt(), 20261120);
     EXPECT_EQ(Bytes(MarginPath(codes[1])), second);
-    market->onRequest = nullptr;
+    market->onCall = nullptr;
 
-    market->failures[codes[1]] = -10000;
+    market->marginResults[codes[1]] = -10000;
     editor->Download(Period(20261116, 20261120), List({codes[1]}));
-    EXPECT_EQ(Error(), "ダウンロードに失敗したので処理を中断します。\n\nfake failure -10000");
-    market->failures.clear();
+    EXPECT_EQ(Error(), "ダウンロードに失敗したので処理を中断します。\n\nerror -10000");
+    market->marginResults.clear();
 
     const std::string cut = second.substr(0, 20 * 2 + 8);
     scratch.Write("data/margin/mg" + codes[1] + ".dat", cut);

@@ -23,7 +23,7 @@ protected:
         editor = std::make_unique<CPriceEditor>(host, std::move(fake));
         editor->SetDataFolder(Data());
         // Progress is checked whenever the job asks the facade.
-        market->onRequest = [this](const String&) {
+        market->onCall = [this](const std::string&) {
             EXPECT_LE(host.lastProgress.current.load(), host.lastProgress.total.load());
         };
     }
@@ -66,7 +66,7 @@ TEST_F(PriceEditorTest, PeriodMergeKeepsHistoryAndFillsOnlyMissingDays) {
         ASSERT_EQ(after[i].date.ToInt(), before[i].date.ToInt()) << i;
     EXPECT_EQ(after.front().close, before.front().close);
     EXPECT_EQ(BarOn(after, 20261110)->close, 500);
-    EXPECT_EQ(BarOn(after, 20261110)->open, 499);
+    EXPECT_EQ(BarOn(after, 20261110)->open, 500);
     EXPECT_EQ(BarOn(after, 20261111)->close, stored11.close);
     EXPECT_EQ(BarOn(after, 20261111)->volume, stored11.volume);
     EXPECT_EQ(BarOn(after, 20261113)->close, stored13.close);
@@ -101,8 +101,11 @@ TEST_F(PriceEditorTest, PeriodCountsEveryBrandAndLeavesBrandsWithoutDataAlone) {
     EXPECT_EQ(Error(), "");
     EXPECT_EQ(host.lastProgress.total.load(), 7 * 5); // the unsafe code is never asked for
     EXPECT_EQ(host.lastProgress.current.load(), 7 * 5);
-    EXPECT_EQ((std::vector<String>{codes[0], codes[1], fresh, "9991", codes[2]}),
-              market->requested);
+    EXPECT_EQ(
+        (std::vector<std::string>{"Prices " + codes[0] + " 20261116",
+                                  "Prices " + codes[1] + " 20261116", "Prices 9990 20261116",
+                                  "Prices 9991 20261116", "Prices " + codes[2] + " 20261116"}),
+        market->calls);
     EXPECT_EQ(Bytes(PricePath(codes[1])), untouched);
     EXPECT_FALSE(platform::fs::Exists(PricePath(fresh)));
     EXPECT_FALSE(platform::fs::Exists(PricePath("9992")));
@@ -124,14 +127,14 @@ TEST_F(PriceEditorTest, AdjustedPricesAreStoredAsTraded) {
         ASSERT_TRUE(db.DeleteDivides(code));
         ASSERT_TRUE(db.PutDivide({code, CDate(20261117), 2}));
     }
-    market->adjusted = true;
+    market->needsAdjustment.insert(code);
     market->prices[code] = {FakeMarket::Bar(code, 20261116, 100, 1000),
                             FakeMarket::Bar(code, 20261118, 100, 1000)};
     editor->Download(Period(20261116, 20261118), List({code}));
     ASSERT_EQ(Error(), "");
     const CChart after = Prices(code);
     EXPECT_EQ(BarOn(after, 20261116)->close, 200);
-    EXPECT_EQ(BarOn(after, 20261116)->high, 204);
+    EXPECT_EQ(BarOn(after, 20261116)->high, 200);
     EXPECT_EQ(BarOn(after, 20261116)->volume, 500);
     EXPECT_EQ(BarOn(after, 20261117)->close, 200); // the filler follows the traded close
     EXPECT_EQ(BarOn(after, 20261118)->close, 100);
@@ -141,7 +144,7 @@ TEST_F(PriceEditorTest, AdjustedPricesAreStoredAsTraded) {
 TEST_F(PriceEditorTest, LatestDayMergesOnlyTheAskedCodesBatchByBatch) {
     const std::string fresh = "9990";
     const CChart before = Prices(codes[1]);
-    market->batchSize = 2;
+    market->lastPricesBatch = 2;
     market->lastPrices[codes[0]] = FakeMarket::Bar(codes[0], 20261116, 800);
     market->lastPrices[codes[1]] = FakeMarket::Bar(codes[1], kSampleLastDate, 900); // replaces
     market->lastPrices[fresh] = FakeMarket::Bar(fresh, 20261116, 40);
@@ -158,7 +161,7 @@ TEST_F(PriceEditorTest, LatestDayMergesOnlyTheAskedCodesBatchByBatch) {
     const CChart replaced = Prices(codes[1]);
     ASSERT_EQ(replaced.size(), before.size());
     EXPECT_EQ(replaced.back().close, 900);
-    EXPECT_EQ(replaced.back().open, 899);
+    EXPECT_EQ(replaced.back().open, 900);
     const CChart created = Prices(fresh);
     ASSERT_EQ(created.size(), 1u);
     EXPECT_EQ(created[0].date.ToInt(), 20261116);
@@ -182,25 +185,24 @@ TEST_F(PriceEditorTest, CancelKeepsFinishedBrandsAndDropsTheOneInProgress) {
         market->prices[codes[i]] = {FakeMarket::Bar(codes[i], 20261116, 300),
                                     FakeMarket::Bar(codes[i], 20261119, 310)};
     market->daysPerCall = 2;
-    market->onRequest = [&](const String& code) {
-        if (code == codes[1]) host.lastProgress.cancel = true;
+    market->onCall = [&](const std::string& call) {
+        if (call.find(" " + codes[1] + " ") != std::string::npos) host.lastProgress.cancel = true;
     };
     editor->Download(Period(20261116, 20261120), List({codes[0], codes[1], codes[2]}));
     EXPECT_EQ(Error(), "");
     EXPECT_EQ(Prices(codes[0]).back().date.ToInt(), 20261120);
     EXPECT_EQ(Bytes(PricePath(codes[1])), second);
-    EXPECT_EQ(std::count(market->requested.begin(), market->requested.end(), codes[1]), 1);
-    EXPECT_EQ(std::count(market->requested.begin(), market->requested.end(), codes[2]), 0);
+    EXPECT_EQ(market->calls.back(), "Prices " + codes[1] + " 20261116");
 }
 
 TEST_F(PriceEditorTest, FailuresStopTheJobAndLeaveFilesWhole) {
     // A facade failure: the brand before it keeps its new bar.
     market->prices[codes[0]] = {FakeMarket::Bar(codes[0], 20261116, 300)};
-    market->failures[codes[1]] = -404;
+    market->priceResults[codes[1]] = -404;
     editor->Download(Period(20261116, 20261116), List({codes[0], codes[1], codes[2]}));
-    EXPECT_EQ(Error(), "ダウンロードに失敗したので処理を中断します。\n\nfake failure -404");
+    EXPECT_EQ(Error(), "ダウンロードに失敗したので処理を中断します。\n\nerror -404");
     EXPECT_EQ(Prices(codes[0]).back().date.ToInt(), 20261116);
-    market->failures.clear();
+    market->priceResults.clear();
 
     // A brand file that is there but cannot be read is never rewritten from
     // the new bars alone, in either mode.
