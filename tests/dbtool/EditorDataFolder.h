@@ -1,48 +1,43 @@
-// A small generated data folder for the editors' tests: sample prices and
-// margin balances up to a Friday, so later days are free for downloads.
+// The editors' fixture with sample data ending on a Friday, so the days after
+// it are free for downloads, and helpers that read the brand files back.
 #pragma once
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "EditorFixture.h"
 #include "core/Chart.h"
 #include "core/ChartLoader.h"
 #include "core/Margin.h"
-#include "core/BrandList.h"
 #include "core/PrivateBrand.h"
 #include "dbtool/Worker.h"
 #include "platform/fs.h"
-#include "tools/samplegen/SampleData.h"
 
-#include "../library/ScratchFolder.h"
-
-#include <gtest/gtest.h>
-
-class EditorDataFolder : public ::testing::Test {
+class EditorDataFolder : public EditorFixture {
 protected:
     static constexpr int kSampleLastDate = 20261113; // a Friday
 
-    void SetUp() override {
-        SampleDataOptions options;
-        options.brands = 6;
-        options.years = 1;
+    SampleDataOptions Options() const override {
+        SampleDataOptions options = EditorFixture::Options();
         options.seed = 11;
         options.lastDate = kSampleLastDate;
-        String error;
-        ASSERT_TRUE(WriteSampleDataFolder(Data(), options, &error)) << error;
+        return options;
+    }
+
+    void SetUp() override {
+        EditorFixture::SetUp();
         // Listed brands with both files, in code order.
-        for (const std::string& name : platform::fs::ListDirectory(Data() + "/margin")) {
+        for (const std::string& name : platform::fs::ListDirectory(MarginFolder())) {
             if (name.rfind("mg", 0) != 0 || name.size() < 7) continue;
             const std::string code = name.substr(2, name.size() - 6);
-            if (!IsPrivateCode(code) && platform::fs::Exists(Daily() + "/" + code + ".dat"))
+            if (!IsPrivateCode(code) && platform::fs::Exists(PricePath(code)))
                 codes.push_back(code);
         }
         std::sort(codes.begin(), codes.end());
         ASSERT_GE(codes.size(), 3u);
     }
 
-    std::string Data() const { return scratch.File("data"); }
     std::string Daily() const { return Data() + "/daily"; }
     std::string MarginFolder() const { return Data() + "/margin"; }
     std::string PricePath(const std::string& code) const { return Daily() + "/" + code + ".dat"; }
@@ -74,13 +69,12 @@ protected:
     static CDownloadPeriod Period(int from, int to, bool latestDayOnly = false) {
         return {CDate(from), CDate(to), latestDayOnly};
     }
-    static CBrandList List(const std::vector<std::string>& codes) {
-        CBrandList list;
-        for (const std::string& code : codes)
-            list.Add(code);
-        return list;
+    static CBrandList Codes(const std::vector<std::string>& list) {
+        CBrandList brands;
+        for (const std::string& code : list)
+            brands.Add(code);
+        return brands;
     }
 
-    ScratchFolder scratch;
     std::vector<std::string> codes;
 };

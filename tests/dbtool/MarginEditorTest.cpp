@@ -3,8 +3,6 @@
 #include "dbtool/MarginEditor.h"
 
 #include "EditorDataFolder.h"
-#include "FakeEditorHost.h"
-#include "FakeMarket.h"
 
 #include <memory>
 
@@ -14,21 +12,17 @@ class MarginEditorTest : public EditorDataFolder {
 protected:
     void SetUp() override {
         EditorDataFolder::SetUp();
-        auto fake = std::make_unique<FakeMarket>();
-        market = fake.get();
-        editor = std::make_unique<CMarginEditor>(host, std::move(fake));
+        editor = std::make_unique<CMarginEditor>(host, Market());
         editor->SetDataFolder(Data());
     }
 
     String Error() const { return host.jobs.empty() ? String() : String(host.jobs.back().error); }
 
-    FakeEditorHost host;
-    FakeMarket* market = nullptr;
     std::unique_ptr<CMarginEditor> editor;
 };
 
 TEST_F(MarginEditorTest, LatestDayOnlyIsRefusedBeforeAnyJob) {
-    editor->Download(Period(20261116, 20261120, true), List({codes[0]}));
+    editor->Download(Period(20261116, 20261120, true), Codes({codes[0]}));
     EXPECT_TRUE(host.jobs.empty());
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0].text,
@@ -49,7 +43,7 @@ TEST_F(MarginEditorTest, DownloadMergesByDateAndCreatesMissingFiles) {
     const std::string untouched = Bytes(MarginPath(codes[1]));
     market->daysPerCall = 3;
     ASSERT_FALSE(platform::fs::Exists(MarginPath("9990")));
-    editor->Download(Period(older, 20261120), List({codes[0], codes[1], "9990", "9991"}));
+    editor->Download(Period(older, 20261120), Codes({codes[0], codes[1], "9990", "9991"}));
 
     ASSERT_EQ(host.jobs.size(), 1u);
     EXPECT_EQ(host.jobs[0].dialog, IEditorHost::WorkerDialog::Cancellable);
@@ -82,20 +76,20 @@ TEST_F(MarginEditorTest, CancelAndFailuresLeaveFilesWhole) {
     market->onCall = [&](const std::string& call) {
         if (call.find(" " + codes[1] + " ") != std::string::npos) host.lastProgress.cancel = true;
     };
-    editor->Download(Period(20261116, 20261120), List({codes[0], codes[1]}));
+    editor->Download(Period(20261116, 20261120), Codes({codes[0], codes[1]}));
     EXPECT_EQ(Error(), "");
     EXPECT_EQ(Margins(codes[0]).back().date.ToInt(), 20261120);
     EXPECT_EQ(Bytes(MarginPath(codes[1])), second);
     market->onCall = nullptr;
 
     market->marginResults[codes[1]] = -10000;
-    editor->Download(Period(20261116, 20261120), List({codes[1]}));
+    editor->Download(Period(20261116, 20261120), Codes({codes[1]}));
     EXPECT_EQ(Error(), "ダウンロードに失敗したので処理を中断します。\n\nerror -10000");
     market->marginResults.clear();
 
     const std::string cut = second.substr(0, 20 * 2 + 8);
     scratch.Write("data/margin/mg" + codes[1] + ".dat", cut);
-    editor->Download(Period(20261116, 20261120), List({codes[1]}));
+    editor->Download(Period(20261116, 20261120), Codes({codes[1]}));
     EXPECT_EQ(Error(), FormatText("銘柄コード%sのDBの読み出しに失敗したので処理を中断します",
                                   codes[1].c_str()));
     EXPECT_EQ(Bytes(MarginPath(codes[1])), cut);
@@ -113,7 +107,7 @@ TEST_F(MarginEditorTest, DeleteRemovesThePeriodOrTheLastEntry) {
     const CDate from = first[1].date;
     const CDate to = first[2].date;
     scratch.Write("data/margin/mg9990.dat", "");
-    editor->Delete({from, to, false}, List({codes[0], "9991"}));
+    editor->Delete({from, to, false}, Codes({codes[0], "9991"}));
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_TRUE(host.jobs.empty());
     EXPECT_EQ(host.boxes[0].text, "削除しました");
@@ -124,22 +118,33 @@ TEST_F(MarginEditorTest, DeleteRemovesThePeriodOrTheLastEntry) {
     EXPECT_EQ(cut[1].date.ToInt(), first[3].date.ToInt());
     EXPECT_FALSE(platform::fs::Exists(MarginPath("9991")));
 
-    editor->Delete(Period(20261116, 20261116, true), List({codes[1], "9990"}));
+    editor->Delete(Period(20261116, 20261116, true), Codes({codes[1], "9990"}));
     EXPECT_EQ(Margins(codes[1]).size(), second.size() - 1);
     EXPECT_EQ(platform::fs::FileSize(MarginPath("9990")), 0);
 
-    editor->Delete(Period(19900101, 20301231), List({codes[1]}));
+    editor->Delete(Period(19900101, 20301231), Codes({codes[1]}));
     EXPECT_EQ(platform::fs::FileSize(MarginPath(codes[1])), 0);
 
-    editor->Delete(Period(19900101, 20301231), List({"9991", "9992"}));
+    editor->Delete(Period(19900101, 20301231), Codes({"9991", "9992"}));
     EXPECT_EQ(host.boxes.back().text, "削除しました");
 }
 
-TEST_F(MarginEditorTest, DisplayGoesToTheHost) {
+TEST_F(MarginEditorTest, DisplayCsvAndQuickFilesGoToTheirOwners) {
     editor->Display();
     ASSERT_EQ(host.displays.size(), 1u);
     EXPECT_EQ(host.displays[0], IEditorHost::TableKind::Margin);
     EXPECT_EQ(editor->GetMarginFolder(), MarginFolder());
+
+    host.saveCsvPath = scratch.File("margins.csv");
+    editor->ExportCsv(Period(19900101, 20301231), Codes({codes[0]}));
+    EXPECT_NE(Bytes(host.saveCsvPath).find(codes[0] + ","), std::string::npos);
+
+    ASSERT_TRUE(platform::fs::Remove(MarginFolder() + "/quickmg2.dat"));
+    editor->CreateQuickDB(Codes(codes));
+    EXPECT_TRUE(platform::fs::Exists(MarginFolder() + "/quickmg2.dat"));
+    EXPECT_EQ(host.jobs.back().title, "クイックDB(信用残)の作成");
+    editor->AddQuickDB();
+    EXPECT_EQ(host.jobs.back().title, "クイックDB(信用残)の追加");
 }
 
 } // namespace

@@ -7,8 +7,6 @@
 #include "core/Ranzel3.h"
 
 #include "EditorDataFolder.h"
-#include "FakeEditorHost.h"
-#include "FakeMarket.h"
 
 #include <memory>
 
@@ -18,9 +16,7 @@ class PriceEditorTest : public EditorDataFolder {
 protected:
     void SetUp() override {
         EditorDataFolder::SetUp();
-        auto fake = std::make_unique<FakeMarket>();
-        market = fake.get();
-        editor = std::make_unique<CPriceEditor>(host, std::move(fake));
+        editor = std::make_unique<CPriceEditor>(host, Market());
         editor->SetDataFolder(Data());
         // Progress is checked whenever the job asks the facade.
         market->onCall = [this](const std::string&) {
@@ -30,8 +26,6 @@ protected:
 
     String Error() const { return host.jobs.empty() ? String() : String(host.jobs.back().error); }
 
-    FakeEditorHost host;
-    FakeMarket* market = nullptr;
     std::unique_ptr<CPriceEditor> editor;
 };
 
@@ -47,7 +41,7 @@ TEST_F(PriceEditorTest, PeriodMergeKeepsHistoryAndFillsOnlyMissingDays) {
         FakeMarket::Bar(code, 20261110, 500), FakeMarket::Bar(code, 20261112, 510),
         FakeMarket::Bar(code, 20261116, 520), FakeMarket::Bar(code, 20261118, 530)};
     market->daysPerCall = 3;
-    editor->Download(Period(20261109, 20261120), List({code}));
+    editor->Download(Period(20261109, 20261120), Codes({code}));
 
     ASSERT_EQ(host.jobs.size(), 1u);
     EXPECT_EQ(host.jobs[0].title, "");
@@ -96,7 +90,7 @@ TEST_F(PriceEditorTest, PeriodCountsEveryBrandAndLeavesBrandsWithoutDataAlone) {
     // codes[2]'s answer holds another code's bar, which names no file.
     market->prices[codes[2]] = {FakeMarket::Bar("9992", 20261117, 60)};
     editor->Download(Period(20261116, 20261122),
-                     List({codes[0], codes[1], fresh, "9991", "../x", codes[2]}));
+                     Codes({codes[0], codes[1], fresh, "9991", "../x", codes[2]}));
 
     EXPECT_EQ(Error(), "");
     EXPECT_EQ(host.lastProgress.total.load(), 7 * 5); // the unsafe code is never asked for
@@ -130,7 +124,7 @@ TEST_F(PriceEditorTest, AdjustedPricesAreStoredAsTraded) {
     market->needsAdjustment.insert(code);
     market->prices[code] = {FakeMarket::Bar(code, 20261116, 100, 1000),
                             FakeMarket::Bar(code, 20261118, 100, 1000)};
-    editor->Download(Period(20261116, 20261118), List({code}));
+    editor->Download(Period(20261116, 20261118), Codes({code}));
     ASSERT_EQ(Error(), "");
     const CChart after = Prices(code);
     EXPECT_EQ(BarOn(after, 20261116)->close, 200);
@@ -151,7 +145,7 @@ TEST_F(PriceEditorTest, LatestDayMergesOnlyTheAskedCodesBatchByBatch) {
     market->strayLastPrices = {FakeMarket::Bar("8888", 20261116, 1),
                                FakeMarket::Bar("../x", 20261116, 1)};
     CDownloadPeriod period = Period(20261116, 20261116, true);
-    editor->Download(period, List({codes[0], codes[1], fresh}));
+    editor->Download(period, Codes({codes[0], codes[1], fresh}));
 
     EXPECT_EQ(Error(), "");
     EXPECT_EQ(host.lastProgress.total.load(), 3);
@@ -172,9 +166,9 @@ TEST_F(PriceEditorTest, LatestDayMergesOnlyTheAskedCodesBatchByBatch) {
 TEST_F(PriceEditorTest, AStalledFacadeEndsTheJob) {
     market->stall = true;
     market->lastPrices[codes[0]] = FakeMarket::Bar(codes[0], 20261116, 800);
-    editor->Download(Period(20261116, 20261116, true), List({codes[0], codes[1]}));
+    editor->Download(Period(20261116, 20261116, true), Codes({codes[0], codes[1]}));
     EXPECT_EQ(Error(), "");
-    editor->Download(Period(20261116, 20261120), List({codes[0], codes[1]}));
+    editor->Download(Period(20261116, 20261120), Codes({codes[0], codes[1]}));
     EXPECT_EQ(Error(), "");
     EXPECT_LE(host.lastProgress.current.load(), host.lastProgress.total.load());
 }
@@ -188,7 +182,7 @@ TEST_F(PriceEditorTest, CancelKeepsFinishedBrandsAndDropsTheOneInProgress) {
     market->onCall = [&](const std::string& call) {
         if (call.find(" " + codes[1] + " ") != std::string::npos) host.lastProgress.cancel = true;
     };
-    editor->Download(Period(20261116, 20261120), List({codes[0], codes[1], codes[2]}));
+    editor->Download(Period(20261116, 20261120), Codes({codes[0], codes[1], codes[2]}));
     EXPECT_EQ(Error(), "");
     EXPECT_EQ(Prices(codes[0]).back().date.ToInt(), 20261120);
     EXPECT_EQ(Bytes(PricePath(codes[1])), second);
@@ -199,7 +193,7 @@ TEST_F(PriceEditorTest, FailuresStopTheJobAndLeaveFilesWhole) {
     // A facade failure: the brand before it keeps its new bar.
     market->prices[codes[0]] = {FakeMarket::Bar(codes[0], 20261116, 300)};
     market->priceResults[codes[1]] = -404;
-    editor->Download(Period(20261116, 20261116), List({codes[0], codes[1], codes[2]}));
+    editor->Download(Period(20261116, 20261116), Codes({codes[0], codes[1], codes[2]}));
     EXPECT_EQ(Error(), "ダウンロードに失敗したので処理を中断します。\n\nerror -404");
     EXPECT_EQ(Prices(codes[0]).back().date.ToInt(), 20261116);
     market->priceResults.clear();
@@ -211,7 +205,7 @@ TEST_F(PriceEditorTest, FailuresStopTheJobAndLeaveFilesWhole) {
     market->prices[codes[1]] = {FakeMarket::Bar(codes[1], 20261116, 300)};
     market->lastPrices[codes[1]] = FakeMarket::Bar(codes[1], 20261116, 300);
     for (bool latest : {false, true}) {
-        editor->Download(Period(20261116, 20261116, latest), List({codes[1]}));
+        editor->Download(Period(20261116, 20261116, latest), Codes({codes[1]}));
         EXPECT_EQ(Error(), FormatText("銘柄コード%sのDBの読み出しに失敗したので処理を中断します",
                                       codes[1].c_str()))
             << latest;
@@ -220,11 +214,11 @@ TEST_F(PriceEditorTest, FailuresStopTheJobAndLeaveFilesWhole) {
 
     // No daily folder: the file cannot be written.
     std::filesystem::remove_all(Daily());
-    editor->Download(Period(20261116, 20261116), List({codes[0]}));
+    editor->Download(Period(20261116, 20261116), Codes({codes[0]}));
     EXPECT_EQ(Error(), "DBへの書き込みに失敗したので処理を中断します");
 
     // Nothing to download.
-    editor->Download(Period(20261116, 20261116), List({"../x"}));
+    editor->Download(Period(20261116, 20261116), Codes({"../x"}));
     EXPECT_EQ(Error(), "ダウンロード対象銘柄がひとつも存在しません");
 }
 
@@ -232,7 +226,7 @@ TEST_F(PriceEditorTest, DeleteRemovesThePeriodOrTheLastBar) {
     const CChart first = Prices(codes[0]);
     const CChart second = Prices(codes[1]);
     scratch.Write("data/daily/9990.dat", "");
-    editor->Delete(Period(20261109, 20261111), List({codes[0], "9991"}));
+    editor->Delete(Period(20261109, 20261111), Codes({codes[0], "9991"}));
     ASSERT_EQ(host.jobs.size(), 1u);
     EXPECT_EQ(host.jobs[0].title, "株価データの削除");
     EXPECT_EQ(host.jobs[0].mode, 1);
@@ -249,18 +243,18 @@ TEST_F(PriceEditorTest, DeleteRemovesThePeriodOrTheLastBar) {
     EXPECT_EQ(BarOn(cut, 20261110), nullptr);
     EXPECT_NE(BarOn(cut, 20261112), nullptr);
 
-    editor->Delete(Period(20261109, 20261111, true), List({codes[1], "9990"}));
+    editor->Delete(Period(20261109, 20261111, true), Codes({codes[1], "9990"}));
     const CChart shorter = Prices(codes[1]);
     ASSERT_EQ(shorter.size(), second.size() - 1);
     EXPECT_EQ(shorter.back().date.ToInt(), second[second.size() - 2].date.ToInt());
     EXPECT_EQ(platform::fs::FileSize(PricePath("9990")), 0);
 
-    editor->Delete(Period(19900101, 20301231), List({codes[1]}));
+    editor->Delete(Period(19900101, 20301231), Codes({codes[1]}));
     EXPECT_EQ(platform::fs::FileSize(PricePath(codes[1])), 0);
     EXPECT_EQ(host.boxes.back().text, "削除を完了しました");
 }
 
-TEST_F(PriceEditorTest, DisplayGoesToTheHost) {
+TEST_F(PriceEditorTest, DisplayCsvAndQuickFilesGoToTheirOwners) {
     editor->Display();
     ASSERT_EQ(host.displays.size(), 1u);
     EXPECT_EQ(host.displays[0], IEditorHost::TableKind::Price);
@@ -268,6 +262,17 @@ TEST_F(PriceEditorTest, DisplayGoesToTheHost) {
     EXPECT_TRUE(editor->HasPeriod());
     EXPECT_TRUE(editor->HasQuickDB());
     EXPECT_FALSE(editor->CanSelectAllListed());
+
+    host.saveCsvPath = scratch.File("prices.csv");
+    editor->ExportCsv(Period(19900101, 20301231), Codes({codes[0]}));
+    EXPECT_NE(Bytes(host.saveCsvPath).find(codes[0] + ","), std::string::npos);
+
+    ASSERT_TRUE(platform::fs::Remove(Daily() + "/quick2.dat"));
+    editor->CreateQuickDB(Codes(codes));
+    EXPECT_TRUE(platform::fs::Exists(Daily() + "/quick2.dat"));
+    EXPECT_EQ(host.jobs.back().title, "クイックDBの作成");
+    editor->AddQuickDB();
+    EXPECT_EQ(host.jobs.back().title, "クイックDBの追加");
 }
 
 } // namespace
