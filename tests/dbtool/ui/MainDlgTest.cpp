@@ -17,6 +17,7 @@
 #include <wx/datectrl.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 namespace {
 
@@ -93,6 +94,23 @@ TEST(MainDlgTest, OpensWithTheDefaultsAndEndsWithOneOnExit) {
             EXPECT_TRUE(dialog.IsModal());
             Click(&dialog, D::kIdExit);
         });
+    EXPECT_EQ(result, 1);
+}
+
+// Enter typed into an edit field presses the default button 終了.
+TEST(MainDlgTest, EnterInAnEditEndsTheProgram) {
+    TestEditors editors;
+    CMainDlg dialog(nullptr, "", 20, editors.Source());
+    int result = 0;
+    RunModal([&] { return result = dialog.DoModal(); },
+             [&] {
+                 dialog.Raise();
+                 dialog.FindWindow(D::kIdCodesEdit)->SetFocus();
+                 PumpUntil([] { return false; }, 200);
+                 wxUIActionSimulator keys;
+                 keys.Char(WXK_RETURN);
+                 EXPECT_TRUE(PumpUntil([&] { return !dialog.IsModal(); }, 3000));
+             });
     EXPECT_EQ(result, 1);
 }
 
