@@ -5,15 +5,18 @@
 
 #include "dbtool/BrandEditor.h"
 #include "dbtool/DivideEditor.h"
+#include "dbtool/QuickDBCreator2.h"
 #include "dbtool/TableDispDlg.h"
 #include "dbtool/TableRowsView.h"
 #include "dbtool/WorkerDlg.h"
 
 #include "core/PrivateBrand.h"
+#include "core/QuickDB.h"
 #include "core/Ranzel3.h"
 
 #include "../../library/ScratchFolder.h"
 #include "../FakeMarket.h"
+#include "tools/samplegen/SampleData.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +147,38 @@ TEST(EndToEndTest, CreateDownloadShowExportDeleteImport) {
     ASSERT_TRUE(db.GetDivides("7203", splits));
     ASSERT_EQ(splits.size(), 1u);
     EXPECT_EQ(splits[0].date.ToInt(), 20210928);
+}
+
+// The quick-file builder's load job runs under the mini progress dialog with
+// the main dialog as its host; the file is written after it closes.
+TEST(EndToEndTest, QuickFileBuiltUnderTheMiniDialog) {
+    CapturedBoxes boxes;
+    ScratchFolder scratch;
+    const std::string folder = scratch.File("data");
+    SampleDataOptions options;
+    options.brands = 6;
+    options.years = 2;
+    ASSERT_TRUE(WriteSampleDataFolder(folder, options));
+    ASSERT_TRUE(platform::fs::Remove(folder + "/daily/quick2.dat"));
+    CRanzel3 db;
+    ASSERT_TRUE(db.OpenDatabase(folder + "/stock.mdb"));
+    StringList codes;
+    ASSERT_TRUE(db.GetCodesFrom("1300", codes));
+    CBrandList brands;
+    for (const String& code : codes)
+        brands.Add(code);
+    RealEditors editors;
+    CMainDlg dialog(nullptr, folder, 20, editors.Source());
+    RunModal([&] { return dialog.DoModal(); },
+             [&] {
+                 CQuickDBCreator2 creator(dialog, folder, 20);
+                 creator.RunCreate(brands);
+                 Click(&dialog, D::kIdExit);
+             });
+    EXPECT_EQ(Texts(boxes), std::vector<std::string>{"クイックDBを作成しました"});
+    std::set<String> written;
+    ASSERT_TRUE(CQuickDB2::ReadHeader(folder + "/daily/quick2.dat", nullptr, nullptr, &written));
+    EXPECT_EQ(written.size(), codes.size());
 }
 
 } // namespace
