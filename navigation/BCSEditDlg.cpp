@@ -4,6 +4,7 @@
 
 #include "dialogs/NewNameDlg.h"
 #include "navigation/ColumnSpecManager.h"
+#include "navigation/DialogLayout.h"
 #include "platform/ui.h"
 
 #include <wx/button.h>
@@ -57,42 +58,45 @@ int CBCSEditDlg::DoModal(wxWindow* parent) {
         return -1;
     m_dialog = &dialog;
     dialog.SetFont(platform::ui::MakeFont("MS UI Gothic", 90));
-    auto at = [&dialog](int x, int y) { return dialog.ConvertDialogToPixels(wxPoint(x, y)); };
-    auto size = [&dialog](int w, int h) { return dialog.ConvertDialogToPixels(wxSize(w, h)); };
-    auto width = [&dialog](int w) {
-        return wxSize(dialog.ConvertDialogToPixels(wxSize(w, 0)).x, -1);
-    };
+    const CDialogLayout layout(dialog);
     auto label = [&](const char* text, int x, int y) {
-        new wxStaticText(&dialog, wxID_ANY, ToWx(text), at(x, y));
+        return new wxStaticText(&dialog, wxID_ANY, ToWx(text), layout.At(x, y));
     };
     auto button = [&](int id, const char* text, int x, int y, int w) {
-        new wxButton(&dialog, id, ToWx(text), at(x, y), size(w, 13));
+        new wxButton(&dialog, id, ToWx(text), layout.At(x, y), layout.Size(w, 13));
     };
-    dialog.SetClientSize(size(375, 175));
-    label("リストビュー名", 7, 6);
-    m_specs = new wxChoice(&dialog, kIdSpecs, at(48, 4), width(152));
+    dialog.SetClientSize(layout.Size(375, 175));
+    const wxStaticText* specLabel = label("リストビュー名", 7, 6);
+    wxRect place = layout.Field(layout.LeftOf(48, {specLabel}), 4, layout.X(200));
+    m_specs = new wxChoice(&dialog, kIdSpecs, place.GetPosition(), place.GetSize());
     button(kIdNew, "新規作成", 205, 5, 53);
     button(kIdCopy, "コピーの作成", 262, 5, 53);
     button(kIdDelete, "削除", 319, 5, 53);
     m_columns =
-        new wxListCtrl(&dialog, kIdColumns, at(6, 22), size(301, 78),
+        new wxListCtrl(&dialog, kIdColumns, layout.At(6, 22), layout.Size(301, 78),
                        wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES | wxBORDER_SUNKEN);
     button(kIdUp, "ひとつ上へ", 314, 41, 59);
     button(kIdDown, "ひとつ下へ", 314, 56, 59);
     button(kIdRemove, "カラムの削除", 314, 72, 59);
-    label("カラム名", 14, 106);
-    m_name = new wxTextCtrl(&dialog, kIdName, wxString(), at(40, 105), size(96, 12));
-    label("計算式", 15, 120);
-    m_formula = new wxTextCtrl(&dialog, kIdFormula, wxString(), at(40, 119), size(259, 12));
-    label("書式", 22, 134);
-    m_format = new wxChoice(&dialog, kIdFormat, at(40, 132), width(109));
-    label("表示位置", 161, 135);
-    m_alignment = new wxChoice(&dialog, kIdAlignment, at(192, 132), width(64));
+    // The three fields share one left edge, as in the template.
+    const int fieldsLeft = layout.LeftOf(
+        40, {label("カラム名", 14, 106), label("計算式", 15, 120), label("書式", 22, 134)});
+    place = layout.Field(fieldsLeft, 105, layout.X(136), 12);
+    m_name = new wxTextCtrl(&dialog, kIdName, wxString(), place.GetPosition(), place.GetSize());
+    place = layout.Field(fieldsLeft, 119, layout.X(299), 12);
+    m_formula =
+        new wxTextCtrl(&dialog, kIdFormula, wxString(), place.GetPosition(), place.GetSize());
+    place = layout.Field(fieldsLeft, 132, layout.X(149));
+    m_format = new wxChoice(&dialog, kIdFormat, place.GetPosition(), place.GetSize());
+    const wxStaticText* alignmentLabel = label("表示位置", 161, 135);
+    place = layout.Field(layout.LeftOf(192, {alignmentLabel}), 132, layout.X(256));
+    m_alignment = new wxChoice(&dialog, kIdAlignment, place.GetPosition(), place.GetSize());
     button(kIdAdd, "カラムの追加", 314, 113, 59);
     button(kIdChange, "カラムの変更反映", 314, 127, 59);
-    auto* ok = new wxButton(&dialog, wxID_OK, "OK", at(269, 155), size(50, 14));
+    auto* ok = new wxButton(&dialog, wxID_OK, "OK", layout.At(269, 155), layout.Size(50, 14));
     ok->SetDefault();
-    new wxButton(&dialog, wxID_CANCEL, ToWx("キャンセル"), at(322, 155), size(50, 14));
+    new wxButton(&dialog, wxID_CANCEL, ToWx("キャンセル"), layout.At(322, 155),
+                 layout.Size(50, 14));
 
     m_specs->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { ShowSelected(); });
     m_columns->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent&) {

@@ -7,6 +7,7 @@
 #include "navigation/BCSEditDlg.h"
 #include "navigation/BrandTreeItem.h"
 #include "navigation/ColumnSpecManager.h"
+#include "navigation/DialogLayout.h"
 #include "navigation/PropertyChoices.h"
 #include "navigation/UserFilterManager.h"
 #include "platform/ui.h"
@@ -49,21 +50,30 @@ int CBTIEditDlg::DoModal(wxWindow* parent) {
         return -1;
     m_dialog = &dialog;
     dialog.SetFont(platform::ui::MakeFont("MS Shell Dlg", 80));
-    auto at = [&dialog](int x, int y) { return dialog.ConvertDialogToPixels(wxPoint(x, y)); };
-    auto size = [&dialog](int w, int h) { return dialog.ConvertDialogToPixels(wxSize(w, h)); };
-    auto width = [&dialog](int w) {
-        return wxSize(dialog.ConvertDialogToPixels(wxSize(w, 0)).x, -1);
+    const CDialogLayout layout(dialog);
+    dialog.SetClientSize(layout.Size(188, 71));
+    const auto* filterLabel =
+        new wxStaticText(&dialog, wxID_ANY, ToWx("フィルタ名"), layout.At(18, 11));
+    const auto* specLabel =
+        new wxStaticText(&dialog, wxID_ANY, ToWx("リストビュー名"), layout.At(7, 26));
+    // The "..." buttons keep their right edge and show their text; both lists
+    // run from one left edge up to them.
+    auto editButton = [&](int id, int y) {
+        auto* button =
+            new wxButton(&dialog, id, "...", layout.At(169, y), layout.Size(13, 12), wxBU_EXACTFIT);
+        return CDialogLayout::WidenLeftward(*button) - layout.X(3);
     };
-    dialog.SetClientSize(size(188, 71));
-    new wxStaticText(&dialog, wxID_ANY, ToWx("フィルタ名"), at(18, 11));
-    m_filters = new wxChoice(&dialog, kIdFilters, at(54, 7), width(112));
-    new wxButton(&dialog, kIdEditFilter, "...", at(169, 7), size(13, 12));
-    new wxStaticText(&dialog, wxID_ANY, ToWx("リストビュー名"), at(7, 26));
-    m_specs = new wxChoice(&dialog, kIdSpecs, at(54, 24), width(112));
-    new wxButton(&dialog, kIdEditSpec, "...", at(169, 24), size(13, 12));
-    auto* ok = new wxButton(&dialog, wxID_OK, "OK", at(78, 49), size(50, 14));
+    const int left = layout.LeftOf(54, {filterLabel, specLabel});
+    wxRect place = layout.Field(left, 7, editButton(kIdEditFilter, 7));
+    m_filters = new wxChoice(&dialog, kIdFilters, place.GetPosition(), place.GetSize());
+    place = layout.Field(left, 24, editButton(kIdEditSpec, 24));
+    m_specs = new wxChoice(&dialog, kIdSpecs, place.GetPosition(), place.GetSize());
+    // Tab order as in the template: each list before its button.
+    m_filters->MoveBeforeInTabOrder(dialog.FindWindow(kIdEditFilter));
+    m_specs->MoveBeforeInTabOrder(dialog.FindWindow(kIdEditSpec));
+    auto* ok = new wxButton(&dialog, wxID_OK, "OK", layout.At(78, 49), layout.Size(50, 14));
     ok->SetDefault();
-    new wxButton(&dialog, wxID_CANCEL, ToWx("キャンセル"), at(132, 49), size(50, 14));
+    new wxButton(&dialog, wxID_CANCEL, ToWx("キャンセル"), layout.At(132, 49), layout.Size(50, 14));
 
     dialog.Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
