@@ -101,6 +101,7 @@ TEST_F(BCSEditDlgTest, OpensWithoutASpecAndListsEverythingInItsOrder) {
     EXPECT_EQ(RunModal([&] { return editor.DoModal(nullptr); },
                        [&] {
                            EXPECT_EQ(FromWx(ShownModal()->GetTitle()), "リストビューの編集");
+                           ExpectLabelsClear(ShownModal());
                            wxChoice* specs = Choice(CBCSEditDlg::kIdSpecs);
                            EXPECT_EQ(Entries(specs), (std::vector<std::string>{"C", "B", "A"}));
                            EXPECT_EQ(Selected(specs), "(none)");

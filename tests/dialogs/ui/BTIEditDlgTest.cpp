@@ -103,6 +103,7 @@ protected:
             [steps] {
                 ASSERT_NE(ShownModal(), nullptr) << "no property dialog";
                 EXPECT_EQ(FromWx(ShownModal()->GetTitle()), "ツリービューの編集");
+                ExpectLabelsClear(ShownModal());
                 steps();
             });
     }
