@@ -9,7 +9,11 @@
 #include "app/CommandIds.h"
 #include "chart/CandleChart.h"
 #include "core/CsvTable.h"
+#include "dialogs/NewNameDlg.h"
 #include "dialogs/ScreeningDlg.h"
+#include "navigation/BCSEditDlg.h"
+#include "navigation/BrandTreeItem.h"
+#include "navigation/ColumnSpecManager.h"
 #include "navigation/BrandListView.h"
 
 #include <memory>
@@ -180,6 +184,96 @@ TEST_F(MainFrameCommandsTest, ScreeningEditCommandOpensTheEditorOverTheUsersScre
                         });
                     }},
                    {[&closed](CMainFrame&) { return closed; }, {}}}),
+              1);
+}
+
+TEST_F(MainFrameCommandsTest, ColumnSpecCommandReloadsTheSpecsAfterTheEditorsOk) {
+    const std::string shipped = userFolder + "/profile/0.qf5";
+    CBrandColumnSpec* before = nullptr;
+    bool closed = false;
+    auto edit = [&closed](CMainFrame& frame, std::function<void()> steps) {
+        // Run from the loop, so that the frame's steps wait while the editor is up.
+        wxTheApp->CallAfter([&closed, &frame, steps] {
+            RunModal(
+                [&frame] {
+                    RunCommand(frame, kCmdColumnSpecEdit);
+                    return 0;
+                },
+                steps);
+            closed = true;
+        });
+    };
+    auto editorClosed = [&closed](CMainFrame&) { return closed; };
+    ASSERT_EQ(Run({{[this](CMainFrame& frame) { return AutoCheckDone(frame); },
+                    [&](CMainFrame& frame) {
+                        before = CColumnSpecManager::Instance().Find("0");
+                        edit(frame, [&frame] {
+                            wxDialog* editor = ShownModal();
+                            ASSERT_NE(editor, nullptr);
+                            EXPECT_EQ(editor->GetParent(), static_cast<wxWindow*>(&frame));
+                            auto* specs =
+                                dynamic_cast<wxChoice*>(editor->FindWindow(CBCSEditDlg::kIdSpecs));
+                            EXPECT_EQ(specs->GetSelection(), wxNOT_FOUND);
+                            Click(editor, wxID_CANCEL);
+                        });
+                    }},
+                   // Cancel reloads nothing.
+                   {editorClosed,
+                    [&](CMainFrame& frame) {
+                        EXPECT_EQ(CColumnSpecManager::Instance().Find("0"), before);
+                        // Kept in memory only: a reload reads the file again.
+                        ASSERT_TRUE(before->AddColumn("x", "PER()", 0, 10, 0));
+                        closed = false;
+                        platform::ui::SetMessageBoxHook(
+                            [](const std::string&, const std::string&, int) {
+                                return platform::ui::kAnswerYes;
+                            });
+                        edit(frame, [] {
+                            wxDialog* editor = ShownModal();
+                            auto* specs =
+                                dynamic_cast<wxChoice*>(editor->FindWindow(CBCSEditDlg::kIdSpecs));
+                            specs->SetSelection(0);
+                            wxCommandEvent chosen(wxEVT_CHOICE, CBCSEditDlg::kIdSpecs);
+                            chosen.SetEventObject(specs);
+                            specs->GetEventHandler()->ProcessEvent(chosen);
+                            wxTheApp->CallAfter([] {
+                                Type(ShownModal(), CNewNameDlg::kIdName, "mine");
+                                Click(ShownModal(), wxID_OK);
+                            });
+                            Click(editor, CBCSEditDlg::kIdNew);
+                            Click(editor, CBCSEditDlg::kIdDelete); // "mine"
+                            Click(editor, wxID_OK);
+                        });
+                    }},
+                   // OK reloads: the specs are read again, the removed one's file is gone.
+                   {editorClosed,
+                    [&](CMainFrame&) {
+                        CBrandColumnSpec* reloaded = CColumnSpecManager::Instance().Find("0");
+                        ASSERT_NE(reloaded, nullptr);
+                        EXPECT_EQ(reloaded->size(), 7u);
+                        EXPECT_EQ(CColumnSpecManager::Instance().size(), 1u);
+                        EXPECT_TRUE(platform::fs::Exists(shipped));
+                        EXPECT_FALSE(platform::fs::Exists(userFolder + "/profile/mine.qf5"));
+                    }}}),
+              1);
+}
+
+TEST_F(MainFrameCommandsTest, TheTreeItemsPropertyCommandOpensThePropertyDialog) {
+    ASSERT_EQ(Run([](CMainFrame&) {
+                  CBTIGroup group;
+                  std::string title;
+                  RunModal(
+                      [&group] {
+                          group.OnMenuCommand("プロパティ");
+                          return 0;
+                      },
+                      [&title] {
+                          ASSERT_NE(ShownModal(), nullptr);
+                          title = platform::ui::FromWx(ShownModal()->GetTitle());
+                          Click(ShownModal(), wxID_CANCEL);
+                      });
+                  EXPECT_EQ(title, "ツリービューの編集");
+              }),
               1);
 }
 
