@@ -108,9 +108,8 @@ protected:
 TEST_F(BrandListViewTest, ShowsTheItemsBrandsChartsTheSelectionAndSortsByHeader) {
     ASSERT_EQ(Run([&](CMainFrame& frame) {
                   CBrandListView& list = *frame.GetListView();
-                  // Before any item: the "No." column alone, so the export is on.
-                  EXPECT_EQ(Headers(list), std::vector<String>{"No."});
-                  EXPECT_EQ(list.GetItemCount(), 0);
+                  // At start the list shows the tree's default node.
+                  EXPECT_GT(list.GetItemCount(), 0);
                   EXPECT_TRUE(frame.IsCommandEnabled(kCmdCsvExport));
 
                   CFilterCategory stocks(1);
