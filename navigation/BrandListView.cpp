@@ -16,7 +16,11 @@
 
 namespace {
 
-const int kRemoveId = wxWindow::NewControlId();
+// The menu's one command, "削除"; reserved when first asked for.
+int RemoveId() {
+    static const int id = wxWindow::NewControlId();
+    return id;
+}
 
 const CVariantMap& Style() {
     return CSettingsDocument::GetInstance().GetSection("CurrentStyle");
@@ -45,7 +49,7 @@ bool CBrandListView::Create(wxWindow* parent) {
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &CBrandListView::OnCaptureLost, this);
     Bind(wxEVT_CONTEXT_MENU, &CBrandListView::OnContextMenu, this);
     Bind(
-        wxEVT_MENU, [this](wxCommandEvent&) { RemoveSelectedFromBookmark(); }, kRemoveId);
+        wxEVT_MENU, [this](wxCommandEvent&) { RemoveSelectedFromBookmark(); }, RemoveId());
     ShowModel();
     ApplyStyle();
     return true;
@@ -106,8 +110,13 @@ wxString CBrandListView::OnGetItemText(long item, long column) const {
         m_model.GetCellText(static_cast<int>(item), static_cast<int>(column)));
 }
 
+// The generic list of GTK asks only per row: the row keeps its background
+// and the list's text colour. Ports that ask per cell get the cell's text colour.
 wxItemAttr* CBrandListView::OnGetItemAttr(long item) const {
-    return OnGetItemColumnAttr(item, 0);
+    const BrandListCellColours colours = m_model.GetCellColours(static_cast<int>(item), 0, Style());
+    m_attr.SetBackgroundColour(platform::ui::ColourFromRef(colours.background));
+    m_attr.SetTextColour(GetForegroundColour());
+    return &m_attr;
 }
 
 wxItemAttr* CBrandListView::OnGetItemColumnAttr(long item, long column) const {
@@ -201,7 +210,7 @@ bool CBrandListView::CanRemoveRows() const {
 void CBrandListView::OnContextMenu(wxContextMenuEvent&) {
     if (!CanRemoveRows()) return;
     wxMenu menu;
-    menu.Append(kRemoveId, platform::ui::ToWx("削除"));
+    menu.Append(RemoveId(), platform::ui::ToWx("削除"));
     PopupMenu(&menu);
 }
 
