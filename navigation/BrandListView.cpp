@@ -8,8 +8,11 @@
 #include "navigation/BrandTreeItem.h"
 #include "platform/ui.h"
 
+#include <algorithm>
 #include <cstdint>
 
+#include <wx/control.h>
+#include <wx/dcclient.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/wupdlock.h>
@@ -38,6 +41,9 @@ bool CBrandListView::Create(wxWindow* parent) {
                             wxLC_REPORT | wxLC_VIRTUAL | wxBORDER_SUNKEN | wxCLIP_CHILDREN))
         return false;
     m_created = true;
+    for (wxWindow* child : GetChildren())
+        if (static_cast<void*>(child) == static_cast<void*>(m_mainWin)) m_rows = child;
+    if (m_rows) m_rows->Bind(wxEVT_PAINT, &CBrandListView::OnRowsPaint, this);
     CMessageBus::GetInstance().Subscribe(this, "BrandGroupChanged");
     Bind(wxEVT_LIST_ITEM_SELECTED, &CBrandListView::OnItemChanged, this);
     Bind(wxEVT_LIST_ITEM_DESELECTED, &CBrandListView::OnItemChanged, this);
@@ -110,8 +116,9 @@ wxString CBrandListView::OnGetItemText(long item, long column) const {
         m_model.GetCellText(static_cast<int>(item), static_cast<int>(column)));
 }
 
-// The generic list of GTK asks only per row: the row keeps its background
-// and the list's text colour. Ports that ask per cell get the cell's text colour.
+// The generic list asks per row only (OnGetItemColumnAttr is not called on
+// GTK): the row keeps its background and the list's text colour, and
+// PaintCellColours draws the cells of other colours over it.
 wxItemAttr* CBrandListView::OnGetItemAttr(long item) const {
     const BrandListCellColours colours = m_model.GetCellColours(static_cast<int>(item), 0, Style());
     m_attr.SetBackgroundColour(platform::ui::ColourFromRef(colours.background));
@@ -119,13 +126,51 @@ wxItemAttr* CBrandListView::OnGetItemAttr(long item) const {
     return &m_attr;
 }
 
-wxItemAttr* CBrandListView::OnGetItemColumnAttr(long item, long column) const {
-    const BrandListCellColours colours =
-        m_model.GetCellColours(static_cast<int>(item), static_cast<int>(column), Style());
-    m_attr.SetBackgroundColour(platform::ui::ColourFromRef(colours.background));
-    m_attr.SetTextColour(colours.text < 0 ? GetForegroundColour()
-                                          : platform::ui::ColourFromRef(colours.text));
-    return &m_attr;
+void CBrandListView::OnRowsPaint(wxPaintEvent& event) {
+    if (m_painting) {
+        event.Skip();
+        return;
+    }
+    // The list's own paint first, then the coloured cells over it.
+    m_painting = true;
+    static_cast<wxEvtHandler*>(m_rows)->ProcessEventLocally(event);
+    m_painting = false;
+    wxPaintDC dc(m_rows);
+    PaintCellColours(dc);
+}
+
+void CBrandListView::PaintCellColours(wxDC& dc) {
+    const CVariantMap& style = Style();
+    const long first = std::max(0L, GetTopItem());
+    const long last = std::min<long>(m_model.GetRowCount(), first + GetCountPerPage() + 2);
+    const int columns = GetColumnCount();
+    const int top = m_rows->GetPosition().y;
+    dc.SetFont(GetFont());
+    for (long row = first; row < last; ++row) {
+        if (GetItemState(row, wxLIST_STATE_SELECTED)) continue; // drawn highlighted
+        for (int column = 0; column < columns; ++column) {
+            const BrandListCellColours colours =
+                m_model.GetCellColours(static_cast<int>(row), column, style);
+            wxRect cell;
+            if (colours.text < 0 || !GetSubItemRect(row, column, cell)) continue;
+            cell.y -= top;
+            // Inside the grid lines, with the list's margin of a few pixels.
+            cell.Deflate(1, 1);
+            dc.SetPen(*wxTRANSPARENT_PEN);
+            dc.SetBrush(wxBrush(platform::ui::ColourFromRef(colours.background)));
+            dc.DrawRectangle(cell);
+            const wxRect text = cell.Deflate(3, 0);
+            const wxString shown =
+                wxControl::Ellipsize(OnGetItemText(row, column), dc, wxELLIPSIZE_END, text.width);
+            dc.SetTextForeground(platform::ui::ColourFromRef(colours.text));
+            const int align = m_model.GetColumns()[column].alignment;
+            dc.DrawLabel(shown, text,
+                         (align == 1   ? wxALIGN_RIGHT
+                          : align == 2 ? wxALIGN_CENTRE_HORIZONTAL
+                                       : wxALIGN_LEFT) |
+                             wxALIGN_CENTRE_VERTICAL);
+        }
+    }
 }
 
 std::vector<int> CBrandListView::GetSelectedPositions() const {
