@@ -9,6 +9,8 @@
 #include "dbtool/MarginEditor.h"
 #include "dbtool/PriceEditor.h"
 #include "dbtool/RanzelArguments.h"
+// The editors take their market facade by unique_ptr; its default is destroyed here.
+#include "webdata/WebMarket.h"
 
 namespace {
 
