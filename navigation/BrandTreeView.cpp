@@ -12,6 +12,7 @@
 #include <wx/imaglist.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
+#include <wx/textctrl.h>
 
 namespace {
 
@@ -185,7 +186,11 @@ void CBrandTreeView::EditPending() {
     if (!item || GetEditControl()) return;
     const wxTreeItemId node = GetItemNode(*item);
     EnsureVisible(node);
-    EditLabel(node);
+    wxTextCtrl* edit = EditLabel(node);
+    // Focus leaving the program (a closing popup menu hands it back later)
+    // keeps the edit open; focus moving to a window of ours ends it.
+    if (edit)
+        edit->Bind(wxEVT_KILL_FOCUS, [](wxFocusEvent& event) { event.Skip(event.GetWindow()); });
 }
 
 void CBrandTreeView::EditPendingLater() {

@@ -257,6 +257,33 @@ TEST_F(BrandTreeViewTest, DeletingANodeUnderEditEndsTheEditFirst) {
               1);
 }
 
+// A closing popup menu or another program takes the focus for a while: the
+// edit stays open. A click into a window of ours, the tree here, ends it.
+TEST_F(BrandTreeViewTest, AnEditOutlivesFocusLeavingTheProgram) {
+    ASSERT_EQ(Run([this](CMainFrame& frame) {
+                  CBrandTreeView& tree = *frame.GetTreeView();
+                  CMessageBus::GetInstance().Send("NewScreening", &frame);
+                  wxTheApp->ProcessPendingEvents();
+                  ASSERT_TRUE(Editing(frame, "新規スクリーニング"));
+                  const auto loseFocusTo = [&tree](wxWindow* window) {
+                      wxFocusEvent event(wxEVT_KILL_FOCUS);
+                      event.SetWindow(window);
+                      event.SetEventObject(tree.GetEditControl());
+                      tree.GetEditControl()->GetEventHandler()->ProcessEvent(event);
+                  };
+                  tree.GetEditControl()->SetValue(platform::ui::ToWx("売られすぎ"));
+                  loseFocusTo(nullptr);
+                  ASSERT_TRUE(Editing(frame, "売られすぎ"));
+                  loseFocusTo(&tree);
+                  EXPECT_EQ(tree.GetEditControl(), nullptr);
+                  EXPECT_EQ(ChildLabels(tree, Child(tree, "株式スクリーニング")),
+                            (std::vector<String>{"GC", "売られすぎ"}));
+                  EXPECT_TRUE(Table("Screening").HasRow(CVariant("売られすぎ")));
+                  EXPECT_TRUE(boxes.empty());
+              }),
+              1);
+}
+
 TEST_F(BrandTreeViewTest, RowsDroppedOnABookmarkAreAddedAndSaved) {
     ASSERT_EQ(Run([this](CMainFrame& frame) {
                   CBrandTreeView& tree = *frame.GetTreeView();
