@@ -13,6 +13,7 @@
 #include "core/Ranzel3.h"
 #include "core/SettingsDocument.h"
 #include "core/StockPool.h"
+#include "navigation/BTIEditDlg.h"
 #include "navigation/ColumnSpecManager.h"
 #include "navigation/UserFilterManager.h"
 #include "platform/fs.h"
@@ -94,6 +95,8 @@ int RunApplication() {
         }
     }
 
+    // The tree items' property command runs the property dialog.
+    InstallBTIEditDlg();
     CMainFrame* frame = CMainFrame::GetInstance();
     if (!frame->CreateFrame()) return 0;
     frame->Show();

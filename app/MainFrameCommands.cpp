@@ -8,8 +8,10 @@
 #include "core/FilePath.h"
 #include "dialogs/ConfigDlg.h"
 #include "dialogs/ScreeningDlg.h"
+#include "navigation/BCSEditDlg.h"
 #include "navigation/BrandListView.h"
 #include "navigation/BrandTreeView.h"
+#include "navigation/ColumnSpecManager.h"
 #include "platform/ui.h"
 
 #include <wx/filedlg.h>
@@ -35,7 +37,7 @@ const TimeFrameCommand kTimeFrameCommands[] = {
 } // namespace
 
 FrameCommandState CMainFrame::GetCommandState() const {
-    return {GetLayout(), m_preview.IsShown(), !m_list->GetCsvTable().GetRows().empty()};
+    return {GetLayout(), m_preview.IsShown(), m_list->HasCsvRows()};
 }
 
 void CMainFrame::BindViewCommands() {
@@ -58,6 +60,13 @@ void CMainFrame::BindViewCommands() {
     // The editor's changes are on disk and in the user filters when it
     // closes; its result asks nothing more of the frame.
     on(kCmdScreeningEdit, [this] { CScreeningDlg(nullptr).DoModal(this); });
+    // After OK the specs are read again from their files (removed ones are
+    // deleted there) and the list refills for the item it shows.
+    on(kCmdColumnSpecEdit, [this] {
+        if (CBCSEditDlg(String(), true).DoModal(this) != 1) return;
+        CColumnSpecManager::Instance().Reload();
+        m_list->ShowTreeItem(nullptr);
+    });
     // With the chart in the pane slot there is no page to move in.
     on(kCmdBrowserBack, [this] {
         if (m_shownPane != m_chart) static_cast<CBrowserPane*>(m_shownPane)->GoBack();

@@ -4,6 +4,9 @@
 
 #include "TableEditor.h"
 
+class CRanzel3;
+struct CWebPriceRecord;
+
 class CBrandEditor : public CTableEditor, public CWorker {
 public:
     explicit CBrandEditor(IEditorHost& host, std::unique_ptr<CWebMarket> market = nullptr);
@@ -20,9 +23,16 @@ public:
     void CreateQuickDB(const CBrandList& brands) override;
     void AddQuickDB() override;
 
+    // The brand download.
     void Run(CWorkerProgress* progress, int mode) override;
 
+    // Code texts as unsigned bytes over the shorter length, then the shorter first.
+    static bool LessByCode(const CWebPriceRecord& a, const CWebPriceRecord& b);
+
 private:
+    // The pseudo-brands as brand rows, written again on every download.
+    static void InsertPseudoBrands(CRanzel3& db);
+
     CDownloadPeriod m_period;
     CBrandList m_brands;
 };

@@ -20,6 +20,7 @@ public:
     void CreateQuickDB(const CBrandList& brands) override;
     void AddQuickDB() override;
 
+    // The split download.
     void Run(CWorkerProgress* progress, int mode) override;
 
 private:

@@ -145,29 +145,13 @@ bool WriteAll(int fd, std::string_view data) {
     return true;
 }
 
-// Writes a flushed temporary file beside the target, then renames it over the
-// target or, for a new file, links it in place (which fails when one exists).
+} // namespace
+
+namespace {
+
 bool WriteBeside(const std::string& path, std::string_view data, bool replace) {
-    const std::string native = FollowLinks(NativePath(path));
-    if (native.empty()) return false;
-    // A file that may not be written is refused, also for root, who could
-    // replace it: its mode says that nobody is to change it.
-    struct stat st;
-    const bool exists = ::stat(native.c_str(), &st) == 0;
-    if (exists && ((st.st_mode & 0222) == 0 || ::access(native.c_str(), W_OK) != 0)) return false;
-    RemoveStaleTemps(native);
-    std::string temp;
-    const int fd = MakeTemp(native, temp);
-    if (fd < 0) return false;
-    // Keep the permissions of the file being replaced; a new file gets the usual 0644.
-    ::fchmod(fd, exists && replace ? (st.st_mode & 07777) : 0644);
-    bool ok = WriteAll(fd, data) && ::fsync(fd) == 0;
-    // Renamed or linked while still locked, so no clean-up takes it for a stale file.
-    if (ok && replace && ::rename(temp.c_str(), native.c_str()) != 0) ok = false;
-    if (ok && !replace && ::link(temp.c_str(), native.c_str()) != 0) ok = false;
-    if (!ok || !replace) ::unlink(temp.c_str());
-    ::close(fd); // the data is on disk already; closing only lets go of the lock
-    return ok;
+    AtomicWriter writer;
+    return writer.Open(path, replace) && writer.Write(data) && writer.Commit();
 }
 
 } // namespace
@@ -180,6 +164,61 @@ bool WriteNewFile(const std::string& path, std::string_view data) {
     return WriteBeside(path, data, false);
 }
 
+AtomicWriter::~AtomicWriter() {
+    Discard();
+}
+
+bool AtomicWriter::Open(const std::string& path, bool replace) {
+    Discard();
+    m_native = FollowLinks(NativePath(path));
+    if (m_native.empty()) return false;
+    // A file that may not be written is refused, also for root, who could
+    // replace it: its mode says that nobody is to change it.
+    struct stat st;
+    const bool exists = ::stat(m_native.c_str(), &st) == 0;
+    if (exists && ((st.st_mode & 0222) == 0 || ::access(m_native.c_str(), W_OK) != 0)) return false;
+    RemoveStaleTemps(m_native);
+    m_fd = MakeTemp(m_native, m_temp);
+    if (m_fd < 0) return false;
+    // Keep the permissions of the file being replaced; a new file gets the usual 0644.
+    ::fchmod(m_fd, exists && replace ? (st.st_mode & 07777) : 0644);
+    m_replace = replace;
+    m_ok = true;
+    return true;
+}
+
+bool AtomicWriter::Write(std::string_view data) {
+    if (m_fd < 0 || !m_ok) return false;
+    if (m_buffer.size() + data.size() < kBufferSize) {
+        m_buffer.append(data);
+        return true;
+    }
+    m_ok = WriteAll(m_fd, m_buffer) && WriteAll(m_fd, data);
+    m_buffer.clear();
+    return m_ok;
+}
+
+bool AtomicWriter::Commit() {
+    if (m_fd < 0) return false;
+    bool ok = m_ok && WriteAll(m_fd, m_buffer) && ::fsync(m_fd) == 0;
+    // Renamed or linked while still locked, so no clean-up takes it for a stale file.
+    if (ok && m_replace && ::rename(m_temp.c_str(), m_native.c_str()) != 0) ok = false;
+    if (ok && !m_replace && ::link(m_temp.c_str(), m_native.c_str()) != 0) ok = false;
+    if (!ok || !m_replace) ::unlink(m_temp.c_str());
+    ::close(m_fd); // the data is on disk already; closing only lets go of the lock
+    m_fd = -1;
+    m_buffer.clear();
+    return ok;
+}
+
+void AtomicWriter::Discard() {
+    if (m_fd < 0) return;
+    ::unlink(m_temp.c_str());
+    ::close(m_fd);
+    m_fd = -1;
+    m_buffer.clear();
+}
+
 namespace {
 bool Stat(const std::string& path, struct stat& st) {
     std::string native = NativePath(path);
@@ -190,6 +229,14 @@ bool Stat(const std::string& path, struct stat& st) {
 bool Exists(const std::string& path) {
     struct stat st;
     return Stat(path, st);
+}
+
+bool IsMissing(const std::string& path) {
+    const std::string native = NativePath(path);
+    if (native.empty()) return false;
+    struct stat st;
+    if (::stat(native.c_str(), &st) == 0) return false;
+    return errno == ENOENT || errno == ENOTDIR;
 }
 
 bool IsDirectory(const std::string& path) {

@@ -33,7 +33,41 @@ bool WriteFileAtomic(const std::string& path, std::string_view data);
 // changed, when it does (also when another process makes it meanwhile).
 bool WriteNewFile(const std::string& path, std::string_view data);
 
+// A file written in pieces: the data goes to a locked temporary file beside
+// the target, and Commit flushes it and renames it over the target (or, with
+// replace false, links it in place only when no file of that name exists).
+// Until then the old file stays as it was; dropped without Commit, or after
+// any failure, the temporary file is removed. The rules of WriteFileAtomic
+// apply (links followed, a write-protected target refused).
+class AtomicWriter {
+public:
+    AtomicWriter() = default;
+    AtomicWriter(const AtomicWriter&) = delete;
+    AtomicWriter& operator=(const AtomicWriter&) = delete;
+    ~AtomicWriter();
+
+    bool Open(const std::string& path, bool replace = true);
+    // Buffered; false once any write failed.
+    bool Write(std::string_view data);
+    bool Commit();
+    void Discard();
+    bool IsOpen() const { return m_fd >= 0; }
+
+private:
+    static constexpr size_t kBufferSize = 1 << 20;
+
+    std::string m_native;
+    std::string m_temp;
+    std::string m_buffer;
+    int m_fd = -1;
+    bool m_replace = true;
+    bool m_ok = false;
+};
+
 bool Exists(const std::string& path);
+// True only when nothing is at the path (it or a folder on the way does not
+// exist); false for anything there and for a path that cannot be examined.
+bool IsMissing(const std::string& path);
 bool IsDirectory(const std::string& path);
 bool IsRegularFile(const std::string& path);
 bool IsExecutableFile(const std::string& path);

@@ -82,6 +82,9 @@ Connection::~Connection() {
 }
 
 void Connection::FreeHandles() {
+    // Nothing uncommitted outlives the connection, whatever the driver would do.
+    if (m_inTransaction) EndTransaction(SQL_ROLLBACK);
+    m_inTransaction = false;
     if (m_stmt) SQLFreeHandle(SQL_HANDLE_STMT, m_stmt);
     if (m_dbc) {
         if (m_open) SQLDisconnect(m_dbc);
@@ -254,6 +257,59 @@ bool Connection::Execute(const std::string& statement, const std::vector<Value>&
     }
     SQLLEN count = 0;
     if (Succeeded(SQLRowCount(m_stmt, &count)) && count > 0) m_changedRows = count;
+    return true;
+}
+
+bool Connection::Begin() {
+    if (!m_open) {
+        Fail("08003", "connection not open");
+        return false;
+    }
+    if (m_inTransaction) {
+        Fail("25000", "a transaction is open already");
+        return false;
+    }
+    SQLRETURN rc = SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT,
+                                     reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
+    if (!Succeeded(rc)) {
+        FailFrom(SQL_HANDLE_DBC, m_dbc);
+        return false;
+    }
+    m_inTransaction = true;
+    return true;
+}
+
+bool Connection::Commit() {
+    return EndTransaction(SQL_COMMIT);
+}
+
+bool Connection::Rollback() {
+    return EndTransaction(SQL_ROLLBACK);
+}
+
+bool Connection::EndTransaction(short completion) {
+    if (!m_open) {
+        Fail("08003", "connection not open");
+        return false;
+    }
+    if (!m_inTransaction) {
+        Fail("25000", "no transaction is open");
+        return false;
+    }
+    // A result still open would keep the driver's statement busy.
+    SQLFreeStmt(m_stmt, SQL_CLOSE);
+    if (!Succeeded(SQLEndTran(SQL_HANDLE_DBC, m_dbc, completion))) {
+        // The transaction stays open: the caller may roll it back.
+        FailFrom(SQL_HANDLE_DBC, m_dbc);
+        return false;
+    }
+    m_inTransaction = false;
+    SQLRETURN rc = SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT,
+                                     reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+    if (!Succeeded(rc)) {
+        FailFrom(SQL_HANDLE_DBC, m_dbc);
+        return false;
+    }
     return true;
 }
 

@@ -61,6 +61,15 @@ public:
     // false on an error, with the rows read so far kept. Always closes the result.
     bool FetchAll(int columns, std::vector<std::vector<std::string>>& rows);
 
+    // A transaction: Begin turns autocommit off, so the statements that follow
+    // stay invisible to other connections and revocable until Commit or
+    // Rollback ends it and turns autocommit back on. Close rolls back a
+    // transaction left open.
+    bool Begin();
+    bool Commit();
+    bool Rollback();
+    bool InTransaction() const { return m_inTransaction; }
+
     const Diagnostic& LastError() const { return m_error; }
 
 private:
@@ -70,11 +79,13 @@ private:
     void FreeHandles();
     void Fail(const char* state, const char* message);
     void FailFrom(short handleType, void* handle);
+    bool EndTransaction(short completion);
 
     void* m_env = nullptr;
     void* m_dbc = nullptr;
     void* m_stmt = nullptr;
     bool m_open = false;
+    bool m_inTransaction = false;
     long m_changedRows = 0;
     Diagnostic m_error;
     std::unique_ptr<ParamStore> m_params;

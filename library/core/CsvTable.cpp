@@ -133,14 +133,17 @@ void CCsvTable::Parse(std::string_view data) {
 
 String CCsvTable::Format() const {
     String out;
-    for (const Row& row : m_rows) {
-        for (size_t i = 0; i < row.size(); ++i) {
-            if (i) out += ',';
-            AppendCell(out, row[i], row.size() == 1);
-        }
-        out += "\r\n";
-    }
+    for (const Row& row : m_rows)
+        AppendRow(out, row);
     return out;
+}
+
+void CCsvTable::AppendRow(String& out, const Row& row) {
+    for (size_t i = 0; i < row.size(); ++i) {
+        if (i) out += ',';
+        AppendCell(out, row[i], row.size() == 1);
+    }
+    out += "\r\n";
 }
 
 void CCsvTable::AddHeader(const CVariant& value) {

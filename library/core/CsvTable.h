@@ -25,6 +25,8 @@ public:
     void Parse(std::string_view data);
     // The CSV text of the rows, CR LF after each: the writing half of Save.
     String Format() const;
+    // One row's line as Format writes it, for writers that stream rows.
+    static void AppendRow(String& out, const Row& row);
 
     // Keys match by CVariant::Equal, so a null key or null first cell never does.
     void AddHeader(const CVariant& value);

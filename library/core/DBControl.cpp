@@ -60,3 +60,37 @@ int CDBControl::GetLastError(String* text) const {
     }
     return error.native;
 }
+
+CDBBatch::CDBBatch(CDBControl& db, int rows) : m_db(db), m_rows(rows > 0 ? rows : 1) {
+    m_open = m_db.BeginTransaction();
+}
+
+bool CDBBatch::Add() {
+    if (!m_open) return false;
+    if (++m_pending < m_rows) return true;
+    m_pending = 0;
+    m_open = false;
+    if (!m_db.Commit()) {
+        // Its rows are lost either way; the connection is left usable.
+        m_db.Rollback();
+        return false;
+    }
+    m_open = m_db.BeginTransaction();
+    return m_open;
+}
+
+bool CDBBatch::Finish() {
+    if (!m_open) return true;
+    m_open = false;
+    m_pending = 0;
+    if (m_db.Commit()) return true;
+    m_db.Rollback();
+    return false;
+}
+
+bool CDBBatch::Discard() {
+    if (!m_open) return true;
+    m_open = false;
+    m_pending = 0;
+    return m_db.Rollback();
+}

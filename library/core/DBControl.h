@@ -83,10 +83,48 @@ public:
     // error, the rows read before it kept. Closes the result either way.
     bool Fetch(int columns, CDBRows& rows);
 
+    // A transaction (autocommit off until Commit or Rollback): the statements
+    // in it reach other connections together or not at all. False when
+    // unconnected, when Begin finds one open, or when Commit and Rollback find
+    // none. Disconnecting rolls an open transaction back.
+    bool BeginTransaction() { return m_connection.Begin(); }
+    bool Commit() { return m_connection.Commit(); }
+    bool Rollback() { return m_connection.Rollback(); }
+    bool InTransaction() const { return m_connection.InTransaction(); }
+
     // The diagnostic of the latest failure as "SQLSTATE(native)message" and
     // its native code; the empty text and 0 when nothing has failed.
     int GetLastError(String* text = nullptr) const;
 
 private:
     platform::odbc::Connection m_connection;
+};
+
+// A bulk write committed in batches: a reader sees whole batches only, and a
+// cancel or a failure keeps every row written before it, as does an
+// unfinished batch when it goes out of scope.
+class CDBBatch {
+public:
+    static constexpr int kDefaultRows = 500;
+
+    // Begins the first batch.
+    explicit CDBBatch(CDBControl& db, int rows = kDefaultRows);
+    ~CDBBatch() { Finish(); }
+    CDBBatch(const CDBBatch&) = delete;
+    CDBBatch& operator=(const CDBBatch&) = delete;
+
+    // Counts one row written; a full batch is committed and the next begun.
+    // False when no transaction is open or the commit failed.
+    bool Add();
+    // Commits the rows since the last batch and ends: at the end of the
+    // write, at a cancel and at a failure. True when nothing was open.
+    bool Finish();
+    // Drops the rows since the last batch and ends.
+    bool Discard();
+
+private:
+    CDBControl& m_db;
+    int m_rows;
+    int m_pending = 0;
+    bool m_open = false;
 };

@@ -12,6 +12,10 @@ bool IsEnclosedIn(std::string_view text, char open, char close, size_t minLength
     return i == text.size() - 1;
 }
 
+bool IsBlockHeader(std::string_view cell) {
+    return IsEnclosedIn(cell, '[', ']', 3) || IsEnclosedIn(cell, '<', '>', 3);
+}
+
 CSettingsDocument& CSettingsDocument::Assign(const CSettingsDocument& other) {
     if (this != &other) *this = other;
     return *this;
@@ -51,8 +55,8 @@ bool CSettingsDocument::Load(const std::string& path) {
     for (const Row& row : GetRows()) {
         if (row.empty()) continue;
         String first = row.front().ToString();
-        bool isSection = IsEnclosedIn(first, '[', ']', 3);
-        if (isSection || IsEnclosedIn(first, '<', '>', 3)) {
+        if (IsBlockHeader(first)) {
+            const bool isSection = first.front() == '[';
             store();
             kind = isSection ? Kind::Section : Kind::Table;
             name = first.substr(1, first.size() - 2);

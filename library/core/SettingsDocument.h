@@ -42,3 +42,5 @@ private:
 // with close, that last byte being a character of its own and not the second
 // byte of a double-byte character.
 bool IsEnclosedIn(std::string_view text, char open, char close, size_t minLength);
+// True when a row's first cell opens a "[section]" or "<table>" block.
+bool IsBlockHeader(std::string_view cell);

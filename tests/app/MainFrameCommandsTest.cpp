@@ -9,8 +9,14 @@
 #include "app/CommandIds.h"
 #include "chart/CandleChart.h"
 #include "core/CsvTable.h"
+#include "dialogs/NewNameDlg.h"
 #include "dialogs/ScreeningDlg.h"
+#include "navigation/BCSEditDlg.h"
+#include "navigation/BrandTreeItem.h"
+#include "navigation/ColumnSpecManager.h"
 #include "navigation/BrandListView.h"
+#include "navigation/BrandTreeItem.h"
+#include "navigation/GroupFilters.h"
 
 #include <memory>
 
@@ -93,32 +99,51 @@ TEST_F(MainFrameCommandsTest, ChartAndBookmarkCommandsSendTheirMessagesFromTheFr
               1);
 }
 
-TEST_F(MainFrameCommandsTest, CsvExportWritesTheListTableAndFollowsTheLayout) {
+TEST_F(MainFrameCommandsTest, CsvExportWritesTheListRowsAndFollowsTheLayout) {
     const std::string written = m_scratch.Path() + "/list.csv";
     const std::string unwritable = m_scratch.Path() + "/no such folder/list.csv";
-    ASSERT_EQ(Run([&](CMainFrame& frame) {
-                  // The list view fills no rows yet: its table is given two here.
-                  EXPECT_FALSE(frame.IsCommandEnabled(kCmdCsvExport));
-                  auto& table = const_cast<CCsvTable&>(frame.GetListView()->GetCsvTable());
-                  table.Parse("code,name\r\n1001,A\r\n");
-                  CMessageBus::GetInstance().Send("BrandGroupChanged", nullptr);
-                  EXPECT_TRUE(frame.IsCommandEnabled(kCmdCsvExport));
-                  EXPECT_TRUE(frame.ExportCsvTo(written));
-                  EXPECT_FALSE(frame.ExportCsvTo(unwritable));
+    ASSERT_EQ(
+        Run([&](CMainFrame& frame) {
+            // An item that shows nothing leaves no column: nothing to export.
+            CFilterBookmark bookmark("b");
+            CBrandTreeItem bare(&bookmark, nullptr);
+            CVariantMap params;
+            params.Set("BTI", CVariant(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&bare))));
+            CMessageBus::GetInstance().Send("BrandGroupChanged", nullptr, params);
+            EXPECT_FALSE(frame.IsCommandEnabled(kCmdCsvExport));
 
-                  frame.SetLayout(kCmdChartOnly);
-                  EXPECT_FALSE(frame.IsCommandEnabled(kCmdCsvExport));
-                  // The update-UI rule, not only the layout change, keeps it off.
-                  frame.GetMenuBar()->Enable(ToWxId(kCmdCsvExport), true);
-                  frame.DoMenuUpdates();
-                  EXPECT_FALSE(frame.IsCommandEnabled(kCmdCsvExport));
-                  frame.SetLayout(kCmdBottomList);
-                  EXPECT_TRUE(frame.IsCommandEnabled(kCmdCsvExport));
-                  std::string data;
-                  ASSERT_TRUE(platform::fs::ReadFile(written, data));
-                  EXPECT_EQ(data, frame.GetListView()->GetCsvTable().Format());
-              }),
-              1);
+            CFilterCategory stocks(1);
+            CBrandTreeItem item(&stocks, CColumnSpecManager::Instance().Find("0"));
+            params.Set("BTI", CVariant(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&item))));
+            CMessageBus::GetInstance().Send("BrandGroupChanged", nullptr, params);
+            EXPECT_TRUE(frame.IsCommandEnabled(kCmdCsvExport));
+            EXPECT_TRUE(frame.ExportCsvTo(written));
+            EXPECT_FALSE(frame.ExportCsvTo(unwritable));
+
+            frame.SetLayout(kCmdChartOnly);
+            EXPECT_FALSE(frame.IsCommandEnabled(kCmdCsvExport));
+            // The update-UI rule, not only the layout change, keeps it off.
+            frame.GetMenuBar()->Enable(ToWxId(kCmdCsvExport), true);
+            frame.DoMenuUpdates();
+            EXPECT_FALSE(frame.IsCommandEnabled(kCmdCsvExport));
+            frame.SetLayout(kCmdBottomList);
+            EXPECT_TRUE(frame.IsCommandEnabled(kCmdCsvExport));
+
+            // The header and one line per stock, as the list shows them.
+            CCsvTable file;
+            ASSERT_TRUE(file.Load(written));
+            const CBrandListView& list = *frame.GetListView();
+            ASSERT_EQ(file.GetRows().size(), static_cast<size_t>(list.GetItemCount()) + 1);
+            ASSERT_GE(list.GetItemCount(), 1);
+            EXPECT_EQ(file.GetRows()[0][0].ToString(), "No.");
+            EXPECT_EQ(file.GetRows()[0][2].ToString(), "銘柄名");
+            EXPECT_EQ(file.GetRows()[1][0].ToString(), "1");
+            EXPECT_EQ(file.GetRows()[1][1].ToString(),
+                      platform::ui::FromWx(list.GetItemText(0, 1)));
+            EXPECT_EQ(file.GetRows()[1][2].ToString(),
+                      platform::ui::FromWx(list.GetItemText(0, 2)));
+        }),
+        1);
     EXPECT_EQ(boxes,
               (std::vector<CapturedBox>{{"リストビューをCSV出力しました", "Tessaro"},
                                         {"リストビューのCSV出力に失敗しました", "Tessaro"}}));
@@ -180,6 +205,96 @@ TEST_F(MainFrameCommandsTest, ScreeningEditCommandOpensTheEditorOverTheUsersScre
                         });
                     }},
                    {[&closed](CMainFrame&) { return closed; }, {}}}),
+              1);
+}
+
+TEST_F(MainFrameCommandsTest, ColumnSpecCommandReloadsTheSpecsAfterTheEditorsOk) {
+    const std::string shipped = userFolder + "/profile/0.qf5";
+    CBrandColumnSpec* before = nullptr;
+    bool closed = false;
+    auto edit = [&closed](CMainFrame& frame, std::function<void()> steps) {
+        // Run from the loop, so that the frame's steps wait while the editor is up.
+        wxTheApp->CallAfter([&closed, &frame, steps] {
+            RunModal(
+                [&frame] {
+                    RunCommand(frame, kCmdColumnSpecEdit);
+                    return 0;
+                },
+                steps);
+            closed = true;
+        });
+    };
+    auto editorClosed = [&closed](CMainFrame&) { return closed; };
+    ASSERT_EQ(Run({{[this](CMainFrame& frame) { return AutoCheckDone(frame); },
+                    [&](CMainFrame& frame) {
+                        before = CColumnSpecManager::Instance().Find("0");
+                        edit(frame, [&frame] {
+                            wxDialog* editor = ShownModal();
+                            ASSERT_NE(editor, nullptr);
+                            EXPECT_EQ(editor->GetParent(), static_cast<wxWindow*>(&frame));
+                            auto* specs =
+                                dynamic_cast<wxChoice*>(editor->FindWindow(CBCSEditDlg::kIdSpecs));
+                            EXPECT_EQ(specs->GetSelection(), wxNOT_FOUND);
+                            Click(editor, wxID_CANCEL);
+                        });
+                    }},
+                   // Cancel reloads nothing.
+                   {editorClosed,
+                    [&](CMainFrame& frame) {
+                        EXPECT_EQ(CColumnSpecManager::Instance().Find("0"), before);
+                        // Kept in memory only: a reload reads the file again.
+                        ASSERT_TRUE(before->AddColumn("x", "PER()", 0, 10, 0));
+                        closed = false;
+                        platform::ui::SetMessageBoxHook(
+                            [](const std::string&, const std::string&, int) {
+                                return platform::ui::kAnswerYes;
+                            });
+                        edit(frame, [] {
+                            wxDialog* editor = ShownModal();
+                            auto* specs =
+                                dynamic_cast<wxChoice*>(editor->FindWindow(CBCSEditDlg::kIdSpecs));
+                            specs->SetSelection(0);
+                            wxCommandEvent chosen(wxEVT_CHOICE, CBCSEditDlg::kIdSpecs);
+                            chosen.SetEventObject(specs);
+                            specs->GetEventHandler()->ProcessEvent(chosen);
+                            wxTheApp->CallAfter([] {
+                                Type(ShownModal(), CNewNameDlg::kIdName, "mine");
+                                Click(ShownModal(), wxID_OK);
+                            });
+                            Click(editor, CBCSEditDlg::kIdNew);
+                            Click(editor, CBCSEditDlg::kIdDelete); // "mine"
+                            Click(editor, wxID_OK);
+                        });
+                    }},
+                   // OK reloads: the specs are read again, the removed one's file is gone.
+                   {editorClosed,
+                    [&](CMainFrame&) {
+                        CBrandColumnSpec* reloaded = CColumnSpecManager::Instance().Find("0");
+                        ASSERT_NE(reloaded, nullptr);
+                        EXPECT_EQ(reloaded->size(), 7u);
+                        EXPECT_EQ(CColumnSpecManager::Instance().size(), 1u);
+                        EXPECT_TRUE(platform::fs::Exists(shipped));
+                        EXPECT_FALSE(platform::fs::Exists(userFolder + "/profile/mine.qf5"));
+                    }}}),
+              1);
+}
+
+TEST_F(MainFrameCommandsTest, TheTreeItemsPropertyCommandOpensThePropertyDialog) {
+    ASSERT_EQ(Run([](CMainFrame&) {
+                  CBTIGroup group;
+                  std::string title;
+                  RunModal(
+                      [&group] {
+                          group.OnMenuCommand("プロパティ");
+                          return 0;
+                      },
+                      [&title] {
+                          ASSERT_NE(ShownModal(), nullptr);
+                          title = platform::ui::FromWx(ShownModal()->GetTitle());
+                          Click(ShownModal(), wxID_CANCEL);
+                      });
+                  EXPECT_EQ(title, "ツリービューの編集");
+              }),
               1);
 }
 

@@ -186,6 +186,82 @@ TEST_F(DBControlTest, LockedDatabaseFailsAndLosesNothing) {
     EXPECT_EQ(Names(), std::vector<String>{"stored"});
 }
 
+// Rows of the table as another connection (the chart program) sees them.
+static long CountSeenBy(const std::string& path) {
+    CDBControl reader;
+    if (!reader.Connect(QuickConnectionText(path))) return -1;
+    CDBRows rows;
+    if (!reader.Execute("SELECT COUNT(*) FROM 表") || !reader.Fetch(1, rows) || rows.size() != 1)
+        return -1;
+    return rows[0][0].GetInt();
+}
+
+TEST_F(DBControlTest, TransactionsCommitOrLeaveNothing) {
+    EXPECT_FALSE(m_db.Commit()) << "no transaction open";
+    EXPECT_FALSE(m_db.Rollback());
+
+    ASSERT_TRUE(m_db.BeginTransaction());
+    EXPECT_TRUE(m_db.InTransaction());
+    EXPECT_FALSE(m_db.BeginTransaction()) << "transactions do not nest";
+    ASSERT_TRUE(m_db.Execute("INSERT INTO 表 VALUES(?, ?)", {"dropped", 1}));
+    EXPECT_EQ(Names(), std::vector<String>{"dropped"}) << "the writer sees its own rows";
+    EXPECT_EQ(CountSeenBy(m_path), 0) << "others do not, before the commit";
+    ASSERT_TRUE(m_db.Rollback());
+    EXPECT_FALSE(m_db.InTransaction());
+    EXPECT_TRUE(Names().empty());
+
+    ASSERT_TRUE(m_db.BeginTransaction());
+    ASSERT_TRUE(m_db.Execute("INSERT INTO 表 VALUES(?, ?)", {"kept", 2}));
+    ASSERT_TRUE(m_db.Commit());
+    EXPECT_EQ(CountSeenBy(m_path), 1);
+    // Autocommit is back on: this row is stored at once.
+    ASSERT_TRUE(m_db.Execute("INSERT INTO 表 VALUES(?, ?)", {"later", 3}));
+    EXPECT_EQ(CountSeenBy(m_path), 2);
+
+    // A transaction left open when the connection closes is rolled back.
+    ASSERT_TRUE(m_db.BeginTransaction());
+    ASSERT_TRUE(m_db.Execute("INSERT INTO 表 VALUES(?, ?)", {"unfinished", 4}));
+    m_db.Disconnect();
+    EXPECT_FALSE(m_db.BeginTransaction()) << "unconnected";
+    ASSERT_TRUE(m_db.OpenDatabase(m_path));
+    EXPECT_EQ(Names(), (std::vector<String>{"kept", "later"}));
+}
+
+// 1,200 rows in batches of 500, then a statement fails: every committed
+// batch stays; the open one is kept by Finish and dropped by Discard.
+TEST_F(DBControlTest, BatchesKeepWhatWasCommittedAtAFailure) {
+    struct Case {
+        bool discard;
+        long kept;
+    };
+    for (const Case c : {Case{false, 1200}, Case{true, 1000}}) {
+        ASSERT_TRUE(m_db.Execute("DELETE FROM 表"));
+        CDBBatch batch(m_db, 500);
+        std::vector<long> seen;
+        for (int i = 0; i < 1200; ++i) {
+            ASSERT_TRUE(m_db.Execute("INSERT INTO 表 VALUES(?, ?)", {"row", i}));
+            ASSERT_TRUE(batch.Add());
+            if (i % 100 == 99) seen.push_back(CountSeenBy(m_path));
+        }
+        EXPECT_EQ(seen, (std::vector<long>{0, 0, 0, 0, 500, 500, 500, 500, 500, 1000, 1000, 1000}))
+            << "readers see whole batches only";
+        EXPECT_FALSE(m_db.Execute("INSERT INTO 無い表 VALUES(?)", {1}));
+        EXPECT_TRUE(c.discard ? batch.Discard() : batch.Finish());
+        EXPECT_FALSE(m_db.InTransaction());
+        EXPECT_EQ(CountSeenBy(m_path), c.kept) << "discard " << c.discard;
+        EXPECT_TRUE(batch.Finish()) << "ended: nothing more to commit";
+    }
+    {
+        CDBBatch unfinished(m_db, 500);
+        ASSERT_TRUE(m_db.Execute("INSERT INTO 表 VALUES(?, ?)", {"row", 0}));
+        ASSERT_TRUE(unfinished.Add());
+    }
+    EXPECT_EQ(CountSeenBy(m_path), 1001) << "a batch going out of scope is committed";
+    m_db.Disconnect();
+    CDBBatch unconnected(m_db);
+    EXPECT_FALSE(unconnected.Add());
+}
+
 TEST(DBVar, ReadsTheCellText) {
     struct Case {
         const char* text;

@@ -110,3 +110,37 @@ TEST(FsWriteFileAtomic, SymbolicLinksAreWrittenThrough) {
 }
 
 } // namespace
+
+TEST(FsAtomicWriter, StreamedPiecesReplaceTheFileOnlyAtCommitAndAnAbandonedOneLeavesNothing) {
+    ScratchFolder folder;
+    const std::string target = folder.File("out.csv");
+    ASSERT_TRUE(platform::fs::WriteFileAtomic(target, "old"));
+    std::string expected;
+    {
+        platform::fs::AtomicWriter writer;
+        ASSERT_TRUE(writer.Open(target));
+        // Pieces past the writer's buffer go out while the old file stays.
+        for (int i = 0; i < 30000; ++i) {
+            const std::string line =
+                std::to_string(i) + ",abcdefghijklmnopqrstuvwxyz0123456789\r\n";
+            expected += line;
+            ASSERT_TRUE(writer.Write(line));
+        }
+        EXPECT_EQ(folder.Read("out.csv"), "old");
+        EXPECT_EQ(platform::fs::ListDirectory(folder.Path()).size(), 2u);
+        ASSERT_TRUE(writer.Commit());
+    }
+    EXPECT_EQ(folder.Read("out.csv"), expected);
+    {
+        platform::fs::AtomicWriter writer;
+        ASSERT_TRUE(writer.Open(target));
+        ASSERT_TRUE(writer.Write(std::string(3 << 20, 'x')));
+    }
+    EXPECT_EQ(folder.Read("out.csv"), expected);
+    EXPECT_EQ(platform::fs::ListDirectory(folder.Path()), std::vector<std::string>{"out.csv"});
+
+    platform::fs::AtomicWriter writer;
+    EXPECT_FALSE(writer.Open(folder.File("no/such/folder.csv")));
+    EXPECT_FALSE(writer.Write("x"));
+    EXPECT_FALSE(writer.Commit());
+}

@@ -540,17 +540,21 @@ bool WriteDatabase(const String& path, const std::vector<BrandPlan>& plans, Stri
     CRanzel3 db;
     if (!db.OpenDatabase(path)) return FailWithDatabase(error, "cannot open the database", db);
     if (!db.CreateTables()) return FailWithDatabase(error, "cannot create the tables", db);
-    if (!db.InsertPrivateBrands())
+    // Batched commits, as the tool's own bulk writes: one transaction per
+    // row would cost a disk sync each. A failure keeps the batches before it.
+    CDBBatch batch(db);
+    if (!db.InsertPrivateBrands() || !batch.Add())
         return FailWithDatabase(error, "cannot store the pseudo-brands", db);
     for (const BrandPlan& plan : plans) {
         if (IsPrivateCode(plan.record.code)) continue; // stored above
-        if (!db.PutBrand(plan.record))
+        if (!db.PutBrand(plan.record) || !batch.Add())
             return FailWithDatabase(
                 error, FormatText("cannot store brand %s", plan.record.code.c_str()).c_str(), db);
         for (const CDivideRecord& split : plan.splits)
-            if (!db.PutDivide({plan.record.code, split.date, split.ratio}))
+            if (!db.PutDivide({plan.record.code, split.date, split.ratio}) || !batch.Add())
                 return FailWithDatabase(error, "cannot store a split", db);
     }
+    if (!batch.Finish()) return FailWithDatabase(error, "cannot commit the brands", db);
     return true;
 }
 

@@ -13,6 +13,7 @@
 
 #include <wx/app.h>
 #include <wx/dialog.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 // The modal dialog that is showing (the innermost when several are).
@@ -60,6 +61,23 @@ inline void Type(wxWindow* parent, int id, const std::string& cp932) {
 }
 inline void Type(wxWindow* parent, int id, const char* cp932) {
     Type(parent, id, std::string(cp932));
+}
+
+// Every label of the window can be read whole: inside its client area and
+// under no other control.
+inline void ExpectLabelsClear(wxWindow* window) {
+    ASSERT_NE(window, nullptr) << "no dialog is showing";
+    const wxRect client(window->GetClientSize());
+    for (wxWindow* label : window->GetChildren()) {
+        if (!dynamic_cast<wxStaticText*>(label)) continue;
+        const wxRect rect = label->GetRect();
+        const std::string text = platform::ui::FromWx(label->GetLabel());
+        EXPECT_TRUE(client.Contains(rect)) << text;
+        for (wxWindow* other : window->GetChildren())
+            if (other != label && other->IsShown())
+                EXPECT_FALSE(rect.Intersects(other->GetRect()))
+                    << text << " under " << platform::ui::FromWx(other->GetLabel());
+    }
 }
 
 // Message boxes shown while it lives, answered with OK (or the given answer).

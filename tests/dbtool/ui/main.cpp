@@ -1,5 +1,5 @@
-// Test entry of the dialog windows: starts wx without a main loop (under
-// xvfb-run); each modal test runs the dialog's own loop.
+// Test entry of the database tool's windows: starts wx without a main loop
+// (under xvfb-run); each modal test runs the dialog's own loop.
 #include <gtest/gtest.h>
 
 #include <cstdio>

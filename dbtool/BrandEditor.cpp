@@ -1,0 +1,147 @@
+// The brand table editor: downloads brand rows for the codes that have a
+// latest price at the source, deletes rows, and hands display and CSV to
+// the windows and the CSV family.
+#include "BrandEditor.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <unordered_set>
+
+#include "CsvTransfer.h"
+#include "core/PrivateBrand.h"
+#include "core/Ranzel3.h"
+#include "webdata/WebMarket.h"
+
+using platform::ui::kButtonsOk;
+
+CBrandEditor::CBrandEditor(IEditorHost& host, std::unique_ptr<CWebMarket> market)
+    : CTableEditor(host, std::move(market)) {}
+
+CBrandEditor::~CBrandEditor() = default;
+
+bool CBrandEditor::HasPeriod() const {
+    return false;
+}
+
+bool CBrandEditor::HasQuickDB() const {
+    return false;
+}
+
+bool CBrandEditor::CanSelectAllListed() const {
+    return true;
+}
+
+void CBrandEditor::Download(const CDownloadPeriod& /*period*/, const CBrandList& brands) {
+    if (&brands != &m_brands) m_brands = brands;
+    GetHost().RunWorker("", *this, 0, IEditorHost::WorkerDialog::Cancellable);
+}
+
+void CBrandEditor::Display() {
+    GetHost().Display(IEditorHost::TableKind::Brand, *this);
+}
+
+void CBrandEditor::Delete(const CDownloadPeriod& /*period*/, const CBrandList& brands) {
+    CRanzel3 db;
+    if (!db.OpenDatabase(GetDatabasePath())) {
+        GetHost().Message("データベースへの接続ができませんでした", "削除", kButtonsOk, false);
+        return;
+    }
+    int deleted = 0;
+    for (const CBrand& brand : brands)
+        if (db.DeleteBrand(brand.Code())) ++deleted;
+    GetHost().Message(FormatText("%d個の銘柄データを削除しました", deleted), "削除", kButtonsOk,
+                      false);
+}
+
+void CBrandEditor::ImportCsv() {
+    CCsvTransfer::ImportBrands(GetHost(), GetDatabasePath());
+}
+
+void CBrandEditor::ExportCsv(const CDownloadPeriod& /*period*/, const CBrandList& brands) {
+    CCsvTransfer::ExportBrands(GetHost(), GetDatabasePath(), brands);
+}
+
+void CBrandEditor::CreateQuickDB(const CBrandList& /*brands*/) {}
+
+void CBrandEditor::AddQuickDB() {}
+
+bool CBrandEditor::LessByCode(const CWebPriceRecord& a, const CWebPriceRecord& b) {
+    const size_t n = std::min(a.code.size(), b.code.size());
+    const int order = std::memcmp(a.code.data(), b.code.data(), n);
+    return order != 0 ? order < 0 : a.code.size() < b.code.size();
+}
+
+void CBrandEditor::InsertPseudoBrands(CRanzel3& db) {
+    std::map<int, CPrivateBrandEntry> entries;
+    CPrivateBrand::GetInstance().GetAll(entries);
+    for (const auto& [code, entry] : entries) {
+        CBrandRecord record;
+        record.code = FormatText("%d", code);
+        record.category = entry.category;
+        record.name = entry.name;
+        record.tradeUnit = 1;
+        db.PutBrand(record); // a failed pseudo-brand row is not reported
+    }
+}
+
+void CBrandEditor::Run(CWorkerProgress* progress, int /*mode*/) {
+    CRanzel3 db;
+    if (!db.OpenDatabase(GetDatabasePath())) {
+        progress->SetError("データベースへの接続ができませんでした");
+        return;
+    }
+    InsertPseudoBrands(db);
+
+    StringList codes;
+    for (const CBrand& brand : m_brands)
+        codes.push_back(brand.Code());
+    const int total = static_cast<int>(codes.size());
+    progress->total = total;
+    if (total == 0) return;
+    // Records the source sends for codes that were not asked for are passed over.
+    const std::unordered_set<std::string> requested(codes.begin(), codes.end());
+
+    CWebMarket& market = GetMarket();
+    CWebPriceRecords records;
+    std::map<String, int> seen;
+    int index = 0;
+    while (!progress->IsCancelled()) {
+        const int result = market.GetLastPrices(index, codes, records);
+        if (result < 0) {
+            progress->SetError(
+                "ダウンロード(銘柄存在チェック)に失敗したので処理を中断します。\n\n" +
+                market.GetErrorText(result));
+            return;
+        }
+        std::sort(records.begin(), records.end(), LessByCode);
+        const int count = static_cast<int>(records.size());
+        for (int i = 0; i < count; ++i) {
+            if (progress->IsCancelled()) return;
+            const String& code = records[i].code;
+            if (code.empty() || seen[code]++ > 0 || !requested.count(code)) continue;
+            CBrandRecord row;
+            const int got = market.GetBrand(code, row);
+            if (got < 0) {
+                progress->SetError(FormatText("ダウンロード(銘柄コード:%s)に失敗したので処理を中"
+                                              "断します。\n\n",
+                                              code.c_str()) +
+                                   market.GetErrorText(got));
+                return;
+            }
+            if (got == 1 || row.code != code) continue;
+            if (!db.PutBrand(row)) {
+                String dbError;
+                db.GetLastError(&dbError);
+                progress->SetError(FormatText("銘柄コード%sの情報のデータベースへの上書きに失敗"
+                                              "したので処理を中断します\n\n%s",
+                                              row.code.c_str(), dbError.c_str()));
+                return;
+            }
+            progress->SetStatus(FormatText("銘柄コード%sの銘柄データをデータベースに追加しました",
+                                           row.code.c_str()));
+            progress->current = std::clamp(index - count + i + 1, 0, total);
+        }
+        if (index >= total) return;
+    }
+}

@@ -1,0 +1,404 @@
+// CSV import and export of the four tables. Exports choose the file first and
+// stream rows into a temporary file beside it, renamed into place at the end;
+// imports read the whole file, find their columns by header text and write
+// row by row (database) or brand by brand (per-brand files).
+#include "CsvTransfer.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "ChartSaverFile.h"
+#include "MarginSaverFile.h"
+#include "core/Chart.h"
+#include "core/ChartLoader.h"
+#include "core/CsvTable.h"
+#include "core/Margin.h"
+#include "core/Ranzel3.h"
+#include "platform/fs.h"
+
+namespace {
+
+using platform::ui::kButtonsOk;
+using Row = CCsvTable::Row;
+using Headers = std::span<const char* const>;
+
+const char* const kBrandHeaders[] = {"コード", "分類",         "市場", "業種", "名称", "単元数",
+                                     "貸借",   "発行済株式数", "配当", "EPS",  "BPS"};
+const char* const kDivideHeaders[] = {"コード", "日付", "分割比"};
+const char* const kPriceHeaders[] = {"コード", "日付", "始値", "高値", "安値", "終値", "出来高"};
+const char* const kMarginHeaders[] = {"コード", "日付", "買い残", "売り残"};
+
+const char kConnectFailed[] = "データベースへの接続ができませんでした";
+const char kImported[] = "インポートに成功しました";
+const char kNotWritten[] = "銘柄コード%sのデータをDBへ書き込みできませんでした";
+
+void Say(IEditorHost& host, const String& text, const String& caption) {
+    host.Message(text, caption, kButtonsOk, false);
+}
+
+// One export. The file is chosen before any row is read; rows go to a
+// temporary file beside it, which Finish renames into place. An export left
+// without Finish (a brand that cannot be read) removes the temporary file.
+class CsvExport {
+public:
+    explicit CsvExport(IEditorHost& host) : m_host(host) {}
+
+    // False when the user cancels the chooser, or when the file cannot be
+    // started (after saying so).
+    bool Begin(Headers headers) {
+        const String path = m_host.ChooseCsvToSave();
+        if (path.empty()) return false;
+        if (!m_writer.Open(path)) {
+            Say(m_host, "エクスポートできませんでした", "エクスポート");
+            return false;
+        }
+        Row header(headers.begin(), headers.end());
+        Add(header);
+        return true;
+    }
+
+    void Add(const Row& row) {
+        m_line.clear();
+        CCsvTable::AppendRow(m_line, row);
+        m_writer.Write(m_line);
+    }
+
+    void Finish() {
+        Say(m_host, m_writer.Commit() ? "エクスポートしました" : "エクスポートできませんでした",
+            "エクスポート");
+    }
+
+private:
+    IEditorHost& m_host;
+    platform::fs::AtomicWriter m_writer;
+    String m_line;
+};
+
+// Chooses and reads an import file and finds the column of every header;
+// false, after saying why, when any step fails (silently when the user
+// cancels the chooser).
+bool LoadImport(IEditorHost& host, const String& caption, Headers headers, CCsvTable& table,
+                std::vector<int>& columns) {
+    const String path = host.ChooseCsvToOpen();
+    if (path.empty()) return false;
+    if (!table.Load(path)) {
+        Say(host, "ファイルを読み込めませんでした", caption);
+        return false;
+    }
+    if (table.GetColumnCount() <= 0) {
+        Say(host, "ファイル形式が壊れています", caption);
+        return false;
+    }
+    columns.clear();
+    for (const char* header : headers) {
+        columns.push_back(table.FindColumn(header));
+        if (columns.back() < 0) {
+            Say(host, "ファイルに必要な列項目がありません", caption);
+            return false;
+        }
+    }
+    return true;
+}
+
+// A date cell; false when its text is no date.
+bool ReadDate(const CVariant& cell, CDate& date) {
+    date = cell.ToDate();
+    return !date.IsEmpty();
+}
+
+CVariant DateCell(const CDate& date) {
+    return CVariant(date.Format(0));
+}
+
+// The per-brand price files as the CSV family reads and writes them.
+struct PriceFiles {
+    using Series = CChart;
+    using Entry = CDayRecord;
+    static constexpr const char* kCaption = "株価データのインポート";
+    static constexpr const char* kFolder = "/daily";
+    static constexpr Headers kHeaders = kPriceHeaders;
+
+    static bool Path(const String& folder, const String& code, String& path) {
+        return PriceFilePath(folder, code, path);
+    }
+    static bool Load(const String& folder, const String& code, Series& series) {
+        return series.Load(std::make_unique<CChartLoaderFile>(folder, code, 0));
+    }
+    static bool Save(const String& folder, const String& code, Series& series) {
+        return series.Save(std::make_unique<CChartSaverFile>(folder, code, false));
+    }
+    static void Read(const Row& row, const std::vector<int>& c, Entry& bar) {
+        bar.open = row[c[2]].ToDouble();
+        bar.high = row[c[3]].ToDouble();
+        bar.low = row[c[4]].ToDouble();
+        bar.close = row[c[5]].ToDouble();
+        bar.volume = row[c[6]].ToDouble();
+        bar.rawClose = bar.close;
+    }
+    static void Cells(const Entry& bar, Row& row) {
+        row[2] = CVariant(bar.open);
+        row[3] = CVariant(bar.high);
+        row[4] = CVariant(bar.low);
+        row[5] = CVariant(bar.close);
+        row[6] = CVariant(bar.volume);
+    }
+};
+
+// The per-brand margin files.
+struct MarginFiles {
+    using Series = CMargin;
+    using Entry = CMarginRecord;
+    static constexpr const char* kCaption = "信用残データのインポート";
+    static constexpr const char* kFolder = "/margin";
+    static constexpr Headers kHeaders = kMarginHeaders;
+
+    static bool Path(const String& folder, const String& code, String& path) {
+        return MarginFilePath(folder, code, path);
+    }
+    static bool Load(const String& folder, const String& code, Series& series) {
+        return series.Load(std::make_unique<CMarginLoaderFile>(folder, code, 0));
+    }
+    static bool Save(const String& folder, const String& code, Series& series) {
+        return series.Save(std::make_unique<CMarginSaverFile>(folder, code));
+    }
+    static void Read(const Row& row, const std::vector<int>& c, Entry& entry) {
+        entry.buy = row[c[2]].ToDouble();
+        entry.sell = row[c[3]].ToDouble();
+    }
+    static void Cells(const Entry& entry, Row& row) {
+        row[2] = CVariant(entry.buy);
+        row[3] = CVariant(entry.sell);
+    }
+};
+
+template <class Files>
+void ExportSeries(IEditorHost& host, const String& dataFolder, const CDownloadPeriod& period,
+                  const CBrandList& brands) {
+    CsvExport out(host);
+    if (!out.Begin(Files::kHeaders)) return;
+    const String folder = dataFolder + Files::kFolder;
+    const int from = period.from.ToInt();
+    const int to = period.to.ToInt();
+    Row row(Files::kHeaders.size());
+    typename Files::Series series;
+    for (const CBrand& brand : brands) {
+        // A brand whose file cannot be read adds no rows.
+        if (!Files::Load(folder, brand.Code(), series) || series.empty()) continue;
+        row[0] = CVariant(brand.Code());
+        const size_t first = period.latestDayOnly ? series.size() - 1 : 0;
+        for (size_t i = first; i < series.size(); ++i) {
+            const auto& entry = series[i];
+            const int date = entry.date.ToInt();
+            if (!period.latestDayOnly && (date < from || date > to)) continue;
+            row[1] = DateCell(entry.date);
+            Files::Cells(entry, row);
+            out.Add(row);
+        }
+    }
+    out.Finish();
+}
+
+// Sorts by date; of entries of one date the last in file order stays, so a
+// file that lists a day twice still gives one entry per date.
+template <class Series> void KeepLastOfEachDate(Series& series) {
+    std::stable_sort(series.begin(), series.end(),
+                     [](const auto& a, const auto& b) { return a.date.ToInt() < b.date.ToInt(); });
+    size_t kept = 0;
+    for (size_t i = 0; i < series.size(); ++i) {
+        if (kept > 0 && series[kept - 1].date.ToInt() == series[i].date.ToInt())
+            series[kept - 1] = series[i];
+        else
+            series[kept++] = series[i];
+    }
+    series.erase(series.begin() + static_cast<std::ptrdiff_t>(kept), series.end());
+}
+
+// The brand's stored series for a merge: empty when the file is missing;
+// false when the code cannot name a file or the file exists but cannot be
+// read, so no history is replaced by the new entries alone.
+template <class Files>
+bool LoadForMerge(const String& folder, const String& code, typename Files::Series& series) {
+    String path;
+    if (!Files::Path(folder, code, path)) return false;
+    if (!platform::fs::Exists(path)) {
+        series.clear();
+        return true;
+    }
+    return Files::Load(folder, code, series);
+}
+
+template <class Files> void ImportSeries(IEditorHost& host, const String& dataFolder) {
+    const String caption = Files::kCaption;
+    CCsvTable table;
+    std::vector<int> c;
+    if (!LoadImport(host, caption, Files::kHeaders, table, c)) return;
+
+    // Entries collected per code in file order; written per code in code-text order.
+    std::map<String, typename Files::Series> collected;
+    const std::vector<Row>& rows = table.GetRows();
+    typename Files::Series* current = nullptr;
+    String currentCode;
+    for (size_t r = 1; r < rows.size(); ++r) {
+        const Row& row = rows[r];
+        const String code = row[c[0]].ToString();
+        typename Files::Entry entry;
+        if (!ReadDate(row[c[1]], entry.date)) {
+            Say(host, FormatText(kNotWritten, code.c_str()), caption);
+            return;
+        }
+        Files::Read(row, c, entry);
+        if (!current || code != currentCode) {
+            current = &collected[code];
+            currentCode = code;
+        }
+        current->push_back(entry);
+    }
+
+    const String folder = dataFolder + Files::kFolder;
+    typename Files::Series stored;
+    for (auto& [code, entries] : collected) {
+        KeepLastOfEachDate(entries);
+        bool written = LoadForMerge<Files>(folder, code, stored);
+        if (written) {
+            stored.Merge(entries);
+            written = Files::Save(folder, code, stored);
+        }
+        if (!written) {
+            Say(host, FormatText(kNotWritten, code.c_str()), caption);
+            return;
+        }
+    }
+    Say(host, kImported, caption);
+}
+
+} // namespace
+
+void CCsvTransfer::ExportBrands(IEditorHost& host, const String& databasePath,
+                                const CBrandList& brands) {
+    CRanzel3 db;
+    if (!db.OpenDatabase(databasePath)) {
+        Say(host, kConnectFailed, "");
+        return;
+    }
+    CsvExport out(host);
+    if (!out.Begin(kBrandHeaders)) return;
+    Row row(std::size(kBrandHeaders));
+    for (const CBrand& brand : brands) {
+        CBrandRecord r;
+        if (!db.GetBrand(brand.Code(), r)) {
+            Say(host, FormatText("銘柄コード%sの銘柄はDBにありません", brand.Code().c_str()), "");
+            return;
+        }
+        row = {CVariant(r.code),     CVariant(r.category),     CVariant(r.market),
+               CVariant(r.business), CVariant(r.name),         CVariant(r.tradeUnit),
+               CVariant(r.lending),  CVariant(r.sharesIssued), CVariant(r.dividend),
+               CVariant(r.eps),      CVariant(r.bps)};
+        out.Add(row);
+    }
+    out.Finish();
+}
+
+void CCsvTransfer::ImportBrands(IEditorHost& host, const String& databasePath) {
+    const String caption = "銘柄データのインポート";
+    CCsvTable table;
+    std::vector<int> c;
+    if (!LoadImport(host, caption, kBrandHeaders, table, c)) return;
+    CRanzel3 db;
+    if (!db.OpenDatabase(databasePath)) {
+        Say(host, kConnectFailed, "");
+        return;
+    }
+    const std::vector<Row>& rows = table.GetRows();
+    for (size_t i = 1; i < rows.size(); ++i) {
+        const Row& row = rows[i];
+        CBrandRecord r;
+        r.code = row[c[0]].ToString();
+        r.category = row[c[1]].ToInt();
+        r.market = row[c[2]].ToString();
+        r.business = row[c[3]].ToString();
+        r.name = row[c[4]].ToString();
+        r.tradeUnit = row[c[5]].ToInt();
+        r.lending = row[c[6]].ToInt();
+        r.sharesIssued = row[c[7]].ToDouble();
+        r.dividend = row[c[8]].ToDouble();
+        r.eps = row[c[9]].ToDouble();
+        r.bps = row[c[10]].ToDouble();
+        if (!db.PutBrand(r)) {
+            Say(host, FormatText(kNotWritten, r.code.c_str()), caption);
+            return;
+        }
+    }
+    Say(host, kImported, caption);
+}
+
+void CCsvTransfer::ExportDivides(IEditorHost& host, const String& databasePath,
+                                 const CBrandList& brands) {
+    CRanzel3 db;
+    if (!db.OpenDatabase(databasePath)) {
+        Say(host, kConnectFailed, "");
+        return;
+    }
+    CsvExport out(host);
+    if (!out.Begin(kDivideHeaders)) return;
+    Row row(std::size(kDivideHeaders));
+    std::vector<CDivideRow> divides;
+    for (const CBrand& brand : brands) {
+        if (!db.GetDivides(brand.Code(), divides)) {
+            Say(host,
+                FormatText("銘柄コード%sの分割データを読み込みできませんでした",
+                           brand.Code().c_str()),
+                "");
+            return;
+        }
+        for (const CDivideRow& d : divides) {
+            row = {CVariant(d.code), DateCell(d.date), CVariant(d.ratio)};
+            out.Add(row);
+        }
+    }
+    out.Finish();
+}
+
+void CCsvTransfer::ImportDivides(IEditorHost& host, const String& databasePath) {
+    const String caption = "分割データのインポート";
+    CCsvTable table;
+    std::vector<int> c;
+    if (!LoadImport(host, caption, kDivideHeaders, table, c)) return;
+    CRanzel3 db;
+    if (!db.OpenDatabase(databasePath)) {
+        Say(host, kConnectFailed, "");
+        return;
+    }
+    const std::vector<Row>& rows = table.GetRows();
+    for (size_t i = 1; i < rows.size(); ++i) {
+        const Row& row = rows[i];
+        CDivideRow d;
+        d.code = row[c[0]].ToString();
+        d.ratio = row[c[2]].ToDouble();
+        if (!ReadDate(row[c[1]], d.date) || !db.PutDivide(d)) {
+            Say(host, FormatText(kNotWritten, d.code.c_str()), caption);
+            return;
+        }
+    }
+    Say(host, kImported, caption);
+}
+
+void CCsvTransfer::ExportPrices(IEditorHost& host, const String& dataFolder,
+                                const CDownloadPeriod& period, const CBrandList& brands) {
+    ExportSeries<PriceFiles>(host, dataFolder, period, brands);
+}
+
+void CCsvTransfer::ImportPrices(IEditorHost& host, const String& dataFolder) {
+    ImportSeries<PriceFiles>(host, dataFolder);
+}
+
+void CCsvTransfer::ExportMargins(IEditorHost& host, const String& dataFolder,
+                                 const CDownloadPeriod& period, const CBrandList& brands) {
+    ExportSeries<MarginFiles>(host, dataFolder, period, brands);
+}
+
+void CCsvTransfer::ImportMargins(IEditorHost& host, const String& dataFolder) {
+    ImportSeries<MarginFiles>(host, dataFolder);
+}

@@ -1,0 +1,97 @@
+// The split table editor: downloads the splits of a brand selection, deletes
+// them, and hands display and CSV to the windows and the CSV family.
+#include "DivideEditor.h"
+
+#include "CsvTransfer.h"
+#include "core/Ranzel3.h"
+#include "webdata/WebMarket.h"
+
+using platform::ui::kButtonsOk;
+
+CDivideEditor::CDivideEditor(IEditorHost& host, std::unique_ptr<CWebMarket> market)
+    : CTableEditor(host, std::move(market)) {}
+
+CDivideEditor::~CDivideEditor() = default;
+
+bool CDivideEditor::HasPeriod() const {
+    return false;
+}
+
+bool CDivideEditor::HasQuickDB() const {
+    return false;
+}
+
+bool CDivideEditor::CanSelectAllListed() const {
+    return false;
+}
+
+void CDivideEditor::Download(const CDownloadPeriod& /*period*/, const CBrandList& brands) {
+    if (&brands != &m_brands) m_brands = brands;
+    GetHost().RunWorker("", *this, 0, IEditorHost::WorkerDialog::Cancellable);
+}
+
+void CDivideEditor::Display() {
+    GetHost().Display(IEditorHost::TableKind::Divide, *this);
+}
+
+void CDivideEditor::Delete(const CDownloadPeriod& /*period*/, const CBrandList& brands) {
+    CRanzel3 db;
+    if (!db.OpenDatabase(GetDatabasePath())) {
+        GetHost().Message("データベースへの接続ができませんでした", "削除", kButtonsOk, false);
+        return;
+    }
+    int deleted = 0;
+    for (const CBrand& brand : brands)
+        if (db.DeleteDivides(brand.Code())) ++deleted;
+    GetHost().Message(FormatText("%d銘柄の分割データを削除しました", deleted), "削除", kButtonsOk,
+                      false);
+}
+
+void CDivideEditor::ImportCsv() {
+    CCsvTransfer::ImportDivides(GetHost(), GetDatabasePath());
+}
+
+void CDivideEditor::ExportCsv(const CDownloadPeriod& /*period*/, const CBrandList& brands) {
+    CCsvTransfer::ExportDivides(GetHost(), GetDatabasePath(), brands);
+}
+
+void CDivideEditor::CreateQuickDB(const CBrandList& /*brands*/) {}
+
+void CDivideEditor::AddQuickDB() {}
+
+void CDivideEditor::Run(CWorkerProgress* progress, int /*mode*/) {
+    CRanzel3 db;
+    if (!db.OpenDatabase(GetDatabasePath())) {
+        progress->SetError("データベースへの接続ができませんでした");
+        return;
+    }
+    const int total = static_cast<int>(m_brands.size());
+    progress->total = total;
+    if (total == 0) return;
+
+    CWebMarket& market = GetMarket();
+    std::vector<CDivideRow> rows;
+    for (int n = 0; n < total && !progress->IsCancelled(); ++n) {
+        const String& code = static_cast<const CBrandList&>(m_brands)[n].Code();
+        const int result = market.GetDivide(code, rows);
+        if (result < 0) {
+            progress->SetError("ダウンロードに失敗したので処理を中断します。\n\n" +
+                               market.GetErrorText(result));
+            return;
+        }
+        for (const CDivideRow& source : rows) {
+            CDivideRow row;
+            CopyDivideRow(code, source, row);
+            if (!db.PutDivide(row)) {
+                String dbError;
+                db.GetLastError(&dbError);
+                progress->SetError(FormatText("銘柄コード%sの分割情報のDBへの書き込みに失敗した"
+                                              "ので処理を中断します\n%s",
+                                              code.c_str(), dbError.c_str()));
+                return;
+            }
+        }
+        progress->current = n + 1;
+        progress->SetStatus(FormatText("%d個めの銘柄の分割データをDBに書き込みました", n + 1));
+    }
+}

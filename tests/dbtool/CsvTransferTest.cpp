@@ -1,0 +1,335 @@
+// CSV import and export of the four tables: round trips through the
+// generated data folder, the exact text of exported rows, merges into
+// per-brand files, and the files and rows an import refuses.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "EditorFixture.h"
+#include "core/Chart.h"
+#include "core/ChartLoader.h"
+#include "core/Margin.h"
+#include "dbtool/BrandEditor.h"
+#include "dbtool/ChartSaverFile.h"
+#include "dbtool/CsvTransfer.h"
+#include "dbtool/DivideEditor.h"
+#include "platform/fs.h"
+
+namespace {
+
+CChart Bars(std::initializer_list<std::pair<int, double>> bars) {
+    CChart chart;
+    for (const auto& [date, price] : bars) {
+        CDayRecord bar;
+        bar.date = CDate(date);
+        bar.open = bar.high = bar.low = bar.close = bar.rawClose = price;
+        bar.volume = 1500;
+        chart.push_back(bar);
+    }
+    return chart;
+}
+
+class CsvTransferTest : public EditorFixture {
+protected:
+    std::string Daily() const { return Data() + "/daily"; }
+    std::string MarginFolder() const { return Data() + "/margin"; }
+    std::string Out() const { return scratch.File("out.csv"); }
+
+    void WritePrices(const std::string& code, CChart chart) {
+        ASSERT_TRUE(chart.Save(std::make_unique<CChartSaverFile>(Daily(), code, false)));
+    }
+    CChart ReadPrices(const std::string& code) {
+        CChart chart;
+        EXPECT_TRUE(chart.Load(std::make_unique<CChartLoaderFile>(Daily(), code, 0)));
+        return chart;
+    }
+    std::string ReadFile(const std::string& path) {
+        std::string data;
+        platform::fs::ReadFile(path, data);
+        return data;
+    }
+    // Sets the file an import reads.
+    void ImportFile(const std::string& text) {
+        scratch.Write("in.csv", text);
+        host.openCsvPath = scratch.File("in.csv");
+    }
+    // Text and caption of the last box.
+    std::pair<std::string, std::string> Last() const {
+        if (host.boxes.empty()) return {};
+        return {host.boxes.back().text, host.boxes.back().caption};
+    }
+    CBrandList ListedList() {
+        CBrandList list;
+        for (const std::string& code : ListedCodes())
+            list.push_back(CBrand(code));
+        return list;
+    }
+};
+
+using Reply = std::pair<std::string, std::string>;
+const Reply kExported{"エクスポートしました", "エクスポート"};
+
+} // namespace
+
+TEST_F(CsvTransferTest, BrandsAndSplitsRoundTripThroughTheirEditors) {
+    CBrandEditor brands(host, Market());
+    CDivideEditor divides(host, Market());
+    brands.SetDataFolder(Data());
+    divides.SetDataFolder(Data());
+    CRanzel3 db;
+    ASSERT_TRUE(db.OpenDatabase(Database()));
+    std::vector<CBrandRecord> before;
+    ASSERT_TRUE(db.GetAllBrands(before));
+    CDivideRow added;
+    added.code = ListedCodes().front();
+    added.date = CDate(20240105);
+    added.ratio = 1.5;
+    ASSERT_TRUE(db.PutDivide(added));
+    std::vector<CDivideRow> splitsBefore;
+    ASSERT_TRUE(db.GetAllDivides(splitsBefore));
+
+    host.saveCsvPath = Out();
+    brands.ExportCsv(CDownloadPeriod(), ListedList());
+    EXPECT_EQ(kExported, Last());
+    EXPECT_FALSE(host.boxes.back().hasOwner);
+    const std::string text = ReadFile(Out());
+    EXPECT_EQ("コード,分類,市場,業種,名称,単元数,貸借,発行済株式数,配当,EPS,BPS\r\n",
+              text.substr(0, text.find('\n') + 1));
+
+    ASSERT_TRUE(db.DeleteAllBrands());
+    host.openCsvPath = Out();
+    brands.ImportCsv();
+    EXPECT_EQ(Reply("インポートに成功しました", "銘柄データのインポート"), Last());
+    std::vector<CBrandRecord> after;
+    ASSERT_TRUE(db.GetAllBrands(after));
+    std::vector<CBrandRecord> listed;
+    for (const CBrandRecord& r : before)
+        if (r.code >= "1300") listed.push_back(r);
+    ASSERT_EQ(listed.size(), after.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+        SCOPED_TRACE(after[i].code);
+        EXPECT_EQ(listed[i].code, after[i].code);
+        EXPECT_EQ(listed[i].category, after[i].category);
+        EXPECT_EQ(listed[i].market, after[i].market);
+        EXPECT_EQ(listed[i].business, after[i].business);
+        EXPECT_EQ(listed[i].name, after[i].name);
+        EXPECT_EQ(listed[i].tradeUnit, after[i].tradeUnit);
+        EXPECT_EQ(listed[i].lending, after[i].lending);
+        EXPECT_EQ(listed[i].sharesIssued, after[i].sharesIssued);
+        EXPECT_FLOAT_EQ(listed[i].dividend, after[i].dividend);
+        EXPECT_FLOAT_EQ(listed[i].eps, after[i].eps);
+        EXPECT_FLOAT_EQ(listed[i].bps, after[i].bps);
+    }
+
+    divides.ExportCsv(CDownloadPeriod(), ListedList());
+    EXPECT_EQ(kExported, Last());
+    EXPECT_NE(std::string::npos,
+              ReadFile(Out()).find("\r\n" + added.code + ",2024/1/5,1.500000\r\n"));
+    ASSERT_TRUE(db.DeleteAllDivides());
+    divides.ImportCsv();
+    EXPECT_EQ(Reply("インポートに成功しました", "分割データのインポート"), Last());
+    std::vector<CDivideRow> splitsAfter;
+    ASSERT_TRUE(db.GetAllDivides(splitsAfter));
+    ASSERT_EQ(splitsBefore.size(), splitsAfter.size());
+    for (size_t i = 0; i < splitsAfter.size(); ++i) {
+        EXPECT_EQ(splitsBefore[i].code, splitsAfter[i].code);
+        EXPECT_EQ(splitsBefore[i].date.ToInt(), splitsAfter[i].date.ToInt());
+        EXPECT_FLOAT_EQ(splitsBefore[i].ratio, splitsAfter[i].ratio);
+    }
+}
+
+TEST_F(CsvTransferTest, AnExportThatStopsLeavesTheChosenFileAsItWasAndNoTemporaryFile) {
+    CBrandEditor brands(host, Market());
+    brands.SetDataFolder(Data());
+    scratch.Write("out.csv", "old");
+    host.saveCsvPath = Out();
+    const std::string first = ListedCodes().front();
+    brands.ExportCsv(CDownloadPeriod(), List({first.c_str(), "9990"}));
+    EXPECT_EQ(Reply("銘柄コード9990の銘柄はDBにありません", ""), Last());
+    EXPECT_EQ("old", ReadFile(Out()));
+    EXPECT_EQ((std::vector<std::string>{"data", "out.csv"}),
+              platform::fs::ListDirectory(scratch.Path()));
+
+    // The user cancels the chooser: nothing is written and nothing is said.
+    host.boxes.clear();
+    host.saveCsvPath.clear();
+    brands.ExportCsv(CDownloadPeriod(), List({first.c_str()}));
+    EXPECT_TRUE(host.boxes.empty());
+
+    // A file that cannot be made, and a database that does not open.
+    host.saveCsvPath = scratch.File("missing/out.csv");
+    brands.ExportCsv(CDownloadPeriod(), List({first.c_str()}));
+    EXPECT_EQ(Reply("エクスポートできませんでした", "エクスポート"), Last());
+    brands.SetDataFolder(scratch.File("missing"));
+    brands.ExportCsv(CDownloadPeriod(), List({first.c_str()}));
+    EXPECT_EQ(Reply("データベースへの接続ができませんでした", ""), Last());
+    EXPECT_EQ("old", ReadFile(Out()));
+}
+
+TEST_F(CsvTransferTest, PriceRowsFollowThePeriodAndTheNumberForms) {
+    WritePrices("9001", Bars({{20260105, 123.4}, {20260106, 125}, {20260107, 126}}));
+    host.saveCsvPath = Out();
+    const char* header = "コード,日付,始値,高値,安値,終値,出来高\r\n";
+
+    CDownloadPeriod period;
+    period.from = CDate(20260101);
+    period.to = CDate(20260106);
+    CCsvTransfer::ExportPrices(host, Data(), period, List({"9002", "9001"}));
+    EXPECT_EQ(kExported, Last());
+    EXPECT_EQ(std::string(header) +
+                  "9001,2026/1/5,123.400002,123.400002,123.400002,123.400002,1500\r\n"
+                  "9001,2026/1/6,125,125,125,125,1500\r\n",
+              ReadFile(Out()));
+
+    period.latestDayOnly = true;
+    CCsvTransfer::ExportPrices(host, Data(), period, List({"9001", "9002"}));
+    EXPECT_EQ(std::string(header) + "9001,2026/1/7,126,126,126,126,1500\r\n", ReadFile(Out()));
+
+    // Brands that give no rows still give a file with the header.
+    CCsvTransfer::ExportPrices(host, Data(), period, List({"9002"}));
+    EXPECT_EQ(kExported, Last());
+    EXPECT_EQ(header, ReadFile(Out()));
+}
+
+TEST_F(CsvTransferTest, PricesAndMarginsRoundTripThroughTheirFiles) {
+    CDownloadPeriod all;
+    all.from = CDate(19000101);
+    all.to = CDate(29991231);
+    const CBrandList list = ListedList();
+    host.saveCsvPath = Out();
+    host.openCsvPath = Out();
+
+    std::map<std::string, std::string> prices;
+    std::map<std::string, std::string> margins;
+    for (const CBrand& brand : list) {
+        prices[brand.Code()] = ReadFile(Daily() + "/" + brand.Code() + ".dat");
+        margins[brand.Code()] = ReadFile(MarginFolder() + "/mg" + brand.Code() + ".dat");
+    }
+
+    CCsvTransfer::ExportPrices(host, Data(), all, list);
+    EXPECT_EQ(kExported, Last());
+    scratch.Write("prices.csv", ReadFile(Out()));
+    CCsvTransfer::ExportMargins(host, Data(), all, list);
+    EXPECT_EQ(kExported, Last());
+    for (const CBrand& brand : list) {
+        platform::fs::Remove(Daily() + "/" + brand.Code() + ".dat");
+        platform::fs::Remove(MarginFolder() + "/mg" + brand.Code() + ".dat");
+    }
+    CCsvTransfer::ImportMargins(host, Data());
+    EXPECT_EQ(Reply("インポートに成功しました", "信用残データのインポート"), Last());
+    host.openCsvPath = scratch.File("prices.csv");
+    CCsvTransfer::ImportPrices(host, Data());
+    EXPECT_EQ(Reply("インポートに成功しました", "株価データのインポート"), Last());
+
+    int withMargins = 0;
+    for (const CBrand& brand : list) {
+        SCOPED_TRACE(brand.Code());
+        EXPECT_FALSE(prices[brand.Code()].empty());
+        EXPECT_EQ(prices[brand.Code()], ReadFile(Daily() + "/" + brand.Code() + ".dat"));
+        EXPECT_EQ(margins[brand.Code()], ReadFile(MarginFolder() + "/mg" + brand.Code() + ".dat"));
+        withMargins += !margins[brand.Code()].empty();
+    }
+    EXPECT_GT(withMargins, 0);
+}
+
+TEST_F(CsvTransferTest, ImportedBarsMergeIntoTheStoredSeriesOneBarPerDate) {
+    WritePrices("9001", Bars({{20260105, 100}, {20260106, 101}}));
+    // Columns in another order and one more column; 9003 has no file yet;
+    // a day listed twice keeps its last row.
+    ImportFile("出来高,日付,メモ,コード,始値,高値,安値,終値\r\n"
+               "10,2026/1/7,x,9001,107,107,107,107\r\n"
+               "20,2026/1/6,x,9001,111,112,110,111\r\n"
+               "30,2026/1/2,x,9001,99,99,99,99\r\n"
+               "40,2026/1/7,x,9001,108,108,108,108\r\n"
+               "50,2026/1/9,x,9003,5,5,5,5\r\n"
+               "60,2026/1/8,x,9003,4,4,4,4\r\n");
+    CCsvTransfer::ImportPrices(host, Data());
+    EXPECT_EQ(Reply("インポートに成功しました", "株価データのインポート"), Last());
+
+    const CChart merged = ReadPrices("9001");
+    ASSERT_EQ(4u, merged.size());
+    const int dates[] = {20260102, 20260105, 20260106, 20260107};
+    const double closes[] = {99, 100, 111, 108};
+    for (size_t i = 0; i < merged.size(); ++i) {
+        EXPECT_EQ(dates[i], merged[i].date.ToInt());
+        EXPECT_EQ(closes[i], merged[i].close);
+    }
+    EXPECT_EQ(112, merged[2].high);
+    EXPECT_EQ(20, merged[2].volume);
+    const CChart created = ReadPrices("9003");
+    ASSERT_EQ(2u, created.size());
+    EXPECT_EQ(20260108, created[0].date.ToInt());
+    EXPECT_EQ(5, created[1].close);
+}
+
+TEST_F(CsvTransferTest, ImportsRefuseBrokenFilesAndStopAtABadRow) {
+    struct Case {
+        const char* name;
+        void (*import)(IEditorHost&, const String&);
+        bool database;    // takes the database path, not the data folder
+        const char* file; // null: no such file
+        const char* text;
+        const char* caption;
+    };
+    const char* brandHeader = "コード,分類,市場,業種,名称,単元数,貸借,発行済株式数,配当,EPS\r\n";
+    const Case cases[] = {
+        {"no file", CCsvTransfer::ImportBrands, true, nullptr, "ファイルを読み込めませんでした",
+         "銘柄データのインポート"},
+        {"empty file", CCsvTransfer::ImportDivides, true, "", "ファイル形式が壊れています",
+         "分割データのインポート"},
+        {"short last line", CCsvTransfer::ImportPrices, false,
+         "コード,日付,始値,高値,安値,終値,出来高\r\n9001,2026/1/5,1,1,1,1,1\r\n9001,2026/1/6\r\n",
+         "ファイル形式が壊れています", "株価データのインポート"},
+        {"no BPS", CCsvTransfer::ImportBrands, true, brandHeader,
+         "ファイルに必要な列項目がありません", "銘柄データのインポート"},
+        {"bad date", CCsvTransfer::ImportPrices, false,
+         "コード,日付,始値,高値,安値,終値,出来高\r\n9001,2026/1/5,1,1,1,1,1\r\n"
+         "9002,yesterday,1,1,1,1,1\r\n9001,2026/1/6,1,1,1,1,1\r\n",
+         "銘柄コード9002のデータをDBへ書き込みできませんでした", "株価データのインポート"},
+        {"bad margin date", CCsvTransfer::ImportMargins, false,
+         "コード,日付,買い残,売り残\r\n9001,(null),1,1\r\n",
+         "銘柄コード9001のデータをDBへ書き込みできませんでした", "信用残データのインポート"},
+        {"unsafe code", CCsvTransfer::ImportPrices, false,
+         "コード,日付,始値,高値,安値,終値,出来高\r\n../../evil,2026/1/5,1,1,1,1,1\r\n",
+         "銘柄コード../../evilのデータをDBへ書き込みできませんでした", "株価データのインポート"},
+        {"unreadable stored file", CCsvTransfer::ImportPrices, false,
+         "コード,日付,始値,高値,安値,終値,出来高\r\n9004,2026/1/5,1,1,1,1,1\r\n",
+         "銘柄コード9004のデータをDBへ書き込みできませんでした", "株価データのインポート"},
+    };
+    // A stored price file that exists but cannot be read.
+    ASSERT_TRUE(platform::fs::MakeDirectory(Daily() + "/9004.dat"));
+    const std::vector<std::string> dailyBefore = platform::fs::ListDirectory(Daily());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.boxes.clear();
+        if (c.file)
+            ImportFile(c.file);
+        else
+            host.openCsvPath = scratch.File("none.csv");
+        c.import(host, c.database ? Database() : Data());
+        ASSERT_EQ(1u, host.boxes.size());
+        EXPECT_EQ(Reply(c.text, c.caption), Last());
+        EXPECT_EQ(dailyBefore, platform::fs::ListDirectory(Daily()));
+    }
+    EXPECT_TRUE(platform::fs::IsDirectory(Daily() + "/9004.dat"));
+
+    // A bad split date stops the import; the rows before it stay.
+    ImportFile("コード,日付,分割比\r\n9001,2026/1/5,2\r\n9002,2026/13/45,2\r\n9003,2026/1/5,2\r\n");
+    CCsvTransfer::ImportDivides(host, Database());
+    EXPECT_EQ(
+        Reply("銘柄コード9002のデータをDBへ書き込みできませんでした", "分割データのインポート"),
+        Last());
+    CRanzel3 db;
+    ASSERT_TRUE(db.OpenDatabase(Database()));
+    std::vector<CDivideRow> rows;
+    ASSERT_TRUE(db.GetDivides("9001", rows));
+    EXPECT_EQ(1u, rows.size());
+    ASSERT_TRUE(db.GetDivides("9003", rows));
+    EXPECT_TRUE(rows.empty());
+
+    // The user cancels the chooser.
+    host.boxes.clear();
+    host.openCsvPath.clear();
+    CCsvTransfer::ImportPrices(host, Data());
+    EXPECT_TRUE(host.boxes.empty());
+}
