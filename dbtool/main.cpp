@@ -9,6 +9,7 @@
 #include "dbtool/MarginEditor.h"
 #include "dbtool/PriceEditor.h"
 #include "dbtool/RanzelArguments.h"
+#include "webdata/WebMarket.h"
 
 namespace {
 
