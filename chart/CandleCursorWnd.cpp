@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include <wx/dcbuffer.h>
 #include <wx/frame.h>
@@ -51,6 +52,25 @@ private:
 namespace {
 
 const char* const kDefaultRect = "100,100,110,110";
+// With no place saved, the window opens this far from its owner's corner:
+// over the chart's oldest bars, clear of the menu bar, the toolbar, and the
+// tree and list of the first start's layout.
+const wxPoint kOffsetInOwner(220, 240);
+
+// The saved place, or where a first start opens the window; either kept on
+// a screen.
+CRect OpeningRect(const CVariantMap& section, const wxWindow* owner, int width, int height) {
+    const std::vector<CRect> screens = ScreenWorkAreas();
+    if (section.count("CursorWindowRect")) {
+        const CRect saved = RectFromString(section.Get("CursorWindowRect").ToString());
+        const CRect place{saved.left, saved.top, saved.left + width, saved.top + height};
+        if (IsOnAnyScreen(place, screens)) return place;
+    }
+    const CRect fallback = RectFromString(kDefaultRect);
+    const wxPoint corner =
+        owner ? owner->GetPosition() + kOffsetInOwner : wxPoint(fallback.left, fallback.top);
+    return KeepOnScreens({corner.x, corner.y, corner.x + width, corner.y + height}, screens);
+}
 
 } // namespace
 
@@ -74,13 +94,9 @@ bool CCandleCursorWnd::Create(wxWindow* owner) {
     }
     m_frame = frame;
     // Only the place of the saved rectangle is used: painting sizes the
-    // window to its rows. A place on no screen gives the default one.
-    const CRect saved = RectFromString(CSettingsDocument::GetInstance()
-                                           .GetSection("Window")
-                                           .Get("CursorWindowRect", kDefaultRect)
-                                           .ToString());
-    CRect place{saved.left, saved.top, saved.left + m_width, saved.top + WindowHeight()};
-    if (!IsOnAnyScreen(place, ScreenWorkAreas())) place = RectFromString(kDefaultRect);
+    // window to its rows.
+    const CRect place = OpeningRect(CSettingsDocument::GetInstance().GetSection("Window"), owner,
+                                    m_width, WindowHeight());
     m_frame->SetSize(wxSize(m_width, WindowHeight()));
     PlaceWhenShown(m_frame, place.left, place.top, -1, -1);
     CMessageBus::GetInstance().Subscribe(this, "CandleCursorMove");

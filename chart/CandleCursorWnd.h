@@ -26,7 +26,8 @@ public:
     ~CCandleCursorWnd() override;
 
     // Creates and places the window and subscribes it; false when the window
-    // cannot be made, leaving no subscription.
+    // cannot be made, leaving no subscription. It opens where it was saved,
+    // else over the owner's chart (at 100,100 without an owner).
     bool Create(wxWindow* owner);
     // Saves the placement, unsubscribes and closes the window; the rows stay.
     void Destroy();

@@ -2,6 +2,8 @@
 // mapping that puts a window where it was saved.
 #include "chart/ScreenPlacement.h"
 
+#include "platform/ui.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -61,6 +63,7 @@ std::vector<CRect> ScreenWorkAreas() {
 
 void PlaceWhenShown(wxTopLevelWindow* window, int left, int top, int width, int height) {
     window->SetSize(left, top, width, height, wxSIZE_USE_EXISTING);
+    platform::ui::PrepareFirstShow(window);
     // A window manager places a new window itself, and may answer the first
     // requests with a place or size of its own after the window is mapped:
     // the rectangle is asked for again until it holds, a few times at most.

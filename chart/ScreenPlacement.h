@@ -22,5 +22,6 @@ CRect FitIntoArea(const CRect& rect, const CRect& area);
 // The work areas of the connected screens (without panels and docks).
 std::vector<CRect> ScreenWorkAreas();
 // The window is placed at the rectangle, and again once it is first shown;
-// a width or height of -1 keeps the window's own.
+// a width or height of -1 keeps the window's own. Called before the first
+// Show, so that GTK makes the window at that size.
 void PlaceWhenShown(wxTopLevelWindow* window, int left, int top, int width, int height);

@@ -1,14 +1,18 @@
 // The wx side of the platform layer: text, colour, font and message-box
-// conversions, kept here so that no other code converts CP932 for wx itself.
+// conversions, kept here so that no other code converts CP932 for wx itself,
+// and the one GTK detail of showing a new top-level window.
 #include "platform/ui.h"
 
 #include "platform/text.h"
 
+#include <algorithm>
 #include <fontconfig/fontconfig.h>
 #include <map>
 #include <mutex>
 
+#include <gtk/gtk.h>
 #include <wx/msgdlg.h>
+#include <wx/toplevel.h>
 
 namespace platform::ui {
 
@@ -141,6 +145,20 @@ int MessageBox(wxWindow* owner, std::string_view text, std::string_view caption,
     default:
         return kAnswerOk;
     }
+}
+
+void PrepareFirstShow(wxTopLevelWindow* window) {
+    GtkWidget* widget = window->GetHandle();
+    if (!widget || gtk_widget_get_realized(widget)) return;
+    // The size GTK is asked for: the window's without the frame that the
+    // window manager adds.
+    int width = 0;
+    int height = 0;
+    window->GTKDoGetSize(&width, &height);
+    // wx keeps an allocation that is not GTK's 1x1 default, and GTK realizes
+    // the window at it without laying out the children at another.
+    GtkAllocation allocation{0, 0, std::max(width, 1), std::max(height, 1)};
+    gtk_widget_set_allocation(widget, &allocation);
 }
 
 } // namespace platform::ui

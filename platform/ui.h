@@ -1,5 +1,6 @@
 // What the wx windows need of the machine: CP932 text to and from wxString,
-// Windows colour values, fonts by face name, and the one message box.
+// Windows colour values, fonts by face name, the one message box, and a new
+// top-level window's first show.
 #pragma once
 
 #include <functional>
@@ -13,6 +14,7 @@
 #include <wx/font.h>
 #include <wx/string.h>
 
+class wxTopLevelWindow;
 class wxWindow;
 
 namespace platform::ui {
@@ -45,5 +47,11 @@ void SetMessageBoxHook(MessageBoxHook hook);
 // A modal box over the owner (may be null); the answer is a MessageAnswer.
 int MessageBox(wxWindow* owner, std::string_view text, std::string_view caption,
                int buttons = kButtonsOk);
+
+// Before a new top-level window is first shown: its toolkit window is made at
+// the window's size. Left to itself, wx makes it 2 pixels wide while it waits
+// for the window manager's frame sizes; GTK then lays the menu bar out in
+// those 2 pixels, and may later shrink the window to its least size.
+void PrepareFirstShow(wxTopLevelWindow* window);
 
 } // namespace platform::ui

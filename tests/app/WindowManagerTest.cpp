@@ -6,6 +6,7 @@
 #include "StartupFixture.h"
 
 #include "app/BrandCodeBox.h"
+#include "chart/CandleChart.h"
 #include "chart/ScreenPlacement.h"
 
 #include <algorithm>
@@ -80,6 +81,13 @@ bool PlacedAt(wxWindow* window, wxPoint at) {
     return std::abs(p.x - at.x) <= 4 && std::abs(p.y - at.y) <= 40;
 }
 
+// The cursor window with no place of its own opens over the chart, clear of
+// the menu bar and the toolbar.
+bool CursorOverTheChart(CMainFrame& frame) {
+    wxWindow* cursor = frame.GetCursorWindow().GetWindow();
+    return cursor && frame.GetChart()->GetScreenRect().Contains(cursor->GetScreenRect());
+}
+
 class WindowManagerTest : public StartupFixture {
 protected:
     void SetUp() override {
@@ -116,7 +124,8 @@ protected:
     }
 
     // One start with the two rectangles saved; the windows must open at the
-    // given places (the main window's null place: the screen's bottom right).
+    // given places (the main window's null place: the screen's bottom right;
+    // the cursor window's: over the chart).
     void ExpectPlaces(const char* mainRect, const char* cursorRect, wxPoint mainAt,
                       wxPoint cursorAt) {
         Window().Set("MainWindowRect", mainRect);
@@ -125,20 +134,23 @@ protected:
             const wxRect screen = wxDisplay(0u).GetClientArea();
             mainAt = {screen.GetRight() + 1 - 1100, screen.GetBottom() + 1 - 700};
         }
-        const auto placedAsSaved = [&](CMainFrame& frame) {
-            return PlacedAt(&frame, mainAt) &&
-                   PlacedAt(frame.GetCursorWindow().GetWindow(), cursorAt);
+        const auto cursorPlaced = [&](CMainFrame& frame) {
+            wxWindow* cursor = frame.GetCursorWindow().GetWindow();
+            return cursorAt == wxPoint(0, 0) ? CursorOverTheChart(frame)
+                                             : cursor && PlacedAt(cursor, cursorAt);
         };
-        ASSERT_EQ(RunPlaced(
-                      [&](CMainFrame& frame) {
-                          EXPECT_TRUE(PlacedAt(&frame, mainAt))
-                              << frame.GetPosition().x << "," << frame.GetPosition().y;
-                          wxWindow* cursor = frame.GetCursorWindow().GetWindow();
-                          EXPECT_TRUE(PlacedAt(cursor, cursorAt))
-                              << cursor->GetPosition().x << "," << cursor->GetPosition().y;
-                      },
-                      placedAsSaved),
-                  1);
+        ASSERT_EQ(
+            RunPlaced(
+                [&](CMainFrame& frame) {
+                    EXPECT_TRUE(PlacedAt(&frame, mainAt))
+                        << frame.GetPosition().x << "," << frame.GetPosition().y;
+                    wxWindow* cursor = frame.GetCursorWindow().GetWindow();
+                    ASSERT_NE(cursor, nullptr);
+                    EXPECT_TRUE(cursorPlaced(frame))
+                        << cursor->GetPosition().x << "," << cursor->GetPosition().y;
+                },
+                [&](CMainFrame& frame) { return PlacedAt(&frame, mainAt) && cursorPlaced(frame); }),
+            1);
     }
 
     WindowManager m_manager;
@@ -146,10 +158,9 @@ protected:
     GLogFunc m_previousHandler = nullptr;
 };
 
-// Disabled while open: on a loaded machine a first start sometimes keeps
-// GTK's own small request (about 905x53) instead of the first-start size.
-// Run it by hand with --gtest_also_run_disabled_tests.
-TEST_F(WindowManagerTest, DISABLED_AFreshStartOpensWholeAndQuiet) {
+// A first start: the frame whole at the default corner, the cursor window
+// over its chart and above it, and not a word from GTK.
+TEST_F(WindowManagerTest, AFreshStartOpensWholeAndQuiet) {
     ASSERT_EQ(RunPlaced(
                   [](CMainFrame& frame) {
                       EXPECT_TRUE(PlacedAt(&frame, wxPoint(100, 100)));
@@ -162,10 +173,12 @@ TEST_F(WindowManagerTest, DISABLED_AFreshStartOpensWholeAndQuiet) {
                       EXPECT_LE(boxRight, frame.GetToolBar()->GetClientSize().x);
                       EXPECT_GE(frame.GetMinSize().x, boxRight);
 
-                      // The cursor window at its default place, over the frame.
+                      // The cursor window over the chart, not over the menus,
+                      // and above the frame.
                       wxWindow* cursor = frame.GetCursorWindow().GetWindow();
                       ASSERT_NE(cursor, nullptr);
-                      EXPECT_TRUE(PlacedAt(cursor, wxPoint(100, 100)));
+                      EXPECT_TRUE(CursorOverTheChart(frame))
+                          << cursor->GetPosition().x << "," << cursor->GetPosition().y;
                       const std::vector<unsigned long> stack = Stacking();
                       const auto at = [&](wxWindow* w) {
                           return std::find(stack.begin(), stack.end(), XidOf(w)) - stack.begin();
@@ -173,17 +186,12 @@ TEST_F(WindowManagerTest, DISABLED_AFreshStartOpensWholeAndQuiet) {
                       EXPECT_GT(at(cursor), at(&frame));
                   },
                   [](CMainFrame& frame) {
-                      wxWindow* cursor = frame.GetCursorWindow().GetWindow();
-                      return cursor && PlacedAt(&frame, wxPoint(100, 100)) &&
-                             PlacedAt(cursor, wxPoint(100, 100)) && frame.GetSize().x >= 1000 &&
-                             frame.GetSize().y >= 600;
+                      return PlacedAt(&frame, wxPoint(100, 100)) && CursorOverTheChart(frame) &&
+                             frame.GetSize().x >= 1000 && frame.GetSize().y >= 600;
                   }),
               1);
-    // What the toolbar and a window of no height made GTK say; one critical
-    // of a box in the frame is still open.
     for (const std::string& line : m_logged)
-        for (const char* known : {"Negative content width", "gtk_window_resize"})
-            EXPECT_EQ(line.find(known), std::string::npos) << line;
+        ADD_FAILURE() << line;
 }
 
 TEST_F(WindowManagerTest, SavedPlacesComeBack) {
@@ -191,9 +199,45 @@ TEST_F(WindowManagerTest, SavedPlacesComeBack) {
 }
 
 // Saved on a screen that is gone: the main window comes back onto the
-// nearest one, the cursor window to its default place.
+// nearest one, the cursor window over its chart.
 TEST_F(WindowManagerTest, PlacesOffEveryScreenReturnToOne) {
-    ExpectPlaces("5000;4000;6100;4700", "-3000;-3000;-2840;-2900", {0, 0}, {100, 100});
+    ExpectPlaces("5000;4000;6100;4700", "-3000;-3000;-2840;-2900", {0, 0}, {0, 0});
+}
+
+// Closed and opened again in the same session, the cursor window comes back
+// where the user left it.
+TEST_F(WindowManagerTest, CursorWindowReopensWhereItWas) {
+    Window().Set("MainWindowRect", "300;150;1250;850");
+    Window().Set("CursorWindowRect", "900;500;1060;600");
+    const wxPoint moved(700, 400);
+    wxStopWatch clock;
+    const auto cursorAt = [](wxPoint at) {
+        return [at](CMainFrame& frame) {
+            wxWindow* cursor = frame.GetCursorWindow().GetWindow();
+            return cursor && PlacedAt(cursor, at);
+        };
+    };
+    ASSERT_EQ(Run({{[this](CMainFrame& f) { return AutoCheckDone(f); }, nullptr},
+                   {cursorAt({900, 500}),
+                    [&](CMainFrame& frame) { frame.GetCursorWindow().GetWindow()->Move(moved); }},
+                   {cursorAt(moved),
+                    [&](CMainFrame& frame) {
+                        ClickMenuItem(frame, kCmdCursorWindow);
+                        EXPECT_FALSE(frame.GetCursorWindow().IsCreated());
+                        ClickMenuItem(frame, kCmdCursorWindow);
+                        clock.Start();
+                    }},
+                   {[&](CMainFrame& frame) {
+                        return clock.Time() > 700 &&
+                               (cursorAt(moved)(frame) || clock.Time() > 8000);
+                    },
+                    [&](CMainFrame& frame) {
+                        wxWindow* cursor = frame.GetCursorWindow().GetWindow();
+                        ASSERT_NE(cursor, nullptr);
+                        EXPECT_TRUE(PlacedAt(cursor, moved))
+                            << cursor->GetPosition().x << "," << cursor->GetPosition().y;
+                    }}}),
+              1);
 }
 
 TEST(ScreenPlacementTest, RectanglesOffEveryScreenMoveOntoTheNearest) {
