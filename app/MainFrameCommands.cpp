@@ -37,7 +37,7 @@ const TimeFrameCommand kTimeFrameCommands[] = {
 } // namespace
 
 FrameCommandState CMainFrame::GetCommandState() const {
-    return {GetLayout(), m_preview.IsShown(), !m_list->GetCsvTable().GetRows().empty()};
+    return {GetLayout(), m_preview.IsShown(), m_list->HasCsvRows()};
 }
 
 void CMainFrame::BindViewCommands() {

@@ -8,6 +8,7 @@
 #include "platform/folders.h"
 #include "platform/memory.h"
 #include "MarketBenchFolder.h"
+#include "MarketPass.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,29 +29,6 @@ CBrandList AllBrands() {
     for (const String& code : Folder().Codes())
         list.push_back(CBrand(code));
     return list;
-}
-
-// The chart program's start-up: an empty pool, both quick files, and the
-// default cut-off date.
-void StartUp() {
-    CStockPool& pool = CStockPool::GetInstance();
-    pool.ClearAll();
-    pool.SetCutOffDate(CDate());
-    if (!pool.LoadQuickFile() || !pool.LoadQuickMarginFile()) std::abort();
-    pool.SetCutOffDate(CDate(99991231));
-}
-
-// What a ranking or screening over every brand asks of each: its record,
-// the latest figures and 320 daily bars.
-double ScreeningPass(const CBrandList& list) {
-    double sum = 0;
-    for (const CBrand& brand : list) {
-        sum += brand.GetName().size() + brand.GetLastClose() + brand.GetChangeRate() +
-               brand.GetPER() + brand.GetMarketCap() + brand.GetStopHigh();
-        ChartPtr chart = brand.GetDailyChart(320);
-        sum += chart ? chart->size() : 0;
-    }
-    return sum;
 }
 
 void BM_StartUpQuickFiles(benchmark::State& state) {

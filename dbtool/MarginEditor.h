@@ -4,6 +4,8 @@
 
 #include "TableEditor.h"
 
+class CMargin;
+
 class CMarginEditor : public CTableEditor, public CWorker {
 public:
     explicit CMarginEditor(IEditorHost& host, std::unique_ptr<CWebMarket> market = nullptr);
@@ -20,9 +22,18 @@ public:
     void CreateQuickDB(const CBrandList& brands) override;
     void AddQuickDB() override;
 
+    // The period download, whatever the mode.
     void Run(CWorkerProgress* progress, int mode) override;
 
+    // data folder + "/margin"
+    String GetMarginFolder() const;
+
 private:
+    // Loads the brand's file, merges the entries (they win on equal dates),
+    // rewrites it; false with the error text set when the file cannot be
+    // read or written.
+    bool MergeIntoFile(CWorkerProgress& progress, const String& code, const CMargin& entries);
+
     CDownloadPeriod m_period;
     CBrandList m_brands;
 };

@@ -4,6 +4,8 @@
 
 #include "TableEditor.h"
 
+class CChart;
+
 class CPriceEditor : public CTableEditor, public CWorker {
 public:
     explicit CPriceEditor(IEditorHost& host, std::unique_ptr<CWebMarket> market = nullptr);
@@ -20,9 +22,23 @@ public:
     void CreateQuickDB(const CBrandList& brands) override;
     void AddQuickDB() override;
 
+    // Mode 0 downloads (latest day or the period), mode 1 deletes.
     void Run(CWorkerProgress* progress, int mode) override;
 
+    // data folder + "/daily"
+    String GetDailyFolder() const;
+
 private:
+    void TakeCommand(const CDownloadPeriod& period, const CBrandList& brands);
+    void DownloadLatestDay(CWorkerProgress& progress);
+    void DownloadPeriod(CWorkerProgress& progress);
+    void DeleteRecords(CWorkerProgress& progress);
+    // Loads the brand's file, merges the bars (they win on equal dates) and
+    // the fillers (only where the file has no bar), rewrites it; false with
+    // the error text set when the file cannot be read or written.
+    bool MergeIntoFile(CWorkerProgress& progress, const String& code, const CChart& bars,
+                       const CChart& fillers);
+
     CDownloadPeriod m_period;
     CBrandList m_brands;
 };

@@ -1,7 +1,216 @@
-// The brand list view's window.
+// The brand list view's window: a virtual wxListCtrl that draws the model's
+// cells and colours, and turns clicks, header clicks, drags and its menu into
+// the model's operations and bus messages.
 #include "navigation/BrandListView.h"
 
+#include "core/SettingsDocument.h"
+#include "dialogs/FontSetting.h"
+#include "navigation/BrandTreeItem.h"
+#include "platform/ui.h"
+
+#include <cstdint>
+
+#include <wx/menu.h>
+#include <wx/settings.h>
+#include <wx/wupdlock.h>
+
+namespace {
+
+const int kRemoveId = wxWindow::NewControlId();
+
+const CVariantMap& Style() {
+    return CSettingsDocument::GetInstance().GetSection("CurrentStyle");
+}
+
+} // namespace
+
+CBrandListView::~CBrandListView() {
+    CMessageBus::GetInstance().Unsubscribe(this);
+    if (m_created) m_model.SaveColumnWidths(GetColumnWidths());
+}
+
 bool CBrandListView::Create(wxWindow* parent) {
-    return wxListCtrl::Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                              wxLC_REPORT | wxLC_SINGLE_SEL | wxBORDER_SUNKEN | wxCLIP_CHILDREN);
+    if (!wxListCtrl::Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                            wxLC_REPORT | wxLC_VIRTUAL | wxBORDER_SUNKEN | wxCLIP_CHILDREN))
+        return false;
+    m_created = true;
+    CMessageBus::GetInstance().Subscribe(this, "BrandGroupChanged");
+    Bind(wxEVT_LIST_ITEM_SELECTED, &CBrandListView::OnItemChanged, this);
+    Bind(wxEVT_LIST_ITEM_DESELECTED, &CBrandListView::OnItemChanged, this);
+    Bind(wxEVT_LIST_ITEM_FOCUSED, &CBrandListView::OnItemChanged, this);
+    Bind(wxEVT_LIST_COL_CLICK, &CBrandListView::OnColumnClick, this);
+    Bind(wxEVT_LIST_BEGIN_DRAG, &CBrandListView::OnBeginDrag, this);
+    Bind(wxEVT_MOTION, &CBrandListView::OnMouseMove, this);
+    Bind(wxEVT_LEFT_UP, &CBrandListView::OnLeftUp, this);
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, &CBrandListView::OnCaptureLost, this);
+    Bind(wxEVT_CONTEXT_MENU, &CBrandListView::OnContextMenu, this);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { RemoveSelectedFromBookmark(); }, kRemoveId);
+    ShowModel();
+    ApplyStyle();
+    return true;
+}
+
+void CBrandListView::ShowTreeItem(const CBrandTreeItem* item) {
+    if (!m_model.ShowTreeItem(item, GetColumnWidths())) return;
+    ShowModel();
+}
+
+void CBrandListView::ShowModel() {
+    const wxWindowUpdateLocker noUpdates(this);
+    m_quiet = true;
+    DeleteAllItems();
+    DeleteAllColumns();
+    const std::vector<BrandListColumn>& columns = m_model.GetColumns();
+    for (size_t i = 0; i < columns.size(); ++i)
+        InsertColumn(static_cast<long>(i), platform::ui::ToWx(columns[i].name),
+                     columns[i].alignment, columns[i].width);
+    SetItemCount(m_model.GetRowCount());
+    m_quiet = false;
+    Refresh();
+}
+
+std::vector<int> CBrandListView::GetColumnWidths() const {
+    std::vector<int> widths;
+    for (int i = 0; i < GetColumnCount(); ++i)
+        widths.push_back(GetColumnWidth(i));
+    return widths;
+}
+
+const CCsvTable& CBrandListView::GetCsvTable() const {
+    m_model.FillCsvTable(m_csv);
+    return m_csv;
+}
+
+void CBrandListView::ApplyStyle() {
+    const CVariantMap& style = Style();
+    SetSingleStyle(wxLC_HRULES | wxLC_VRULES, style.Get("FG_List_Grid", CVariant(0)).IsTrue());
+    const CFontSetting font(style.Get("FO_List", CVariant(0)).ToString());
+    SetFont(font.size > 0 ? platform::ui::MakeFont(font.face, font.size, font.bold, font.italic)
+                          : wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    SetForegroundColour(platform::ui::ColourFromRef(font.colour));
+    SetBackgroundColour(
+        platform::ui::ColourFromRef(style.Get("CR_List_Back", CVariant(0xFFFFFF)).ToInt()));
+    Refresh();
+    Update();
+}
+
+void CBrandListView::OnMessage(const String& name, const void*, const CVariantMap& params) {
+    if (name != "BrandGroupChanged") return;
+    const auto address = static_cast<uintptr_t>(params.Get("BTI", CVariant(0)).ToUInt64());
+    ShowTreeItem(reinterpret_cast<const CBrandTreeItem*>(address));
+}
+
+wxString CBrandListView::OnGetItemText(long item, long column) const {
+    return platform::ui::ToWx(
+        m_model.GetCellText(static_cast<int>(item), static_cast<int>(column)));
+}
+
+wxItemAttr* CBrandListView::OnGetItemAttr(long item) const {
+    return OnGetItemColumnAttr(item, 0);
+}
+
+wxItemAttr* CBrandListView::OnGetItemColumnAttr(long item, long column) const {
+    const BrandListCellColours colours =
+        m_model.GetCellColours(static_cast<int>(item), static_cast<int>(column), Style());
+    m_attr.SetBackgroundColour(platform::ui::ColourFromRef(colours.background));
+    m_attr.SetTextColour(colours.text < 0 ? GetForegroundColour()
+                                          : platform::ui::ColourFromRef(colours.text));
+    return &m_attr;
+}
+
+std::vector<int> CBrandListView::GetSelectedPositions() const {
+    std::vector<int> positions;
+    const int count = m_model.GetRowCount();
+    for (long item = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+         item >= 0 && item < count;
+         item = GetNextItem(item, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+        positions.push_back(static_cast<int>(item));
+    return positions;
+}
+
+void CBrandListView::SelectQuietly(const std::vector<int>& positions) {
+    m_quiet = true;
+    for (int position : GetSelectedPositions())
+        SetItemState(position, 0, wxLIST_STATE_SELECTED);
+    for (int position : positions)
+        SetItemState(position, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    m_quiet = false;
+}
+
+void CBrandListView::OnItemChanged(wxListEvent& event) {
+    event.Skip();
+    // A range selection in a virtual list reports one event for many rows:
+    // the selection is read from the control, not from the event.
+    if (m_quiet || !m_model.IsBrandView()) return;
+    const long first = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    const String code = m_model.GetBrandCode(static_cast<int>(first));
+    if (code.empty()) return;
+    CVariantMap params;
+    params.Set("Brand", CVariant(code));
+    CMessageBus::GetInstance().Send("CandleChangeBrand", nullptr, params);
+}
+
+void CBrandListView::OnColumnClick(wxListEvent& event) {
+    std::vector<int> selected = GetSelectedPositions();
+    if (!m_model.SortByColumn(event.GetColumn(), &selected)) return;
+    SelectQuietly(selected);
+    Refresh();
+}
+
+void CBrandListView::OnBeginDrag(wxListEvent&) {
+    if (!m_model.IsBrandView() || m_dragging || GetSelectedPositions().empty()) return;
+    // An in-process drag: the tree finds the bookmark under the cursor itself.
+    m_dragging = true;
+    SetCursor(wxCursor(wxCURSOR_HAND));
+    CaptureMouse();
+}
+
+void CBrandListView::OnMouseMove(wxMouseEvent& event) {
+    event.Skip();
+    if (!m_dragging) return;
+    CMessageBus::GetInstance().Send("BrandsDragMouseMove", static_cast<const void*>(this));
+}
+
+void CBrandListView::OnLeftUp(wxMouseEvent& event) {
+    event.Skip();
+    if (!m_dragging) return;
+    EndDrag();
+    const CBrandList brands = m_model.GetBrands(GetSelectedPositions());
+    CVariantMap params;
+    params.Set("BrandList", CVariant(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&brands))));
+    CMessageBus::GetInstance().Send("BrandsDragLButtonUp", static_cast<const void*>(this), params);
+}
+
+void CBrandListView::OnCaptureLost(wxMouseCaptureLostEvent&) {
+    // The drop is cancelled: the capture is gone already.
+    m_dragging = false;
+    SetCursor(wxNullCursor);
+}
+
+void CBrandListView::EndDrag() {
+    m_dragging = false;
+    SetCursor(wxNullCursor);
+    if (HasCapture()) ReleaseMouse();
+}
+
+bool CBrandListView::CanRemoveRows() const {
+    return !m_model.GetBookmarkName().empty() && !GetSelectedPositions().empty();
+}
+
+void CBrandListView::OnContextMenu(wxContextMenuEvent&) {
+    if (!CanRemoveRows()) return;
+    wxMenu menu;
+    menu.Append(kRemoveId, platform::ui::ToWx("削除"));
+    PopupMenu(&menu);
+}
+
+void CBrandListView::RemoveSelectedFromBookmark() {
+    const std::vector<int> selected = GetSelectedPositions();
+    if (selected.empty() || !m_model.RemoveFromBookmark(selected)) return;
+    SelectQuietly({});
+    m_quiet = true;
+    SetItemCount(m_model.GetRowCount());
+    m_quiet = false;
+    Refresh();
 }

@@ -1,28 +1,74 @@
-// CBrandListView: the list of the brands of the selected tree item, one
-// column per column-spec formula. For now the view exists and takes the
-// frame's calls, but shows no rows and no columns.
+// CBrandListView: the list of the brands (or the groups) of the selected tree
+// item, one column per column-spec formula. A virtual list over
+// CBrandListModel: the window only forwards events and draws what it holds.
 #pragma once
 
 #include "core/CsvTable.h"
+#include "core/MessageBus.h"
+#include "navigation/BrandListModel.h"
+
+#include <vector>
 
 #include <wx/listctrl.h>
 
 class CBrandTreeItem;
 
-class CBrandListView : public wxListCtrl {
+class CBrandListView : public wxListCtrl, public CMessageListener {
 public:
     CBrandListView() = default;
+    // Writes the column widths back and leaves the message bus.
+    ~CBrandListView() override;
 
+    // A virtual report list with several rows selectable, the "No." column and
+    // the style; subscribes to "BrandGroupChanged".
     bool Create(wxWindow* parent);
 
     // Refills the view for the item, or for the last item shown when null;
-    // no item has been shown yet, so there is nothing to fill.
-    void ShowTreeItem(const CBrandTreeItem*) {}
-    // The header row and one row per list row; empty while the view has no columns.
-    const CCsvTable& GetCsvTable() const { return m_csv; }
-    // Styles apply to rows; there are none to restyle.
-    void ApplyStyle() {}
+    // nothing when no item has been shown.
+    void ShowTreeItem(const CBrandTreeItem* item);
+    // The header row and one row per list row; no row without columns.
+    const CCsvTable& GetCsvTable() const;
+    // Whether GetCsvTable would hold a row, without building it.
+    bool HasCsvRows() const { return m_model.HasCsvRows(); }
+    // Grid lines, font, text and background colours from "CurrentStyle".
+    void ApplyStyle();
+
+    void OnMessage(const String& name, const void* sender, const CVariantMap& params) override;
+
+    const CBrandListModel& GetModel() const { return m_model; }
+    // The selected positions in index order, as the control reports them.
+    std::vector<int> GetSelectedPositions() const;
+    bool IsDragging() const { return m_dragging; }
+    // Whether a right click opens the menu with "削除".
+    bool CanRemoveRows() const;
+    // "削除": the selected rows leave the list and the shown bookmark.
+    void RemoveSelectedFromBookmark();
 
 private:
-    CCsvTable m_csv;
+    wxString OnGetItemText(long item, long column) const override;
+    wxItemAttr* OnGetItemAttr(long item) const override;
+    wxItemAttr* OnGetItemColumnAttr(long item, long column) const override;
+
+    void OnItemChanged(wxListEvent& event);
+    void OnColumnClick(wxListEvent& event);
+    void OnBeginDrag(wxListEvent& event);
+    void OnMouseMove(wxMouseEvent& event);
+    void OnLeftUp(wxMouseEvent& event);
+    void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    void OnContextMenu(wxContextMenuEvent& event);
+
+    std::vector<int> GetColumnWidths() const;
+    // Columns and row count from the model.
+    void ShowModel();
+    // Selects exactly the positions without charting each change.
+    void SelectQuietly(const std::vector<int>& positions);
+    void EndDrag();
+
+    CBrandListModel m_model;
+    mutable CCsvTable m_csv;
+    mutable wxItemAttr m_attr;
+    bool m_created = false;
+    bool m_dragging = false;
+    // Selection changes the view makes itself chart nothing.
+    bool m_quiet = false;
 };

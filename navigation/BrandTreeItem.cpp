@@ -65,6 +65,10 @@ void SetBTIPropertyPrompt(BTIPropertyPrompt prompt) {
 CBrandTreeItem::CBrandTreeItem(CBrandFilter* filter, CBrandColumnSpec* spec)
     : m_filter(filter), m_specName(spec ? spec->GetName() : String()) {}
 
+CBrandTreeItem::~CBrandTreeItem() {
+    if (GetListShownItem() == this) SetListShownItem(nullptr);
+}
+
 void CBrandTreeItem::SetFilter(CBrandFilter* filter) {
     m_filter = filter;
 }
@@ -96,6 +100,18 @@ bool CBrandTreeItem::AskProperties(BTIPropertyChoice& choice) {
 
 CBrandColumnSpec* FindItemColumnSpec(const CBrandTreeItem* item) {
     return item ? CColumnSpecManager::Instance().Find(item->GetColumnSpecName()) : nullptr;
+}
+
+namespace {
+const CBrandTreeItem* g_listShownItem = nullptr;
+}
+
+const CBrandTreeItem* GetListShownItem() {
+    return g_listShownItem;
+}
+
+void SetListShownItem(const CBrandTreeItem* item) {
+    g_listShownItem = item;
 }
 
 void CBTIGroup::GetMenuItems(std::vector<String>& items) const {

@@ -33,7 +33,8 @@ public:
     explicit CBrandTreeItem(CBrandFilter* filter = nullptr, CBrandColumnSpec* spec = nullptr);
     CBrandTreeItem(const CBrandTreeItem&) = delete;
     CBrandTreeItem& operator=(const CBrandTreeItem&) = delete;
-    virtual ~CBrandTreeItem() = default;
+    // Forgets itself as the list's shown item (GetListShownItem).
+    virtual ~CBrandTreeItem();
 
     virtual void SetFilter(CBrandFilter* filter);
     virtual void SetColumnSpec(CBrandColumnSpec* spec);
@@ -66,6 +67,11 @@ private:
 
 // The column-manager's spec of the item's column-spec name, or null.
 CBrandColumnSpec* FindItemColumnSpec(const CBrandTreeItem* item);
+
+// The item the brand list showed last, process-wide, or null. A destroyed
+// item is forgotten here, so the list never shows a deleted item again.
+const CBrandTreeItem* GetListShownItem();
+void SetListShownItem(const CBrandTreeItem* item);
 
 // A group node: its children (owned by the tree view) and, for the market
 // and business groups, the group view's column spec.

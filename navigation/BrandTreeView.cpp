@@ -1,8 +1,254 @@
-// The brand tree view's window.
+// The brand tree view's window: nodes of the model's items, the selection
+// message, the items' popup menus, in-place renames and dropped brand rows.
 #include "navigation/BrandTreeView.h"
 
+#include "core/SettingsDocument.h"
+#include "dialogs/FontSetting.h"
+#include "platform/ui.h"
+
+#include <cstdint>
+
+#include <wx/artprov.h>
+#include <wx/imaglist.h>
+#include <wx/menu.h>
+#include <wx/settings.h>
+
+namespace {
+
+const char* const kSubscriptions[] = {
+    "NewScreening",        "DeleteScreening",     "RenameScreening", "CopyScreening",
+    "NewBookmark",         "DeleteBookmark",      "RenameBookmark",  "CopyBookmark",
+    "BrandsDragMouseMove", "BrandsDragLButtonUp",
+};
+
+enum NodeImage { kGroupImage, kItemImage };
+
+// The tree item a node carries; the item belongs to the model.
+class CNodeData : public wxTreeItemData {
+public:
+    explicit CNodeData(CBrandTreeItem* item) : item(item) {}
+    CBrandTreeItem* item;
+};
+
+String NameParam(const CVariantMap& params) {
+    return params.Get("Name", CVariant()).ToString();
+}
+
+} // namespace
+
+CBrandTreeView::CBrandTreeView()
+    : m_model(std::make_unique<CBrandTreeModel>(static_cast<CBrandTreeNodes&>(*this))) {}
+
+CBrandTreeView::~CBrandTreeView() {
+    CMessageBus::GetInstance().Unsubscribe(this);
+    // The nodes go before the items they point to.
+    if (GetHandle()) DeleteAllItems();
+    m_model.reset();
+}
+
 bool CBrandTreeView::Create(wxWindow* parent) {
-    return wxTreeCtrl::Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                              wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT | wxBORDER_SUNKEN |
-                                  wxCLIP_CHILDREN);
+    m_style = &CSettingsDocument::GetInstance().GetSection("CurrentStyle");
+    if (!wxTreeCtrl::Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                            wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_EDIT_LABELS |
+                                wxTR_HIDE_ROOT | wxTR_SINGLE | wxBORDER_SUNKEN | wxCLIP_CHILDREN))
+        return false;
+    CMessageBus& bus = CMessageBus::GetInstance();
+    for (const char* name : kSubscriptions)
+        bus.Subscribe(this, name);
+
+    auto* images = new wxImageList(16, 16, true, 2);
+    for (const char* art : {wxART_FOLDER, wxART_NORMAL_FILE})
+        images->Add(wxArtProvider::GetBitmap(art, wxART_OTHER, wxSize(16, 16)));
+    AssignImageList(images);
+    ApplyStyle();
+
+    Bind(wxEVT_TREE_SEL_CHANGED, &CBrandTreeView::OnSelChanged, this);
+    Bind(wxEVT_TREE_ITEM_MENU, &CBrandTreeView::OnItemMenu, this);
+    Bind(wxEVT_MENU, &CBrandTreeView::OnItemCommand, this, kFirstItemCommand, kLastItemCommand);
+    Bind(wxEVT_TREE_END_LABEL_EDIT, &CBrandTreeView::OnEndLabelEdit, this);
+
+    AddRoot(wxString());
+    m_model->Build();
+    m_defaultGroup = GetItemNode(m_model->GetCategoryGroup());
+    if (const CBrandTreeItem* item = m_model->GetDefaultItem()) m_defaultNode = GetItemNode(*item);
+    return true;
+}
+
+void CBrandTreeView::SelectDefaultItem() {
+    if (m_defaultGroup.IsOk()) Expand(m_defaultGroup);
+    if (m_defaultNode.IsOk()) SelectItem(m_defaultNode);
+}
+
+void CBrandTreeView::ApplyStyle() {
+    if (!m_style) return;
+    const CFontSetting font(m_style->Get("FO_Tree", CVariant(0)).ToString());
+    SetFont(font.size > 0 ? platform::ui::MakeFont(font.face, font.size, font.bold, font.italic)
+                          : wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    SetForegroundColour(platform::ui::ColourFromRef(font.colour));
+    SetBackgroundColour(
+        platform::ui::ColourFromRef(m_style->Get("CR_Tree_Back", CVariant(0xFFFFFF)).ToInt()));
+    Refresh();
+    Update();
+}
+
+CBrandTreeItem* CBrandTreeView::GetNodeItem(const wxTreeItemId& node) const {
+    if (!node.IsOk()) return nullptr;
+    const auto* data = static_cast<const CNodeData*>(GetItemData(node));
+    return data ? data->item : nullptr;
+}
+
+wxTreeItemId CBrandTreeView::GetItemNode(const CBrandTreeItem& item) const {
+    return wxTreeItemId(item.GetNode());
+}
+
+void CBrandTreeView::AddNode(CBrandTreeItem& item, const String& label, CBTIGroup* parent) {
+    const int image = parent ? kItemImage : kGroupImage;
+    const wxTreeItemId node =
+        AppendItem(parent ? GetItemNode(*parent) : GetRootItem(), platform::ui::ToWx(label), image,
+                   image, new CNodeData(&item));
+    item.SetNode(node.GetID());
+}
+
+void CBrandTreeView::RemoveNode(CBrandTreeItem& item) {
+    const wxTreeItemId node = GetItemNode(item);
+    if (!node.IsOk()) return;
+    // The node's edit ends, and is dropped, before the node goes.
+    if (GetEditControl() && m_model->GetPendingRename() == &item) EndEditLabel(node, true);
+    if (m_dropTarget == node) m_dropTarget = wxTreeItemId();
+    if (GetSelection() == node) {
+        // Another node is selected first, so the list stops showing the item.
+        wxTreeItemId next = GetNextSibling(node);
+        if (!next.IsOk()) next = GetItemParent(node);
+        if (next.IsOk() && next != GetRootItem()) SelectItem(next);
+    }
+    Delete(node);
+    item.SetNode(nullptr);
+}
+
+void CBrandTreeView::SendGroupChanged(const CBrandTreeItem& item) {
+    const auto address = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&item));
+    CMessageBus::GetInstance().Send("BrandGroupChanged", nullptr,
+                                    CVariantMap("BTI", CVariant(address)));
+}
+
+void CBrandTreeView::OnSelChanged(wxTreeEvent&) {
+    if (const CBrandTreeItem* item = GetNodeItem(GetSelection())) SendGroupChanged(*item);
+}
+
+std::unique_ptr<wxMenu> CBrandTreeView::MakeItemMenu() const {
+    const wxTreeItemId selected = GetSelection();
+    if (!selected.IsOk() || selected == GetRootItem()) return nullptr;
+    auto menu = std::make_unique<wxMenu>();
+    std::vector<String> texts;
+    if (const CBrandTreeItem* item = GetNodeItem(selected)) item->GetMenuItems(texts);
+    for (size_t i = 0; i < texts.size(); ++i)
+        menu->Append(kFirstItemCommand + static_cast<int>(i), platform::ui::ToWx(texts[i]));
+    return menu;
+}
+
+void CBrandTreeView::OnItemMenu(wxTreeEvent&) {
+    // The menu always belongs to the selected node.
+    if (const std::unique_ptr<wxMenu> menu = MakeItemMenu()) PopupMenu(menu.get());
+}
+
+void CBrandTreeView::OnItemCommand(wxCommandEvent& event) {
+    CBrandTreeItem* item = GetNodeItem(GetSelection());
+    if (!item) return;
+    std::vector<String> texts;
+    item->GetMenuItems(texts);
+    const size_t index = static_cast<size_t>(event.GetId() - kFirstItemCommand);
+    // "削除" destroys the item during this call.
+    if (index < texts.size()) item->OnMenuCommand(texts[index]);
+}
+
+void CBrandTreeView::OnEndLabelEdit(wxTreeEvent& event) {
+    // The control never applies the text itself.
+    event.Veto();
+    CBrandTreeItem* item = m_model->GetPendingRename();
+    if (!item || GetItemNode(*item) != event.GetItem()) return;
+    String label;
+    const TreeNameCheck check =
+        m_model->EndRename(platform::ui::FromWx(event.GetLabel()), event.IsEditCancelled(), label);
+    SetItemText(event.GetItem(), platform::ui::ToWx(label));
+    if (check == TreeNameCheck::kAccepted) return;
+    const char* message = check == TreeNameCheck::kUnusable ? "使用不可能な文字が含まれています"
+                                                            : "この名前は既に使われています";
+    // Once the edit box has closed: the message, then the edit again.
+    CallAfter([this, message] {
+        platform::ui::MessageBox(this, message, "Ostrala");
+        EditPending();
+    });
+}
+
+void CBrandTreeView::EditPending() {
+    const CBrandTreeItem* item = m_model->GetPendingRename();
+    if (!item || GetEditControl()) return;
+    const wxTreeItemId node = GetItemNode(*item);
+    EnsureVisible(node);
+    EditLabel(node);
+}
+
+void CBrandTreeView::EditPendingLater() {
+    CallAfter(&CBrandTreeView::EditPending);
+}
+
+void CBrandTreeView::ShowAdded(CBrandTreeItem* item, bool expand, const char* renameMessage) {
+    if (!item) return;
+    if (expand) {
+        const wxTreeItemId parent = GetItemParent(GetItemNode(*item));
+        if (parent.IsOk()) Expand(parent);
+    }
+    CMessageBus::GetInstance().Send(renameMessage, this,
+                                    CVariantMap("Name", CVariant(m_model->GetItemName(*item))));
+}
+
+wxTreeItemId CBrandTreeView::HitNode(const wxPoint& point) const {
+    int flags = 0;
+    const wxTreeItemId node = HitTest(point, flags);
+    return (flags & wxTREE_HITTEST_ONITEM) ? node : wxTreeItemId();
+}
+
+void CBrandTreeView::DragOver(const wxPoint& point) {
+    const wxTreeItemId node = HitNode(point);
+    // Elsewhere the last drop target stays highlighted.
+    if (!CBrandTreeModel::IsDropTarget(GetNodeItem(node)) || node == m_dropTarget) return;
+    if (m_dropTarget.IsOk()) SetItemDropHighlight(m_dropTarget, false);
+    m_dropTarget = node;
+    SetItemDropHighlight(node, true);
+}
+
+void CBrandTreeView::Drop(const wxPoint& point, const CBrandList* brands) {
+    if (m_dropTarget.IsOk()) SetItemDropHighlight(m_dropTarget, false);
+    m_dropTarget = wxTreeItemId();
+    if (brands) CBrandTreeModel::DropBrands(GetNodeItem(HitNode(point)), *brands);
+}
+
+void CBrandTreeView::OnMessage(const String& name, const void*, const CVariantMap& params) {
+    if (name == "BrandsDragMouseMove") {
+        DragOver(ScreenToClient(wxGetMousePosition()));
+    } else if (name == "BrandsDragLButtonUp") {
+        const auto address = static_cast<uintptr_t>(params.Get("BrandList", CVariant()).ToUInt64());
+        Drop(ScreenToClient(wxGetMousePosition()), reinterpret_cast<const CBrandList*>(address));
+    } else if (name == "NewScreening") {
+        ShowAdded(m_model->NewScreening(), true, "RenameScreening");
+    } else if (name == "CopyScreening") {
+        ShowAdded(m_model->CopyScreening(NameParam(params)), false, "RenameScreening");
+    } else if (name == "DeleteScreening") {
+        m_model->DeleteScreening(NameParam(params));
+    } else if (name == "NewBookmark") {
+        ShowAdded(m_model->NewBookmark(), true, "RenameBookmark");
+    } else if (name == "CopyBookmark") {
+        ShowAdded(m_model->CopyBookmark(NameParam(params)), false, "RenameBookmark");
+    } else if (name == "DeleteBookmark") {
+        m_model->DeleteBookmark(NameParam(params));
+    } else if (name == "RenameScreening" || name == "RenameBookmark") {
+        const String itemName = NameParam(params);
+        CBrandTreeItem* item =
+            name == "RenameScreening"
+                ? static_cast<CBrandTreeItem*>(m_model->FindScreeningItem(itemName))
+                : m_model->FindBookmarkItem(itemName);
+        if (!item) return;
+        m_model->SetPendingRename(item);
+        EditPendingLater();
+    }
 }

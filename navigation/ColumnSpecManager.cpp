@@ -52,6 +52,7 @@ bool CColumnSpecManager::Reload() {
 }
 
 void CColumnSpecManager::Clear() {
+    ++m_generation;
     // A spec created under a removed spec's name owns that file now.
     std::vector<String> heldFiles;
     for (const auto& spec : *this)

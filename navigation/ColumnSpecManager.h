@@ -43,6 +43,8 @@ public:
     void GetAll(std::vector<CBrandColumnSpec*>& specs) const;
 
     const String& GetFolder() const { return m_folder; }
+    // Counts the Clears: a spec pointer taken before the last one is gone.
+    unsigned GetGeneration() const { return m_generation; }
 
 private:
     bool Create(const String& name, std::unique_ptr<CBrandColumnSpec> spec);
@@ -50,4 +52,5 @@ private:
 
     std::vector<std::unique_ptr<CBrandColumnSpec>> m_removed;
     String m_folder;
+    unsigned m_generation = 0;
 };

@@ -231,6 +231,14 @@ bool Exists(const std::string& path) {
     return Stat(path, st);
 }
 
+bool IsMissing(const std::string& path) {
+    const std::string native = NativePath(path);
+    if (native.empty()) return false;
+    struct stat st;
+    if (::stat(native.c_str(), &st) == 0) return false;
+    return errno == ENOENT || errno == ENOTDIR;
+}
+
 bool IsDirectory(const std::string& path) {
     struct stat st;
     return Stat(path, st) && S_ISDIR(st.st_mode);

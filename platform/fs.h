@@ -65,6 +65,9 @@ private:
 };
 
 bool Exists(const std::string& path);
+// True only when nothing is at the path (it or a folder on the way does not
+// exist); false for anything there and for a path that cannot be examined.
+bool IsMissing(const std::string& path);
 bool IsDirectory(const std::string& path);
 bool IsRegularFile(const std::string& path);
 bool IsExecutableFile(const std::string& path);

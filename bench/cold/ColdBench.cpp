@@ -13,6 +13,7 @@
 #include "platform/fs.h"
 #include "platform/process.h"
 #include "tools/samplegen/SampleData.h"
+#include "bench/MarketPass.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -50,29 +51,6 @@ void Bind(const String& data) {
     if (!CRanzel3::GetInstance().OpenDatabase(data + "/stock.mdb")) std::abort();
     pool.priceFolder = data + "/daily";
     pool.marginFolder = data + "/margin";
-}
-
-// The chart program's start-up: an empty pool, both quick files, and the
-// default cut-off date.
-void StartUp() {
-    CStockPool& pool = CStockPool::GetInstance();
-    pool.ClearAll();
-    pool.SetCutOffDate(CDate());
-    if (!pool.LoadQuickFile() || !pool.LoadQuickMarginFile()) std::abort();
-    pool.SetCutOffDate(CDate(99991231));
-}
-
-// What a ranking or screening over every brand asks of each: its record,
-// the latest figures and 320 daily bars.
-double ScreeningPass(const CBrandList& list) {
-    double sum = 0;
-    for (const CBrand& brand : list) {
-        sum += brand.GetName().size() + brand.GetLastClose() + brand.GetChangeRate() +
-               brand.GetPER() + brand.GetMarketCap() + brand.GetStopHigh();
-        ChartPtr chart = brand.GetDailyChart(320);
-        sum += chart ? chart->size() : 0;
-    }
-    return sum;
 }
 
 void Report(const char* what, double cold, const std::vector<double>& warm) {

@@ -1,8 +1,12 @@
 // Speed of the brand list's work without its window, over the generated
-// folder of 4,000 brands with the pool warm: a ranking of every stock, and
-// 40,000 list cells (4,000 brands by ten columns) valued and formatted.
+// folder of 4,000 brands with the pool warm: a ranking of every stock,
+// 40,000 list cells (4,000 brands by ten columns) valued and formatted, and
+// the list's fill for a tree item of every brand with a header sort.
 #include "../MarketBenchFolder.h"
 #include "navigation/BrandColumnSpec.h"
+#include "navigation/BrandListModel.h"
+#include "navigation/BrandTreeItem.h"
+#include "navigation/ColumnSpecManager.h"
 #include "navigation/FilterRankings.h"
 
 #include <benchmark/benchmark.h>
@@ -86,5 +90,84 @@ void BM_FormatValues(benchmark::State& state) {
     state.counters["cells"] = static_cast<double>(cells.size());
 }
 BENCHMARK(BM_FormatValues)->DenseRange(-1, 8)->Unit(benchmark::kMillisecond);
+
+// Lets every brand of the table through, pseudo-brands included.
+class EveryBrand : public CBrandFilter {
+public:
+    String GetName() const override { return "every"; }
+    bool IsMatch(const CBrand&) const override { return true; }
+};
+
+// Ten indicator columns: each reads a series and runs an indicator over it.
+const CBrandColumnSpec& TenIndicatorColumns() {
+    static CBrandColumnSpec spec = [] {
+        CBrandColumnSpec made;
+        for (const char* formula : {"MA(5)", "MA(25)", "EMA(12)", "RSI(14)", "RCI(9)",
+                                    "MACD(12,26)", "KAIRI(25)", "PSYCHO(12)", "STCK(9)", "ADX(14)"})
+            if (!made.AddColumn(formula, formula, 2, 80, 1)) std::abort();
+        return made;
+    }();
+    return spec;
+}
+
+// The manager's copy of the columns under the name, made on first use.
+CBrandColumnSpec* HeldSpec(const CBrandColumnSpec& columns, const char* name) {
+    CColumnSpecManager& specs = CColumnSpecManager::Instance();
+    if (!specs.Find(name)) {
+        auto copy = std::make_unique<CBrandColumnSpec>(columns);
+        copy->SetName(name);
+        specs.push_back(std::move(copy));
+    }
+    return specs.Find(name);
+}
+
+// The list's fill for an item of every brand with the spec's ten columns
+// held by the manager, warm.
+void ShowEveryBrand(benchmark::State& state, const CBrandColumnSpec& columns, const char* name) {
+    MarketBenchFolder::Get().Bind();
+    EveryBrand every;
+    CBrandTreeItem item(&every, HeldSpec(columns, name));
+    CBrandListModel model;
+    model.ShowTreeItem(&item, {}); // fills the pool
+    for (auto _ : state) {
+        model.ShowTreeItem(&item, {});
+        benchmark::DoNotOptimize(model.GetRowCount());
+    }
+    // A screen of rows formatted, as the virtual list asks for them.
+    size_t bytes = 0;
+    for (int position = 0; position < 40; ++position)
+        for (int column = 0; column < static_cast<int>(model.GetColumns().size()); ++column)
+            bytes += model.GetCellText(position, column).size();
+    benchmark::DoNotOptimize(bytes);
+    state.counters["rows"] = model.GetRowCount();
+    state.counters["columns"] = static_cast<double>(model.GetColumns().size() - 1);
+}
+
+void BM_ShowEveryBrandFigureColumns(benchmark::State& state) {
+    ShowEveryBrand(state, TenColumns(), "bench-figures");
+}
+BENCHMARK(BM_ShowEveryBrandFigureColumns)->Unit(benchmark::kMillisecond);
+
+void BM_ShowEveryBrandIndicatorColumns(benchmark::State& state) {
+    ShowEveryBrand(state, TenIndicatorColumns(), "bench-indicators");
+}
+BENCHMARK(BM_ShowEveryBrandIndicatorColumns)->Unit(benchmark::kMillisecond);
+
+// A header click on the list of every brand: the closes, then the names.
+void BM_HeaderSort(benchmark::State& state) {
+    MarketBenchFolder::Get().Bind();
+    EveryBrand every;
+    CBrandTreeItem item(&every, HeldSpec(TenColumns(), "bench-figures"));
+    CBrandListModel model;
+    model.ShowTreeItem(&item, {});
+    const int column = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        model.SortByColumn(column);
+        benchmark::DoNotOptimize(model.GetBrandCode(0));
+    }
+    state.counters["rows"] = model.GetRowCount();
+}
+// Column 4 is CLOSE() (numbers), 2 NAME() (texts).
+BENCHMARK(BM_HeaderSort)->Arg(4)->Arg(2)->Unit(benchmark::kMillisecond);
 
 } // namespace

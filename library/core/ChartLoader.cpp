@@ -61,8 +61,9 @@ int LoadFile(const String& path, int count, size_t recordSize, Reserve reserve, 
         return -3;
     }
     // A size beyond any real file (a folder reports one) sizes nothing.
-    if (records <= kMaxReservedRecords) reserve(static_cast<size_t>(records));
-    const long left = ReadRecordBlocks(file, recordSize, decode);
+    const size_t expected = records <= kMaxReservedRecords ? static_cast<size_t>(records) : 0;
+    if (expected > 0) reserve(expected);
+    const long left = ReadRecordBlocks(file, recordSize, decode, expected);
     std::fclose(file);
     // Bytes too few to hold a date end the file quietly; a record cut after
     // its date, or a failed read, is an error.
@@ -140,4 +141,26 @@ int CMarginLoaderFile::Load(CMargin& margin) {
             CMarginRecord entry;
             if (ReadMarginRecord(p, entry)) margin.push_back(entry);
         });
+}
+
+namespace {
+
+template <typename Series, typename Loader, typename PathOf>
+BrandFileRead LoadWhole(const String& folder, const String& code, Series& series, PathOf pathOf) {
+    series.clear();
+    String path;
+    if (!pathOf(folder, code, path)) return BrandFileRead::Unreadable;
+    if (Loader(folder, code, 0).Load(series) == 0) return BrandFileRead::Read;
+    series.clear();
+    return platform::fs::IsMissing(path) ? BrandFileRead::Missing : BrandFileRead::Unreadable;
+}
+
+} // namespace
+
+BrandFileRead LoadWholePriceFile(const String& folder, const String& code, CChart& chart) {
+    return LoadWhole<CChart, CChartLoaderFile>(folder, code, chart, PriceFilePath);
+}
+
+BrandFileRead LoadWholeMarginFile(const String& folder, const String& code, CMargin& margin) {
+    return LoadWhole<CMargin, CMarginLoaderFile>(folder, code, margin, MarginFilePath);
 }

@@ -54,6 +54,15 @@ void AppendMarginRecord(std::string& out, const CMarginRecord& entry);
 bool ReadPriceRecord(const char* p, CDayRecord& bar);
 bool ReadMarginRecord(const char* p, CMarginRecord& entry);
 
+// How a brand's whole file was read for a merge: a missing file is an empty
+// series; one that is there but cannot be read whole must stop the merge,
+// or the rewrite would replace its history by the new bars alone.
+enum class BrandFileRead { Read, Missing, Unreadable };
+// The series is emptied first. An unsafe code or an overlong path is
+// Unreadable: no file can be named for it.
+BrandFileRead LoadWholePriceFile(const String& folder, const String& code, CChart& chart);
+BrandFileRead LoadWholeMarginFile(const String& folder, const String& code, CMargin& margin);
+
 // Reads a brand's price file: "count" records from the end, or all when
 // count is 0 or less. Results: 0 read, -1 cannot open, -2 a record cut
 // short (the whole records before it are kept), -3 size or seek failed.

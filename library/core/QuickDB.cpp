@@ -238,6 +238,12 @@ int LoadObjects(const String& path, std::map<String, typename Kind::Series>& map
 template <typename Kind>
 std::string BuildFile(const std::map<String, typename Kind::Series>& map, const Header& header) {
     std::string out = EncodeHeader(Kind::kMagic, header);
+    // Sized once: growing a file of tens of megabytes step by step copies it
+    // over and over.
+    size_t records = 0;
+    for (const auto& [code, series] : map)
+        records += series.size();
+    out.reserve(out.size() + map.size() * kCodeSize + records * Kind::kRecordSize);
     for (const auto& [code, series] : map)
         PutCode(out, code);
     for (const auto& [code, series] : map) {

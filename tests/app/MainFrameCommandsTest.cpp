@@ -15,6 +15,8 @@
 #include "navigation/BrandTreeItem.h"
 #include "navigation/ColumnSpecManager.h"
 #include "navigation/BrandListView.h"
+#include "navigation/BrandTreeItem.h"
+#include "navigation/GroupFilters.h"
 
 #include <memory>
 
@@ -97,32 +99,51 @@ TEST_F(MainFrameCommandsTest, ChartAndBookmarkCommandsSendTheirMessagesFromTheFr
               1);
 }
 
-TEST_F(MainFrameCommandsTest, CsvExportWritesTheListTableAndFollowsTheLayout) {
+TEST_F(MainFrameCommandsTest, CsvExportWritesTheListRowsAndFollowsTheLayout) {
     const std::string written = m_scratch.Path() + "/list.csv";
     const std::string unwritable = m_scratch.Path() + "/no such folder/list.csv";
-    ASSERT_EQ(Run([&](CMainFrame& frame) {
-                  // The list view fills no rows yet: its table is given two here.
-                  EXPECT_FALSE(frame.IsCommandEnabled(kCmdCsvExport));
-                  auto& table = const_cast<CCsvTable&>(frame.GetListView()->GetCsvTable());
-                  table.Parse("code,name\r\n1001,A\r\n");
-                  CMessageBus::GetInstance().Send("BrandGroupChanged", nullptr);
-                  EXPECT_TRUE(frame.IsCommandEnabled(kCmdCsvExport));
-                  EXPECT_TRUE(frame.ExportCsvTo(written));
-                  EXPECT_FALSE(frame.ExportCsvTo(unwritable));
+    ASSERT_EQ(
+        Run([&](CMainFrame& frame) {
+            // An item that shows nothing leaves no column: nothing to export.
+            CFilterBookmark bookmark("b");
+            CBrandTreeItem bare(&bookmark, nullptr);
+            CVariantMap params;
+            params.Set("BTI", CVariant(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&bare))));
+            CMessageBus::GetInstance().Send("BrandGroupChanged", nullptr, params);
+            EXPECT_FALSE(frame.IsCommandEnabled(kCmdCsvExport));
 
-                  frame.SetLayout(kCmdChartOnly);
-                  EXPECT_FALSE(frame.IsCommandEnabled(kCmdCsvExport));
-                  // The update-UI rule, not only the layout change, keeps it off.
-                  frame.GetMenuBar()->Enable(ToWxId(kCmdCsvExport), true);
-                  frame.DoMenuUpdates();
-                  EXPECT_FALSE(frame.IsCommandEnabled(kCmdCsvExport));
-                  frame.SetLayout(kCmdBottomList);
-                  EXPECT_TRUE(frame.IsCommandEnabled(kCmdCsvExport));
-                  std::string data;
-                  ASSERT_TRUE(platform::fs::ReadFile(written, data));
-                  EXPECT_EQ(data, frame.GetListView()->GetCsvTable().Format());
-              }),
-              1);
+            CFilterCategory stocks(1);
+            CBrandTreeItem item(&stocks, CColumnSpecManager::Instance().Find("0"));
+            params.Set("BTI", CVariant(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&item))));
+            CMessageBus::GetInstance().Send("BrandGroupChanged", nullptr, params);
+            EXPECT_TRUE(frame.IsCommandEnabled(kCmdCsvExport));
+            EXPECT_TRUE(frame.ExportCsvTo(written));
+            EXPECT_FALSE(frame.ExportCsvTo(unwritable));
+
+            frame.SetLayout(kCmdChartOnly);
+            EXPECT_FALSE(frame.IsCommandEnabled(kCmdCsvExport));
+            // The update-UI rule, not only the layout change, keeps it off.
+            frame.GetMenuBar()->Enable(ToWxId(kCmdCsvExport), true);
+            frame.DoMenuUpdates();
+            EXPECT_FALSE(frame.IsCommandEnabled(kCmdCsvExport));
+            frame.SetLayout(kCmdBottomList);
+            EXPECT_TRUE(frame.IsCommandEnabled(kCmdCsvExport));
+
+            // The header and one line per stock, as the list shows them.
+            CCsvTable file;
+            ASSERT_TRUE(file.Load(written));
+            const CBrandListView& list = *frame.GetListView();
+            ASSERT_EQ(file.GetRows().size(), static_cast<size_t>(list.GetItemCount()) + 1);
+            ASSERT_GE(list.GetItemCount(), 1);
+            EXPECT_EQ(file.GetRows()[0][0].ToString(), "No.");
+            EXPECT_EQ(file.GetRows()[0][2].ToString(), "銘柄名");
+            EXPECT_EQ(file.GetRows()[1][0].ToString(), "1");
+            EXPECT_EQ(file.GetRows()[1][1].ToString(),
+                      platform::ui::FromWx(list.GetItemText(0, 1)));
+            EXPECT_EQ(file.GetRows()[1][2].ToString(),
+                      platform::ui::FromWx(list.GetItemText(0, 2)));
+        }),
+        1);
     EXPECT_EQ(boxes,
               (std::vector<CapturedBox>{{"リストビューをCSV出力しました", "Tessaro"},
                                         {"リストビューのCSV出力に失敗しました", "Tessaro"}}));

@@ -19,12 +19,16 @@
 class EditorFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        String error;
+        ASSERT_TRUE(WriteSampleDataFolder(Data(), Options(), &error)) << error;
+    }
+
+    virtual SampleDataOptions Options() const {
         SampleDataOptions options;
         options.brands = 6;
         options.years = 1;
         options.seed = 3;
-        String error;
-        ASSERT_TRUE(WriteSampleDataFolder(Data(), options, &error)) << error;
+        return options;
     }
 
     std::string Data() const { return scratch.File("data"); }

@@ -29,6 +29,9 @@ public:
     int lastPricesResult = 0;         // negative: every GetLastPrices call fails
     int lastPricesBatch = 50;         // codes examined per GetLastPrices call
     std::map<int, String> errorTexts; // else "error <n>"
+    int daysPerCall = 0;              // days a price or margin call covers; 0: to the year's end
+    bool stall = false;               // calls succeed without moving the cursor or the index
+    CWebPriceRecords strayLastPrices; // in every GetLastPrices answer, asked for or not
 
     // "Brand 1301", "Divide 1301", "Prices 1301 20260101", "LastPrices 0",
     // "Margin 1301 20260101", in call order.
@@ -59,18 +62,20 @@ public:
 
     // One calendar year per call, as the archive answers: the records dated
     // from the cursor to the year's end (and not after lastDate); the cursor
-    // moves to the next January 1.
+    // moves to the next January 1. With daysPerCall, that many days per call,
+    // the cursor moving to the day after them.
     int GetPrices(int& cursor, int lastDate, const String& code, CWebPriceRecords& records,
                   bool& adjust) override {
         Called("Prices " + code + " " + std::to_string(cursor));
         if (int r = Result(priceResults, code); r < 0) return r;
         records.clear();
-        const int yearEnd = std::min(lastDate, (cursor / 10000) * 10000 + 1231);
+        int next = 0;
+        const int end = Covered(cursor, lastDate, next);
         if (auto it = prices.find(code); it != prices.end())
             for (const CWebPriceRecord& p : it->second)
-                if (p.date.ToInt() >= cursor && p.date.ToInt() <= yearEnd) records.push_back(p);
+                if (p.date.ToInt() >= cursor && p.date.ToInt() <= end) records.push_back(p);
         adjust = needsAdjustment.count(code) > 0;
-        cursor = (cursor / 10000 + 1) * 10000 + 101;
+        if (!stall) cursor = next;
         return 0;
     }
 
@@ -78,8 +83,8 @@ public:
         Called("LastPrices " + std::to_string(index));
         if (lastPricesResult < 0) return lastPricesResult;
         const int end = std::min<int>(static_cast<int>(codes.size()), index + lastPricesBatch);
-        for (; index < end; ++index) {
-            const std::string code = codes[index];
+        for (int i = index; i < end; ++i) {
+            const std::string code = codes[i];
             if (auto it = lastPrices.find(code); it != lastPrices.end()) {
                 records.push_back(it->second);
             } else if (auto p = prices.find(code); p != prices.end() && !p->second.empty()) {
@@ -87,6 +92,8 @@ public:
                 records.back().code = code;
             }
         }
+        records.insert(records.end(), strayLastPrices.begin(), strayLastPrices.end());
+        if (!stall) index = end;
         return 0;
     }
 
@@ -95,11 +102,12 @@ public:
         Called("Margin " + code + " " + std::to_string(cursor));
         if (int r = Result(marginResults, code); r < 0) return r;
         records.clear();
-        const int yearEnd = std::min(lastDate, (cursor / 10000) * 10000 + 1231);
+        int next = 0;
+        const int end = Covered(cursor, lastDate, next);
         if (auto it = margins.find(code); it != margins.end())
             for (const CWebMarginRecord& m : it->second)
-                if (m.date.ToInt() >= cursor && m.date.ToInt() <= yearEnd) records.push_back(m);
-        cursor = (cursor / 10000 + 1) * 10000 + 101;
+                if (m.date.ToInt() >= cursor && m.date.ToInt() <= end) records.push_back(m);
+        if (!stall) cursor = next;
         return 0;
     }
 
@@ -154,6 +162,17 @@ private:
         int GetMargin(int&, int, const String&, CWebMarginRecords&) override { return -20000; }
         String GetErrorText(int) const override { return String(); }
     };
+
+    // The last day a call from the cursor covers; `next` is the cursor after it.
+    int Covered(int cursor, int lastDate, int& next) const {
+        if (daysPerCall <= 0) {
+            next = (cursor / 10000 + 1) * 10000 + 101;
+            return std::min(lastDate, (cursor / 10000) * 10000 + 1231);
+        }
+        next = std::min(CDate(cursor).PlusDays(daysPerCall).ToInt(),
+                        CDate(lastDate).PlusDays(1).ToInt());
+        return CDate(next).MinusDays(1).ToInt();
+    }
 
     void Called(const std::string& call) {
         calls.push_back(call);

@@ -238,6 +238,41 @@ TEST(BrandCode, OnlyShortAlphanumericCodesBecomeFileNames) {
     EXPECT_FALSE(MarginFilePath("/data/margin", "../x", path));
 }
 
+// A merge must know a missing file (start empty) from one it cannot read
+// (stop, or the rewrite would drop the file's history).
+TEST(BrandFile, WholeReadTellsMissingFromUnreadable) {
+    ScratchFolder folder;
+    folder.Write("7203.dat", PriceRecords(3));
+    folder.Write("7204.dat", PriceRecords(3).substr(0, 60)); // cut inside a record
+    ASSERT_TRUE(platform::fs::MakeDirectory(folder.File("7205.dat")));
+    std::string margins;
+    PutMargin(margins, 20240301, 1, 2);
+    folder.Write("mg7203.dat", margins);
+    folder.Write("mg7204.dat", margins + std::string(12, '\0'));
+    ASSERT_TRUE(platform::fs::MakeDirectory(folder.File("mg7205.dat")));
+    struct Case {
+        const char* code;
+        BrandFileRead read;
+        size_t bars;
+    };
+    const Case cases[] = {
+        {"7203", BrandFileRead::Read, 3},       {"9999", BrandFileRead::Missing, 0},
+        {"7204", BrandFileRead::Unreadable, 0}, {"7205", BrandFileRead::Unreadable, 0},
+        {"../x", BrandFileRead::Unreadable, 0},
+    };
+    for (const Case& c : cases) {
+        CChart chart(2); // a stale series is emptied first
+        EXPECT_EQ(LoadWholePriceFile(folder.Path(), c.code, chart), c.read) << c.code;
+        EXPECT_EQ(chart.size(), c.bars) << c.code;
+        CMargin margin(2);
+        EXPECT_EQ(LoadWholeMarginFile(folder.Path(), c.code, margin), c.read) << c.code;
+        EXPECT_EQ(margin.size(), c.bars == 0 ? 0u : 1u) << c.code;
+    }
+    // A folder on the way that does not exist is still a missing file.
+    CChart chart;
+    EXPECT_EQ(LoadWholePriceFile(folder.File("nowhere"), "7203", chart), BrandFileRead::Missing);
+}
+
 } // namespace
 
 // An empty code makes the folder text the whole path: a folder is no price

@@ -12,7 +12,7 @@ log="$scratch/cmake.log"
 cat > "$scratch/bin/cmake" <<STUB
 #!/bin/sh
 echo "\$*" >> "$log"
-case "\$*" in *"--target help"*) echo "... Tessaro"; echo "... sample_data_gen"; echo "... chart_tests";; esac
+case "\$*" in *"--target help"*) echo "... Tessaro"; echo "... Ranzel"; echo "... sample_data_gen"; echo "... chart_tests";; esac
 STUB
 printf '#!/bin/sh\nprintf "install ok installed"\n' > "$scratch/bin/dpkg-query"
 printf '#!/bin/sh\nmkdir -p "$1" && touch "$1/stock.mdb"\n' > "$scratch/tree/build/tools/samplegen/sample_data_gen"
@@ -29,5 +29,6 @@ while read -r line; do
     case "$line" in *"--target"*) ;; *) fail "a build of every target: $line" ;; esac
     case "$line" in *_tests*|*bench*) fail "a test or benchmark target: $line" ;; esac
     case "$line" in *Tessaro*sample_data_gen*) ;; *) fail "the program or the generator missing: $line" ;; esac
+    case "$line" in *Ranzel*) ;; *) fail "the database tool missing: $line" ;; esac
 done <<< "$builds"
 echo "bootstrap run builds: $builds"

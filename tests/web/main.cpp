@@ -5,18 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include "../common/WxTestMain.h"
+
 #include <cstdlib>
 
-#include <wx/app.h>
-#include <wx/init.h>
-
 namespace {
-
-class TestApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
 
 ScratchFolder* g_userFolders = nullptr;
 
@@ -27,9 +20,6 @@ std::string DownloadFolder() {
 }
 
 int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    // Listing the tests (ctest discovery at build time) needs no display.
-    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
     ScratchFolder userFolders;
     g_userFolders = &userFolders;
     // Before anything asks GLib for these folders: it keeps the first answer.
@@ -39,14 +29,5 @@ int main(int argc, char** argv) {
     ::setenv("XDG_CONFIG_HOME", userFolders.File("config").c_str(), 1);
     ::setenv("XDG_CACHE_HOME", userFolders.File("cache").c_str(), 1);
     ::setenv("XDG_DATA_HOME", userFolders.File("data").c_str(), 1);
-    ::setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 1);
-    wxApp::SetInstance(new TestApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-        std::fprintf(stderr, "wx cannot start: run the web tests under xvfb-run\n");
-        return 1;
-    }
-    const int result = RUN_ALL_TESTS();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return result;
+    return RunWxTests(argc, argv);
 }

@@ -1,8 +1,7 @@
 // The history dispatcher's routing and batching, and the market data
 // facade's archive-first rule, conversions and error texts, against the
 // local server and a fake archive.
-#include "LocalServer.h"
-#include "PageFixture.h"
+#include "SiteFixture.h"
 #include "webdata/WebHistory.h"
 #include "webdata/WebMarket.h"
 
@@ -11,24 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-CWebSites SitesOf(const LocalServer& server) {
-    CWebSites sites;
-    const String https = server.HttpsHost();
-    sites.quotePortal = sites.marketSite = sites.broker = sites.secondQuote = https;
-    sites.indexData = sites.futuresData = sites.dowData = sites.brokerFutures = https;
-    sites.quoteStocks = server.HttpHost();
-    sites.caFile = server.CaFile();
-    return sites;
-}
-
-CWebClock FixedClock(int yyyymmdd, int hour) {
-    return [=] { return LocalAt(yyyymmdd, hour); };
-}
-
-void ServeUtf8(LocalServer& server, const std::string& path, const char8_t* page) {
-    server.Serve(path, Utf8(page), "text/html; charset=utf-8");
-}
 
 const char8_t kIndexPage[] =
     u8"<tr><th>2024/12/27</th><td>40,000</td><td>40,100</td><td>39,900</td><td>40,050</td>"

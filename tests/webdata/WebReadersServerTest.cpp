@@ -1,8 +1,7 @@
 // The page readers against a real local server: the requests they send
 // (addresses, query keys, the broker's form), their cursor and index rules,
 // the code check of brand pages and the result codes.
-#include "LocalServer.h"
-#include "PageFixture.h"
+#include "SiteFixture.h"
 #include "webdata/WebExchange.h"
 #include "webdata/WebFutures.h"
 #include "webdata/WebStock.h"
@@ -14,24 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-CWebSites SitesOf(const LocalServer& server) {
-    CWebSites sites;
-    const String https = server.HttpsHost();
-    sites.quotePortal = sites.marketSite = sites.broker = sites.secondQuote = https;
-    sites.indexData = sites.futuresData = sites.dowData = sites.brokerFutures = https;
-    sites.quoteStocks = server.HttpHost();
-    sites.caFile = server.CaFile();
-    return sites;
-}
-
-CWebClock FixedClock(int yyyymmdd, int hour) {
-    return [=] { return LocalAt(yyyymmdd, hour); };
-}
-
-void ServeUtf8(LocalServer& server, const std::string& path, const char8_t* page) {
-    server.Serve(path, Utf8(page), "text/html; charset=utf-8");
-}
 
 const char8_t kBrandPage[] =
     u8"<div class=\"stockMainTabName\">東証P</div>"

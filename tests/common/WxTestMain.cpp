@@ -1,10 +1,14 @@
-// Test entry of the chart: starts wx without a main loop (under xvfb-run) and
-// runs every test on the one user-interface thread.
+// One start for the window test suites, so each suite only adds what its
+// own tests need before wx starts.
+#include "WxTestMain.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <wx/app.h>
+#include <wx/debug.h>
 #include <wx/image.h>
 #include <wx/init.h>
 
@@ -15,23 +19,24 @@ public:
     bool OnInit() override { return true; }
 };
 
-// A failed wx assertion fails the running test instead of opening a dialog.
 void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
                   const wxString& msg) {
-    ADD_FAILURE_AT(file.utf8_str(), line) << "wx assertion " << cond.utf8_str() << " in "
-                                          << func.utf8_str() << ": " << msg.utf8_str();
+    ADD_FAILURE_AT(file.utf8_str(), line)
+        << "wx check " << cond.utf8_str() << " in " << func.utf8_str() << ": " << msg.utf8_str();
 }
 
 } // namespace
 
-int main(int argc, char** argv) {
+int RunWxTests(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    // Listing the tests (ctest discovery at build time) needs no display.
     if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
     wxSetAssertHandler(FailOnAssert);
+    // The browser panes are web views: without a GPU under xvfb, WebKit
+    // must not composite.
+    ::setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
     wxApp::SetInstance(new TestApp);
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-        std::fprintf(stderr, "wx cannot start: run the chart tests under xvfb-run\n");
+        std::fprintf(stderr, "wx cannot start: run the window tests under xvfb-run\n");
         return 1;
     }
     wxInitAllImageHandlers(); // pictures of failed paints can be saved

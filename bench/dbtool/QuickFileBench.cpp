@@ -1,0 +1,113 @@
+// The price and margin quick files built by the database tool's builders from
+// 4,000 generated per-brand files (warm page cache), question and write included.
+#include "dbtool/QuickDBCreator2.h"
+#include "dbtool/QuickMarginDBCreator2.h"
+#include "tools/samplegen/SampleData.h"
+
+#include "core/PrivateBrand.h"
+#include "core/Ranzel3.h"
+#include "platform/folders.h"
+#include "platform/fs.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stdlib.h>
+
+namespace {
+
+// Runs jobs at once and says yes; counts the boxes that report a failure.
+class BenchHost : public IEditorHost {
+public:
+    int failures = 0;
+
+    int Message(const String& text, const String&, int buttons, bool) override {
+        if (buttons == platform::ui::kButtonsYesNo) return platform::ui::kAnswerYes;
+        if (text != "クイックDBを作成しました") ++failures;
+        return platform::ui::kAnswerOk;
+    }
+    int RunWorker(const String&, CWorker& worker, int mode, WorkerDialog,
+                  String* errorText) override {
+        CWorkerProgress progress;
+        worker.Run(&progress, mode);
+        if (progress.GetError().empty()) return platform::ui::kAnswerOk;
+        if (errorText) *errorText = progress.GetError();
+        return platform::ui::kAnswerCancel;
+    }
+    String ChooseCsvToSave() override { return {}; }
+    String ChooseCsvToOpen() override { return {}; }
+    void Display(TableKind, CTableEditor&) override {}
+};
+
+// 4,000 listed brands of two years, made once per run and removed at exit.
+class QuickBenchFolder {
+public:
+    static constexpr int kBrands = 4000;
+
+    static const QuickBenchFolder& Get() {
+        static QuickBenchFolder folder;
+        return folder;
+    }
+    ~QuickBenchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_root, ignored);
+    }
+
+    const String& Data() const { return m_data; }
+    const CBrandList& Listed() const { return m_listed; }
+
+private:
+    QuickBenchFolder() {
+        std::string pattern = platform::folders::TempFolder() + "tessaro-bench-XXXXXX";
+        if (!mkdtemp(pattern.data())) std::abort();
+        m_root = pattern;
+        m_data = m_root + "/data";
+        SampleDataOptions options;
+        options.brands = kBrands;
+        options.years = 2;
+        String error;
+        if (!WriteSampleDataFolder(m_data, options, &error)) {
+            std::fprintf(stderr, "sample data: %s\n", error.c_str());
+            std::abort();
+        }
+        CRanzel3 db;
+        std::vector<CBrandRecord> records;
+        if (!db.OpenDatabase(m_data + "/stock.mdb") || !db.GetAllBrands(records)) std::abort();
+        for (const CBrandRecord& record : records)
+            if (!IsPrivateCode(record.code)) m_listed.Add(record.code);
+    }
+
+    std::string m_root;
+    String m_data;
+    CBrandList m_listed;
+};
+
+template <class Builder> void RunCreate(benchmark::State& state) {
+    const QuickBenchFolder& folder = QuickBenchFolder::Get();
+    BenchHost host;
+    for (auto _ : state) {
+        Builder builder = [&] {
+            if constexpr (std::is_same_v<Builder, CQuickDBCreator2>)
+                return Builder(host, folder.Data(), 20);
+            else
+                return Builder(host, folder.Data());
+        }();
+        builder.RunCreate(folder.Listed());
+    }
+    if (host.failures) state.SkipWithError("the quick file was not created");
+    state.counters["brands"] = static_cast<double>(folder.Listed().size());
+}
+
+void BM_CreatePriceQuickFile(benchmark::State& state) {
+    RunCreate<CQuickDBCreator2>(state);
+}
+BENCHMARK(BM_CreatePriceQuickFile)->Unit(benchmark::kMillisecond);
+
+void BM_CreateMarginQuickFile(benchmark::State& state) {
+    RunCreate<CQuickMarginDBCreator2>(state);
+}
+BENCHMARK(BM_CreateMarginQuickFile)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,128 @@
+// The margin table editor: period downloads merged into the per-brand margin
+// files, deletion of entries, and the hand-offs to the display dialog, the
+// CSV transfer and the quick-file builder.
+#include "MarginEditor.h"
+
+#include <memory>
+
+#include "CsvTransfer.h"
+#include "DownloadSteps.h"
+#include "MarginSaverFile.h"
+#include "QuickMarginDBCreator2.h"
+#include "core/ChartLoader.h"
+#include "core/Margin.h"
+#include "webdata/WebMarket.h"
+
+CMarginEditor::CMarginEditor(IEditorHost& host, std::unique_ptr<CWebMarket> market)
+    : CTableEditor(host, std::move(market)) {}
+
+CMarginEditor::~CMarginEditor() = default;
+
+bool CMarginEditor::HasPeriod() const {
+    return true;
+}
+
+bool CMarginEditor::HasQuickDB() const {
+    return true;
+}
+
+bool CMarginEditor::CanSelectAllListed() const {
+    return false;
+}
+
+String CMarginEditor::GetMarginFolder() const {
+    return GetDataFolder() + "/margin";
+}
+
+void CMarginEditor::Download(const CDownloadPeriod& period, const CBrandList& brands) {
+    if (&brands != &m_brands) m_brands = brands;
+    m_period = period;
+    if (m_period.latestDayOnly) {
+        GetHost().Message(
+            "信用残データの直近日のみダウンロードはできません(期間指定をしてください)",
+            "信用残データのダウンロード", platform::ui::kButtonsOk, false);
+        return;
+    }
+    GetHost().RunWorker("", *this, 0, IEditorHost::WorkerDialog::Cancellable);
+}
+
+void CMarginEditor::Delete(const CDownloadPeriod& period, const CBrandList& brands) {
+    String text = "削除しました";
+    CMargin margin;
+    for (const CBrand& brand : brands) {
+        // A missing or unreadable file is skipped.
+        if (LoadWholeMarginFile(GetMarginFolder(), brand.Code(), margin) != BrandFileRead::Read)
+            continue;
+        if (!period.latestDayOnly)
+            margin.RemoveRange(period.from, period.to);
+        else if (!margin.empty())
+            margin.pop_back();
+        if (!margin.Save(std::make_unique<CMarginSaverFile>(GetMarginFolder(), brand.Code()))) {
+            text = WriteFailedText();
+            break;
+        }
+    }
+    GetHost().Message(text, "信用残データの削除", platform::ui::kButtonsOk, false);
+}
+
+void CMarginEditor::Display() {
+    GetHost().Display(IEditorHost::TableKind::Margin, *this);
+}
+
+void CMarginEditor::Run(CWorkerProgress* progress, int /*mode*/) {
+    const StringList codes = FileSafeCodes(m_brands);
+    CPeriodWalk walk(*progress, m_period, static_cast<int>(codes.size()));
+    if (codes.empty()) {
+        progress->SetError("ダウンロード対象銘柄がひとつも存在しません");
+        return;
+    }
+    for (const String& code : codes) {
+        CMargin entries;
+        const int result =
+            walk.WalkBrand(code, "銘柄コード%sの%sまでの信用残データをダウンロードしました",
+                           [&](int& cursor, int lastDate) {
+                               CWebMarginRecords records;
+                               const int r = GetMarket().GetMargin(cursor, lastDate, code, records);
+                               if (r >= 0) ConvertToMargin(records, entries, true);
+                               return r;
+                           });
+        if (result == CPeriodWalk::kCancelled) return;
+        if (result < 0) {
+            progress->SetError(DownloadFailedText(GetMarket().GetErrorText(result)));
+            return;
+        }
+        if (!entries.empty() && !MergeIntoFile(*progress, code, entries)) return;
+        walk.NextBrand();
+    }
+}
+
+bool CMarginEditor::MergeIntoFile(CWorkerProgress& progress, const String& code,
+                                  const CMargin& entries) {
+    CMargin stored;
+    if (LoadWholeMarginFile(GetMarginFolder(), code, stored) == BrandFileRead::Unreadable) {
+        progress.SetError(ReadFailedText(code));
+        return false;
+    }
+    stored.Merge(entries);
+    if (!stored.Save(std::make_unique<CMarginSaverFile>(GetMarginFolder(), code))) {
+        progress.SetError(WriteFailedText());
+        return false;
+    }
+    return true;
+}
+
+void CMarginEditor::ImportCsv() {
+    CCsvTransfer::ImportMargins(GetHost(), GetDataFolder());
+}
+
+void CMarginEditor::ExportCsv(const CDownloadPeriod& period, const CBrandList& brands) {
+    CCsvTransfer::ExportMargins(GetHost(), GetDataFolder(), period, brands);
+}
+
+void CMarginEditor::CreateQuickDB(const CBrandList& brands) {
+    CQuickMarginDBCreator2(GetHost(), GetDataFolder()).RunCreate(brands);
+}
+
+void CMarginEditor::AddQuickDB() {
+    CQuickMarginDBCreator2(GetHost(), GetDataFolder()).RunAdd();
+}

@@ -1,0 +1,71 @@
+// The cancellable progress dialog: 開始 runs the job (again after a failure),
+// each tick shows the bar, status and times, and the end of the job brings
+// the completion message or the job's error text.
+#include "dbtool/WorkerDlg.h"
+
+#include <wx/button.h>
+#include <wx/stattext.h>
+
+#include "core/TextUtil.h"
+#include "platform/ui.h"
+
+CWorkerDlg::CWorkerDlg(wxWindow* parent, const String& title, CWorker* worker, int mode)
+    : CJobDlg(parent, title, worker, mode, kTickMs) {
+    using platform::ui::ToWx;
+    SetClientSize(Size(220, 92));
+    AddProgressControls(At(7, 7), Size(206, 10), At(7, 22), Size(206, 10));
+    new wxStaticText(this, wxID_ANY, ToWx("経過時間："), At(7, 40), Size(40, 9));
+    m_elapsed = new wxStaticText(this, kIdElapsed, ToWx("00分00秒"), At(48, 40), Size(60, 9));
+    new wxStaticText(this, wxID_ANY, ToWx("残り時間："), At(112, 40), Size(40, 9));
+    m_remaining = new wxStaticText(this, kIdRemaining, ToWx("00分00秒"), At(153, 40), Size(60, 9));
+    m_start = new wxButton(this, kIdStart, ToWx("開始"), At(56, 66), Size(50, 16));
+    auto* abort = new wxButton(this, kIdAbort, ToWx("中止"), At(114, 66), Size(50, 16));
+    abort->SetDefault();
+    SetAffirmativeId(kIdAbort);
+    Bind(wxEVT_BUTTON, &CWorkerDlg::OnStart, this, kIdStart);
+    Bind(wxEVT_BUTTON, &CWorkerDlg::OnAbort, this, kIdAbort);
+    CentreOnParent();
+}
+
+int CWorkerDlg::DoModal() {
+    ShowModal();
+    return platform::ui::kAnswerOk;
+}
+
+void CWorkerDlg::OnStart(wxCommandEvent&) {
+    if (IsJobRunning()) return;
+    m_startTime = std::time(nullptr);
+    if (!StartJob()) {
+        platform::ui::MessageBox(this, "バックグラウンドスレッドの開始に失敗しました", kCaption);
+        return;
+    }
+    m_start->Disable();
+}
+
+void CWorkerDlg::OnTick() {
+    const long elapsed = static_cast<long>(std::time(nullptr) - m_startTime);
+    m_elapsed->SetLabel(platform::ui::ToWx(FormatDuration(static_cast<unsigned>(elapsed))));
+    CWorkerProgress& progress = GetProgress();
+    const long remaining = RemainingSeconds(elapsed, progress.current, progress.total);
+    if (remaining >= 0)
+        m_remaining->SetLabel(platform::ui::ToWx(FormatDuration(static_cast<unsigned>(remaining))));
+    if (!HasJobEnded()) return;
+    StopJob();
+    m_start->Enable();
+    const String error = progress.GetError();
+    if (!error.empty()) {
+        platform::ui::MessageBox(this, error, "");
+        return;
+    }
+    platform::ui::MessageBox(this, "ダウンロードまたは処理を完了しました", kCaption);
+    EndModal(wxID_OK);
+}
+
+void CWorkerDlg::OnAbort(wxCommandEvent&) {
+    if (IsJobRunning()) {
+        GetProgress().cancel = true;
+        StopJob();
+        platform::ui::MessageBox(this, "ダウンロードまたは処理を中断しました", kCaption);
+    }
+    EndModal(wxID_OK);
+}

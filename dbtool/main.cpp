@@ -1,0 +1,63 @@
+// Ranzel, the database tool: reads the command line, shows the main dialog
+// modally and ends with its result (1 after 終了).
+#include <wx/app.h>
+#include <wx/init.h>
+
+#include "dbtool/BrandEditor.h"
+#include "dbtool/DivideEditor.h"
+#include "dbtool/MainDlg.h"
+#include "dbtool/MarginEditor.h"
+#include "dbtool/PriceEditor.h"
+#include "dbtool/RanzelArguments.h"
+#include "webdata/WebMarket.h"
+
+namespace {
+
+class RanzelApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+// The four editors are made together at the first request and live until
+// the process ends; the host is the main dialog, which lives as long.
+CTableEditor& GetRanzelEditor(CMainDlg::Table table, IEditorHost& host) {
+    struct Editors {
+        explicit Editors(IEditorHost& host)
+            : brand(host), divide(host), price(host), margin(host) {}
+        CBrandEditor brand;
+        CDivideEditor divide;
+        CPriceEditor price;
+        CMarginEditor margin;
+    };
+    static Editors editors(host);
+    switch (table) {
+    case CMainDlg::kBrandTable:
+        return editors.brand;
+    case CMainDlg::kDivideTable:
+        return editors.divide;
+    case CMainDlg::kPriceTable:
+        return editors.price;
+    case CMainDlg::kMarginTable:
+        break;
+    }
+    return editors.margin;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const CRanzelArguments arguments = CRanzelArguments::Parse(argc, argv);
+    // The folder may look like an option to GTK: wx sees the program name only.
+    int wxArgc = 1;
+    wxApp::SetInstance(new RanzelApp);
+    if (!wxEntryStart(wxArgc, argv) || !wxTheApp->CallOnInit()) return 0;
+    int result = 0;
+    {
+        CMainDlg dialog(nullptr, arguments.dataFolder, arguments.fragmentTolerance,
+                        GetRanzelEditor);
+        result = dialog.DoModal();
+    }
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return result;
+}

@@ -1,0 +1,311 @@
+// The brand tree's groups, items and filters, and the rules of its user
+// nodes: unique names, rows of "Screening" and "Bookmark", bookmark files.
+#include "navigation/BrandTreeModel.h"
+
+#include "core/Ranzel3.h"
+#include "core/SettingsDocument.h"
+#include "navigation/ColumnSpecManager.h"
+#include "navigation/FilterRankings.h"
+#include "navigation/GroupColumnSpec.h"
+#include "navigation/GroupFilters.h"
+
+#include <algorithm>
+
+namespace {
+
+const char kScreeningTable[] = "Screening";
+const char kBookmarkTable[] = "Bookmark";
+
+struct CategoryRow {
+    int category;
+    const char* key;
+    const char* label;
+};
+
+const CategoryRow kCategories[] = {
+    {3, "Index", "指数"}, {4, "Exchange", "為替"}, {5, "Futures", "先物"},
+    {2, "ETF", "ETF"},    {6, "REIT", "REIT"},
+};
+
+struct ScreeningRow {
+    const char* condition;
+    const char* key;
+    const char* label;
+};
+
+const ScreeningRow kStockScreenings[] = {
+    {"1", "AllStock", "上場銘柄"},
+    {"HIGH() > MAXHIGH(0,-1)", "NewHigh", "新高値"},
+    {"LOW() < MINLOW(0,-1)", "NewLow", "新安値"},
+    {"HIGH() == STOPHIGH()", "StopHigh", "ストップ高"},
+    {"LOW() == STOPLOW()", "StopLow", "ストップ安"},
+};
+
+template <typename Ranking> std::unique_ptr<CBrandFilter> MakeRanking() {
+    return std::make_unique<Ranking>();
+}
+
+struct RankingRow {
+    std::unique_ptr<CBrandFilter> (*make)();
+    const char* key;
+};
+
+const RankingRow kRankings[] = {
+    {MakeRanking<CFilterRankingIncrease>, "RankingChange"},
+    {MakeRanking<CFilterRankingVolume>, "RankingVolume"},
+    {MakeRanking<CFilterRankingValue>, "RankingValue"},
+    {MakeRanking<CFilterRankingCap>, "RankingCap"},
+    {MakeRanking<CFilterRankingPER>, "RankingPER"},
+    {MakeRanking<CFilterRankingPBR>, "RankingPBR"},
+    {MakeRanking<CFilterRankingEPS>, "RankingEPS"},
+    {MakeRanking<CFilterRankingBPS>, "RankingBPS"},
+    {MakeRanking<CFilterRankingDividend>, "RankingDividend"},
+    {MakeRanking<CFilterRankingYield>, "RankingYield"},
+};
+
+CCsvTable& Table(const char* name) {
+    return CSettingsDocument::GetInstance().GetList(name);
+}
+
+String Trimmed(String text) {
+    text.TrimLeft();
+    text.TrimRight();
+    return text;
+}
+
+} // namespace
+
+CBrandTreeModel::CBrandTreeModel(CBrandTreeNodes& nodes) : m_nodes(nodes) {
+    CUserFilterManager::Instance().AddObserver(this);
+}
+
+CBrandTreeModel::~CBrandTreeModel() {
+    CUserFilterManager::Instance().RemoveObserver(this);
+}
+
+void CBrandTreeModel::Build() {
+    AddCategoryGroup();
+    AddStockGroup();
+    AddMarketBusinessGroup(m_marketGroup, "市場別", true);
+    AddMarketBusinessGroup(m_businessGroup, "業種別", false);
+    AddRankingGroup();
+    AddScreeningGroup();
+    AddBookmarkGroup();
+}
+
+void CBrandTreeModel::AddGroup(CBTIGroup& group, const char* label) {
+    m_nodes.AddNode(group, label, nullptr);
+}
+
+void CBrandTreeModel::AddItem(std::unique_ptr<CBrandTreeItem> item, const String& label,
+                              CBTIGroup& group) {
+    CBrandTreeItem& added = *item;
+    m_items.push_back(std::move(item));
+    group.AddChild(&added);
+    m_nodes.AddNode(added, label, &group);
+}
+
+CBrandFilter* CBrandTreeModel::Own(std::unique_ptr<CBrandFilter> filter) {
+    m_filters.push_back(std::move(filter));
+    return m_filters.back().get();
+}
+
+void CBrandTreeModel::AddCategoryGroup() {
+    AddGroup(m_categoryGroup, "銘柄カテゴリ");
+    for (const CategoryRow& row : kCategories) {
+        CBrandFilter* filter = Own(std::make_unique<CFilterCategory>(row.category));
+        auto item = std::make_unique<CBTIBuiltinItem>(filter, row.key);
+        if (row.category == 3) m_defaultItem = item.get();
+        AddItem(std::move(item), row.label, m_categoryGroup);
+    }
+}
+
+void CBrandTreeModel::AddStockGroup() {
+    AddGroup(m_stockGroup, "株式");
+    for (const ScreeningRow& row : kStockScreenings) {
+        CBrandFilter* filter = Own(std::make_unique<CFilterScreening>(row.condition, row.label));
+        AddItem(std::make_unique<CBTIBuiltinItem>(filter, row.key), row.label, m_stockGroup);
+    }
+}
+
+void CBrandTreeModel::AddMarketBusinessGroup(CBTIMarketBusiness& group, const char* label,
+                                             bool markets) {
+    AddGroup(group, label);
+    CGroupColumnSpec& spec =
+        markets ? CGroupColumnSpec::MarketView() : CGroupColumnSpec::BusinessView();
+    // A missing file leaves the group view without columns.
+    spec.Load(markets ? CGroupColumnSpec::MarketViewPath() : CGroupColumnSpec::BusinessViewPath());
+    group.SetGroupColumnSpec(&spec);
+
+    StringList names;
+    CRanzel3& database = CRanzel3::GetInstance();
+    if (!(markets ? database.GetMarkets(names) : database.GetBusinesses(names))) return;
+    CBrandColumnSpec* stored = group.FindStoredColumnSpec();
+    for (const String& name : names) {
+        if (name.empty()) continue;
+        CBrandFilter* filter = markets ? Own(std::make_unique<CFilterMarket>(name))
+                                       : Own(std::make_unique<CFilterBusiness>(name));
+        AddItem(std::make_unique<CBrandTreeItem>(filter, stored), name, group);
+    }
+}
+
+void CBrandTreeModel::AddRankingGroup() {
+    AddGroup(m_rankingGroup, "株式ランキング");
+    for (const RankingRow& row : kRankings) {
+        CBrandFilter* filter = Own(row.make());
+        AddItem(std::make_unique<CBTIBuiltinItem>(filter, row.key), filter->GetName(),
+                m_rankingGroup);
+    }
+}
+
+void CBrandTreeModel::AddScreeningGroup() {
+    AddGroup(m_screeningGroup, "株式スクリーニング");
+    for (const String& name : ReadTreeItemNames(kScreeningTable, 3))
+        AddItem(std::make_unique<CBTIScreeningItem>(name), name, m_screeningGroup);
+}
+
+void CBrandTreeModel::AddBookmarkGroup() {
+    AddGroup(m_bookmarkGroup, "お気に入り");
+    for (const String& name : ReadTreeItemNames(kBookmarkTable, 2))
+        AddItem(std::make_unique<CBTIBookmarkItem>(name), name, m_bookmarkGroup);
+}
+
+CBTIScreeningItem* CBrandTreeModel::FindScreeningItem(const String& name) const {
+    for (const auto& item : m_items)
+        if (auto* screening = dynamic_cast<CBTIScreeningItem*>(item.get());
+            screening && screening->GetName() == name)
+            return screening;
+    return nullptr;
+}
+
+CBTIBookmarkItem* CBrandTreeModel::FindBookmarkItem(const String& name) const {
+    for (const auto& item : m_items)
+        if (auto* bookmark = dynamic_cast<CBTIBookmarkItem*>(item.get());
+            bookmark && bookmark->GetName() == name)
+            return bookmark;
+    return nullptr;
+}
+
+CBTIScreeningItem* CBrandTreeModel::NewScreening() {
+    const String name = MakeUniqueTreeName(kScreeningTable, "新規スクリーニング", false);
+    auto item = std::make_unique<CBTIScreeningItem>(name);
+    CBTIScreeningItem* added = item.get();
+    AddItem(std::move(item), name, m_screeningGroup);
+    Table(kScreeningTable).AddRow(CVariant(name), 3);
+    return added;
+}
+
+CBTIScreeningItem* CBrandTreeModel::CopyScreening(const String& source) {
+    if (!FindScreeningItem(source)) return nullptr;
+    const String name = MakeUniqueTreeName(kScreeningTable, source, false);
+    auto item = std::make_unique<CBTIScreeningItem>(name, source);
+    CBTIScreeningItem* added = item.get();
+    AddItem(std::move(item), name, m_screeningGroup);
+    Table(kScreeningTable).CopyRow(CVariant(name), CVariant(source));
+    return added;
+}
+
+bool CBrandTreeModel::DeleteScreening(const String& name) {
+    CBTIScreeningItem* item = FindScreeningItem(name);
+    if (item) DestroyItem(*item, m_screeningGroup);
+    Table(kScreeningTable).DeleteRows(CVariant(name));
+    return item != nullptr;
+}
+
+CBTIBookmarkItem* CBrandTreeModel::NewBookmark() {
+    const String name = MakeUniqueTreeName(kBookmarkTable, "新規お気に入り", false);
+    auto item = std::make_unique<CBTIBookmarkItem>(name);
+    std::vector<CBrandColumnSpec*> specs;
+    CColumnSpecManager::Instance().GetAll(specs);
+    CCsvTable& table = Table(kBookmarkTable);
+    table.AddRow(CVariant(name), 2);
+    // With its row in place the item writes the spec's name into it.
+    if (!specs.empty()) item->SetColumnSpec(specs.front());
+    CBTIBookmarkItem* added = item.get();
+    AddItem(std::move(item), name, m_bookmarkGroup);
+    added->SaveList();
+    return added;
+}
+
+CBTIBookmarkItem* CBrandTreeModel::CopyBookmark(const String& source) {
+    if (!FindBookmarkItem(source)) return nullptr;
+    // The copy writes its own file: it must not take over another one.
+    const String name = MakeUniqueTreeName(kBookmarkTable, source, true);
+    auto item = std::make_unique<CBTIBookmarkItem>(name, source);
+    CBTIBookmarkItem* added = item.get();
+    AddItem(std::move(item), name, m_bookmarkGroup);
+    Table(kBookmarkTable).CopyRow(CVariant(name), CVariant(source));
+    added->SaveList();
+    return added;
+}
+
+bool CBrandTreeModel::DeleteBookmark(const String& name) {
+    CBTIBookmarkItem* item = FindBookmarkItem(name);
+    CFilterBookmark* bookmark = item ? item->GetBookmark() : nullptr;
+    if (item) DestroyItem(*item, m_bookmarkGroup);
+    Table(kBookmarkTable).DeleteRows(CVariant(name));
+    if (bookmark) {
+        bookmark->DeleteFile();
+        // Every item using it as its filter forgets it (OnFilterRemoving).
+        CUserFilterManager::Instance().Remove(bookmark);
+    }
+    return item != nullptr;
+}
+
+void CBrandTreeModel::DestroyItem(CBrandTreeItem& item, CBTIGroup& group) {
+    group.RemoveChild(&item);
+    m_nodes.RemoveNode(item);
+    if (m_pendingRename == &item) m_pendingRename = nullptr;
+    std::erase_if(m_items, [&item](const auto& owned) { return owned.get() == &item; });
+}
+
+void CBrandTreeModel::SetPendingRename(CBrandTreeItem* item) {
+    m_pendingRename = item;
+}
+
+TreeNameCheck CBrandTreeModel::EndRename(const String& text, bool cancelled, String& label) {
+    CBrandTreeItem* item = m_pendingRename;
+    if (!item) return TreeNameCheck::kAccepted;
+    if (cancelled) {
+        label = GetItemName(*item);
+        m_pendingRename = nullptr;
+        return TreeNameCheck::kAccepted;
+    }
+    label = Trimmed(text);
+    const TreeNameCheck check = CheckTreeName(*item, label);
+    if (check != TreeNameCheck::kAccepted) return check;
+    if (auto* screening = dynamic_cast<CBTIScreeningItem*>(item)) {
+        screening->Rename(label);
+    } else if (auto* bookmark = dynamic_cast<CBTIBookmarkItem*>(item)) {
+        bookmark->Rename(label);
+    }
+    m_pendingRename = nullptr;
+    return TreeNameCheck::kAccepted;
+}
+
+bool CBrandTreeModel::IsDropTarget(const CBrandTreeItem* item) {
+    return dynamic_cast<const CBTIBookmarkItem*>(item) != nullptr;
+}
+
+bool CBrandTreeModel::DropBrands(CBrandTreeItem* target, const CBrandList& brands) {
+    auto* item = dynamic_cast<CBTIBookmarkItem*>(target);
+    CFilterBookmark* bookmark = item ? item->GetBookmark() : nullptr;
+    if (!bookmark) return false;
+    bookmark->Append(brands);
+    // A failed write is not reported; the brands stay in the bookmark.
+    bookmark->Save();
+    return true;
+}
+
+String CBrandTreeModel::GetItemName(const CBrandTreeItem& item) {
+    if (const auto* screening = dynamic_cast<const CBTIScreeningItem*>(&item))
+        return screening->GetName();
+    if (const auto* bookmark = dynamic_cast<const CBTIBookmarkItem*>(&item))
+        return bookmark->GetName();
+    return String();
+}
+
+void CBrandTreeModel::OnFilterRemoving(const CBrandFilter* filter) {
+    for (const auto& item : m_items)
+        item->ForgetFilter(filter);
+}

@@ -1,0 +1,114 @@
+// CBrandTreeModel: what the brand tree holds and does apart from its window:
+// the seven groups with their items and built-in filters, the user's
+// screening and bookmark nodes with their rows and files, renames and drops.
+#pragma once
+
+#include "core/BrandList.h"
+#include "navigation/BrandTreeItem.h"
+#include "navigation/UserFilterManager.h"
+
+#include <memory>
+#include <vector>
+
+// What the model asks of the control that shows its nodes.
+class CBrandTreeNodes {
+public:
+    virtual ~CBrandTreeNodes() = default;
+    // Appends the item's node as the last child of the parent's node (as a
+    // top-level node for null) and stores the node in the item.
+    virtual void AddNode(CBrandTreeItem& item, const String& label, CBTIGroup* parent) = 0;
+    // Takes the item's node away while the item still exists.
+    virtual void RemoveNode(CBrandTreeItem& item) = 0;
+};
+
+class CBrandTreeModel : public CUserFilterObserver {
+public:
+    // Watches the user filter manager from here on.
+    explicit CBrandTreeModel(CBrandTreeNodes& nodes);
+    CBrandTreeModel(const CBrandTreeModel&) = delete;
+    CBrandTreeModel& operator=(const CBrandTreeModel&) = delete;
+    ~CBrandTreeModel() override;
+
+    // Appends the groups "銘柄カテゴリ", "株式", "市場別", "業種別",
+    // "株式ランキング", "株式スクリーニング" and "お気に入り" with their nodes.
+    // The market and business nodes come from the stock database.
+    void Build();
+
+    // The group "銘柄カテゴリ" and its item "指数", which are shown first.
+    CBTIGroup& GetCategoryGroup() { return m_categoryGroup; }
+    CBrandTreeItem* GetDefaultItem() const { return m_defaultItem; }
+    CBTIScreeningGroup& GetScreeningGroup() { return m_screeningGroup; }
+    CBTIBookmarkGroup& GetBookmarkGroup() { return m_bookmarkGroup; }
+
+    CBTIScreeningItem* FindScreeningItem(const String& name) const;
+    CBTIBookmarkItem* FindBookmarkItem(const String& name) const;
+
+    // "新規スクリーニング", or the first of "新規スクリーニング(2)", ... that
+    // table "Screening" does not hold: its node and an empty row of three.
+    CBTIScreeningItem* NewScreening();
+    // A copy named after the source with the source's filter, spec and row;
+    // null when there is no such screening item.
+    CBTIScreeningItem* CopyScreening(const String& source);
+    // The item and its node go (false when there is none), the rows of the
+    // name always; the screening filter and its file stay.
+    bool DeleteScreening(const String& name);
+
+    // "新規お気に入り" or the first free "新規お気に入り(n)": the bookmark of
+    // that name (an orphaned file's brands are taken over), the first column
+    // spec, its row of two and its file.
+    CBTIBookmarkItem* NewBookmark();
+    // A copy with its own brands and file, named after the source and never
+    // after an existing file; null when there is no such bookmark item.
+    CBTIBookmarkItem* CopyBookmark(const String& source);
+    // The item, its node, its rows, its file and its bookmark go; every item
+    // that used the bookmark as its filter forgets it first.
+    bool DeleteBookmark(const String& name);
+
+    // The item whose node is being renamed in place; null when none. Only
+    // screening and bookmark items can be pending.
+    CBrandTreeItem* GetPendingRename() const { return m_pendingRename; }
+    void SetPendingRename(CBrandTreeItem* item);
+    // The end of an in-place edit of the pending item: a cancelled edit keeps
+    // the old name; the typed text, trimmed, is refused (the rename stays
+    // pending) or becomes the name of the item, its row and bookmark file.
+    // `label` is what the node should show: the rejected text or the name.
+    TreeNameCheck EndRename(const String& text, bool cancelled, String& label);
+
+    // Only bookmark nodes take dropped brands.
+    static bool IsDropTarget(const CBrandTreeItem* item);
+    // Appends the brands to the target's bookmark (duplicates dropped) and
+    // writes its file; false when the target takes no drop.
+    static bool DropBrands(CBrandTreeItem* target, const CBrandList& brands);
+
+    // The name of a screening or bookmark item; empty for other items.
+    static String GetItemName(const CBrandTreeItem& item);
+
+    void OnFilterRemoving(const CBrandFilter* filter) override;
+
+private:
+    void AddItem(std::unique_ptr<CBrandTreeItem> item, const String& label, CBTIGroup& group);
+    void AddGroup(CBTIGroup& group, const char* label);
+    CBrandFilter* Own(std::unique_ptr<CBrandFilter> filter);
+    // The item leaves its group, its node and the owned items.
+    void DestroyItem(CBrandTreeItem& item, CBTIGroup& group);
+
+    void AddCategoryGroup();
+    void AddStockGroup();
+    void AddMarketBusinessGroup(CBTIMarketBusiness& group, const char* label, bool markets);
+    void AddRankingGroup();
+    void AddScreeningGroup();
+    void AddBookmarkGroup();
+
+    CBrandTreeNodes& m_nodes;
+    std::vector<std::unique_ptr<CBrandTreeItem>> m_items;
+    std::vector<std::unique_ptr<CBrandFilter>> m_filters;
+    CBTIGroup m_categoryGroup;
+    CBTIGroup m_stockGroup;
+    CBTIMarketBusiness m_marketGroup{"Market"};
+    CBTIMarketBusiness m_businessGroup{"Business"};
+    CBTIGroup m_rankingGroup;
+    CBTIScreeningGroup m_screeningGroup;
+    CBTIBookmarkGroup m_bookmarkGroup;
+    CBrandTreeItem* m_defaultItem = nullptr;
+    CBrandTreeItem* m_pendingRename = nullptr;
+};

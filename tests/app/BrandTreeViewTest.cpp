@@ -1,0 +1,301 @@
+// The brand tree in the running main frame: its groups and default node,
+// the selection message, in-place renames with their refusals, the items'
+// menus copying and deleting bookmarks, and brand rows dropped on the tree.
+#include "StartupFixture.h"
+
+#include "navigation/BrandTreeView.h"
+
+#include <memory>
+
+#include <wx/textctrl.h>
+
+namespace {
+
+struct GroupChanges : CMessageListener {
+    GroupChanges() { CMessageBus::GetInstance().Subscribe(this, "BrandGroupChanged"); }
+    ~GroupChanges() override { CMessageBus::GetInstance().Unsubscribe(this); }
+    void OnMessage(const String&, const void* sender, const CVariantMap& params) override {
+        senders.push_back(sender);
+        items.push_back(params.Get("BTI").ToUInt64());
+    }
+    std::vector<const void*> senders;
+    std::vector<uint64_t> items;
+};
+
+uint64_t Address(const void* item) {
+    return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(item));
+}
+
+String Label(const wxTreeCtrl& tree, const wxTreeItemId& node) {
+    return platform::ui::FromWx(tree.GetItemText(node));
+}
+
+std::vector<String> ChildLabels(const wxTreeCtrl& tree, const wxTreeItemId& parent) {
+    std::vector<String> labels;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId node = tree.GetFirstChild(parent, cookie); node.IsOk();
+         node = tree.GetNextChild(parent, cookie))
+        labels.push_back(Label(tree, node));
+    return labels;
+}
+
+// The child of the parent (the hidden root for none) with the label.
+wxTreeItemId Child(const wxTreeCtrl& tree, const String& label,
+                   wxTreeItemId parent = wxTreeItemId()) {
+    if (!parent.IsOk()) parent = tree.GetRootItem();
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId node = tree.GetFirstChild(parent, cookie); node.IsOk();
+         node = tree.GetNextChild(parent, cookie))
+        if (Label(tree, node) == label) return node;
+    return wxTreeItemId();
+}
+
+wxTreeItemId Bookmark(const wxTreeCtrl& tree, const String& label) {
+    return Child(tree, label, Child(tree, "お気に入り"));
+}
+
+// A key typed into the in-place edit box, as GTK delivers it.
+void TypeKey(wxTextCtrl& edit, int key) {
+    wxKeyEvent event(wxEVT_CHAR);
+    event.m_keyCode = key;
+    event.SetEventObject(&edit);
+    edit.GetEventHandler()->ProcessEvent(event);
+}
+
+bool Editing(CMainFrame& frame, const char* text) {
+    const wxTextCtrl* edit = frame.GetTreeView()->GetEditControl();
+    return edit && platform::ui::FromWx(edit->GetValue()) == text;
+}
+
+// Chooses the entry of the selected node's popup menu with the text.
+void ChooseMenuEntry(CBrandTreeView& tree, const char* text) {
+    const std::unique_ptr<wxMenu> menu = tree.MakeItemMenu();
+    ASSERT_TRUE(menu);
+    const int id = menu->FindItem(platform::ui::ToWx(text));
+    ASSERT_NE(id, wxNOT_FOUND) << text;
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetEventObject(&tree);
+    tree.ProcessWindowEvent(event);
+}
+
+class BrandTreeViewTest : public StartupFixture {
+protected:
+    void SetUp() override {
+        StartupFixture::SetUp();
+        MakeData();
+        WriteTool("Quillet", 0);
+        // The default profile's bookmark and one screening of its filter.
+        CCsvTable& bookmarks = settings.GetList("Bookmark");
+        bookmarks.AddRow(CVariant("お気に入り"), 2);
+        bookmarks.SetCell(CVariant("お気に入り"), 1, CVariant("0"));
+        CCsvTable& screenings = settings.GetList("Screening");
+        screenings.AddRow(CVariant("GC"), 3);
+        screenings.SetCell(CVariant("GC"), 1, CVariant("ゴールデンクロス(5日・25日)"));
+    }
+    std::string ProfileFile(const std::string& name) const {
+        return userFolder + "/profile/" + name;
+    }
+    std::string ReadProfileFile(const std::string& name) const {
+        std::string data;
+        platform::fs::ReadFile(ProfileFile(name), data);
+        return data;
+    }
+    bool HasProfileFile(const std::string& name) const {
+        return platform::fs::Exists(ProfileFile(name));
+    }
+    static CCsvTable& Table(const char* name) {
+        return CSettingsDocument::GetInstance().GetList(name);
+    }
+};
+
+TEST_F(BrandTreeViewTest, FillsTheLeftPaneAndSelectsTheIndexNode) {
+    GroupChanges changes;
+    ASSERT_EQ(Run([&](CMainFrame& frame) {
+                  CBrandTreeView& tree = *frame.GetTreeView();
+                  EXPECT_TRUE(tree.IsShown());
+                  EXPECT_GT(tree.GetClientSize().y, 300);
+                  EXPECT_EQ(
+                      ChildLabels(tree, tree.GetRootItem()),
+                      (std::vector<String>{"銘柄カテゴリ", "株式", "市場別", "業種別",
+                                           "株式ランキング", "株式スクリーニング", "お気に入り"}));
+                  EXPECT_TRUE(tree.IsExpanded(Child(tree, "銘柄カテゴリ")));
+                  const wxTreeItemId index = Child(tree, "指数", Child(tree, "銘柄カテゴリ"));
+                  ASSERT_TRUE(index.IsOk());
+                  EXPECT_EQ(tree.GetSelection(), index);
+                  // The start's own selection told the list which node to show.
+                  ASSERT_FALSE(changes.items.empty());
+                  EXPECT_EQ(changes.items.front(), Address(tree.GetNodeItem(index)));
+                  EXPECT_EQ(changes.senders.front(), nullptr);
+
+                  StringList markets;
+                  ASSERT_TRUE(CRanzel3::GetInstance().GetMarkets(markets));
+                  std::erase(markets, String());
+                  EXPECT_EQ(ChildLabels(tree, Child(tree, "市場別")),
+                            std::vector<String>(markets.begin(), markets.end()));
+                  EXPECT_EQ(ChildLabels(tree, Child(tree, "株式スクリーニング")),
+                            std::vector<String>{"GC"});
+                  EXPECT_EQ(ChildLabels(tree, Child(tree, "お気に入り")),
+                            std::vector<String>{"お気に入り"});
+
+                  // Selecting a market node tells the bus its item.
+                  const wxTreeItemId market = Child(tree, markets.front(), Child(tree, "市場別"));
+                  changes.items.clear();
+                  tree.SelectItem(market);
+                  ASSERT_EQ(changes.items.size(), 1u);
+                  EXPECT_EQ(changes.items[0], Address(tree.GetNodeItem(market)));
+                  // Its item has no menu texts: an empty popup.
+                  EXPECT_EQ(tree.MakeItemMenu()->GetMenuItemCount(), 0u);
+              }),
+              1);
+}
+
+// The edits open after the command or message handler has returned: the
+// tests run what was left for later (wxTheApp->ProcessPendingEvents) in the
+// same step, so no focus change of the display can close an edit between steps.
+TEST_F(BrandTreeViewTest, NewBookmarkIsRenamedInPlaceAndARefusedNameIsEditedAgain) {
+    ASSERT_EQ(Run([this](CMainFrame& frame) {
+                  CBrandTreeView& tree = *frame.GetTreeView();
+                  ClickMenuItem(frame, kCmdNewBookmark);
+                  EXPECT_EQ(tree.GetEditControl(), nullptr);
+                  wxTheApp->ProcessPendingEvents();
+                  ASSERT_TRUE(Editing(frame, "新規お気に入り"));
+                  EXPECT_TRUE(tree.IsExpanded(Child(tree, "お気に入り")));
+                  EXPECT_TRUE(HasProfileFile("新規お気に入り.qf3"));
+                  tree.GetEditControl()->SetValue(platform::ui::ToWx(" 株 A\t"));
+                  TypeKey(*tree.GetEditControl(), WXK_RETURN);
+                  EXPECT_EQ(ChildLabels(tree, Child(tree, "お気に入り")),
+                            (std::vector<String>{"お気に入り", "株 A"}));
+                  EXPECT_TRUE(Table("Bookmark").HasRow(CVariant("株 A")));
+                  EXPECT_TRUE(HasProfileFile("株 A.qf3"));
+                  EXPECT_FALSE(HasProfileFile("新規お気に入り.qf3"));
+
+                  CMessageBus::GetInstance().Send("NewBookmark", &frame);
+                  wxTheApp->ProcessPendingEvents();
+                  ASSERT_TRUE(Editing(frame, "新規お気に入り"));
+                  tree.GetEditControl()->SetValue(platform::ui::ToWx("株 A"));
+                  TypeKey(*tree.GetEditControl(), WXK_RETURN);
+                  // Refused: once the edit has closed the message, then the
+                  // edit again on the rejected text.
+                  EXPECT_EQ(tree.GetEditControl(), nullptr);
+                  EXPECT_TRUE(boxes.empty());
+                  wxTheApp->ProcessPendingEvents();
+                  EXPECT_EQ(boxes, (std::vector<CapturedBox>{
+                                       {"この名前は既に使われています", "Ostrala"}}));
+                  ASSERT_TRUE(Editing(frame, "株 A"));
+                  // Escape keeps the proposed name.
+                  TypeKey(*tree.GetEditControl(), WXK_ESCAPE);
+                  EXPECT_EQ(ChildLabels(tree, Child(tree, "お気に入り")),
+                            (std::vector<String>{"お気に入り", "株 A", "新規お気に入り"}));
+                  EXPECT_EQ(tree.GetModel().GetPendingRename(), nullptr);
+                  EXPECT_EQ(ReadProfileFile("株 A.qf3"), "");
+              }),
+              1);
+    // The rows are written with the settings at exit.
+    CSettingsDocument written;
+    ASSERT_TRUE(written.Load(userFolder + "/Tessaro.ini"));
+    EXPECT_TRUE(written.GetList("Bookmark").HasRow(CVariant("株 A")));
+    EXPECT_TRUE(written.GetList("Bookmark").HasRow(CVariant("新規お気に入り")));
+}
+
+TEST_F(BrandTreeViewTest, MenuCopiesAndDeletesTheSelectedBookmark) {
+    GroupChanges changes;
+    ASSERT_EQ(Run([this, &changes](CMainFrame& frame) {
+                  CBrandTreeView& tree = *frame.GetTreeView();
+                  tree.SelectItem(Bookmark(tree, "お気に入り"));
+                  CBrandList brands;
+                  brands.Add("1301");
+                  CBrandTreeModel::DropBrands(tree.GetNodeItem(tree.GetSelection()), brands);
+                  ChooseMenuEntry(tree, "コピーの作成");
+                  wxTheApp->ProcessPendingEvents();
+                  ASSERT_TRUE(Editing(frame, "お気に入り(2)"));
+                  // The copy has the source's brands in its own file.
+                  EXPECT_EQ(ReadProfileFile("お気に入り(2).qf3"), "1301\r\n");
+                  // Accepting the proposed name unchanged keeps it.
+                  TypeKey(*tree.GetEditControl(), WXK_RETURN);
+                  wxTheApp->ProcessPendingEvents();
+                  EXPECT_TRUE(boxes.empty());
+                  EXPECT_EQ(tree.GetModel().GetPendingRename(), nullptr);
+
+                  tree.SelectItem(Bookmark(tree, "お気に入り(2)"));
+                  changes.items.clear();
+                  ChooseMenuEntry(tree, "削除");
+                  // Another node was selected and shown before the item went.
+                  const wxTreeItemId group = Child(tree, "お気に入り");
+                  EXPECT_EQ(tree.GetSelection(), group);
+                  EXPECT_EQ(changes.items, std::vector<uint64_t>{Address(tree.GetNodeItem(group))});
+                  EXPECT_EQ(ChildLabels(tree, group), std::vector<String>{"お気に入り"});
+                  EXPECT_FALSE(HasProfileFile("お気に入り(2).qf3"));
+                  EXPECT_FALSE(Table("Bookmark").HasRow(CVariant("お気に入り(2)")));
+                  EXPECT_EQ(CUserFilterManager::Instance().FindBookmark("お気に入り(2)"), nullptr);
+                  EXPECT_EQ(ReadProfileFile("お気に入り.qf3"), "1301\r\n");
+              }),
+              1);
+}
+
+TEST_F(BrandTreeViewTest, DeletingANodeUnderEditEndsTheEditFirst) {
+    ASSERT_EQ(Run([this](CMainFrame& frame) {
+                  CBrandTreeView& tree = *frame.GetTreeView();
+                  CMessageBus& bus = CMessageBus::GetInstance();
+                  bus.Send("NewScreening", &frame);
+                  wxTheApp->ProcessPendingEvents();
+                  ASSERT_TRUE(Editing(frame, "新規スクリーニング"));
+                  tree.GetEditControl()->SetValue(platform::ui::ToWx("typed"));
+                  bus.Send("DeleteScreening", &frame,
+                           CVariantMap("Name", CVariant("新規スクリーニング")));
+                  EXPECT_EQ(tree.GetEditControl(), nullptr);
+                  EXPECT_EQ(tree.GetModel().GetPendingRename(), nullptr);
+                  EXPECT_EQ(ChildLabels(tree, Child(tree, "株式スクリーニング")),
+                            std::vector<String>{"GC"});
+                  EXPECT_FALSE(Table("Screening").HasRow(CVariant("新規スクリーニング")));
+                  // A rename asked for a node that went meanwhile opens nothing.
+                  bus.Send("CopyScreening", &frame, CVariantMap("Name", CVariant("GC")));
+                  bus.Send("DeleteScreening", &frame, CVariantMap("Name", CVariant("GC(2)")));
+                  wxTheApp->ProcessPendingEvents();
+                  EXPECT_EQ(tree.GetEditControl(), nullptr);
+                  EXPECT_TRUE(boxes.empty());
+              }),
+              1);
+}
+
+TEST_F(BrandTreeViewTest, RowsDroppedOnABookmarkAreAddedAndSaved) {
+    ASSERT_EQ(Run([this](CMainFrame& frame) {
+                  CBrandTreeView& tree = *frame.GetTreeView();
+                  const wxTreeItemId bookmark = Bookmark(tree, "お気に入り");
+                  const wxTreeItemId ranking =
+                      Child(tree, "PERランキング", Child(tree, "株式ランキング"));
+                  tree.Expand(Child(tree, "お気に入り"));
+                  tree.Expand(Child(tree, "株式ランキング"));
+                  tree.EnsureVisible(bookmark);
+                  wxRect onBookmark;
+                  wxRect onRanking;
+                  ASSERT_TRUE(tree.GetBoundingRect(bookmark, onBookmark, true));
+                  tree.EnsureVisible(ranking);
+                  ASSERT_TRUE(tree.GetBoundingRect(ranking, onRanking, true));
+                  CBrandList rows;
+                  rows.Add("1301");
+                  rows.Add("1332");
+                  const CVariantMap params("BrandList", CVariant(static_cast<uint64_t>(
+                                                            reinterpret_cast<uintptr_t>(&rows))));
+                  CMessageBus& bus = CMessageBus::GetInstance();
+
+                  // A drop on a ranking node adds nothing anywhere.
+                  tree.WarpPointer(onRanking.GetX() + 4, onRanking.GetY() + 4);
+                  bus.Send("BrandsDragMouseMove", frame.GetListView());
+                  bus.Send("BrandsDragLButtonUp", frame.GetListView(), params);
+                  EXPECT_EQ(ReadProfileFile("お気に入り.qf3"), "");
+
+                  // The cursor over the bookmark decides the target.
+                  tree.EnsureVisible(bookmark);
+                  ASSERT_TRUE(tree.GetBoundingRect(bookmark, onBookmark, true));
+                  tree.WarpPointer(onBookmark.GetX() + 4, onBookmark.GetY() + 4);
+                  bus.Send("BrandsDragMouseMove", frame.GetListView());
+                  bus.Send("BrandsDragLButtonUp", frame.GetListView(), params);
+                  EXPECT_EQ(ReadProfileFile("お気に入り.qf3"), "1301\r\n1332\r\n");
+                  // Again: duplicates are dropped.
+                  bus.Send("BrandsDragLButtonUp", frame.GetListView(), params);
+                  EXPECT_EQ(ReadProfileFile("お気に入り.qf3"), "1301\r\n1332\r\n");
+              }),
+              1);
+}
+
+} // namespace

@@ -1,0 +1,355 @@
+// The brand tree's model over a scratch profile and a generated stock
+// database: the groups it builds, and what making, copying, renaming,
+// deleting and dropping do to the nodes, the rows and the bookmark files.
+#include "../library/ScratchFolder.h"
+#include "core/Ranzel3.h"
+#include "core/SettingsDocument.h"
+#include "navigation/BrandTreeModel.h"
+#include "navigation/ColumnSpecManager.h"
+#include "navigation/UserFilterManager.h"
+#include "tools/samplegen/SampleData.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <map>
+
+namespace {
+
+// The nodes as the model asks for them: labels by parent, in order.
+class FakeNodes : public CBrandTreeNodes {
+public:
+    void AddNode(CBrandTreeItem& item, const String& label, CBTIGroup* parent) override {
+        item.SetNode(&item);
+        labels[&item] = label;
+        children[parent].push_back(&item);
+    }
+    void RemoveNode(CBrandTreeItem& item) override {
+        for (auto& [parent, list] : children)
+            std::erase(list, &item);
+        labels.erase(&item);
+        item.SetNode(nullptr);
+    }
+    std::vector<String> Labels(CBTIGroup* parent) const {
+        std::vector<String> result;
+        if (auto it = children.find(parent); it != children.end())
+            for (const CBrandTreeItem* item : it->second)
+                result.push_back(labels.at(item));
+        return result;
+    }
+    // The group of the top-level node with the label.
+    CBTIGroup* Group(const String& label) const {
+        for (CBrandTreeItem* item : children.at(nullptr))
+            if (labels.at(item) == label) return dynamic_cast<CBTIGroup*>(item);
+        return nullptr;
+    }
+
+    std::map<const CBrandTreeItem*, String> labels;
+    std::map<const CBTIGroup*, std::vector<CBrandTreeItem*>> children;
+};
+
+class BrandTreeModelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_profile.Write("0.qf5", "<Columns>\r\n");
+        m_profile.Write("wide.qf5", "<Columns>\r\n");
+        m_profile.Write("s.qf4", "[Config]\r\nName,安い\r\nCondExpr,PER() < 10\r\n");
+        m_profile.Write("mark.qf3", "7203\r\n1301\r\n");
+        m_profile.Write("orphan.qf3", "6758\r\n");
+        Settings().Load(m_profile.File("none.ini"));
+        Specs().Clear();
+        Filters().Clear();
+        ASSERT_TRUE(Specs().LoadAll(m_profile.Path()));
+        ASSERT_TRUE(Filters().LoadAll(m_profile.Path()));
+        Table("Bookmark").AddRow(CVariant("mark"), 2);
+        Table("Screening").AddRow(CVariant("cheap"), 3);
+        Table("Screening").SetCell(CVariant("cheap"), 1, CVariant("安い"));
+    }
+    void TearDown() override {
+        CRanzel3::GetInstance().Disconnect();
+        Filters().Clear();
+        Specs().Clear();
+        Settings().Load(m_profile.File("none.ini"));
+    }
+
+    static CSettingsDocument& Settings() { return CSettingsDocument::GetInstance(); }
+    static CColumnSpecManager& Specs() { return CColumnSpecManager::Instance(); }
+    static CUserFilterManager& Filters() { return CUserFilterManager::Instance(); }
+    static CCsvTable& Table(const char* name) { return Settings().GetList(name); }
+    static std::vector<String> FirstCells(const char* table) {
+        std::vector<String> names;
+        for (const CCsvTable::Row& row : Table(table).GetRows())
+            names.push_back(row.front().ToString());
+        return names;
+    }
+    bool HasFile(const std::string& name) const {
+        return platform::fs::Exists(m_profile.File(name));
+    }
+
+    ScratchFolder m_profile;
+    FakeNodes nodes;
+};
+
+TEST_F(BrandTreeModelTest, BuildsTheSevenGroupsInOrder) {
+    ScratchFolder data;
+    SampleDataOptions options;
+    options.brands = 8;
+    options.years = 1;
+    ASSERT_TRUE(WriteSampleDataFolder(data.Path(), options));
+    ASSERT_TRUE(CRanzel3::GetInstance().OpenDatabase(data.File("stock.mdb")));
+    StringList markets;
+    StringList businesses;
+    ASSERT_TRUE(CRanzel3::GetInstance().GetMarkets(markets));
+    ASSERT_TRUE(CRanzel3::GetInstance().GetBusinesses(businesses));
+    // The pseudo-brands' empty market and business give no node.
+    const auto nonEmpty = [](const StringList& names) {
+        std::vector<String> kept;
+        std::copy_if(names.begin(), names.end(), std::back_inserter(kept),
+                     [](const String& name) { return !name.empty(); });
+        return kept;
+    };
+    Settings().GetSection("BuiltinFilter").Set("Market", CVariant("wide"));
+
+    CBrandTreeModel model(nodes);
+    model.Build();
+    EXPECT_EQ(nodes.Labels(nullptr),
+              (std::vector<String>{"銘柄カテゴリ", "株式", "市場別", "業種別", "株式ランキング",
+                                   "株式スクリーニング", "お気に入り"}));
+    EXPECT_EQ(nodes.Labels(nodes.Group("銘柄カテゴリ")),
+              (std::vector<String>{"指数", "為替", "先物", "ETF", "REIT"}));
+    EXPECT_EQ(nodes.Labels(nodes.Group("株式")),
+              (std::vector<String>{"上場銘柄", "新高値", "新安値", "ストップ高", "ストップ安"}));
+    EXPECT_EQ(nodes.Labels(nodes.Group("市場別")), nonEmpty(markets));
+    EXPECT_EQ(nodes.Labels(nodes.Group("業種別")), nonEmpty(businesses));
+    ASSERT_EQ(nodes.Labels(nodes.Group("市場別")).size(), 5u);
+    EXPECT_EQ(nodes.Labels(nodes.Group("株式ランキング")),
+              (std::vector<String>{"前日比ランキング", "出来高ランキング", "売買代金ランキング",
+                                   "時価総額ランキング", "PERランキング", "PBRランキング",
+                                   "EPSランキング", "BPSランキング", "配当ランキング",
+                                   "配当利回りランキング"}));
+    EXPECT_EQ(nodes.Labels(&model.GetScreeningGroup()), std::vector<String>{"cheap"});
+    EXPECT_EQ(nodes.Labels(&model.GetBookmarkGroup()), std::vector<String>{"mark"});
+    // A bookmark file without a row is not shown.
+    EXPECT_EQ(model.FindBookmarkItem("orphan"), nullptr);
+
+    // The default node is 指数 of the category group.
+    ASSERT_NE(model.GetDefaultItem(), nullptr);
+    EXPECT_EQ(nodes.labels.at(model.GetDefaultItem()), "指数");
+    EXPECT_EQ(model.GetDefaultItem()->GetFilter()->GetName(), "指数");
+    // Market nodes carry the spec stored for the group and a filter of their name.
+    auto* marketGroup = nodes.Group("市場別");
+    ASSERT_FALSE(marketGroup->GetChildren().empty());
+    const CBrandTreeItem* market = marketGroup->GetChildren().front();
+    EXPECT_EQ(market->GetColumnSpecName(), "wide");
+    EXPECT_EQ(market->GetFilter()->GetName(), nodes.Labels(marketGroup).front());
+    EXPECT_NE(marketGroup->GetGroupColumnSpec(), nullptr);
+    // The screening item found its filter through its row.
+    EXPECT_EQ(model.FindScreeningItem("cheap")->GetFilter(), Filters().FindScreening("安い"));
+}
+
+TEST_F(BrandTreeModelTest, WithoutDatabaseOrWithUnevenTablesGroupsStayEmpty) {
+    Table("Bookmark").GetRows().push_back({CVariant("odd")});
+    Table("Screening")
+        .GetRows()
+        .push_back({CVariant("a"), CVariant("b"), CVariant("c"), CVariant("d")});
+    CBrandTreeModel model(nodes);
+    model.Build();
+    EXPECT_TRUE(nodes.Labels(nodes.Group("市場別")).empty());
+    EXPECT_TRUE(nodes.Labels(nodes.Group("業種別")).empty());
+    EXPECT_TRUE(nodes.Labels(&model.GetScreeningGroup()).empty());
+    EXPECT_TRUE(nodes.Labels(&model.GetBookmarkGroup()).empty());
+}
+
+TEST_F(BrandTreeModelTest, NewAndCopiedNamesCountFromTwo) {
+    CBrandTreeModel model(nodes);
+    model.Build();
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(model.NewBookmark(), nullptr);
+        ASSERT_NE(model.NewScreening(), nullptr);
+    }
+    EXPECT_EQ(
+        nodes.Labels(&model.GetBookmarkGroup()),
+        (std::vector<String>{"mark", "新規お気に入り", "新規お気に入り(2)", "新規お気に入り(3)"}));
+    EXPECT_EQ(nodes.Labels(&model.GetScreeningGroup()),
+              (std::vector<String>{"cheap", "新規スクリーニング", "新規スクリーニング(2)",
+                                   "新規スクリーニング(3)"}));
+    EXPECT_EQ(FirstCells("Bookmark"), nodes.Labels(&model.GetBookmarkGroup()));
+    EXPECT_EQ(FirstCells("Screening"), nodes.Labels(&model.GetScreeningGroup()));
+    // A new bookmark gets the manager's first spec and an empty file at once.
+    EXPECT_EQ(Table("Bookmark").GetCell(CVariant("新規お気に入り(2)"), 1).ToString(), "0");
+    EXPECT_TRUE(HasFile("新規お気に入り(3).qf3"));
+    EXPECT_EQ(Table("Screening").GetColumnCount(), 3);
+
+    ASSERT_NE(model.CopyBookmark("mark"), nullptr);
+    ASSERT_NE(model.CopyBookmark("mark(2)"), nullptr);
+    ASSERT_NE(model.CopyScreening("cheap"), nullptr);
+    EXPECT_NE(model.FindBookmarkItem("mark(2)(2)"), nullptr);
+    EXPECT_EQ(model.FindScreeningItem("cheap(2)")->GetFilter(), Filters().FindScreening("安い"));
+    EXPECT_EQ(Table("Screening").GetCell(CVariant("cheap(2)"), 1).ToString(), "安い");
+    // Copies of a missing item make nothing.
+    EXPECT_EQ(model.CopyBookmark("none"), nullptr);
+    EXPECT_EQ(model.CopyScreening("none"), nullptr);
+    EXPECT_FALSE(Table("Bookmark").HasRow(CVariant("none(2)")));
+}
+
+TEST_F(BrandTreeModelTest, CopiedBookmarkKeepsItsOwnBrandsAndFile) {
+    // A file "mark(2).qf3" without a row is not overwritten by a copy.
+    m_profile.Write("mark(2).qf3", "9984\r\n");
+    CBrandTreeModel model(nodes);
+    model.Build();
+    CBTIBookmarkItem* copy = model.CopyBookmark("mark");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetName(), "mark(3)");
+    EXPECT_EQ(m_profile.Read("mark(3).qf3"), m_profile.Read("mark.qf3"));
+    EXPECT_EQ(m_profile.Read("mark(2).qf3"), "9984\r\n");
+
+    CBrandList dropped;
+    dropped.Add("6501");
+    EXPECT_TRUE(CBrandTreeModel::DropBrands(copy, dropped));
+    EXPECT_EQ(m_profile.Read("mark(3).qf3"), "7203\r\n1301\r\n6501\r\n");
+    EXPECT_EQ(m_profile.Read("mark.qf3"), "7203\r\n1301\r\n");
+    EXPECT_EQ(Filters().FindBookmark("mark")->size(), 2u);
+}
+
+TEST_F(BrandTreeModelTest, NewBookmarkTakesOverAnOrphanedFile) {
+    Table("Bookmark").GetRows().clear();
+    // Only the row decides the name: "新規お気に入り" is free.
+    m_profile.Write("新規お気に入り.qf3", "6758\r\n7203\r\n");
+    ASSERT_TRUE(Filters().LoadAll(m_profile.Path()));
+    CBrandTreeModel model(nodes);
+    model.Build();
+    CBTIBookmarkItem* item = model.NewBookmark();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetName(), "新規お気に入り");
+    EXPECT_EQ(item->GetBookmark()->size(), 2u);
+    EXPECT_EQ(m_profile.Read("新規お気に入り.qf3"), "6758\r\n7203\r\n");
+}
+
+TEST_F(BrandTreeModelTest, RenameRules) {
+    Table("Bookmark").AddRow(CVariant("other"), 2);
+    CBrandTreeModel model(nodes);
+    model.Build();
+    CBTIBookmarkItem* mark = model.FindBookmarkItem("mark");
+    CBTIScreeningItem* cheap = model.FindScreeningItem("cheap");
+    model.NewScreening();
+    const struct {
+        CBrandTreeItem* item;
+        const char* typed;
+        TreeNameCheck check;
+        const char* shown; // the rejected text, trimmed
+    } refused[] = {
+        {mark, "   ", TreeNameCheck::kUnusable, ""},
+        {mark, ".", TreeNameCheck::kUnusable, "."},
+        {mark, "..", TreeNameCheck::kUnusable, ".."},
+        {mark, "ab.", TreeNameCheck::kUnusable, "ab."},
+        {mark, "a?b", TreeNameCheck::kUnusable, "a?b"},
+        {cheap, "a/b", TreeNameCheck::kUnusable, "a/b"},
+        {mark, " other", TreeNameCheck::kInUse, "other"},
+        // A bookmark file of the name exists, though no row names it.
+        {mark, "orphan", TreeNameCheck::kInUse, "orphan"},
+        {cheap, "新規スクリーニング\t", TreeNameCheck::kInUse, "新規スクリーニング"},
+    };
+    for (const auto& c : refused) {
+        model.SetPendingRename(c.item);
+        String label;
+        EXPECT_EQ(model.EndRename(c.typed, false, label), c.check) << c.typed;
+        EXPECT_EQ(label, c.shown);
+        EXPECT_EQ(model.GetPendingRename(), c.item);
+    }
+    EXPECT_EQ(mark->GetName(), "mark");
+    EXPECT_TRUE(HasFile("mark.qf3"));
+
+    // Escape, or the name unchanged, keeps the old name.
+    model.SetPendingRename(mark);
+    String label;
+    EXPECT_EQ(model.EndRename("whatever", true, label), TreeNameCheck::kAccepted);
+    EXPECT_EQ(label, "mark");
+    EXPECT_EQ(model.GetPendingRename(), nullptr);
+    model.SetPendingRename(mark);
+    EXPECT_EQ(model.EndRename("mark", false, label), TreeNameCheck::kAccepted);
+    EXPECT_EQ(mark->GetName(), "mark");
+
+    // Accepted and trimmed: row, name, display name and file move.
+    model.SetPendingRename(mark);
+    EXPECT_EQ(model.EndRename("\t株 A ", false, label), TreeNameCheck::kAccepted);
+    EXPECT_EQ(label, "株 A");
+    EXPECT_EQ(mark->GetName(), "株 A");
+    EXPECT_EQ(FirstCells("Bookmark"), (std::vector<String>{"株 A", "other"}));
+    EXPECT_FALSE(HasFile("mark.qf3"));
+    EXPECT_EQ(m_profile.Read("株 A.qf3"), "7203\r\n1301\r\n");
+    EXPECT_EQ(Filters().FindBookmark("株 A"), mark->GetBookmark());
+    EXPECT_EQ(model.FindBookmarkItem("株 A"), mark);
+
+    // Each kind is compared with its own table: a screening may take a
+    // bookmark's name; its filter stays as it was.
+    model.SetPendingRename(cheap);
+    EXPECT_EQ(model.EndRename("other", false, label), TreeNameCheck::kAccepted);
+    EXPECT_EQ(cheap->GetName(), "other");
+    EXPECT_EQ(Table("Screening").GetCell(CVariant("other"), 1).ToString(), "安い");
+    EXPECT_NE(Filters().FindScreening("安い"), nullptr);
+}
+
+TEST_F(BrandTreeModelTest, DeletingABookmarkRemovesItsFileAndEveryUseOfIt) {
+    // A screening node may show a bookmark.
+    Table("Screening").SetCell(CVariant("cheap"), 1, CVariant("mark"));
+    CBrandTreeModel model(nodes);
+    model.Build();
+    CBTIScreeningItem* cheap = model.FindScreeningItem("cheap");
+    CFilterBookmark* bookmark = Filters().FindBookmark("mark");
+    ASSERT_EQ(cheap->GetFilter(), bookmark);
+    model.SetPendingRename(model.FindBookmarkItem("mark"));
+    Table("Bookmark").GetRows().push_back({CVariant("mark"), CVariant("wide")});
+
+    EXPECT_TRUE(model.DeleteBookmark("mark"));
+    EXPECT_EQ(model.FindBookmarkItem("mark"), nullptr);
+    EXPECT_TRUE(nodes.Labels(&model.GetBookmarkGroup()).empty());
+    EXPECT_TRUE(model.GetBookmarkGroup().GetChildren().empty());
+    EXPECT_FALSE(Table("Bookmark").HasRow(CVariant("mark")));
+    EXPECT_FALSE(HasFile("mark.qf3"));
+    EXPECT_EQ(Filters().FindBookmark("mark"), nullptr);
+    EXPECT_EQ(cheap->GetFilter(), nullptr);
+    EXPECT_EQ(model.GetPendingRename(), nullptr);
+
+    // A name without an item still loses its rows.
+    Table("Bookmark").AddRow(CVariant("ghost"), 2);
+    EXPECT_FALSE(model.DeleteBookmark("ghost"));
+    EXPECT_FALSE(Table("Bookmark").HasRow(CVariant("ghost")));
+    EXPECT_TRUE(HasFile("orphan.qf3"));
+}
+
+TEST_F(BrandTreeModelTest, DeletingAScreeningKeepsItsFilter) {
+    CBrandTreeModel model(nodes);
+    model.Build();
+    CBrandFilter* filter = model.FindScreeningItem("cheap")->GetFilter();
+    EXPECT_TRUE(model.DeleteScreening("cheap"));
+    EXPECT_EQ(model.FindScreeningItem("cheap"), nullptr);
+    EXPECT_TRUE(nodes.Labels(&model.GetScreeningGroup()).empty());
+    EXPECT_FALSE(Table("Screening").HasRow(CVariant("cheap")));
+    EXPECT_EQ(Filters().FindScreening("安い"), filter);
+    EXPECT_TRUE(HasFile("s.qf4"));
+}
+
+TEST_F(BrandTreeModelTest, OnlyBookmarksTakeDroppedBrands) {
+    CBrandTreeModel model(nodes);
+    model.Build();
+    CBrandList dropped;
+    dropped.Add("1301");
+    dropped.Add("6501");
+    const std::vector<CBrandTreeItem*> others = {
+        model.FindScreeningItem("cheap"), model.GetDefaultItem(), &model.GetBookmarkGroup(),
+        nodes.Group("株式ランキング")->GetChildren().front(), nullptr};
+    for (CBrandTreeItem* item : others) {
+        EXPECT_FALSE(CBrandTreeModel::IsDropTarget(item));
+        EXPECT_FALSE(CBrandTreeModel::DropBrands(item, dropped));
+    }
+    EXPECT_EQ(m_profile.Read("mark.qf3"), "7203\r\n1301\r\n");
+
+    CBTIBookmarkItem* mark = model.FindBookmarkItem("mark");
+    EXPECT_TRUE(CBrandTreeModel::IsDropTarget(mark));
+    EXPECT_TRUE(CBrandTreeModel::DropBrands(mark, dropped));
+    // Duplicates are dropped, the first occurrence kept.
+    EXPECT_EQ(m_profile.Read("mark.qf3"), "7203\r\n1301\r\n6501\r\n");
+}
+
+} // namespace
