@@ -72,7 +72,7 @@ bool CBrandEditor::LessByCode(const CWebPriceRecord& a, const CWebPriceRecord& b
     return order != 0 ? order < 0 : a.code.size() < b.code.size();
 }
 
-void CBrandEditor::InsertPseudoBrands(CRanzel3& db) {
+void CBrandEditor::InsertPseudoBrands(CRanzel3& db, CDBBatch& batch) {
     std::map<int, CPrivateBrandEntry> entries;
     CPrivateBrand::GetInstance().GetAll(entries);
     for (const auto& [code, entry] : entries) {
@@ -81,9 +81,22 @@ void CBrandEditor::InsertPseudoBrands(CRanzel3& db) {
         record.category = entry.category;
         record.name = entry.name;
         record.tradeUnit = 1;
-        db.PutBrand(record); // a failed pseudo-brand row is not reported
+        // A failed pseudo-brand row is not reported.
+        if (db.PutBrand(record)) batch.Add();
     }
 }
+
+namespace {
+
+String WriteFailed(CRanzel3& db, const String& code) {
+    String dbError;
+    db.GetLastError(&dbError);
+    return FormatText(
+        "銘柄コード%sの情報のデータベースへの上書きに失敗したので処理を中断します\n\n%s",
+        code.c_str(), dbError.c_str());
+}
+
+} // namespace
 
 void CBrandEditor::Run(CWorkerProgress* progress, int /*mode*/) {
     CRanzel3 db;
@@ -91,8 +104,18 @@ void CBrandEditor::Run(CWorkerProgress* progress, int /*mode*/) {
         progress->SetError("データベースへの接続ができませんでした");
         return;
     }
-    InsertPseudoBrands(db);
+    // Rows go in committed batches; what was written before a cancel or a
+    // failure is committed when the run ends.
+    CDBBatch batch(db);
+    InsertPseudoBrands(db, batch);
+    String lastCode;
+    DownloadRows(progress, db, batch, lastCode);
+    if (!batch.Finish() && progress->GetError().empty())
+        progress->SetError(WriteFailed(db, lastCode));
+}
 
+void CBrandEditor::DownloadRows(CWorkerProgress* progress, CRanzel3& db, CDBBatch& batch,
+                                String& lastCode) {
     StringList codes;
     for (const CBrand& brand : m_brands)
         codes.push_back(brand.Code());
@@ -130,12 +153,9 @@ void CBrandEditor::Run(CWorkerProgress* progress, int /*mode*/) {
                 return;
             }
             if (got == 1 || row.code != code) continue;
-            if (!db.PutBrand(row)) {
-                String dbError;
-                db.GetLastError(&dbError);
-                progress->SetError(FormatText("銘柄コード%sの情報のデータベースへの上書きに失敗"
-                                              "したので処理を中断します\n\n%s",
-                                              row.code.c_str(), dbError.c_str()));
+            lastCode = row.code;
+            if (!db.PutBrand(row) || !batch.Add()) {
+                progress->SetError(WriteFailed(db, row.code));
                 return;
             }
             progress->SetStatus(FormatText("銘柄コード%sの銘柄データをデータベースに追加しました",

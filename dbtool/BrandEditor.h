@@ -4,6 +4,7 @@
 
 #include "TableEditor.h"
 
+class CDBBatch;
 class CRanzel3;
 struct CWebPriceRecord;
 
@@ -31,7 +32,10 @@ public:
 
 private:
     // The pseudo-brands as brand rows, written again on every download.
-    static void InsertPseudoBrands(CRanzel3& db);
+    static void InsertPseudoBrands(CRanzel3& db, CDBBatch& batch);
+    // The rows of the brand list that the source has; lastCode is the code
+    // of the latest row written.
+    void DownloadRows(CWorkerProgress* progress, CRanzel3& db, CDBBatch& batch, String& lastCode);
 
     CDownloadPeriod m_period;
     CBrandList m_brands;

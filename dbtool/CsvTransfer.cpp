@@ -1,7 +1,8 @@
 // CSV import and export of the four tables. Exports choose the file first and
 // stream rows into a temporary file beside it, renamed into place at the end;
 // imports read the whole file, find their columns by header text and write
-// row by row (database) or brand by brand (per-brand files).
+// row by row (database, committed in batches; the rows before a failure
+// stay) or brand by brand (per-brand files).
 #include "CsvTransfer.h"
 
 #include <algorithm>
@@ -311,6 +312,7 @@ void CCsvTransfer::ImportBrands(IEditorHost& host, const String& databasePath) {
         Say(host, kConnectFailed, "");
         return;
     }
+    CDBBatch batch(db);
     const std::vector<Row>& rows = table.GetRows();
     for (size_t i = 1; i < rows.size(); ++i) {
         const Row& row = rows[i];
@@ -326,7 +328,7 @@ void CCsvTransfer::ImportBrands(IEditorHost& host, const String& databasePath) {
         r.dividend = row[c[8]].ToDouble();
         r.eps = row[c[9]].ToDouble();
         r.bps = row[c[10]].ToDouble();
-        if (!db.PutBrand(r)) {
+        if (!db.PutBrand(r) || !batch.Add() || (i + 1 == rows.size() && !batch.Finish())) {
             Say(host, FormatText(kNotWritten, r.code.c_str()), caption);
             return;
         }
@@ -371,13 +373,15 @@ void CCsvTransfer::ImportDivides(IEditorHost& host, const String& databasePath) 
         Say(host, kConnectFailed, "");
         return;
     }
+    CDBBatch batch(db);
     const std::vector<Row>& rows = table.GetRows();
     for (size_t i = 1; i < rows.size(); ++i) {
         const Row& row = rows[i];
         CDivideRow d;
         d.code = row[c[0]].ToString();
         d.ratio = row[c[2]].ToDouble();
-        if (!ReadDate(row[c[1]], d.date) || !db.PutDivide(d)) {
+        if (!ReadDate(row[c[1]], d.date) || !db.PutDivide(d) || !batch.Add() ||
+            (i + 1 == rows.size() && !batch.Finish())) {
             Say(host, FormatText(kNotWritten, d.code.c_str()), caption);
             return;
         }

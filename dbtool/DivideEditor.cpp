@@ -59,6 +59,17 @@ void CDivideEditor::CreateQuickDB(const CBrandList& /*brands*/) {}
 
 void CDivideEditor::AddQuickDB() {}
 
+namespace {
+
+String WriteFailed(CRanzel3& db, const String& code) {
+    String dbError;
+    db.GetLastError(&dbError);
+    return FormatText("銘柄コード%sの分割情報のDBへの書き込みに失敗したので処理を中断します\n%s",
+                      code.c_str(), dbError.c_str());
+}
+
+} // namespace
+
 void CDivideEditor::Run(CWorkerProgress* progress, int /*mode*/) {
     CRanzel3 db;
     if (!db.OpenDatabase(GetDatabasePath())) {
@@ -69,29 +80,33 @@ void CDivideEditor::Run(CWorkerProgress* progress, int /*mode*/) {
     progress->total = total;
     if (total == 0) return;
 
+    // Rows go in committed batches; what was written before a cancel or a
+    // failure is committed when the run ends.
+    CDBBatch batch(db);
     CWebMarket& market = GetMarket();
     std::vector<CDivideRow> rows;
+    String code;
     for (int n = 0; n < total && !progress->IsCancelled(); ++n) {
-        const String& code = static_cast<const CBrandList&>(m_brands)[n].Code();
+        code = static_cast<const CBrandList&>(m_brands)[n].Code();
         const int result = market.GetDivide(code, rows);
         if (result < 0) {
             progress->SetError("ダウンロードに失敗したので処理を中断します。\n\n" +
                                market.GetErrorText(result));
-            return;
+            break;
         }
+        bool written = true;
         for (const CDivideRow& source : rows) {
             CDivideRow row;
             CopyDivideRow(code, source, row);
-            if (!db.PutDivide(row)) {
-                String dbError;
-                db.GetLastError(&dbError);
-                progress->SetError(FormatText("銘柄コード%sの分割情報のDBへの書き込みに失敗した"
-                                              "ので処理を中断します\n%s",
-                                              code.c_str(), dbError.c_str()));
-                return;
-            }
+            written = db.PutDivide(row) && batch.Add();
+            if (!written) break;
+        }
+        if (!written) {
+            progress->SetError(WriteFailed(db, code));
+            break;
         }
         progress->current = n + 1;
         progress->SetStatus(FormatText("%d個めの銘柄の分割データをDBに書き込みました", n + 1));
     }
+    if (!batch.Finish() && progress->GetError().empty()) progress->SetError(WriteFailed(db, code));
 }

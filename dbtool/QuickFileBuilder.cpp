@@ -134,7 +134,7 @@ bool CQuickFileBuilder<Kind>::LoadBrand(const String& code, bool addMode, int& g
         // Only a missing file is an empty series; one that exists but cannot
         // be read must not pass for a brand without data.
         String path;
-        if (Kind::FilePath(Folder(), code, path) && platform::fs::Exists(path)) {
+        if (Kind::FilePath(Folder(), code, path) && !platform::fs::IsMissing(path)) {
             progress.SetError(
                 FormatText("銘柄コード %s のデータを読み出せませんでした", code.c_str()));
             return false;

@@ -8,15 +8,22 @@
 #include "navigation/BrandTreeItem.h"
 #include "platform/ui.h"
 
+#include <algorithm>
 #include <cstdint>
 
+#include <wx/control.h>
+#include <wx/dcclient.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/wupdlock.h>
 
 namespace {
 
-const int kRemoveId = wxWindow::NewControlId();
+// The menu's one command, "削除"; reserved when first asked for.
+int RemoveId() {
+    static const int id = wxWindow::NewControlId();
+    return id;
+}
 
 const CVariantMap& Style() {
     return CSettingsDocument::GetInstance().GetSection("CurrentStyle");
@@ -34,6 +41,9 @@ bool CBrandListView::Create(wxWindow* parent) {
                             wxLC_REPORT | wxLC_VIRTUAL | wxBORDER_SUNKEN | wxCLIP_CHILDREN))
         return false;
     m_created = true;
+    for (wxWindow* child : GetChildren())
+        if (static_cast<void*>(child) == static_cast<void*>(m_mainWin)) m_rows = child;
+    if (m_rows) m_rows->Bind(wxEVT_PAINT, &CBrandListView::OnRowsPaint, this);
     CMessageBus::GetInstance().Subscribe(this, "BrandGroupChanged");
     Bind(wxEVT_LIST_ITEM_SELECTED, &CBrandListView::OnItemChanged, this);
     Bind(wxEVT_LIST_ITEM_DESELECTED, &CBrandListView::OnItemChanged, this);
@@ -45,7 +55,7 @@ bool CBrandListView::Create(wxWindow* parent) {
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &CBrandListView::OnCaptureLost, this);
     Bind(wxEVT_CONTEXT_MENU, &CBrandListView::OnContextMenu, this);
     Bind(
-        wxEVT_MENU, [this](wxCommandEvent&) { RemoveSelectedFromBookmark(); }, kRemoveId);
+        wxEVT_MENU, [this](wxCommandEvent&) { RemoveSelectedFromBookmark(); }, RemoveId());
     ShowModel();
     ApplyStyle();
     return true;
@@ -106,17 +116,61 @@ wxString CBrandListView::OnGetItemText(long item, long column) const {
         m_model.GetCellText(static_cast<int>(item), static_cast<int>(column)));
 }
 
+// The generic list asks per row only (OnGetItemColumnAttr is not called on
+// GTK): the row keeps its background and the list's text colour, and
+// PaintCellColours draws the cells of other colours over it.
 wxItemAttr* CBrandListView::OnGetItemAttr(long item) const {
-    return OnGetItemColumnAttr(item, 0);
+    const BrandListCellColours colours = m_model.GetCellColours(static_cast<int>(item), 0, Style());
+    m_attr.SetBackgroundColour(platform::ui::ColourFromRef(colours.background));
+    m_attr.SetTextColour(GetForegroundColour());
+    return &m_attr;
 }
 
-wxItemAttr* CBrandListView::OnGetItemColumnAttr(long item, long column) const {
-    const BrandListCellColours colours =
-        m_model.GetCellColours(static_cast<int>(item), static_cast<int>(column), Style());
-    m_attr.SetBackgroundColour(platform::ui::ColourFromRef(colours.background));
-    m_attr.SetTextColour(colours.text < 0 ? GetForegroundColour()
-                                          : platform::ui::ColourFromRef(colours.text));
-    return &m_attr;
+void CBrandListView::OnRowsPaint(wxPaintEvent& event) {
+    if (m_painting) {
+        event.Skip();
+        return;
+    }
+    // The list's own paint first, then the coloured cells over it.
+    m_painting = true;
+    static_cast<wxEvtHandler*>(m_rows)->ProcessEventLocally(event);
+    m_painting = false;
+    wxPaintDC dc(m_rows);
+    PaintCellColours(dc);
+}
+
+void CBrandListView::PaintCellColours(wxDC& dc) {
+    const CVariantMap& style = Style();
+    const long first = std::max(0L, GetTopItem());
+    const long last = std::min<long>(m_model.GetRowCount(), first + GetCountPerPage() + 2);
+    const int columns = GetColumnCount();
+    const int top = m_rows->GetPosition().y;
+    dc.SetFont(GetFont());
+    for (long row = first; row < last; ++row) {
+        if (GetItemState(row, wxLIST_STATE_SELECTED)) continue; // drawn highlighted
+        for (int column = 0; column < columns; ++column) {
+            const BrandListCellColours colours =
+                m_model.GetCellColours(static_cast<int>(row), column, style);
+            wxRect cell;
+            if (colours.text < 0 || !GetSubItemRect(row, column, cell)) continue;
+            cell.y -= top;
+            // Inside the grid lines, with the list's margin of a few pixels.
+            cell.Deflate(1, 1);
+            dc.SetPen(*wxTRANSPARENT_PEN);
+            dc.SetBrush(wxBrush(platform::ui::ColourFromRef(colours.background)));
+            dc.DrawRectangle(cell);
+            const wxRect text = cell.Deflate(3, 0);
+            const wxString shown =
+                wxControl::Ellipsize(OnGetItemText(row, column), dc, wxELLIPSIZE_END, text.width);
+            dc.SetTextForeground(platform::ui::ColourFromRef(colours.text));
+            const int align = m_model.GetColumns()[column].alignment;
+            dc.DrawLabel(shown, text,
+                         (align == 1   ? wxALIGN_RIGHT
+                          : align == 2 ? wxALIGN_CENTRE_HORIZONTAL
+                                       : wxALIGN_LEFT) |
+                             wxALIGN_CENTRE_VERTICAL);
+        }
+    }
 }
 
 std::vector<int> CBrandListView::GetSelectedPositions() const {
@@ -201,7 +255,7 @@ bool CBrandListView::CanRemoveRows() const {
 void CBrandListView::OnContextMenu(wxContextMenuEvent&) {
     if (!CanRemoveRows()) return;
     wxMenu menu;
-    menu.Append(kRemoveId, platform::ui::ToWx("削除"));
+    menu.Append(RemoveId(), platform::ui::ToWx("削除"));
     PopupMenu(&menu);
 }
 

@@ -47,7 +47,6 @@ public:
 private:
     wxString OnGetItemText(long item, long column) const override;
     wxItemAttr* OnGetItemAttr(long item) const override;
-    wxItemAttr* OnGetItemColumnAttr(long item, long column) const override;
 
     void OnItemChanged(wxListEvent& event);
     void OnColumnClick(wxListEvent& event);
@@ -56,6 +55,10 @@ private:
     void OnLeftUp(wxMouseEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);
+    // GTK's generic list colours whole rows only: after its paint, cells
+    // whose text colour differs from the list's are drawn once more.
+    void OnRowsPaint(wxPaintEvent& event);
+    void PaintCellColours(wxDC& dc);
 
     std::vector<int> GetColumnWidths() const;
     // Columns and row count from the model.
@@ -67,6 +70,8 @@ private:
     CBrandListModel m_model;
     mutable CCsvTable m_csv;
     mutable wxItemAttr m_attr;
+    wxWindow* m_rows = nullptr; // the control's window below the header
+    bool m_painting = false;
     bool m_created = false;
     bool m_dragging = false;
     // Selection changes the view makes itself chart nothing.

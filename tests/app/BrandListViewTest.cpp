@@ -5,6 +5,7 @@
 #include "BrandFolder.h"
 #include "StartupFixture.h"
 
+#include "app/Splitter.h"
 #include "chart/CandleChart.h"
 #include "engine/BrandFilter.h"
 #include "navigation/BrandListView.h"
@@ -87,6 +88,24 @@ wxColour ShownColour(CBrandListView& list, long row) {
     return wxColour(image.GetRed(0, 0), image.GetGreen(0, 0), image.GetBlue(0, 0));
 }
 
+// How many pixels of the cell on screen the test accepts.
+template <typename Test> int CountPixels(CBrandListView& list, long row, int column, Test test) {
+    wxRect rect;
+    EXPECT_TRUE(list.GetSubItemRect(row, column, rect));
+    const wxPoint at = list.ClientToScreen(rect.GetTopLeft());
+    wxBitmap bitmap(rect.width, rect.height);
+    wxMemoryDC memory(bitmap);
+    wxScreenDC screen;
+    memory.Blit(0, 0, rect.width, rect.height, &screen, at.x, at.y);
+    memory.SelectObject(wxNullBitmap);
+    const wxImage image = bitmap.ConvertToImage();
+    int count = 0;
+    for (int y = 0; y < rect.height; ++y)
+        for (int x = 0; x < rect.width; ++x)
+            count += test(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+    return count;
+}
+
 void Settle(wxWindow& window) {
     window.Refresh();
     window.Update();
@@ -106,63 +125,80 @@ protected:
 };
 
 TEST_F(BrandListViewTest, ShowsTheItemsBrandsChartsTheSelectionAndSortsByHeader) {
-    ASSERT_EQ(Run([&](CMainFrame& frame) {
-                  CBrandListView& list = *frame.GetListView();
-                  // Before any item: the "No." column alone, so the export is on.
-                  EXPECT_EQ(Headers(list), std::vector<String>{"No."});
-                  EXPECT_EQ(list.GetItemCount(), 0);
-                  EXPECT_TRUE(frame.IsCommandEnabled(kCmdCsvExport));
+    ASSERT_EQ(
+        Run([&](CMainFrame& frame) {
+            CBrandListView& list = *frame.GetListView();
+            // At start the list shows the tree's default node.
+            EXPECT_GT(list.GetItemCount(), 0);
+            EXPECT_TRUE(frame.IsCommandEnabled(kCmdCsvExport));
 
-                  CFilterCategory stocks(1);
-                  CBrandTreeItem item(&stocks, CColumnSpecManager::Instance().Find("0"));
-                  SendGroupChanged(&item);
-                  EXPECT_EQ(Headers(list),
-                            (std::vector<String>{"No.", "コード", "銘柄名", "市場", "終値",
-                                                 "前日比%", "出来高", "PER"}));
-                  const std::vector<String> codes = StockCodes();
-                  ASSERT_GE(codes.size(), 3u);
-                  EXPECT_EQ(Column(list, 1), codes);
-                  EXPECT_EQ(Text(list, 0, 0), "1");
-                  EXPECT_EQ(Text(list, 2, 0), "3");
-                  EXPECT_EQ(list.GetCsvTable().GetRows().size(), codes.size() + 1);
+            CFilterCategory stocks(1);
+            CBrandTreeItem item(&stocks, CColumnSpecManager::Instance().Find("0"));
+            SendGroupChanged(&item);
+            EXPECT_EQ(Headers(list), (std::vector<String>{"No.", "コード", "銘柄名", "市場", "終値",
+                                                          "前日比%", "出来高", "PER"}));
+            const std::vector<String> codes = StockCodes();
+            ASSERT_GE(codes.size(), 3u);
+            EXPECT_EQ(Column(list, 1), codes);
+            EXPECT_EQ(Text(list, 0, 0), "1");
+            EXPECT_EQ(Text(list, 2, 0), "3");
+            EXPECT_EQ(list.GetCsvTable().GetRows().size(), codes.size() + 1);
 
-                  BusRecorder recorder(CMessageBus::GetInstance(), {"CandleChangeBrand"});
-                  Select(list, {1});
-                  ASSERT_FALSE(recorder.messages.empty());
-                  EXPECT_EQ(recorder.messages.back(),
-                            (BusRecorder::Message{"CandleChangeBrand", nullptr, codes[1]}));
-                  EXPECT_EQ(GetChartBrandCode(*frame.GetChart()), codes[1]);
+            BusRecorder recorder(CMessageBus::GetInstance(), {"CandleChangeBrand"});
+            Select(list, {1});
+            ASSERT_FALSE(recorder.messages.empty());
+            EXPECT_EQ(recorder.messages.back(),
+                      (BusRecorder::Message{"CandleChangeBrand", nullptr, codes[1]}));
+            EXPECT_EQ(GetChartBrandCode(*frame.GetChart()), codes[1]);
 
-                  // The first click sorts ascending, the next click on any column
-                  // descending; the selection stays with its brand; "No." does nothing.
-                  recorder.messages.clear();
-                  ClickHeader(list, 1);
-                  EXPECT_EQ(Column(list, 1), codes);
-                  ClickHeader(list, 1);
-                  std::vector<String> reversed(codes.rbegin(), codes.rend());
-                  EXPECT_EQ(Column(list, 1), reversed);
-                  EXPECT_EQ(Text(list, 0, 0), "1");
-                  EXPECT_EQ(list.GetSelectedPositions(),
-                            std::vector<int>{static_cast<int>(codes.size()) - 2});
-                  ClickHeader(list, 0);
-                  EXPECT_EQ(Column(list, 1), reversed);
-                  EXPECT_TRUE(recorder.messages.empty()); // re-selecting charts nothing
+            // The first click sorts ascending, the next click on any column
+            // descending; the selection stays with its brand; "No." does nothing.
+            recorder.messages.clear();
+            ClickHeader(list, 1);
+            EXPECT_EQ(Column(list, 1), codes);
+            ClickHeader(list, 1);
+            std::vector<String> reversed(codes.rbegin(), codes.rend());
+            EXPECT_EQ(Column(list, 1), reversed);
+            EXPECT_EQ(Text(list, 0, 0), "1");
+            EXPECT_EQ(list.GetSelectedPositions(),
+                      std::vector<int>{static_cast<int>(codes.size()) - 2});
+            ClickHeader(list, 0);
+            EXPECT_EQ(Column(list, 1), reversed);
+            EXPECT_TRUE(recorder.messages.empty()); // re-selecting charts nothing
 
-                  // Rows alternate "CR_List_Back2" (first) and "CR_List_Back" on screen.
-                  CVariantMap& style = CSettingsDocument::GetInstance().GetSection("CurrentStyle");
-                  style.Set("CR_List_Back", CVariant(0x00FFFF));  // yellow
-                  style.Set("CR_List_Back2", CVariant(0xFF00FF)); // magenta
-                  style.Set("FG_List_Grid", CVariant(1));
-                  list.ApplyStyle();
-                  EXPECT_TRUE(list.HasFlag(wxLC_HRULES));
-                  for (int position : list.GetSelectedPositions())
-                      list.SetItemState(position, 0, wxLIST_STATE_SELECTED);
-                  Settle(frame);
-                  EXPECT_EQ(ShownColour(list, 0), wxColour(255, 0, 255));
-                  EXPECT_EQ(ShownColour(list, 1), wxColour(255, 255, 0));
-                  EXPECT_EQ(ShownColour(list, 2), wxColour(255, 0, 255));
-              }),
-              1);
+            // Rows alternate "CR_List_Back2" (first) and "CR_List_Back" on screen.
+            CVariantMap& style = CSettingsDocument::GetInstance().GetSection("CurrentStyle");
+            style.Set("CR_List_Back", CVariant(0x00FFFF));  // yellow
+            style.Set("CR_List_Back2", CVariant(0xFF00FF)); // magenta
+            style.Set("FG_List_Grid", CVariant(1));
+            list.ApplyStyle();
+            EXPECT_TRUE(list.HasFlag(wxLC_HRULES));
+            for (int position : list.GetSelectedPositions())
+                list.SetItemState(position, 0, wxLIST_STATE_SELECTED);
+            frame.GetHorizontalSplitter()->SetSashPosition(400);
+            Settle(frame);
+            EXPECT_EQ(ShownColour(list, 0), wxColour(255, 0, 255));
+            EXPECT_EQ(ShownColour(list, 1), wxColour(255, 255, 0));
+            EXPECT_EQ(ShownColour(list, 2), wxColour(255, 0, 255));
+
+            // Changes below zero in "CR_List_Minus" (blue), above in
+            // "CR_List_Plus" (red); names in neither.
+            auto blue = [](int r, int g, int b) { return b > 150 && r < 100 && g < 100; };
+            auto red = [](int r, int g, int b) { return r > 150 && g < 100 && b < 100; };
+            long minus = -1, plus = -1;
+            for (long row = 0; row < std::min(list.GetItemCount(), list.GetCountPerPage()); ++row) {
+                const String change = Text(list, row, 5);
+                if (change[0] == '-' && minus < 0) minus = row;
+                if (change[0] == '+' && plus < 0) plus = row;
+            }
+            ASSERT_GE(minus, 0);
+            ASSERT_GE(plus, 0);
+            EXPECT_GT(CountPixels(list, minus, 5, blue), 0);
+            EXPECT_EQ(CountPixels(list, minus, 5, red), 0);
+            EXPECT_GT(CountPixels(list, plus, 5, red), 0);
+            EXPECT_EQ(CountPixels(list, plus, 2, red) + CountPixels(list, plus, 2, blue), 0);
+        }),
+        1);
     // The destroyed view left the bus: a late message reaches nobody.
     CFilterCategory stocks(1);
     CBrandTreeItem item(&stocks, nullptr);

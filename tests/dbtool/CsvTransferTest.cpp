@@ -333,3 +333,23 @@ TEST_F(CsvTransferTest, ImportsRefuseBrokenFilesAndStopAtABadRow) {
     CCsvTransfer::ImportPrices(host, Data());
     EXPECT_TRUE(host.boxes.empty());
 }
+
+TEST_F(CsvTransferTest, ALongDatabaseImportKeepsEveryRowBeforeTheRowThatStopsIt) {
+    std::string text = "コード,日付,分割比\r\n";
+    for (int i = 0; i < 1200; ++i)
+        text += FormatText("%d,2020/1/%d,2\r\n", 8000 + i / 28, 1 + i % 28);
+    text += "9999,no date,2\r\n";
+    ImportFile(text);
+    CCsvTransfer::ImportDivides(host, Database());
+    EXPECT_EQ(
+        Reply("銘柄コード9999のデータをDBへ書き込みできませんでした", "分割データのインポート"),
+        Last());
+    CRanzel3 db;
+    ASSERT_TRUE(db.OpenDatabase(Database()));
+    std::vector<CDivideRow> rows;
+    ASSERT_TRUE(db.GetAllDivides(rows));
+    int imported = 0;
+    for (const CDivideRow& row : rows)
+        imported += row.code >= "8000" && row.code < "9000";
+    EXPECT_EQ(1200, imported);
+}

@@ -230,13 +230,23 @@ TEST_F(QuickDBCreatorTest, FragmentationToleranceCountsBrands) {
 // ends, naming it, and the quick file stays.
 TEST_F(QuickDBCreatorTest, UnreadableBrandFileEndsTheJob) {
     const std::string old = Bytes(PriceQuick());
-    const String code = m_listed[4];
-    std::string data = Bytes(Daily() + "/" + code + ".dat");
-    ASSERT_TRUE(platform::fs::WriteFileAtomic(Daily() + "/" + code + ".dat", data + "1234567"));
-    CQuickDBCreator2(m_host, m_folder, 20).RunCreate(Listed());
-    EXPECT_EQ(m_host.Texts(),
-              std::vector<std::string>{"銘柄コード " + code + " のデータを読み出せませんでした"});
-    EXPECT_TRUE(Bytes(PriceQuick()) == old);
+    // A record cut short at the end, and a folder where the file should be.
+    const String cut = m_listed[4];
+    const String folder = m_listed[6];
+    const String cutPath = Daily() + "/" + cut + ".dat";
+    ASSERT_TRUE(platform::fs::WriteFileAtomic(cutPath, Bytes(cutPath) + "1234567"));
+    ASSERT_TRUE(platform::fs::Remove(Daily() + "/" + folder + ".dat"));
+    ASSERT_TRUE(platform::fs::MakeDirectory(Daily() + "/" + folder + ".dat"));
+    for (const String& code : {cut, folder}) {
+        CBrandList brands;
+        brands.Add(m_listed[0]);
+        brands.Add(code);
+        ResetHost();
+        CQuickDBCreator2(m_host, m_folder, 20).RunCreate(brands);
+        EXPECT_EQ(m_host.Texts(), std::vector<std::string>{"銘柄コード " + code +
+                                                           " のデータを読み出せませんでした"});
+        EXPECT_TRUE(Bytes(PriceQuick()) == old);
+    }
 }
 
 TEST_F(QuickDBCreatorTest, WriterFailureIsShownWithItsNumber) {

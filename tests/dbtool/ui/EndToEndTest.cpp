@@ -5,7 +5,8 @@
 
 #include "dbtool/BrandEditor.h"
 #include "dbtool/DivideEditor.h"
-#include "dbtool/QuickDBCreator2.h"
+#include "dbtool/MarginEditor.h"
+#include "dbtool/PriceEditor.h"
 #include "dbtool/TableDispDlg.h"
 #include "dbtool/TableRowsView.h"
 #include "dbtool/WorkerDlg.h"
@@ -30,13 +31,10 @@ public:
     CMainDlg::EditorSource Source() {
         return [this](CMainDlg::Table table, IEditorHost& host) -> CTableEditor& {
             if (!brand) {
-                auto brandMarket = std::make_unique<FakeMarket>();
-                brandMarkets = brandMarket.get();
-                brand = std::make_unique<CBrandEditor>(host, std::move(brandMarket));
-                auto divideMarket = std::make_unique<FakeMarket>();
-                divideMarkets = divideMarket.get();
-                divide = std::make_unique<CDivideEditor>(host, std::move(divideMarket));
-                others.Source()(table, host);
+                brand = std::make_unique<CBrandEditor>(host, Market(brandMarket));
+                divide = std::make_unique<CDivideEditor>(host, Market(divideMarket));
+                price = std::make_unique<CPriceEditor>(host, Market(priceMarket));
+                margin = std::make_unique<CMarginEditor>(host, Market(marginMarket));
                 Script();
             }
             switch (table) {
@@ -44,19 +42,30 @@ public:
                 return *brand;
             case CMainDlg::kDivideTable:
                 return *divide;
-            default:
-                return others.Get(table);
+            case CMainDlg::kPriceTable:
+                return *price;
+            case CMainDlg::kMarginTable:
+                break;
             }
+            return *margin;
         };
     }
 
     std::unique_ptr<CBrandEditor> brand;
     std::unique_ptr<CDivideEditor> divide;
-    FakeMarket* brandMarkets = nullptr;
-    FakeMarket* divideMarkets = nullptr;
-    TestEditors others;
+    std::unique_ptr<CPriceEditor> price;
+    std::unique_ptr<CMarginEditor> margin;
+    FakeMarket* brandMarket = nullptr;
+    FakeMarket* divideMarket = nullptr;
+    FakeMarket* priceMarket = nullptr;
+    FakeMarket* marginMarket = nullptr;
 
 private:
+    static std::unique_ptr<CWebMarket> Market(FakeMarket*& kept) {
+        auto market = std::make_unique<FakeMarket>();
+        kept = market.get();
+        return market;
+    }
     void Script() {
         for (const char* code : {"1301", "7203"}) {
             CBrandRecord record;
@@ -65,10 +74,12 @@ private:
             record.market = "東証P";
             record.name = std::string("銘柄") + code;
             record.tradeUnit = 100;
-            brandMarkets->brands[code] = record;
-            brandMarkets->lastPrices[code] = FakeMarket::Bar(code, 20261130, 1000);
+            brandMarket->brands[code] = record;
+            brandMarket->lastPrices[code] = FakeMarket::Bar(code, 20261130, 1000);
         }
-        divideMarkets->divides["7203"] = {CDivideRow{"", CDate(20210928), 5}};
+        divideMarket->divides["7203"] = {CDivideRow{"", CDate(20210928), 5}};
+        for (int day : {20261102, 20261104, 20261105, 20261106})
+            priceMarket->prices["7203"].push_back(FakeMarket::Bar("7203", day, 2500 + day % 100));
     }
 };
 
@@ -99,6 +110,7 @@ TEST(EndToEndTest, CreateDownloadShowExportDeleteImport) {
     const std::string csv = scratch.File("brands.csv");
     dialog.SetFileChooser([&](CMainDlg::FileChoice) { return String(csv); });
     long shownRows = -1;
+    std::vector<std::string> priceDates;
     std::string secondRowCode;
     RunModal([&] { return dialog.DoModal(); },
              [&] {
@@ -125,6 +137,24 @@ TEST(EndToEndTest, CreateDownloadShowExportDeleteImport) {
                  Choose(&dialog, D::kIdDivideTable);
                  StartNextJob();
                  Click(&dialog, D::kIdDownload);
+                 // Prices of 7203 over a period, then shown in the price display.
+                 Choose(&dialog, D::kIdPriceTable);
+                 Type(&dialog, D::kIdCodesEdit, "7203");
+                 SetDate(&dialog, D::kIdFrom, 2026, 11, 1);
+                 SetDate(&dialog, D::kIdTo, 2026, 11, 6);
+                 StartNextJob();
+                 Click(&dialog, D::kIdDownload);
+                 wxTheApp->CallAfter([&] {
+                     wxDialog* display = ShownModal();
+                     Type(display, CTableDispDlg::kIdCode, "7203");
+                     Click(display, CTableDispDlg::kIdShow);
+                     auto* list =
+                         static_cast<wxListCtrl*>(display->FindWindow(CPriceDispDlg::kIdList));
+                     for (long row = 0; row < list->GetItemCount(); ++row)
+                         priceDates.push_back(platform::ui::FromWx(list->GetItemText(row, 2)));
+                     Click(display, wxID_OK);
+                 });
+                 Click(&dialog, D::kIdDisplay);
                  Click(&dialog, D::kIdExit);
              });
     const std::vector<std::string> expected = {
@@ -134,6 +164,7 @@ TEST(EndToEndTest, CreateDownloadShowExportDeleteImport) {
         "エクスポートしました",
         "3個の銘柄データを削除しました", // 7203 is listed twice
         "インポートに成功しました",
+        "ダウンロードまたは処理を完了しました",
         "ダウンロードまたは処理を完了しました"};
     EXPECT_EQ(Texts(boxes), expected);
     std::map<int, CPrivateBrandEntry> pseudo;
@@ -147,10 +178,13 @@ TEST(EndToEndTest, CreateDownloadShowExportDeleteImport) {
     ASSERT_TRUE(db.GetDivides("7203", splits));
     ASSERT_EQ(splits.size(), 1u);
     EXPECT_EQ(splits[0].date.ToInt(), 20210928);
+    // 11/3 is a holiday: the stored days are the downloaded ones, no filler.
+    EXPECT_EQ(priceDates,
+              (std::vector<std::string>{"2026/11/2", "2026/11/4", "2026/11/5", "2026/11/6"}));
 }
 
-// The quick-file builder's load job runs under the mini progress dialog with
-// the main dialog as its host; the file is written after it closes.
+// クイックDB作成 of the price table: the builder's load job runs under the
+// mini progress dialog; the file is written after it closes.
 TEST(EndToEndTest, QuickFileBuiltUnderTheMiniDialog) {
     CapturedBoxes boxes;
     ScratchFolder scratch;
@@ -164,15 +198,14 @@ TEST(EndToEndTest, QuickFileBuiltUnderTheMiniDialog) {
     ASSERT_TRUE(db.OpenDatabase(folder + "/stock.mdb"));
     StringList codes;
     ASSERT_TRUE(db.GetCodesFrom("1300", codes));
-    CBrandList brands;
-    for (const String& code : codes)
-        brands.Add(code);
     RealEditors editors;
     CMainDlg dialog(nullptr, folder, 20, editors.Source());
     RunModal([&] { return dialog.DoModal(); },
              [&] {
-                 CQuickDBCreator2 creator(dialog, folder, 20);
-                 creator.RunCreate(brands);
+                 Choose(&dialog, D::kIdPriceTable);
+                 Choose(&dialog, D::kIdFromCode);
+                 Type(&dialog, D::kIdLowerBound, "1300");
+                 Click(&dialog, D::kIdCreateQuickDB);
                  Click(&dialog, D::kIdExit);
              });
     EXPECT_EQ(Texts(boxes), std::vector<std::string>{"クイックDBを作成しました"});

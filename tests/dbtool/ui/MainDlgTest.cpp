@@ -32,10 +32,6 @@ bool Checked(wxWindow* dialog, int id) {
 bool Enabled(wxWindow* dialog, int id) {
     return dialog->FindWindow(id)->IsEnabled();
 }
-void SetDate(wxWindow* dialog, int id, int y, int m, int d) {
-    static_cast<wxDatePickerCtrl*>(dialog->FindWindow(id))
-        ->SetValue(wxDateTime(d, static_cast<wxDateTime::Month>(m - 1), y));
-}
 
 using D = CMainDlg;
 

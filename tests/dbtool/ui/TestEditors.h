@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/datectrl.h>
 #include <wx/radiobut.h>
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
@@ -41,6 +42,11 @@ inline void Choose(wxWindow* dialog, int id) {
     event.SetEventObject(radio);
     event.SetInt(1);
     radio->GetEventHandler()->ProcessEvent(event);
+}
+
+inline void SetDate(wxWindow* dialog, int id, int y, int m, int d) {
+    static_cast<wxDatePickerCtrl*>(dialog->FindWindow(id))
+        ->SetValue(wxDateTime(d, static_cast<wxDateTime::Month>(m - 1), y));
 }
 
 // A job of `steps` steps that reports each and stops at the cancel flag; it

@@ -31,6 +31,7 @@ TEST(WorkerDlgTest, StartShowsProgressThenReportsCompletion) {
                  EXPECT_EQ(LabelOf(&dialog, CWorkerDlg::kIdAbort), "中止");
                  EXPECT_EQ(LabelOf(&dialog, CWorkerDlg::kIdElapsed), "00分00秒");
                  EXPECT_EQ(platform::ui::FromWx(dialog.GetTitle()), "");
+            ExpectLabelsClear(&dialog);
                  EXPECT_EQ(job.runs, 0) << "the job waits for 開始";
                  Click(&dialog, CWorkerDlg::kIdStart);
                  EXPECT_FALSE(dialog.FindWindow(CWorkerDlg::kIdStart)->IsEnabled());
