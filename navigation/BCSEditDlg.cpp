@@ -57,6 +57,22 @@ int CBCSEditDlg::DoModal(wxWindow* parent) {
                        wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX))
         return -1;
     m_dialog = &dialog;
+    CreateControls(dialog);
+    BindCommands(dialog);
+    FillSpecs();
+    if (!m_editor.GetSpecName().empty()) ShowSelected();
+
+    dialog.CentreOnParent();
+    const int result = dialog.ShowModal() == wxID_OK ? 1 : 2;
+    m_dialog = nullptr;
+    m_specs = nullptr;
+    m_columns = nullptr;
+    m_name = m_formula = nullptr;
+    m_format = m_alignment = nullptr;
+    return result;
+}
+
+void CBCSEditDlg::CreateControls(wxDialog& dialog) {
     dialog.SetFont(platform::ui::MakeFont("MS UI Gothic", 90));
     const CDialogLayout layout(dialog);
     auto label = [&](const char* text, int x, int y) {
@@ -98,6 +114,20 @@ int CBCSEditDlg::DoModal(wxWindow* parent) {
     new wxButton(&dialog, wxID_CANCEL, ToWx("キャンセル"), layout.At(322, 155),
                  layout.Size(50, 14));
 
+    // The fixed choices: formats from 8 at the top down to 0, alignments, headers.
+    std::vector<std::pair<int, String>> formats;
+    CBrandColumnSpec::GetFormats(formats);
+    for (const auto& [code, text] : formats)
+        AppendCode(m_format, text, code, true);
+    for (int alignment : CBCSEditor::kAlignmentOrder)
+        AppendCode(m_alignment, CBCSEditor::AlignmentLabel(alignment), alignment, false);
+    int column = 0;
+    for (auto [text, pixels] :
+         {std::pair{"カラム名", 110}, {"計算式", 170}, {"書式", 140}, {"表示位置", 70}})
+        m_columns->InsertColumn(column++, ToWx(text), wxLIST_FORMAT_LEFT, pixels);
+}
+
+void CBCSEditDlg::BindCommands(wxDialog& dialog) {
     m_specs->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { ShowSelected(); });
     m_columns->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent&) {
         OnColumnSelected(m_columns->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
@@ -125,28 +155,6 @@ int CBCSEditDlg::DoModal(wxWindow* parent) {
         m_editor.Save(false);
         dialog.EndModal(wxID_OK);
     });
-
-    FillSpecs();
-    std::vector<std::pair<int, String>> formats;
-    CBrandColumnSpec::GetFormats(formats);
-    for (const auto& [code, text] : formats)
-        AppendCode(m_format, text, code, true);
-    for (int alignment : CBCSEditor::kAlignmentOrder)
-        AppendCode(m_alignment, CBCSEditor::AlignmentLabel(alignment), alignment, false);
-    int column = 0;
-    for (auto [text, pixels] :
-         {std::pair{"カラム名", 110}, {"計算式", 170}, {"書式", 140}, {"表示位置", 70}})
-        m_columns->InsertColumn(column++, ToWx(text), wxLIST_FORMAT_LEFT, pixels);
-    if (!m_editor.GetSpecName().empty()) ShowSelected();
-
-    dialog.CentreOnParent();
-    const int result = dialog.ShowModal() == wxID_OK ? 1 : 2;
-    m_dialog = nullptr;
-    m_specs = nullptr;
-    m_columns = nullptr;
-    m_name = m_formula = nullptr;
-    m_format = m_alignment = nullptr;
-    return result;
 }
 
 void CBCSEditDlg::FillSpecs() {

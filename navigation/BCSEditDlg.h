@@ -43,6 +43,8 @@ private:
     int Message(const String& text, const char* caption, int buttons) override;
     std::optional<String> AskName(const char* caption, const char* label) override;
 
+    void CreateControls(wxDialog& dialog);
+    void BindCommands(wxDialog& dialog);
     void FillSpecs();
     void ShowSelected();
     void OnColumnSelected(int index);

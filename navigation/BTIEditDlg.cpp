@@ -122,7 +122,10 @@ void CBTIEditDlg::OnOK() {
 void InstallBTIEditDlg() {
     SetBTIPropertyPrompt([](BTIPropertyChoice& choice) {
         CBTIEditDlg dialog(choice.filterChoice, choice.filter, choice.specChoice, choice.spec);
-        if (dialog.DoModal(wxGetActiveWindow()) != 1) return false;
+        // GTK's active window is the focused control (the tree): own the
+        // dialog by its frame.
+        wxWindow* active = wxGetActiveWindow();
+        if (dialog.DoModal(active ? wxGetTopLevelParent(active) : nullptr) != 1) return false;
         choice.filter = dialog.GetFilter();
         choice.spec = dialog.GetColumnSpec();
         return true;

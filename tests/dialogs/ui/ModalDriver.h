@@ -73,10 +73,11 @@ inline void ExpectLabelsClear(wxWindow* window) {
         const wxRect rect = label->GetRect();
         const std::string text = platform::ui::FromWx(label->GetLabel());
         EXPECT_TRUE(client.Contains(rect)) << text;
-        for (wxWindow* other : window->GetChildren())
-            if (other != label && other->IsShown())
-                EXPECT_FALSE(rect.Intersects(other->GetRect()))
-                    << text << " under " << platform::ui::FromWx(other->GetLabel());
+        for (wxWindow* other : window->GetChildren()) {
+            if (other == label || !other->IsShown()) continue;
+            EXPECT_FALSE(rect.Intersects(other->GetRect()))
+                << text << " under " << platform::ui::FromWx(other->GetLabel());
+        }
     }
 }
 
