@@ -7,6 +7,10 @@
 #include <climits>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,17 +92,50 @@ std::string FollowLinks(std::string native) {
     return {};
 }
 
+// Listing a folder at every save would make saving every file of a folder
+// cost the square of its size: a process lists each folder once, at its
+// first save there, and keeps the names that look like temporary files; the
+// saves of each file then examine only those of its own name. So the files
+// of saves that died before the process started are found. A forked child
+// is a process of its own and lists again.
+std::mutex g_tempsMutex;
+std::map<std::string, std::vector<std::string>> g_tempsByFolder;
+pid_t g_tempsListedBy = 0;
+
 // Removes the temporary files of earlier saves of this file whose processes
 // died before renaming them.
 void RemoveStaleTemps(const std::string& native) {
     const size_t slash = native.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : native.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? native : native.substr(slash + 1);
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return;
-    while (dirent* e = ::readdir(dir)) {
-        if (!IsTempOf(e->d_name, base)) continue;
-        const std::string path = (slash == std::string::npos ? "" : folder) + e->d_name;
+    std::lock_guard<std::mutex> lock(g_tempsMutex);
+    if (g_tempsListedBy != ::getpid()) {
+        g_tempsByFolder.clear();
+        g_tempsListedBy = ::getpid();
+    }
+    auto [listed, fresh] = g_tempsByFolder.try_emplace(folder);
+    std::vector<std::string>& temps = listed->second;
+    if (fresh) {
+        DIR* dir = ::opendir(folder.c_str());
+        if (!dir) {
+            g_tempsByFolder.erase(listed);
+            return;
+        }
+        const size_t tail = sizeof kTempMark - 1 + kTempRandom;
+        while (dirent* e = ::readdir(dir)) {
+            const std::string_view name = e->d_name;
+            if (name.size() > tail && IsTempOf(name, name.substr(0, name.size() - tail)))
+                temps.emplace_back(name);
+        }
+        ::closedir(dir);
+    }
+    for (auto name = temps.begin(); name != temps.end();) {
+        if (!IsTempOf(*name, base)) {
+            ++name;
+            continue;
+        }
+        const std::string path = (slash == std::string::npos ? "" : folder) + *name;
+        name = temps.erase(name);
         const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
         struct stat held;
@@ -109,7 +146,6 @@ void RemoveStaleTemps(const std::string& native) {
             ::unlink(path.c_str());
         ::close(fd);
     }
-    ::closedir(dir);
 }
 
 // A new temporary file next to the target, locked for this save; -1 when

@@ -286,6 +286,16 @@ void AppendDyingAt(const String& path, const std::map<String, CChart>& charts, r
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << limit << ": " << status;
 }
 
+// The next append after a killed one, in a process of its own as after a
+// restart; true when it succeeded.
+bool AppendInNewProcess(const String& path, const std::map<String, CChart>& charts) {
+    const pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) ::_exit(CQuickDB2::Append(path, charts, false) == 0 ? 0 : 1);
+    int status = 0;
+    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 TEST(QuickDB, AnAppendKilledAnywhereIsDoneOnceByTheNextOne) {
     const std::map<String, CChart> more{{"1000", Days(20240318, 20240322)},
                                         {"2000", Days(20240318, 20240322, 900)}};
@@ -301,7 +311,7 @@ TEST(QuickDB, AnAppendKilledAnywhereIsDoneOnceByTheNextOne) {
                          rlim_t(expected.size() - 1)}) {
         AppendFixture f;
         AppendDyingAt(f.path, more, limit);
-        EXPECT_EQ(CQuickDB2::Append(f.path, more, false), 0) << limit;
+        EXPECT_TRUE(AppendInNewProcess(f.path, more)) << limit;
         EXPECT_EQ(f.folder.Read("quick2.dat"), expected) << limit;
         EXPECT_EQ(platform::fs::ListDirectory(f.folder.Path()),
                   std::vector<std::string>{"quick2.dat"})

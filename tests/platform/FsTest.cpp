@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <csignal>
 #include <fcntl.h>
 #include <string>
@@ -38,10 +40,17 @@ void SaveDyingAt(const std::string& path, rlim_t limit, size_t size) {
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
 }
 
-TEST(FsWriteFileAtomic, TemporaryFilesOfDeadSavesGoAtTheNextSave) {
+void PutFile(const std::string& path, const std::string& data) {
+    std::ofstream(path, std::ios::binary) << data;
+}
+
+// A process lists a folder at its first save there (listing it at every save
+// would make saving a folder of files cost the square of their number).
+TEST(FsWriteFileAtomic, TemporaryFilesOfDeadSavesGoAtTheFirstSaveInTheirFolder) {
     ScratchFolder folder;
     const std::string target = folder.File("a.txt");
-    ASSERT_TRUE(platform::fs::WriteFileAtomic(target, "old"));
+    // Written without a save, which would list the folder now.
+    PutFile(target, "old");
     SaveDyingAt(target, 100, 1000);
     EXPECT_EQ(folder.Read("a.txt"), "old");
     ASSERT_EQ(platform::fs::ListDirectory(folder.Path()).size(), 2u) << "the dead save's file";
@@ -50,7 +59,7 @@ TEST(FsWriteFileAtomic, TemporaryFilesOfDeadSavesGoAtTheNextSave) {
     // locked) and names of other making stay.
     for (const char* name : {"a.txt.tmpAb12Cd", "a.txt.tmpLive01", "b.txt.tmpAb12Cd",
                              "a.txt.tmp12345", "a.txt.tmpABCDEFG", "a.txt.tmp-1234", "a.txt.tmp"})
-        folder.Write(name, "x");
+        PutFile(folder.File(name), "x");
     const int live = ::open(folder.File("a.txt.tmpLive01").c_str(), O_RDONLY);
     ASSERT_EQ(::flock(live, LOCK_EX), 0);
     ASSERT_TRUE(platform::fs::WriteFileAtomic(target, "new"));
@@ -60,6 +69,12 @@ TEST(FsWriteFileAtomic, TemporaryFilesOfDeadSavesGoAtTheNextSave) {
     EXPECT_EQ(platform::fs::ListDirectory(folder.Path()),
               (std::vector<std::string>{"a.txt", "a.txt.tmp", "a.txt.tmp-1234", "a.txt.tmp12345",
                                         "a.txt.tmpABCDEFG", "a.txt.tmpLive01", "b.txt.tmpAb12Cd"}));
+
+    // The other file's dead save goes at that file's first save.
+    ASSERT_TRUE(platform::fs::WriteFileAtomic(folder.File("b.txt"), "b"));
+    EXPECT_EQ(platform::fs::ListDirectory(folder.Path()),
+              (std::vector<std::string>{"a.txt", "a.txt.tmp", "a.txt.tmp-1234", "a.txt.tmp12345",
+                                        "a.txt.tmpABCDEFG", "a.txt.tmpLive01", "b.txt"}));
 }
 
 TEST(FsWriteFileAtomic, TargetsWithoutWritePermissionAreRefused) {
