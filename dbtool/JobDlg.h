@@ -39,9 +39,6 @@ protected:
     virtual void OnTick() = 0;
     bool HasJobEnded() const { return m_thread.HasEnded(); }
 
-    wxPoint At(int x, int y) { return ConvertDialogToPixels(wxPoint(x, y)); }
-    wxSize Size(int w, int h) { return ConvertDialogToPixels(wxSize(w, h)); }
-
 private:
     void OnTimer(wxTimerEvent& event);
     void OnClose(wxCloseEvent& event);

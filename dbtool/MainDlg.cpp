@@ -22,6 +22,7 @@
 #include "dbtool/NewDatabase.h"
 #include "dbtool/TableDispDlg.h"
 #include "dbtool/WorkerDlg.h"
+#include "platform/dialog_layout.h"
 #include "platform/ui.h"
 #include "webdata/WebMarket.h"
 
@@ -72,8 +73,9 @@ CMainDlg::CMainDlg(wxWindow* parent, const String& dataFolder, int fragmentToler
 }
 
 void CMainDlg::CreateControls() {
-    auto at = [this](int x, int y) { return ConvertDialogToPixels(wxPoint(x, y)); };
-    auto size = [this](int w, int h) { return ConvertDialogToPixels(wxSize(w, h)); };
+    const CDialogLayout du(*this);
+    auto at = [&du](int x, int y) { return du.At(x, y); };
+    auto size = [&du](int w, int h) { return du.Size(w, h); };
     auto box = [&](const char* label, int x, int y, int w, int h) {
         new wxStaticBox(this, wxID_ANY, ToWx(label), at(x, y), size(w, h));
     };

@@ -2,12 +2,14 @@
 // job has returned, and not before.
 #include "dbtool/MiniWorkerDlg.h"
 
+#include "platform/dialog_layout.h"
 #include "platform/ui.h"
 
 CMiniWorkerDlg::CMiniWorkerDlg(wxWindow* parent, const String& title, CWorker* worker, int mode)
     : CJobDlg(parent, title, worker, mode, kTickMs) {
-    SetClientSize(Size(200, 36));
-    AddProgressControls(At(7, 7), Size(186, 10), At(7, 21), Size(186, 10));
+    const CDialogLayout du(*this);
+    SetClientSize(du.Size(200, 36));
+    AddProgressControls(du.At(7, 7), du.Size(186, 10), du.At(7, 21), du.Size(186, 10));
     Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent& event) {
         event.Skip();
         if (!StartJob()) {

@@ -7,19 +7,22 @@
 #include <wx/stattext.h>
 
 #include "core/TextUtil.h"
+#include "platform/dialog_layout.h"
 #include "platform/ui.h"
 
 CWorkerDlg::CWorkerDlg(wxWindow* parent, const String& title, CWorker* worker, int mode)
     : CJobDlg(parent, title, worker, mode, kTickMs) {
     using platform::ui::ToWx;
-    SetClientSize(Size(220, 92));
-    AddProgressControls(At(7, 7), Size(206, 10), At(7, 22), Size(206, 10));
-    new wxStaticText(this, wxID_ANY, ToWx("経過時間："), At(7, 40), Size(40, 9));
-    m_elapsed = new wxStaticText(this, kIdElapsed, ToWx("00分00秒"), At(48, 40), Size(60, 9));
-    new wxStaticText(this, wxID_ANY, ToWx("残り時間："), At(112, 40), Size(40, 9));
-    m_remaining = new wxStaticText(this, kIdRemaining, ToWx("00分00秒"), At(153, 40), Size(60, 9));
-    m_start = new wxButton(this, kIdStart, ToWx("開始"), At(56, 66), Size(50, 16));
-    auto* abort = new wxButton(this, kIdAbort, ToWx("中止"), At(114, 66), Size(50, 16));
+    const CDialogLayout du(*this);
+    SetClientSize(du.Size(220, 92));
+    AddProgressControls(du.At(7, 7), du.Size(206, 10), du.At(7, 22), du.Size(206, 10));
+    new wxStaticText(this, wxID_ANY, ToWx("経過時間："), du.At(7, 40), du.Size(40, 9));
+    m_elapsed = new wxStaticText(this, kIdElapsed, ToWx("00分00秒"), du.At(48, 40), du.Size(60, 9));
+    new wxStaticText(this, wxID_ANY, ToWx("残り時間："), du.At(112, 40), du.Size(40, 9));
+    m_remaining =
+        new wxStaticText(this, kIdRemaining, ToWx("00分00秒"), du.At(153, 40), du.Size(60, 9));
+    m_start = new wxButton(this, kIdStart, ToWx("開始"), du.At(56, 66), du.Size(50, 16));
+    auto* abort = new wxButton(this, kIdAbort, ToWx("中止"), du.At(114, 66), du.Size(50, 16));
     abort->SetDefault();
     SetAffirmativeId(kIdAbort);
     Bind(wxEVT_BUTTON, &CWorkerDlg::OnStart, this, kIdStart);

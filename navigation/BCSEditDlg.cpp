@@ -4,7 +4,7 @@
 
 #include "dialogs/NewNameDlg.h"
 #include "navigation/ColumnSpecManager.h"
-#include "navigation/DialogLayout.h"
+#include "platform/dialog_layout.h"
 #include "platform/ui.h"
 
 #include <wx/button.h>

@@ -7,7 +7,7 @@
 #include "navigation/BCSEditDlg.h"
 #include "navigation/BrandTreeItem.h"
 #include "navigation/ColumnSpecManager.h"
-#include "navigation/DialogLayout.h"
+#include "platform/dialog_layout.h"
 #include "navigation/PropertyChoices.h"
 #include "navigation/UserFilterManager.h"
 #include "platform/ui.h"

@@ -1,4 +1,4 @@
-// Placement of the navigation dialogs' controls from their templates in
+// Placement of dialog controls from their templates in
 // dialog units. GTK draws Japanese labels wider than the templates allow, so
 // a field after a label starts where the label ends instead of hiding it.
 #pragma once
