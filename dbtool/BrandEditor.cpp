@@ -16,7 +16,7 @@
 using platform::ui::kButtonsOk;
 
 CBrandEditor::CBrandEditor(IEditorHost& host, std::unique_ptr<CWebMarket> market)
-    : CTableEditor(host, std::move(market)) {}
+    : CJobEditor(host, std::move(market), IEditorHost::TableKind::Brand) {}
 
 CBrandEditor::~CBrandEditor() = default;
 
@@ -32,13 +32,9 @@ bool CBrandEditor::CanSelectAllListed() const {
     return true;
 }
 
-void CBrandEditor::Download(const CDownloadPeriod& /*period*/, const CBrandList& brands) {
-    if (&brands != &m_brands) m_brands = brands;
-    GetHost().RunWorker("", *this, 0, IEditorHost::WorkerDialog::Cancellable);
-}
-
-void CBrandEditor::Display() {
-    GetHost().Display(IEditorHost::TableKind::Brand, *this);
+void CBrandEditor::Download(const CDownloadPeriod& period, const CBrandList& brands) {
+    TakeCommand(period, brands); // the period is not read
+    RunDownload();
 }
 
 void CBrandEditor::Delete(const CDownloadPeriod& /*period*/, const CBrandList& brands) {

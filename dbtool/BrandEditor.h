@@ -2,13 +2,13 @@
 // displays, CSV import and export.
 #pragma once
 
-#include "TableEditor.h"
+#include "JobEditor.h"
 
 class CDBBatch;
 class CRanzel3;
 struct CWebPriceRecord;
 
-class CBrandEditor : public CTableEditor, public CWorker {
+class CBrandEditor : public CJobEditor {
 public:
     explicit CBrandEditor(IEditorHost& host, std::unique_ptr<CWebMarket> market = nullptr);
     ~CBrandEditor();
@@ -17,7 +17,6 @@ public:
     bool HasQuickDB() const override;
     bool CanSelectAllListed() const override;
     void Download(const CDownloadPeriod& period, const CBrandList& brands) override;
-    void Display() override;
     void Delete(const CDownloadPeriod& period, const CBrandList& brands) override;
     void ImportCsv() override;
     void ExportCsv(const CDownloadPeriod& period, const CBrandList& brands) override;
@@ -36,7 +35,4 @@ private:
     // The rows of the brand list that the source has; lastCode is the code
     // of the latest row written.
     void DownloadRows(CWorkerProgress* progress, CRanzel3& db, CDBBatch& batch, String& lastCode);
-
-    CDownloadPeriod m_period;
-    CBrandList m_brands;
 };

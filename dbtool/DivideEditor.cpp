@@ -9,7 +9,7 @@
 using platform::ui::kButtonsOk;
 
 CDivideEditor::CDivideEditor(IEditorHost& host, std::unique_ptr<CWebMarket> market)
-    : CTableEditor(host, std::move(market)) {}
+    : CJobEditor(host, std::move(market), IEditorHost::TableKind::Divide) {}
 
 CDivideEditor::~CDivideEditor() = default;
 
@@ -25,13 +25,9 @@ bool CDivideEditor::CanSelectAllListed() const {
     return false;
 }
 
-void CDivideEditor::Download(const CDownloadPeriod& /*period*/, const CBrandList& brands) {
-    if (&brands != &m_brands) m_brands = brands;
-    GetHost().RunWorker("", *this, 0, IEditorHost::WorkerDialog::Cancellable);
-}
-
-void CDivideEditor::Display() {
-    GetHost().Display(IEditorHost::TableKind::Divide, *this);
+void CDivideEditor::Download(const CDownloadPeriod& period, const CBrandList& brands) {
+    TakeCommand(period, brands); // the period is not read
+    RunDownload();
 }
 
 void CDivideEditor::Delete(const CDownloadPeriod& /*period*/, const CBrandList& brands) {

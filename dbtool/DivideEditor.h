@@ -2,9 +2,9 @@
 // displays, CSV import and export.
 #pragma once
 
-#include "TableEditor.h"
+#include "JobEditor.h"
 
-class CDivideEditor : public CTableEditor, public CWorker {
+class CDivideEditor : public CJobEditor {
 public:
     explicit CDivideEditor(IEditorHost& host, std::unique_ptr<CWebMarket> market = nullptr);
     ~CDivideEditor();
@@ -13,7 +13,6 @@ public:
     bool HasQuickDB() const override;
     bool CanSelectAllListed() const override;
     void Download(const CDownloadPeriod& period, const CBrandList& brands) override;
-    void Display() override;
     void Delete(const CDownloadPeriod& period, const CBrandList& brands) override;
     void ImportCsv() override;
     void ExportCsv(const CDownloadPeriod& period, const CBrandList& brands) override;
@@ -24,6 +23,4 @@ public:
     void Run(CWorkerProgress* progress, int mode) override;
 
 private:
-    CDownloadPeriod m_period;
-    CBrandList m_brands;
 };

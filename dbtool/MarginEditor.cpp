@@ -14,7 +14,7 @@
 #include "webdata/WebMarket.h"
 
 CMarginEditor::CMarginEditor(IEditorHost& host, std::unique_ptr<CWebMarket> market)
-    : CTableEditor(host, std::move(market)) {}
+    : CJobEditor(host, std::move(market), IEditorHost::TableKind::Margin) {}
 
 CMarginEditor::~CMarginEditor() = default;
 
@@ -35,15 +35,14 @@ String CMarginEditor::GetMarginFolder() const {
 }
 
 void CMarginEditor::Download(const CDownloadPeriod& period, const CBrandList& brands) {
-    if (&brands != &m_brands) m_brands = brands;
-    m_period = period;
+    TakeCommand(period, brands);
     if (m_period.latestDayOnly) {
         GetHost().Message(
             "信用残データの直近日のみダウンロードはできません(期間指定をしてください)",
             "信用残データのダウンロード", platform::ui::kButtonsOk, false);
         return;
     }
-    GetHost().RunWorker("", *this, 0, IEditorHost::WorkerDialog::Cancellable);
+    RunDownload();
 }
 
 void CMarginEditor::Delete(const CDownloadPeriod& period, const CBrandList& brands) {
@@ -63,10 +62,6 @@ void CMarginEditor::Delete(const CDownloadPeriod& period, const CBrandList& bran
         }
     }
     GetHost().Message(text, "信用残データの削除", platform::ui::kButtonsOk, false);
-}
-
-void CMarginEditor::Display() {
-    GetHost().Display(IEditorHost::TableKind::Margin, *this);
 }
 
 void CMarginEditor::Run(CWorkerProgress* progress, int /*mode*/) {

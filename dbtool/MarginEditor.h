@@ -2,11 +2,11 @@
 // displays, CSV import and export.
 #pragma once
 
-#include "TableEditor.h"
+#include "JobEditor.h"
 
 class CMargin;
 
-class CMarginEditor : public CTableEditor, public CWorker {
+class CMarginEditor : public CJobEditor {
 public:
     explicit CMarginEditor(IEditorHost& host, std::unique_ptr<CWebMarket> market = nullptr);
     ~CMarginEditor();
@@ -15,7 +15,6 @@ public:
     bool HasQuickDB() const override;
     bool CanSelectAllListed() const override;
     void Download(const CDownloadPeriod& period, const CBrandList& brands) override;
-    void Display() override;
     void Delete(const CDownloadPeriod& period, const CBrandList& brands) override;
     void ImportCsv() override;
     void ExportCsv(const CDownloadPeriod& period, const CBrandList& brands) override;
@@ -33,7 +32,4 @@ private:
     // rewrites it; false with the error text set when the file cannot be
     // read or written.
     bool MergeIntoFile(CWorkerProgress& progress, const String& code, const CMargin& entries);
-
-    CDownloadPeriod m_period;
-    CBrandList m_brands;
 };

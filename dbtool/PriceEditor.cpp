@@ -31,7 +31,7 @@ std::vector<int> DatesOf(const CChart& chart) {
 } // namespace
 
 CPriceEditor::CPriceEditor(IEditorHost& host, std::unique_ptr<CWebMarket> market)
-    : CTableEditor(host, std::move(market)) {}
+    : CJobEditor(host, std::move(market), IEditorHost::TableKind::Price) {}
 
 CPriceEditor::~CPriceEditor() = default;
 
@@ -51,14 +51,9 @@ String CPriceEditor::GetDailyFolder() const {
     return GetDataFolder() + "/daily";
 }
 
-void CPriceEditor::TakeCommand(const CDownloadPeriod& period, const CBrandList& brands) {
-    if (&brands != &m_brands) m_brands = brands;
-    m_period = period;
-}
-
 void CPriceEditor::Download(const CDownloadPeriod& period, const CBrandList& brands) {
     TakeCommand(period, brands);
-    GetHost().RunWorker("", *this, 0, IEditorHost::WorkerDialog::Cancellable);
+    RunDownload();
 }
 
 void CPriceEditor::Delete(const CDownloadPeriod& period, const CBrandList& brands) {
@@ -68,10 +63,6 @@ void CPriceEditor::Delete(const CDownloadPeriod& period, const CBrandList& brand
         GetHost().RunWorker("株価データの削除", *this, 1, IEditorHost::WorkerDialog::Mini, &error);
     GetHost().Message(answer == platform::ui::kAnswerOk ? String("削除を完了しました") : error,
                       "株価データの削除", platform::ui::kButtonsOk, false);
-}
-
-void CPriceEditor::Display() {
-    GetHost().Display(IEditorHost::TableKind::Price, *this);
 }
 
 void CPriceEditor::Run(CWorkerProgress* progress, int mode) {

@@ -2,11 +2,11 @@
 // displays, CSV import and export.
 #pragma once
 
-#include "TableEditor.h"
+#include "JobEditor.h"
 
 class CChart;
 
-class CPriceEditor : public CTableEditor, public CWorker {
+class CPriceEditor : public CJobEditor {
 public:
     explicit CPriceEditor(IEditorHost& host, std::unique_ptr<CWebMarket> market = nullptr);
     ~CPriceEditor();
@@ -15,7 +15,6 @@ public:
     bool HasQuickDB() const override;
     bool CanSelectAllListed() const override;
     void Download(const CDownloadPeriod& period, const CBrandList& brands) override;
-    void Display() override;
     void Delete(const CDownloadPeriod& period, const CBrandList& brands) override;
     void ImportCsv() override;
     void ExportCsv(const CDownloadPeriod& period, const CBrandList& brands) override;
@@ -29,7 +28,6 @@ public:
     String GetDailyFolder() const;
 
 private:
-    void TakeCommand(const CDownloadPeriod& period, const CBrandList& brands);
     void DownloadLatestDay(CWorkerProgress& progress);
     void DownloadPeriod(CWorkerProgress& progress);
     void DeleteRecords(CWorkerProgress& progress);
@@ -38,7 +36,4 @@ private:
     // the error text set when the file cannot be read or written.
     bool MergeIntoFile(CWorkerProgress& progress, const String& code, const CChart& bars,
                        const CChart& fillers);
-
-    CDownloadPeriod m_period;
-    CBrandList m_brands;
 };
