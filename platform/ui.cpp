@@ -153,8 +153,9 @@ std::optional<std::string> ChooseFile(wxWindow* parent, FileDialogMode mode,
                                       std::string_view filter, std::string_view initialName,
                                       std::string_view saveExtension) {
     const bool save = mode == FileDialogMode::Save;
-    wxFileDialog dialog(parent, wxFileSelectorPromptStr, wxString(), ToWx(initialName),
-                        ToWx(filter), save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN);
+    wxFileDialog dialog(parent, ToWx(save ? "名前を付けて保存" : "開く"), wxString(),
+                        ToWx(initialName), ToWx(filter),
+                        save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN);
     if (dialog.ShowModal() != wxID_OK) return std::nullopt;
     wxFileName name(dialog.GetPath());
     if (save && !saveExtension.empty() && !name.HasExt()) name.SetExt(ToWx(saveExtension));
