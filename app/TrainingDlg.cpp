@@ -4,11 +4,11 @@
 #include "app/TrainingDlg.h"
 
 #include "core/MessageBus.h"
+#include "platform/date_picker.h"
 #include "platform/ui.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
-#include <wx/combo.h>
 #include <wx/datectrl.h>
 #include <wx/dateevt.h>
 #include <wx/dialog.h>
@@ -33,13 +33,6 @@ CDate DateOf(const wxDateTime& value) {
 wxDateTime DateTimeOf(const CDate& date) {
     return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(date.day),
                       static_cast<wxDateTime::Month>(date.month - 1), date.year);
-}
-
-// The picker's text field: GTK's picker has no format of its own.
-wxComboCtrl* DateField(wxDatePickerCtrl* picker) {
-    for (wxWindow* child : picker->GetChildren())
-        if (auto* combo = wxDynamicCast(child, wxComboCtrl)) return combo;
-    return nullptr;
 }
 
 // A read-only edit as the system draws one, so that it does not look editable.
@@ -72,11 +65,9 @@ public:
 
         Label("取引銘柄", 5, 6);
         brand = new wxButton(this, kIdBrand, wxString(), At(44, 3), Size(94, 14));
-        date = new wxDatePickerCtrl(this, kIdDate, wxDefaultDateTime, At(5, 20), Size(101, 12),
-                                    wxDP_DROPDOWN | wxDP_SHOWCENTURY);
-        // The long date in the Japanese order; the calendar picks the day,
-        // as the system's picker takes no free text either.
-        if (wxComboCtrl* field = DateField(date)) field->SetEditable(false);
+        // The long date, in the Japanese order.
+        date = new platform::ui::DatePicker(this, kIdDate, wxDefaultDateTime, At(5, 20),
+                                            Size(101, 12));
         step = new wxButton(this, kIdStep, ">", At(111, 19), Size(27, 14));
         Label("投入資金量(%)", 5, 40);
         fund = NumberList(kIdFund, "固定数量", 38);
@@ -126,11 +117,7 @@ public:
         Bind(
             wxEVT_BUTTON, [this](wxCommandEvent&) { Call(&CTrainingDlg::ClosePosition); }, kIdExit);
         Bind(
-            wxEVT_DATE_CHANGED,
-            [this](wxDateEvent&) {
-                ShowLongDate();
-                Call(&CTrainingDlg::OnDateChange);
-            },
+            wxEVT_DATE_CHANGED, [this](wxDateEvent&) { Call(&CTrainingDlg::OnDateChange); },
             kIdDate);
         Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
             if (m_dlg) m_dlg->UpdateState(String());
@@ -158,23 +145,11 @@ public:
                 new wxCommandEvent(wxEVT_MENU, kCloseCommand));
     }
 
-    void SetDate(const wxDateTime& value) {
-        date->SetValue(value);
-        ShowLongDate();
-    }
-
-    // yyyy/mm/dd in place of the locale's short date.
-    void ShowLongDate() {
-        wxComboCtrl* field = DateField(date);
-        const wxDateTime value = date->GetValue();
-        if (field && value.IsValid()) field->SetText(value.Format("%Y/%m/%d"));
-    }
-
     // The object lets go of the window before it closes it.
     void Release() { m_dlg = nullptr; }
 
     wxButton* brand = nullptr;
-    wxDatePickerCtrl* date = nullptr;
+    platform::ui::DatePicker* date = nullptr;
     wxButton* step = nullptr;
     wxChoice* fund = nullptr;
     wxChoice* leverage = nullptr;
@@ -242,7 +217,7 @@ bool CTrainingDlg::Create(wxWindow* owner, std::function<String()> chartBrand) {
     m_window->CentreOnParent();
     m_simulator->Reset();
     CMessageBus::GetInstance().Subscribe(this, "CandleChangeBrand");
-    m_window->SetDate(DateTimeOf(CDate::Today()));
+    m_window->date->SetValue(DateTimeOf(CDate::Today()));
     m_window->units->ChangeValue("100");
     UpdateState(String());
     m_window->Show();
@@ -280,7 +255,7 @@ void CTrainingDlg::OnStep() {
     const TrainingOutcome outcome = m_simulator->Step(
         DateOf(m_window->date->GetValue()), TextOf(m_window->limit), TextOf(m_window->stop));
     if (!outcome.steppedTo.IsEmpty()) {
-        m_window->SetDate(DateTimeOf(outcome.steppedTo));
+        m_window->date->SetValue(DateTimeOf(outcome.steppedTo));
         m_window->date->Disable();
     }
     Apply(outcome);

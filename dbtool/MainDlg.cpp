@@ -20,6 +20,7 @@
 #include "dbtool/NewDatabase.h"
 #include "dbtool/TableDispDlg.h"
 #include "dbtool/WorkerDlg.h"
+#include "platform/date_picker.h"
 #include "platform/dialog_layout.h"
 #include "platform/ui.h"
 #include "webdata/WebMarket.h"
@@ -108,11 +109,9 @@ void CMainDlg::CreateControls() {
     box("期間指定", 7, 165, 316, 46);
     radio(kIdPeriod, "個別指定", 14, 178, 50, true)->SetValue(true);
     const wxDateTime today = wxDateTime::Today();
-    new wxDatePickerCtrl(this, kIdFrom, today, at(66, 176), size(80, 14),
-                         wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+    new platform::ui::DatePicker(this, kIdFrom, today, at(66, 176), size(80, 14));
     new wxStaticText(this, wxID_ANY, ToWx("～"), at(150, 179), size(10, 9));
-    new wxDatePickerCtrl(this, kIdTo, today, at(162, 176), size(80, 14),
-                         wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+    new platform::ui::DatePicker(this, kIdTo, today, at(162, 176), size(80, 14));
     radio(kIdLatestDay, "直近日のみ", 252, 178, 64);
     auto* archive =
         new wxCheckBox(this, kIdArchiveFirst, ToWx("ダウンロード時にWebアーカイブを利用する"),

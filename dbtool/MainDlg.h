@@ -13,7 +13,6 @@
 #include "dbtool/TableEditor.h"
 
 class wxCheckBox;
-class wxDatePickerCtrl;
 class wxRadioButton;
 class wxTextCtrl;
 

@@ -14,7 +14,9 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/combo.h>
 #include <wx/datectrl.h>
+#include <wx/dateevt.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -31,6 +33,16 @@ bool Checked(wxWindow* dialog, int id) {
 }
 bool Enabled(wxWindow* dialog, int id) {
     return dialog->FindWindow(id)->IsEnabled();
+}
+
+wxComboCtrl* DateField(wxDatePickerCtrl* picker) {
+    for (wxWindow* child : picker->GetChildren())
+        if (auto* combo = wxDynamicCast(child, wxComboCtrl)) return combo;
+    return nullptr;
+}
+wxString DateText(wxDatePickerCtrl* picker) {
+    wxComboCtrl* field = DateField(picker);
+    return field ? field->GetValue() : wxString();
 }
 
 using D = CMainDlg;
@@ -75,10 +87,20 @@ TEST(MainDlgTest, OpensWithTheDefaultsAndEndsWithOneOnExit) {
                       "/data folder/x");
             EXPECT_EQ(static_cast<wxTextCtrl*>(dialog.FindWindow(D::kIdLowerBound))->GetValue(),
                       "1000");
-            EXPECT_EQ(static_cast<wxDatePickerCtrl*>(dialog.FindWindow(D::kIdFrom))
-                          ->GetValue()
-                          .GetDateOnly(),
-                      wxDateTime::Today());
+            // The period in the Japanese order, whatever the locale, also
+            // after a day is picked (the picker writes its own text first).
+            for (int id : {D::kIdFrom, D::kIdTo}) {
+                auto* picker = static_cast<wxDatePickerCtrl*>(dialog.FindWindow(id));
+                EXPECT_EQ(picker->GetValue().GetDateOnly(), wxDateTime::Today()) << id;
+                EXPECT_EQ(DateText(picker), wxDateTime::Today().Format("%Y/%m/%d")) << id;
+            }
+            auto* from = static_cast<wxDatePickerCtrl*>(dialog.FindWindow(D::kIdFrom));
+            from->SetValue(wxDateTime(3, wxDateTime::Mar, 2025));
+            EXPECT_EQ(DateText(from), "2025/03/03");
+            DateField(from)->SetText("3/3/25");
+            wxDateEvent picked(from, from->GetValue(), wxEVT_DATE_CHANGED);
+            from->GetEventHandler()->ProcessEvent(picked);
+            EXPECT_EQ(DateText(from), "2025/03/03");
             EXPECT_EQ(dialog.GetDefaultItem(), dialog.FindWindow(D::kIdExit));
             // Neither the close box nor Escape ends the dialog.
             dialog.Close();
