@@ -8,6 +8,7 @@
 #include <utility>
 
 #include <wx/bitmap.h>
+#include <wx/dcmemory.h>
 #include <wx/graphics.h>
 #include <wx/image.h>
 
@@ -69,6 +70,56 @@ SmoothingScope::~SmoothingScope() {
     if (m_context) m_context->SetAntialiasMode(static_cast<wxAntialiasMode>(m_previous));
 }
 
+namespace {
+
+// A label's text as wx draws it and what it measures in one font: whole
+// pixels for placing it, exact ones for its background.
+struct MeasuredText {
+    wxString wide;
+    wxCoord width = 0;
+    wxCoord height = 0;
+    wxDouble exactWidth = 0;
+    wxDouble exactHeight = 0;
+};
+
+using MeasuredTexts = std::map<String, MeasuredText>;
+
+// Every paint lays out the same axis labels, dates and legends again, and
+// wx measures each of them up to four times; pango's layout is a tenth of a
+// paint. Measured once per font and scale, on memory bitmaps only, where
+// every screen paint goes.
+const MeasuredText& Measure(wxDC& dc, wxGraphicsContext& gc, const String& text) {
+    constexpr size_t kMaxTextsPerFont = 4096;
+    // Never destroyed, as the fonts below. The font kept here holds its data,
+    // so that an equal font (same data) is the very same font.
+    static auto* fonts = new std::map<wxString, MeasuredTexts>;
+    static auto* lastFont = new wxFont;
+    static double lastScaleX = 0, lastScaleY = 0;
+    static MeasuredTexts* texts = nullptr;
+    double scaleX = 1, scaleY = 1;
+    dc.GetUserScale(&scaleX, &scaleY);
+    const wxFont& font = dc.GetFont();
+    if (!texts || !(font == *lastFont) || scaleX != lastScaleX || scaleY != lastScaleY) {
+        const wxString key =
+            wxString::Format("%s|%d|%d|%a|%a", font.GetNativeFontInfoDesc(), font.GetUnderlined(),
+                             font.GetStrikethrough(), scaleX, scaleY);
+        texts = &(*fonts)[key];
+        *lastFont = font;
+        lastScaleX = scaleX;
+        lastScaleY = scaleY;
+    }
+    auto it = texts->find(text);
+    if (it != texts->end()) return it->second;
+    if (texts->size() >= kMaxTextsPerFont) texts->clear(); // scrolled through many prices
+    MeasuredText measured;
+    measured.wide = platform::ui::ToWx(text);
+    dc.GetTextExtent(measured.wide, &measured.width, &measured.height);
+    gc.GetTextExtent(measured.wide, &measured.exactWidth, &measured.exactHeight);
+    return texts->emplace(text, std::move(measured)).first->second;
+}
+
+} // namespace
+
 void DrawTextIn(wxDC& dc, const String& text, const CRect& rect, int alignment, int textColour,
                 int backColour) {
     dc.SetBackgroundMode(backColour < 0 ? wxBRUSHSTYLE_TRANSPARENT : wxBRUSHSTYLE_SOLID);
@@ -76,5 +127,31 @@ void DrawTextIn(wxDC& dc, const String& text, const CRect& rect, int alignment, 
     if (backColour >= 0) dc.SetTextBackground(platform::ui::ColourFromRef(backColour));
     // Unsmoothed, the glyphs of the pane labels and legends lose their shapes.
     const SmoothingScope smoothed(dc, true);
-    dc.DrawLabel(platform::ui::ToWx(text), ToWxRect(rect), alignment);
+    wxGraphicsContext* gc = dc.GetGraphicsContext();
+    if (!gc || !wxDynamicCast(&dc, wxMemoryDC) || text.empty() || text.find('\n') != String::npos) {
+        dc.DrawLabel(platform::ui::ToWx(text), ToWxRect(rect), alignment);
+        return;
+    }
+    // The place and background that wx's DrawLabel gives one line of text.
+    const MeasuredText& measured = Measure(dc, *gc, text);
+    int x = rect.left;
+    if (alignment & wxALIGN_RIGHT)
+        x = rect.right - measured.width;
+    else if (alignment & wxALIGN_CENTRE_HORIZONTAL)
+        x = (rect.left + rect.right - measured.width) / 2;
+    int y = rect.top;
+    if (alignment & wxALIGN_BOTTOM)
+        y = rect.bottom - measured.height;
+    else if (alignment & wxALIGN_CENTRE_VERTICAL)
+        y = (rect.top + rect.bottom - measured.height) / 2;
+    if (backColour >= 0) {
+        gc->SetPen(wxNullGraphicsPen);
+        gc->SetBrush(wxBrush(dc.GetTextBackground()));
+        wxGraphicsPath path = gc->CreatePath();
+        path.AddRectangle(x, y, measured.exactWidth, measured.exactHeight);
+        gc->FillPath(path);
+        gc->SetPen(dc.GetPen());
+        gc->SetBrush(dc.GetBrush());
+    }
+    gc->DrawText(measured.wide, x, y);
 }
