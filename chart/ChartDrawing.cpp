@@ -91,7 +91,7 @@ using MeasuredTexts = std::map<String, MeasuredText>;
 const MeasuredText& Measure(wxDC& dc, wxGraphicsContext& gc, const String& text) {
     constexpr size_t kMaxTextsPerFont = 4096;
     // Never destroyed, as the fonts below. The font kept here holds its data,
-    // so that an equal font (same data) is the very same font.
+    // so that a font sharing them is the very same font.
     static auto* fonts = new std::map<wxString, MeasuredTexts>;
     static auto* lastFont = new wxFont;
     static double lastScaleX = 0, lastScaleY = 0;
@@ -99,7 +99,7 @@ const MeasuredText& Measure(wxDC& dc, wxGraphicsContext& gc, const String& text)
     double scaleX = 1, scaleY = 1;
     dc.GetUserScale(&scaleX, &scaleY);
     const wxFont& font = dc.GetFont();
-    if (!texts || !(font == *lastFont) || scaleX != lastScaleX || scaleY != lastScaleY) {
+    if (!texts || !font.IsSameAs(*lastFont) || scaleX != lastScaleX || scaleY != lastScaleY) {
         const wxString key =
             wxString::Format("%s|%d|%d|%a|%a", font.GetNativeFontInfoDesc(), font.GetUnderlined(),
                              font.GetStrikethrough(), scaleX, scaleY);
