@@ -50,6 +50,32 @@ void DrawDottedLine(wxDC& dc, int colorref, int x1, int y1, int x2, int y2) {
                      std::abs(y2 - y1) + 1);
 }
 
+void DrawEllipses(wxDC& dc, const std::vector<wxRect>& boxes) {
+    wxGraphicsContext* gc = dc.GetGraphicsContext();
+    if (!gc) {
+        for (const wxRect& box : boxes)
+            dc.DrawEllipse(box);
+        return;
+    }
+    // cairo outlines touching ellipses of one shape differently from one at a
+    // time: a shape takes only ellipses apart from each other (with their
+    // outlines), each after the last one of its shape.
+    struct Shape {
+        wxGraphicsPath path;
+        int right;
+    };
+    std::vector<Shape> shapes;
+    for (const wxRect& box : boxes) {
+        auto shape = std::find_if(shapes.begin(), shapes.end(),
+                                  [&](const Shape& s) { return box.x > s.right + 2; });
+        if (shape == shapes.end()) shape = shapes.insert(shapes.end(), {gc->CreatePath(), 0});
+        shape->path.AddEllipse(box.x, box.y, box.width, box.height);
+        shape->right = box.x + box.width;
+    }
+    for (const Shape& shape : shapes)
+        gc->DrawPath(shape.path);
+}
+
 const wxFont& ChartFont(const String& face, int tenthsOfPoint) {
     // Never destroyed: wx may already be shut down when statics are.
     static auto* fonts = new std::map<std::pair<String, int>, wxFont>;
