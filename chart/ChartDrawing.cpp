@@ -18,7 +18,11 @@ wxRect ToWxRect(const CRect& rect) {
 }
 
 wxPen SolidPen(int colorref, int width) {
-    return wxPen(platform::ui::ColourFromRef(colorref), width, wxPENSTYLE_SOLID);
+    wxPen pen(platform::ui::ColourFromRef(colorref), width, wxPENSTYLE_SOLID);
+    // cairo computes an arc at every corner of a round join; a line one pixel
+    // wide through pixel centres covers the same pixels with bevelled ones.
+    if (width == 1) pen.SetJoin(wxJOIN_BEVEL);
+    return pen;
 }
 
 wxPen DottedPen(int colorref) {
