@@ -80,6 +80,21 @@ void DrawEllipses(wxDC& dc, const std::vector<wxRect>& boxes) {
         gc->DrawPath(shape.path);
 }
 
+void DrawSeparateLines(wxDC& dc, const std::vector<std::pair<wxPoint, wxPoint>>& lines) {
+    wxGraphicsContext* gc = dc.GetGraphicsContext();
+    if (!gc) {
+        for (const auto& [from, to] : lines)
+            dc.DrawLine(from, to);
+        return;
+    }
+    wxGraphicsPath path = gc->CreatePath();
+    for (const auto& [from, to] : lines) {
+        path.MoveToPoint(from.x, from.y);
+        path.AddLineToPoint(to.x, to.y);
+    }
+    gc->StrokePath(path);
+}
+
 const wxFont& ChartFont(const String& face, int tenthsOfPoint) {
     // Never destroyed: wx may already be shut down when statics are.
     static auto* fonts = new std::map<std::pair<String, int>, wxFont>;

@@ -9,6 +9,7 @@
 #include <wx/font.h>
 #include <wx/pen.h>
 
+#include <utility>
 #include <vector>
 
 class wxGraphicsContext;
@@ -27,6 +28,9 @@ void DrawDottedLine(wxDC& dc, int colorref, int x1, int y1, int x2, int y2);
 // DrawEllipse each when pen and brush share their colour, in a fraction of
 // the time.
 void DrawEllipses(wxDC& dc, const std::vector<wxRect>& boxes);
+// Lines in the DC's pen as one shape, for lines that share no pixel with one
+// another: the same pixels as one DrawLine each.
+void DrawSeparateLines(wxDC& dc, const std::vector<std::pair<wxPoint, wxPoint>>& lines);
 // Fonts are made once per face and size: the chart asks for them on every paint.
 const wxFont& ChartFont(const String& face, int tenthsOfPoint);
 
