@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 #include <utility>
 
 #include <wx/bitmap.h>
@@ -54,30 +55,78 @@ void DrawDottedLine(wxDC& dc, int colorref, int x1, int y1, int x2, int y2) {
                      std::abs(y2 - y1) + 1);
 }
 
+namespace {
+
+// A row of pixels that an ellipse covers, from the top left of its box.
+struct PixelRun {
+    int dx;
+    int dy;
+    int length;
+};
+
+// The pixels that an unsmoothed ellipse of the box's size covers with the
+// pen's width, cap and join: drawn once in black on white and read back.
+// cairo covers the same pixels wherever the box lies on whole pixels.
+const std::vector<PixelRun>& EllipseRuns(const wxSize& size, const wxPen& pen) {
+    using Key = std::tuple<int, int, int, int, int>;
+    static auto* runs = new std::map<Key, std::vector<PixelRun>>;
+    const Key key{size.x, size.y, pen.GetWidth(), pen.GetCap(), pen.GetJoin()};
+    auto it = runs->find(key);
+    if (it != runs->end()) return it->second;
+    const int margin = pen.GetWidth() + 2;
+    wxBitmap bitmap(size.x + 2 * margin, size.y + 2 * margin, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        const SmoothingScope unsmoothed(dc, false);
+        wxPen black = pen;
+        black.SetColour(*wxBLACK);
+        dc.SetPen(black);
+        dc.SetBrush(*wxBLACK_BRUSH);
+        dc.DrawEllipse(margin, margin, size.x, size.y);
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    std::vector<PixelRun> found;
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        for (int x = 0; x < image.GetWidth();) {
+            int end = x;
+            while (end < image.GetWidth() && image.GetRed(end, y) == 0)
+                ++end;
+            if (end > x) found.push_back({x - margin, y - margin, end - x});
+            x = end + 1;
+        }
+    }
+    return runs->emplace(key, std::move(found)).first->second;
+}
+
+} // namespace
+
 void DrawEllipses(wxDC& dc, const std::vector<wxRect>& boxes) {
     wxGraphicsContext* gc = dc.GetGraphicsContext();
-    if (!gc) {
+    const wxPen& pen = dc.GetPen();
+    const wxBrush& brush = dc.GetBrush();
+    double scaleX = 1, scaleY = 1;
+    dc.GetUserScale(&scaleX, &scaleY);
+    // Stamped only where the stamp is exact: one unsmoothed colour on a
+    // memory bitmap at its own scale.
+    if (!gc || !wxDynamicCast(&dc, wxMemoryDC) || scaleX != 1 || scaleY != 1 ||
+        gc->GetAntialiasMode() != wxANTIALIAS_NONE || !pen.IsOk() ||
+        pen.GetStyle() != wxPENSTYLE_SOLID || !brush.IsOk() ||
+        brush.GetStyle() != wxBRUSHSTYLE_SOLID || pen.GetColour() != brush.GetColour()) {
         for (const wxRect& box : boxes)
             dc.DrawEllipse(box);
         return;
     }
-    // cairo outlines touching ellipses of one shape differently from one at a
-    // time: a shape takes only ellipses apart from each other (with their
-    // outlines), each after the last one of its shape.
-    struct Shape {
-        wxGraphicsPath path;
-        int right;
-    };
-    std::vector<Shape> shapes;
-    for (const wxRect& box : boxes) {
-        auto shape = std::find_if(shapes.begin(), shapes.end(),
-                                  [&](const Shape& s) { return box.x > s.right + 2; });
-        if (shape == shapes.end()) shape = shapes.insert(shapes.end(), {gc->CreatePath(), 0});
-        shape->path.AddEllipse(box.x, box.y, box.width, box.height);
-        shape->right = box.x + box.width;
-    }
-    for (const Shape& shape : shapes)
-        gc->DrawPath(shape.path);
+    // Drawn as the rows of pixels they cover: cairo fills whole-pixel
+    // rectangles far faster than it flattens and outlines curves.
+    wxGraphicsPath path = gc->CreatePath();
+    for (const wxRect& box : boxes)
+        for (const PixelRun& run : EllipseRuns(box.GetSize(), pen))
+            path.AddRectangle(box.x + run.dx, box.y + run.dy, run.length, 1);
+    gc->SetPen(wxNullGraphicsPen);
+    gc->FillPath(path, wxWINDING_RULE);
+    gc->SetPen(pen);
 }
 
 void DrawSeparateLines(wxDC& dc, const std::vector<std::pair<wxPoint, wxPoint>>& lines) {

@@ -24,9 +24,8 @@ wxPen DottedPen(int colorref);
 // as a stippled strip: cairo strokes a dashed pen one polygon per dot, which
 // costs a paint several milliseconds. Slanted lines take the dotted pen.
 void DrawDottedLine(wxDC& dc, int colorref, int x1, int y1, int x2, int y2);
-// Ellipses in the DC's pen and brush, as one shape: the same pixels as one
-// DrawEllipse each when pen and brush share their colour, in a fraction of
-// the time.
+// Ellipses in the DC's pen and brush: the same pixels as one DrawEllipse
+// each, in a fraction of the time when pen and brush share their colour.
 void DrawEllipses(wxDC& dc, const std::vector<wxRect>& boxes);
 // Lines in the DC's pen as one shape, for lines that share no pixel with one
 // another: the same pixels as one DrawLine each.
