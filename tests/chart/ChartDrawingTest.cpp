@@ -1,6 +1,5 @@
-// Chart labels are placed by the chart itself from sizes it measured before:
-// every alignment, background and font must land on the pixels that wx's own
-// label drawing gives, the first time and every repeat.
+// The chart's own faster ways of drawing labels, dots and wicks must cover
+// exactly the pixels that wx's drawing one at a time covers.
 #include "chart/ChartDrawing.h"
 
 #include "platform/ui.h"
@@ -9,6 +8,8 @@
 
 #include <cstring>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include <wx/dcmemory.h>
 #include <wx/image.h>
@@ -36,6 +37,10 @@ wxImage Picture(int fontSize, const std::function<void(wxMemoryDC&)>& drawLabel)
     dc.DrawRectangle(0, 0, 6, 6);
     dc.SelectObject(wxNullBitmap);
     return bitmap.ConvertToImage();
+}
+
+bool SamePixels(const wxImage& a, const wxImage& b) {
+    return std::memcmp(a.GetData(), b.GetData(), kWidth * kHeight * 3) == 0;
 }
 
 TEST(ChartDrawing, LabelsLandWhereWxPutsThem) {
@@ -67,10 +72,59 @@ TEST(ChartDrawing, LabelsLandWhereWxPutsThem) {
                         const wxImage drawn = Picture(size, [&](wxMemoryDC& dc) {
                             DrawTextIn(dc, text, rect, alignment, kTextColour, back);
                         });
-                        ASSERT_EQ(0, std::memcmp(expected.GetData(), drawn.GetData(),
-                                                 kWidth * kHeight * 3));
+                        ASSERT_TRUE(SamePixels(expected, drawn));
                     }
                 }
+}
+
+// Dots of the parabolic overlay at every zoom, overlapping and apart, and at
+// the edge of the picture: stamped, they cover what one ellipse each covers.
+TEST(ChartDrawing, EllipsesCoverWhatOneAtATimeCovers) {
+    for (int pen : {1, 2})
+        for (const wxSize& size : {wxSize(2, 2), wxSize(4, 4), wxSize(6, 4), wxSize(9, 9)}) {
+            SCOPED_TRACE(testing::Message() << pen << " " << size.x << "x" << size.y);
+            std::vector<wxRect> boxes;
+            for (int i = 0; i < 40; ++i)
+                boxes.emplace_back(wxPoint(-3 + i * 3 + i % 2, (i * 7) % (kHeight + 4) - 2), size);
+            auto draw = [&](bool together) {
+                return Picture(90, [&](wxMemoryDC& dc) {
+                    const SmoothingScope unsmoothed(dc, false);
+                    dc.SetPen(SolidPen(0x00B4FF, pen));
+                    dc.SetBrush(wxBrush(platform::ui::ColourFromRef(0x00B4FF)));
+                    if (together)
+                        DrawEllipses(dc, boxes);
+                    else
+                        for (const wxRect& box : boxes)
+                            dc.DrawEllipse(box);
+                });
+            };
+            EXPECT_TRUE(SamePixels(draw(false), draw(true)));
+        }
+}
+
+// Candle wicks: upright lines apart from each other, some touching end to end.
+TEST(ChartDrawing, SeparateLinesCoverWhatOneAtATimeCovers) {
+    std::vector<std::pair<wxPoint, wxPoint>> lines;
+    for (int i = 0; i < 60; ++i) {
+        const int x = 2 + i * 3;
+        lines.push_back({{x, 5 + i % 9}, {x, 30}});
+        lines.push_back({{x, 30}, {x, 40 + i % 13}});
+        lines.push_back({{x, 50}, {x, 50}});
+    }
+    auto draw = [&](bool together) {
+        return Picture(90, [&](wxMemoryDC& dc) {
+            const SmoothingScope unsmoothed(dc, false);
+            wxPen pen = SolidPen(0x0000FF);
+            pen.SetCap(wxCAP_BUTT);
+            dc.SetPen(pen);
+            if (together)
+                DrawSeparateLines(dc, lines);
+            else
+                for (const auto& [from, to] : lines)
+                    dc.DrawLine(from, to);
+        });
+    };
+    EXPECT_TRUE(SamePixels(draw(false), draw(true)));
 }
 
 } // namespace
