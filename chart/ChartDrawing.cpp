@@ -4,14 +4,19 @@
 #include "platform/ui.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <tuple>
 #include <utility>
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
+#include <wx/fontutil.h>
 #include <wx/graphics.h>
 #include <wx/image.h>
+
+#include <pango/pangocairo.h>
 
 wxRect ToWxRect(const CRect& rect) {
     return wxRect(wxPoint(rect.left, rect.top),
@@ -169,11 +174,19 @@ namespace {
 // A label's text as wx draws it and what it measures in one font: whole
 // pixels for placing it, exact ones for its background.
 struct MeasuredText {
+    struct Unref {
+        void operator()(PangoLayout* layout) const { g_object_unref(layout); }
+    };
+
     wxString wide;
     wxCoord width = 0;
     wxCoord height = 0;
     wxDouble exactWidth = 0;
     wxDouble exactHeight = 0;
+    // Laid out at the first draw, as wx lays out each text it draws, for the
+    // transformation of that draw.
+    std::unique_ptr<PangoLayout, Unref> layout;
+    cairo_matrix_t matrix{};
 };
 
 using MeasuredTexts = std::map<String, MeasuredText>;
@@ -182,7 +195,7 @@ using MeasuredTexts = std::map<String, MeasuredText>;
 // wx measures each of them up to four times; pango's layout is a tenth of a
 // paint. Measured once per font and scale, on memory bitmaps only, where
 // every screen paint goes.
-const MeasuredText& Measure(wxDC& dc, wxGraphicsContext& gc, const String& text) {
+MeasuredText& Measure(wxDC& dc, wxGraphicsContext& gc, const String& text) {
     constexpr size_t kMaxTextsPerFont = 4096;
     // Never destroyed, as the fonts below. The font kept here holds its data,
     // so that a font sharing them is the very same font.
@@ -227,7 +240,7 @@ void DrawTextIn(wxDC& dc, const String& text, const CRect& rect, int alignment, 
         return;
     }
     // The place and background that wx's DrawLabel gives one line of text.
-    const MeasuredText& measured = Measure(dc, *gc, text);
+    MeasuredText& measured = Measure(dc, *gc, text);
     int x = rect.left;
     if (alignment & wxALIGN_RIGHT)
         x = rect.right - measured.width;
@@ -247,5 +260,24 @@ void DrawTextIn(wxDC& dc, const String& text, const CRect& rect, int alignment, 
         gc->SetPen(dc.GetPen());
         gc->SetBrush(dc.GetBrush());
     }
-    gc->DrawText(measured.wide, x, y);
+    // What wx's cairo context does to draw a text, with the layout kept
+    // instead of shaping the text again.
+    cairo_t* cr = static_cast<cairo_t*>(gc->GetNativeContext());
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    if (!measured.layout || std::memcmp(&matrix, &measured.matrix, sizeof matrix) != 0) {
+        const wxFont& font = dc.GetFont();
+        measured.layout.reset(pango_cairo_create_layout(cr));
+        measured.matrix = matrix;
+        pango_layout_set_font_description(measured.layout.get(),
+                                          font.GetNativeFontInfo()->description);
+        const wxScopedCharBuffer utf8 = measured.wide.utf8_str();
+        pango_layout_set_text(measured.layout.get(), utf8.data(), static_cast<int>(utf8.length()));
+        font.GTKSetPangoAttrs(measured.layout.get());
+    }
+    const wxColour colour = dc.GetTextForeground();
+    cairo_set_source_rgba(cr, colour.Red() / 255.0, colour.Green() / 255.0, colour.Blue() / 255.0,
+                          colour.Alpha() / 255.0);
+    cairo_move_to(cr, x, y);
+    pango_cairo_show_layout(cr, measured.layout.get());
 }
