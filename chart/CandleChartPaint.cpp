@@ -7,6 +7,8 @@
 #include "platform/ui.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include <wx/dcmemory.h>
 
@@ -193,16 +195,28 @@ void CCandleChart::DrawHandLines(wxDC& dc) {
 }
 
 void CCandleChart::DrawCandles(wxDC& dc) {
-    const wxPen risingPen = FlatPen(Colour("CR_YosenBorder", 0));
-    const wxPen fallingPen = FlatPen(Colour("CR_InsenBorder", 0));
-    const wxPen crossPen = FlatPen(Colour("CR_CrossBorder", 0));
-    const wxBrush risingBrush(platform::ui::ColourFromRef(Colour("CR_Yosen", 255)));
-    const wxBrush fallingBrush(platform::ui::ColourFromRef(Colour("CR_Insen", 16711680)));
+    enum Kind { kRising, kFalling, kCross };
+    const wxPen pens[3] = {FlatPen(Colour("CR_YosenBorder", 0)),
+                           FlatPen(Colour("CR_InsenBorder", 0)),
+                           FlatPen(Colour("CR_CrossBorder", 0))};
+    const wxBrush brushes[2] = {wxBrush(platform::ui::ColourFromRef(Colour("CR_Yosen", 255))),
+                                wxBrush(platform::ui::ColourFromRef(Colour("CR_Insen", 16711680)))};
     const SmoothingScope unsmoothed(dc, false);
     const int half = GetCandleHalfWidth();
     const int plotLeft = m_view.Layout().plotLeft;
     const int plotRight = m_view.PlotRight();
     const int last = std::min(m_view.LastIndex(), static_cast<int>(m_series->size()) - 1);
+    // Wicks lie apart from every other candle when the columns are wider than
+    // half a body: then they are drawn last, one shape per pen, and the
+    // bodies keep their order, where neighbours may share an edge.
+    const bool wicksApart = std::floor(m_view.Pitch()) >= half + 1;
+    std::vector<std::pair<wxPoint, wxPoint>> wicks[3];
+    int pen = -1;
+    int brush = -1;
+    auto use = [&](int kind) {
+        if (pen != kind) dc.SetPen(pens[pen = kind]);
+        if (kind != kCross && brush != kind) dc.SetBrush(brushes[brush = kind]);
+    };
     for (int i = m_view.FirstIndex(); i <= last; ++i) {
         const CDayRecord& bar = (*m_series)[i];
         if (!IsFiniteBar(bar)) continue; // a damaged bar leaves its column empty
@@ -214,22 +228,33 @@ void CCandleChart::DrawCandles(wxDC& dc) {
         // Rising, falling or cross is decided on the pixel rows.
         int bodyTop = yo;
         int bodyBottom = yo;
+        Kind kind = kCross;
         if (yc < yo) {
-            dc.SetPen(risingPen);
-            dc.SetBrush(risingBrush);
+            use(kind = kRising);
             dc.DrawRectangle(left, yc, right - left, yo - yc);
             bodyTop = yc;
         } else if (yo < yc) {
-            dc.SetPen(fallingPen);
-            dc.SetBrush(fallingBrush);
+            use(kind = kFalling);
             dc.DrawRectangle(left, yo, right - left, yc - yo);
             bodyBottom = yc;
         } else {
-            dc.SetPen(crossPen);
+            use(kind);
             dc.DrawLine(left, yo, right, yo);
         }
-        dc.DrawLine(x, PriceToY(bar.high), x, bodyTop);
-        dc.DrawLine(x, bodyBottom, x, PriceToY(bar.low));
+        const std::pair<wxPoint, wxPoint> upper{{x, PriceToY(bar.high)}, {x, bodyTop}};
+        const std::pair<wxPoint, wxPoint> lower{{x, bodyBottom}, {x, PriceToY(bar.low)}};
+        if (wicksApart) {
+            wicks[kind].push_back(upper);
+            wicks[kind].push_back(lower);
+        } else {
+            dc.DrawLine(upper.first, upper.second);
+            dc.DrawLine(lower.first, lower.second);
+        }
+    }
+    for (int kind = kRising; kind <= kCross; ++kind) {
+        if (wicks[kind].empty()) continue;
+        dc.SetPen(pens[kind]);
+        DrawSeparateLines(dc, wicks[kind]);
     }
 }
 

@@ -38,8 +38,11 @@ void CCandleSAR::DrawOn(wxDC& dc, const CChart& series, const CCandleChartView& 
     dc.SetPen(SolidPen(colour));
     dc.SetBrush(wxBrush(platform::ui::ColourFromRef(colour)));
     const int r = view.GetCandleHalfWidth();
+    std::vector<wxRect> boxes;
+    boxes.reserve(m_dots.size());
     for (const Dot& dot : m_dots)
-        dc.DrawEllipse(view.DateToX(dot.date) - r, view.PriceToY(dot.sar) - r, 2 * r, 2 * r);
+        boxes.emplace_back(view.DateToX(dot.date) - r, view.PriceToY(dot.sar) - r, 2 * r, 2 * r);
+    DrawEllipses(dc, boxes);
 }
 
 void CCandleSAR::OnCursorMove(wxWindow*, CCandleCursorInfo& cursor, const CCandleCursorInfo&) {

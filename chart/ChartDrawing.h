@@ -9,6 +9,9 @@
 #include <wx/font.h>
 #include <wx/pen.h>
 
+#include <utility>
+#include <vector>
+
 class wxGraphicsContext;
 
 // The face of the chart's own texts; the machine may draw another Gothic.
@@ -21,6 +24,12 @@ wxPen DottedPen(int colorref);
 // as a stippled strip: cairo strokes a dashed pen one polygon per dot, which
 // costs a paint several milliseconds. Slanted lines take the dotted pen.
 void DrawDottedLine(wxDC& dc, int colorref, int x1, int y1, int x2, int y2);
+// Ellipses in the DC's pen and brush: the same pixels as one DrawEllipse
+// each, in a fraction of the time when pen and brush share their colour.
+void DrawEllipses(wxDC& dc, const std::vector<wxRect>& boxes);
+// Lines in the DC's pen as one shape, for lines that share no pixel with one
+// another: the same pixels as one DrawLine each.
+void DrawSeparateLines(wxDC& dc, const std::vector<std::pair<wxPoint, wxPoint>>& lines);
 // Fonts are made once per face and size: the chart asks for them on every paint.
 const wxFont& ChartFont(const String& face, int tenthsOfPoint);
 

@@ -1,7 +1,7 @@
 // Figures of the chart with its plug-ins (xvfb-run build/bench/plugin_bench):
 // a full paint of 375 daily bars with all seventeen plug-ins on, with the
 // eleven indicator panes alone, each plug-in alone, and a mouse move over
-// the panes. Aim: the full paint with all seventeen under 15 ms.
+// the panes. Aim: the full paint with all seventeen under 10 ms.
 #include "ChartBenchFixture.h"
 
 #include "chart/CandleBB.h"
