@@ -156,6 +156,17 @@ double RsiOf(double up, double down) {
     return up != 0 ? 100 : 50;
 }
 
+// a where it holds, else b, by a mask.
+double Pick(bool first, double a, double b) {
+    uint64_t x, y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    const uint64_t mask = -static_cast<uint64_t>(first);
+    x = (x & mask) | (y & ~mask);
+    std::memcpy(&a, &x, sizeof a);
+    return a;
+}
+
 double Rsi(const CChart& series, Index i, Index p) {
     double up = 0, down = 0;
     for (Index k = i - p + 1; k <= i; ++k) {
@@ -231,16 +242,17 @@ double Ema(const CChart& series, Index i, Index p) {
     return s;
 }
 
-// Range forms compute several bars side by side, in pairs: each lane an
-// ordinary IEEE double going through the operations of the per-bar form in
-// its order, so the values keep their bits and only the chains of dependent
-// steps overlap.
-constexpr Index kPairs = 8;
-constexpr Index kLanes = 2 * kPairs;
-using Pair = double __attribute__((vector_size(2 * sizeof(double))));
+// Range forms compute several bars side by side, four lanes to a vector:
+// each lane an ordinary IEEE double going through the operations of the
+// per-bar form in its order, so the values keep their bits and only the
+// chains of dependent steps overlap. The kernels have an AVX version (AVX
+// without FMA, so every step still rounds as the per-bar form rounds it).
+using Quad = double __attribute__((vector_size(4 * sizeof(double))));
+constexpr Index kQuads = 4;
+constexpr Index kLanes = 4 * kQuads;
 
-Pair LoadPair(const double* p) {
-    Pair v;
+// Four doubles from p; by reference, as a vector return would depend on AVX.
+inline Quad& Load(Quad& v, const double* p) {
     std::memcpy(&v, p, sizeof v);
     return v;
 }
@@ -249,39 +261,70 @@ double OrNaN(double v) {
     return std::isfinite(v) ? v : std::numeric_limits<double>::quiet_NaN();
 }
 
-// sums[e], for every window end e = p - 1 .. n - 1 of the n terms in v: the
-// terms v[e - p + 1] .. v[e], each passed through term(value, at[e]) and
-// added one by one to 0 as WindowSum adds them. at (may be null, then term
-// gets 0) carries a per-window figure such as the window's mean.
-template <typename Term>
-void WindowSums(const double* v, const double* at, Index n, Index p, Term term, double* sums) {
-    if (p < 1) return;
-    Index e = p - 1;
-    for (; e + kLanes <= n; e += kLanes) {
-        const double* w = v + e - p + 1;
-        Pair s[kPairs] = {}, c[kPairs] = {};
-        if (at)
-            for (Index j = 0; j < kPairs; ++j)
-                c[j] = LoadPair(at + e + 2 * j);
-        for (Index t = 0; t < p; ++t)
-            for (Index j = 0; j < kPairs; ++j)
-                s[j] += term(LoadPair(w + 2 * j + t), c[j]);
-        for (Index j = 0; j < kPairs; ++j)
-            std::memcpy(sums + e + 2 * j, &s[j], sizeof s[j]);
+// Runs group(b) for groups of kLanes bars from b, covering bars begin..end-1:
+// whole groups, then one more ending at the last bar, which computes some bars
+// of the group before again, to the same values. Gives the bar from which the
+// caller computes one by one: end, or begin when there are too few bars.
+template <typename Group> Index ForGroups(Index begin, Index end, Group group) {
+    if (end - begin < kLanes) return begin;
+    Index b = begin;
+    for (; b + kLanes <= end; b += kLanes)
+        group(b);
+    if (b < end) group(end - kLanes);
+    return end;
+}
+
+// The sums of kLanes windows of p terms, window j from w[j], each added one
+// by one to 0 as WindowSum adds; with `means` (one per window), of the
+// squares of the terms less their window's mean.
+__attribute__((target_clones("avx", "default"))) void SumGroup(const double* w, const double* means,
+                                                               Index p, double* out) {
+    Quad s[kQuads] = {}, x;
+    if (means) {
+        Quad m[kQuads];
+        std::memcpy(m, means, sizeof m);
+        for (Index t = 0; t < p; ++t) {
+#pragma GCC unroll 4
+            for (Index j = 0; j < kQuads; ++j) {
+                const Quad d = Load(x, w + 4 * j + t) - m[j];
+                s[j] += d * d;
+            }
+        }
+    } else {
+        for (Index t = 0; t < p; ++t) {
+#pragma GCC unroll 4
+            for (Index j = 0; j < kQuads; ++j)
+                s[j] += Load(x, w + 4 * j + t);
+        }
     }
-    for (; e < n; ++e) {
+    std::memcpy(out, s, sizeof s);
+}
+
+// sums[e], for every window end e = p - 1 .. n - 1 of the n terms in v: the
+// terms v[e - p + 1] .. v[e] added one by one to 0 as WindowSum adds them;
+// with `means` (indexed like sums), their squares less means[e].
+void WindowSums(const double* v, const double* means, Index n, Index p, double* sums) {
+    if (p < 1) return;
+    const Index rest = ForGroups(p - 1, n, [&](Index e) {
+        SumGroup(v + e - p + 1, means ? means + e : nullptr, p, sums + e);
+    });
+    for (Index e = rest; e < n; ++e) {
         double s = 0;
-        const double c = at ? at[e] : 0;
-        for (Index k = e - p + 1; k <= e; ++k)
-            s += term(v[k], c);
+        for (Index k = e - p + 1; k <= e; ++k) {
+            if (means) {
+                const double d = v[k] - means[e];
+                s += d * d;
+            } else {
+                s += v[k];
+            }
+        }
         sums[e] = s;
     }
 }
 
 // Plain sums of every window of p of the n terms in v.
 void WindowSums(const double* v, Index n, Index p, double* sums) {
-    WindowSums(
-        v, nullptr, n, p, [](auto x, auto) { return x; }, sums);
+    WindowSums(v, nullptr, n, p, sums);
 }
 
 // A field of bars from..to, one double per bar.
@@ -329,13 +372,7 @@ void DeviationRange(const CChart& series, Index first, Index last, Index p, doub
     WindowSums(v.data(), m, p, means.data());
     for (Index e = p - 1; e < m; ++e)
         means[static_cast<size_t>(e)] /= n;
-    WindowSums(
-        v.data(), means.data(), m, p,
-        [](auto x, auto mean) {
-            const auto d = x - mean;
-            return d * d;
-        },
-        squares.data());
+    WindowSums(v.data(), means.data(), m, p, squares.data());
     for (Index i = lo; i <= hi; ++i)
         out[i - first] = OrNaN(std::sqrt(squares[static_cast<size_t>(i - from)] / (n - 1)));
 }
@@ -367,22 +404,30 @@ void RsiRange(const CChart& series, Index first, Index last, Index p, double* ou
 // over the values after them, as Ema and Signal walk for one bar. v holds
 // count + seedBars + kEmaSteps - 1 values; a NaN among a walk's values makes
 // its result NaN, as it stops the per-bar walk.
+// The walks of kLanes bars from v.
+__attribute__((target_clones("avx", "default"))) void
+ExpWalkGroup(const double* v, Index seedBars, double divisor, double a, double* out) {
+    Quad s[kQuads] = {}, x;
+    for (Index t = 0; t < seedBars; ++t) {
+#pragma GCC unroll 4
+        for (Index j = 0; j < kQuads; ++j)
+            s[j] += Load(x, v + 4 * j + t);
+    }
+#pragma GCC unroll 4
+    for (Index j = 0; j < kQuads; ++j)
+        s[j] /= divisor;
+    for (Index t = 0; t < kEmaSteps; ++t) {
+#pragma GCC unroll 4
+        for (Index j = 0; j < kQuads; ++j)
+            s[j] = s[j] + (Load(x, v + 4 * j + seedBars + t) - s[j]) * a;
+    }
+    std::memcpy(out, s, sizeof s);
+}
+
 void ExpWalks(const double* v, Index count, Index seedBars, double a, double* out) {
     const double divisor = static_cast<double>(seedBars);
-    Index b = 0;
-    for (; b + kLanes <= count; b += kLanes) {
-        Pair s[kPairs] = {};
-        for (Index t = 0; t < seedBars; ++t)
-            for (Index j = 0; j < kPairs; ++j)
-                s[j] += LoadPair(v + b + 2 * j + t);
-        for (Index j = 0; j < kPairs; ++j)
-            s[j] /= divisor;
-        for (Index t = 0; t < kEmaSteps; ++t)
-            for (Index j = 0; j < kPairs; ++j)
-                s[j] = s[j] + (LoadPair(v + b + 2 * j + seedBars + t) - s[j]) * a;
-        for (Index j = 0; j < kPairs; ++j)
-            std::memcpy(out + b + 2 * j, &s[j], sizeof s[j]);
-    }
+    Index b =
+        ForGroups(0, count, [&](Index b) { ExpWalkGroup(v + b, seedBars, divisor, a, out + b); });
     for (; b < count; ++b) {
         double s = 0;
         for (Index t = 0; t < seedBars; ++t)
@@ -426,14 +471,19 @@ struct Movement {
     double plus, minus, range;
 };
 
-Movement MovementAt(const CChart& series, Index k) {
+// Masks rather than branches, which would mispredict at random bars; each
+// choice picks what std::max and std::min pick, NaN and signed zeros alike.
+inline Movement MovementAt(const CChart& series, Index k) {
     const CDayRecord& bar = series[k];
     const CDayRecord& before = series[k - 1];
-    double plus = std::max(bar.high - before.high, 0.0);
-    double minus = std::max(before.low - bar.low, 0.0);
-    if (plus > minus) minus = 0;
-    if (minus > plus) plus = 0;
-    return {plus, minus, std::max(bar.high, before.close) - std::min(bar.low, before.close)};
+    const double rise = bar.high - before.high, fall = before.low - bar.low;
+    double plus = KeepIf(!(rise < 0), rise);
+    double minus = KeepIf(!(fall < 0), fall);
+    minus = KeepIf(!(plus > minus), minus);
+    plus = KeepIf(!(minus > plus), plus);
+    const double top = Pick(bar.high < before.close, before.close, bar.high);
+    const double bottom = Pick(before.close < bar.low, before.close, bar.low);
+    return {plus, minus, top - bottom};
 }
 
 double DxOf(double plusDi, double minusDi) {
