@@ -557,30 +557,30 @@ std::vector<double> DxValues(const CChart& series, Index from, Index hi, Index p
     return dx;
 }
 
-// The ADX at bar i (>= from + p - 1) from the DX list starting at bar from:
-// the mean of the p DX values ending at i in the per-bar order, NaN where
-// one is missing.
-double AdxAt(const std::vector<double>& dx, Index from, Index i, Index p) {
-    double sum = 0;
-    for (Index k = i - p + 1; k <= i; ++k)
-        sum += dx[static_cast<size_t>(k - from)];
-    return OrNaN(sum / static_cast<double>(p));
+// The ADX of bars from..hi (hi < bars, p >= 1), NaN where it has none: the
+// mean of the p DX values ending at each bar, added in the per-bar order.
+std::vector<double> AdxSeries(const CChart& series, Index from, Index hi, Index p) {
+    const std::vector<double> dx = DxValues(series, from, hi, p);
+    std::vector<double> adx(dx.size(), std::numeric_limits<double>::quiet_NaN());
+    WindowSums(dx.data(), static_cast<Index>(dx.size()), p, adx.data());
+    for (size_t k = static_cast<size_t>(p - 1); k < adx.size(); ++k)
+        adx[k] = OrNaN(adx[k] / static_cast<double>(p));
+    return adx;
 }
 
 int Adx(const CChart& series, Index i, int p, void* out) {
-    const Index from = i - p + 1;
-    return PutValue(AdxAt(DxValues(series, from, i, p), from, i, p), out);
+    return PutValue(AdxSeries(series, i - p + 1, i, p).back(), out);
 }
 
 // ADX of bars first..last from one list of DX values; -1 marks a bar whose
 // ADX does not exist. A DX needs p bars after bar 0, so an ADX needs 2p - 1.
 void AdxRange(const CChart& series, Index first, Index last, int p, void* out) {
     const Index from = std::max<Index>(first - p + 1, 0);
-    const std::vector<double> dx = DxValues(series, from, last, p);
+    const std::vector<double> adx = AdxSeries(series, from, last, p);
     for (Index bar = first; bar <= last; ++bar) {
-        double adx = bar - p + 1 >= from ? AdxAt(dx, from, bar, p) : -1;
-        if (std::isnan(adx)) adx = -1;
-        std::memcpy(static_cast<char*>(out) + (bar - first) * sizeof(double), &adx, sizeof adx);
+        double value = adx[static_cast<size_t>(bar - from)];
+        if (std::isnan(value)) value = -1;
+        std::memcpy(static_cast<char*>(out) + (bar - first) * sizeof(double), &value, sizeof value);
     }
 }
 
@@ -590,9 +590,9 @@ void AdxValues(const CChart& series, Index first, Index last, int p, double* out
     const Index hi = std::min(last, static_cast<Index>(series.size()) - 1);
     const Index from = std::max<Index>(first - p + 1, 0);
     if (p < 1 || from > hi) return;
-    const std::vector<double> dx = DxValues(series, from, hi, p);
-    for (Index i = std::max<Index>(first, from + p - 1); i <= hi; ++i)
-        out[i - first] = AdxAt(dx, from, i, p);
+    const std::vector<double> adx = AdxSeries(series, from, hi, p);
+    for (Index i = first; i <= hi; ++i)
+        out[i - first] = adx[static_cast<size_t>(i - from)];
 }
 
 // Ichimoku midpoint of the highest high and lowest low of the p bars ending at i.
