@@ -1,5 +1,6 @@
 // The indicator calculator: every indicator code computed afresh from the bars
-// of a window ending at the asked bar, so one call costs the window, not the series.
+// of a window ending at the asked bar, so one call costs the window, not the
+// series; and range forms that give the same values for many bars at once.
 #include "engine/Indicator.h"
 
 #include <algorithm>
