@@ -400,12 +400,7 @@ void RsiRange(const CChart& series, Index first, Index last, Index p, double* ou
     }
 }
 
-// Exponential walks over v: out[b] for b = 0 .. count - 1 is the mean of the
-// seedBars values from v[b] as the seed, then kEmaSteps steps s + (x - s) * a
-// over the values after them, as Ema and Signal walk for one bar. v holds
-// count + seedBars + kEmaSteps - 1 values; a NaN among a walk's values makes
-// its result NaN, as it stops the per-bar walk.
-// The walks of kLanes bars from v.
+// The walks of ExpWalks for kLanes bars from v.
 __attribute__((target_clones("avx", "default"))) void
 ExpWalkGroup(const double* v, Index seedBars, double divisor, double a, double* out) {
     Quad s[kQuads] = {}, x;
@@ -425,6 +420,11 @@ ExpWalkGroup(const double* v, Index seedBars, double divisor, double a, double* 
     std::memcpy(out, s, sizeof s);
 }
 
+// Exponential walks over v: out[b] for b = 0 .. count - 1 is the mean of the
+// seedBars values from v[b] as the seed, then kEmaSteps steps s + (x - s) * a
+// over the values after them, as Ema and Signal walk for one bar. v holds
+// count + seedBars + kEmaSteps - 1 values; a NaN among a walk's values makes
+// its result NaN, as it stops the per-bar walk.
 void ExpWalks(const double* v, Index count, Index seedBars, double a, double* out) {
     const double divisor = static_cast<double>(seedBars);
     Index b =
@@ -1116,8 +1116,8 @@ int CalcIndicatorRange(const CChart& series, int code, int first, int last, int 
     int base = code, q1 = p1, q2 = p2;
     ApplyPreset(base, q1, q2);
     if (OutputOf(base) != Output::kValue) return kIndicatorUnknownCode;
-    const Index n = static_cast<Index>(series.size());
-    const Index hi = std::min<Index>(last, n - 1);
+    const Index count = static_cast<Index>(last) - first + 1;
+    const Index hi = std::min<Index>(last, static_cast<Index>(series.size()) - 1);
     switch (base) {
     case 1:
         AverageRange(series, first, last, q1, Close, out);
@@ -1139,7 +1139,7 @@ int CalcIndicatorRange(const CChart& series, int code, int first, int last, int 
     case 2:
     case 810: {
         // Built on the average (and the deviation) of the same bars.
-        std::vector<double> deviations(static_cast<size_t>(last - first + 1));
+        std::vector<double> deviations(static_cast<size_t>(count));
         AverageRange(series, first, last, q1, Close, out);
         if (base == 810) DeviationRange(series, first, last, q1, deviations.data());
         for (Index i = first; i <= hi; ++i) {
@@ -1154,7 +1154,7 @@ int CalcIndicatorRange(const CChart& series, int code, int first, int last, int 
         return kIndicatorOk;
     case 1002:
     case 1003: {
-        std::fill(out, out + (last - first + 1), std::numeric_limits<double>::quiet_NaN());
+        std::fill(out, out + count, std::numeric_limits<double>::quiet_NaN());
         const Index lo = std::max<Index>(first, q1);
         if (q1 >= 1 && lo <= hi)
             DirectionalRange(series, lo, hi, q1,
