@@ -1,6 +1,6 @@
 // The values of 375 visible bars, as a chart pane asks for them: one call per
-// bar against one call for the range. The MACD signal is the code whose range
-// form shares work between bars; the RSI shows a code without such sharing.
+// bar against one call for the range, for the MACD signal (one MACD list and
+// the walks of many bars side by side) and the RSI (windows summed side by side).
 #include "engine/Indicator.h"
 
 #include <benchmark/benchmark.h>

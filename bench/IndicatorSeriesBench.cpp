@@ -86,23 +86,47 @@ void BM_EveryIndicatorRange(benchmark::State& state) {
 }
 BENCHMARK(BM_EveryIndicatorRange)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The DMI pane: +DI and -DI at every bar and the ADX of the whole range.
+// The DMI pane as the chart asks for it: +DI and -DI bar by bar and the ADX
+// of the whole range, with the period as the argument (14, the chart's, and
+// 28: the time should double, not grow fourfold).
 void BM_DirectionalPaneRange(benchmark::State& state) {
     const auto& all = AllSeries();
+    const int period = static_cast<int>(state.range(0));
     std::vector<double> adx(kBars);
     for (auto _ : state) {
         for (const ChartPtr& series : all) {
             const int n = static_cast<int>(series->size());
             adx.resize(static_cast<size_t>(n));
-            CalcIndicator(*series, 1004, 0, 14, n - 1, 0, adx.data(), adx.size() * sizeof(double));
+            CalcIndicator(*series, 1004, 0, period, n - 1, 0, adx.data(),
+                          adx.size() * sizeof(double));
             for (int i = 0; i < n; ++i) {
                 double di[2];
-                CalcIndicator(*series, 1001, i, 14, 0, 0, di, sizeof di);
+                CalcIndicator(*series, 1001, i, period, 0, 0, di, sizeof di);
             }
             benchmark::DoNotOptimize(adx.data());
         }
     }
 }
-BENCHMARK(BM_DirectionalPaneRange)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DirectionalPaneRange)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(14)->Arg(28);
+
+// The same lines from the range forms of +DI (1002) and -DI (1003), the same
+// values as the pairs bar by bar.
+void BM_DirectionalPaneRangeForms(benchmark::State& state) {
+    const auto& all = AllSeries();
+    std::vector<double> adx(kBars), plus(kBars), minus(kBars);
+    for (auto _ : state) {
+        for (const ChartPtr& series : all) {
+            const int n = static_cast<int>(series->size());
+            adx.resize(static_cast<size_t>(n));
+            CalcIndicator(*series, 1004, 0, 14, n - 1, 0, adx.data(), adx.size() * sizeof(double));
+            CalcIndicatorRange(*series, 1002, 0, n - 1, 14, 0, 0, plus.data());
+            CalcIndicatorRange(*series, 1003, 0, n - 1, 14, 0, 0, minus.data());
+            benchmark::DoNotOptimize(adx.data());
+            benchmark::DoNotOptimize(plus.data());
+            benchmark::DoNotOptimize(minus.data());
+        }
+    }
+}
+BENCHMARK(BM_DirectionalPaneRangeForms)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -1,8 +1,10 @@
 // The indicator calculator: every indicator code computed afresh from the bars
-// of a window ending at the asked bar, so one call costs the window, not the series.
+// of a window ending at the asked bar, so one call costs the window, not the
+// series; and range forms that give the same values for many bars at once.
 #include "engine/Indicator.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -140,16 +142,40 @@ double KeepIf(bool keep, double d) {
     return d;
 }
 
+// The rise (for the first sum) and the fall, negated (for the second), of
+// the close into a bar; anything else adds a zero that leaves a sum as it is
+// (neither sum is ever -0).
+double Rise(double d) {
+    return KeepIf(d > 0, d);
+}
+double Fall(double d) {
+    return -KeepIf(d < 0, d);
+}
+
+double RsiOf(double up, double down) {
+    if (down != 0) return (1 - 1 / (up / down + 1)) * 100;
+    return up != 0 ? 100 : 50;
+}
+
+// a where it holds, else b, by a mask.
+double Pick(bool first, double a, double b) {
+    uint64_t x, y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    const uint64_t mask = -static_cast<uint64_t>(first);
+    x = (x & mask) | (y & ~mask);
+    std::memcpy(&a, &x, sizeof a);
+    return a;
+}
+
 double Rsi(const CChart& series, Index i, Index p) {
     double up = 0, down = 0;
     for (Index k = i - p + 1; k <= i; ++k) {
         const double d = series[k].close - series[k - 1].close;
-        // Adding +0 leaves both sums as they are (neither is ever -0).
-        up += KeepIf(d > 0, d);
-        down -= KeepIf(d < 0, d);
+        up += Rise(d);
+        down += Fall(d);
     }
-    if (down != 0) return (1 - 1 / (up / down + 1)) * 100;
-    return up != 0 ? 100 : 50;
+    return RsiOf(up, down);
 }
 
 // Rank correlation of price against date over the window, both ranked from 1
@@ -217,49 +243,215 @@ double Ema(const CChart& series, Index i, Index p) {
     return s;
 }
 
-// Bars whose walks run side by side in EmaRange, in pairs: each lane an
-// ordinary IEEE double going through the same operations as in Ema.
-constexpr Index kEmaPairs = 4;
-constexpr Index kEmaLanes = 2 * kEmaPairs;
-using EmaPair = double __attribute__((vector_size(2 * sizeof(double))));
+// Range forms compute several bars side by side, four lanes to a vector:
+// each lane an ordinary IEEE double going through the operations of the
+// per-bar form in its order, so the values keep their bits and only the
+// chains of dependent steps overlap. The kernels have an AVX version (AVX
+// without FMA, so every step still rounds as the per-bar form rounds it).
+using Quad = double __attribute__((vector_size(4 * sizeof(double))));
+constexpr Index kQuads = 4;
+constexpr Index kLanes = 4 * kQuads;
 
-EmaPair LoadPair(const double* p) {
-    EmaPair v;
+// Four doubles from p; by reference, as a vector return would depend on AVX.
+inline Quad& Load(Quad& v, const double* p) {
     std::memcpy(&v, p, sizeof v);
     return v;
 }
 
+double OrNaN(double v) {
+    return std::isfinite(v) ? v : std::numeric_limits<double>::quiet_NaN();
+}
+
+// Runs group(b) for groups of kLanes bars from b, covering bars begin..end-1:
+// whole groups, then one more ending at the last bar, which computes some bars
+// of the group before again, to the same values. Gives the bar from which the
+// caller computes one by one: end, or begin when there are too few bars.
+template <typename Group> Index ForGroups(Index begin, Index end, Group group) {
+    if (end - begin < kLanes) return begin;
+    Index b = begin;
+    for (; b + kLanes <= end; b += kLanes)
+        group(b);
+    if (b < end) group(end - kLanes);
+    return end;
+}
+
+// The sums of kLanes windows of p terms, window j from w[j], each added one
+// by one to 0 as WindowSum adds; with `means` (one per window), of the
+// squares of the terms less their window's mean.
+__attribute__((target_clones("avx", "default"))) void SumGroup(const double* w, const double* means,
+                                                               Index p, double* out) {
+    Quad s[kQuads] = {}, x;
+    if (means) {
+        Quad m[kQuads];
+        std::memcpy(m, means, sizeof m);
+        for (Index t = 0; t < p; ++t) {
+#pragma GCC unroll 4
+            for (Index j = 0; j < kQuads; ++j) {
+                const Quad d = Load(x, w + 4 * j + t) - m[j];
+                s[j] += d * d;
+            }
+        }
+    } else {
+        for (Index t = 0; t < p; ++t) {
+#pragma GCC unroll 4
+            for (Index j = 0; j < kQuads; ++j)
+                s[j] += Load(x, w + 4 * j + t);
+        }
+    }
+    std::memcpy(out, s, sizeof s);
+}
+
+// sums[e], for every window end e = p - 1 .. n - 1 of the n terms in v: the
+// terms v[e - p + 1] .. v[e] added one by one to 0 as WindowSum adds them;
+// with `means` (indexed like sums), their squares less means[e].
+void WindowSums(const double* v, const double* means, Index n, Index p, double* sums) {
+    if (p < 1) return;
+    const Index rest = ForGroups(p - 1, n, [&](Index e) {
+        SumGroup(v + e - p + 1, means ? means + e : nullptr, p, sums + e);
+    });
+    for (Index e = rest; e < n; ++e) {
+        double s = 0;
+        for (Index k = e - p + 1; k <= e; ++k) {
+            if (means) {
+                const double d = v[k] - means[e];
+                s += d * d;
+            } else {
+                s += v[k];
+            }
+        }
+        sums[e] = s;
+    }
+}
+
+// Plain sums of every window of p of the n terms in v.
+void WindowSums(const double* v, Index n, Index p, double* sums) {
+    WindowSums(v, nullptr, n, p, sums);
+}
+
+// A field of bars from..to, one double per bar.
+template <typename Field>
+std::vector<double> FieldOf(const CChart& series, Index from, Index to, Field field) {
+    std::vector<double> v(static_cast<size_t>(std::max<Index>(to - from + 1, 0)));
+    for (Index k = from; k <= to; ++k)
+        v[static_cast<size_t>(k - from)] = field(series[k]);
+    return v;
+}
+
+double Close(const CDayRecord& bar) {
+    return bar.close;
+}
+
+// The mean of a field over the p bars ending at each bar first..last (codes
+// 1, 7, 600 and 900), NaN where there is none.
+template <typename Field>
+void AverageRange(const CChart& series, Index first, Index last, Index p, Field field,
+                  double* out) {
+    std::fill(out, out + (last - first + 1), std::numeric_limits<double>::quiet_NaN());
+    const Index lo = std::max(first, p - 1);
+    const Index hi = std::min(last, static_cast<Index>(series.size()) - 1);
+    if (p < 1 || lo > hi) return;
+    const Index from = lo - p + 1;
+    const std::vector<double> v = FieldOf(series, from, hi, field);
+    std::vector<double> sums(v.size());
+    WindowSums(v.data(), static_cast<Index>(v.size()), p, sums.data());
+    for (Index i = lo; i <= hi; ++i)
+        out[i - first] = OrNaN(sums[static_cast<size_t>(i - from)] / static_cast<double>(p));
+}
+
+// The sample deviation (code 800) of every bar first..last, NaN where there
+// is none: each window's mean, then its squares about that mean.
+void DeviationRange(const CChart& series, Index first, Index last, Index p, double* out) {
+    std::fill(out, out + (last - first + 1), std::numeric_limits<double>::quiet_NaN());
+    const Index lo = std::max(first, p - 1);
+    const Index hi = std::min(last, static_cast<Index>(series.size()) - 1);
+    if (p < 2 || lo > hi) return;
+    const Index from = lo - p + 1;
+    const std::vector<double> v = FieldOf(series, from, hi, Close);
+    const Index m = static_cast<Index>(v.size());
+    const double n = static_cast<double>(p);
+    std::vector<double> means(v.size()), squares(v.size());
+    WindowSums(v.data(), m, p, means.data());
+    for (Index e = p - 1; e < m; ++e)
+        means[static_cast<size_t>(e)] /= n;
+    WindowSums(v.data(), means.data(), m, p, squares.data());
+    for (Index i = lo; i <= hi; ++i)
+        out[i - first] = OrNaN(std::sqrt(squares[static_cast<size_t>(i - from)] / (n - 1)));
+}
+
+// The RSI (code 4) of every bar first..last, NaN where it has none.
+void RsiRange(const CChart& series, Index first, Index last, Index p, double* out) {
+    std::fill(out, out + (last - first + 1), std::numeric_limits<double>::quiet_NaN());
+    const Index lo = std::max(first, p);
+    const Index hi = std::min(last, static_cast<Index>(series.size()) - 1);
+    if (p < 1 || lo > hi) return;
+    const Index from = lo - p + 1;
+    const size_t m = static_cast<size_t>(hi - from + 1);
+    std::vector<double> rises(m), falls(m), up(m), down(m);
+    for (Index k = from; k <= hi; ++k) {
+        const double d = series[k].close - series[k - 1].close;
+        rises[static_cast<size_t>(k - from)] = Rise(d);
+        falls[static_cast<size_t>(k - from)] = Fall(d);
+    }
+    WindowSums(rises.data(), static_cast<Index>(m), p, up.data());
+    WindowSums(falls.data(), static_cast<Index>(m), p, down.data());
+    for (Index i = lo; i <= hi; ++i) {
+        const size_t e = static_cast<size_t>(i - from);
+        out[i - first] = OrNaN(RsiOf(up[e], down[e]));
+    }
+}
+
+// The walks of ExpWalks for kLanes bars from v.
+__attribute__((target_clones("avx", "default"))) void
+ExpWalkGroup(const double* v, Index seedBars, double divisor, double a, double* out) {
+    Quad s[kQuads] = {}, x;
+    for (Index t = 0; t < seedBars; ++t) {
+#pragma GCC unroll 4
+        for (Index j = 0; j < kQuads; ++j)
+            s[j] += Load(x, v + 4 * j + t);
+    }
+#pragma GCC unroll 4
+    for (Index j = 0; j < kQuads; ++j)
+        s[j] /= divisor;
+    for (Index t = 0; t < kEmaSteps; ++t) {
+#pragma GCC unroll 4
+        for (Index j = 0; j < kQuads; ++j)
+            s[j] = s[j] + (Load(x, v + 4 * j + seedBars + t) - s[j]) * a;
+    }
+    std::memcpy(out, s, sizeof s);
+}
+
+// Exponential walks over v: out[b] for b = 0 .. count - 1 is the mean of the
+// seedBars values from v[b] as the seed, then kEmaSteps steps s + (x - s) * a
+// over the values after them, as Ema and Signal walk for one bar. v holds
+// count + seedBars + kEmaSteps - 1 values; a NaN among a walk's values makes
+// its result NaN, as it stops the per-bar walk.
+void ExpWalks(const double* v, Index count, Index seedBars, double a, double* out) {
+    const double divisor = static_cast<double>(seedBars);
+    Index b =
+        ForGroups(0, count, [&](Index b) { ExpWalkGroup(v + b, seedBars, divisor, a, out + b); });
+    for (; b < count; ++b) {
+        double s = 0;
+        for (Index t = 0; t < seedBars; ++t)
+            s += v[b + t];
+        s /= divisor;
+        for (Index t = 0; t < kEmaSteps; ++t)
+            s = s + (v[b + seedBars + t] - s) * a;
+        out[b] = s;
+    }
+}
+
 // The exponential average (code 101) of every bar first..last, NaN where it
-// has none: each bar's own seed and 31 steps, the very operations of Ema in
-// the same order, but several bars at a time so that their walks (each a
-// chain of dependent steps) overlap.
+// has none: each bar's own seed and 31 steps.
 void EmaRange(const CChart& series, Index first, Index last, Index p, double* out) {
     std::fill(out, out + (last - first + 1), std::numeric_limits<double>::quiet_NaN());
     const Index lo = std::max(first, p + 29);
     const Index hi = std::min(last, static_cast<Index>(series.size()) - 1);
     if (p < 2 || lo > hi) return;
-    // The closes the walks read, from the first seed bar on, padded so that
-    // every lane of the last group reads inside the list.
-    const Index base = lo - p - 29;
-    std::vector<double> closes(static_cast<size_t>(hi - base + 1 + kEmaLanes), 0.0);
-    for (Index k = base; k <= hi; ++k)
-        closes[static_cast<size_t>(k - base)] = series[k].close;
-    const double* c = closes.data();
+    const std::vector<double> closes = FieldOf(series, lo - p - 29, hi, Close);
     const double a = 2 / (static_cast<double>(p) + 1);
-    const double seedBars = static_cast<double>(p - 1);
-    for (Index b = 0; b <= hi - lo; b += kEmaLanes) {
-        EmaPair s[kEmaPairs] = {};
-        for (Index t = 0; t < p - 1; ++t)
-            for (Index j = 0; j < kEmaPairs; ++j)
-                s[j] += LoadPair(c + b + 2 * j + t);
-        for (Index j = 0; j < kEmaPairs; ++j)
-            s[j] /= seedBars;
-        for (Index t = 0; t < kEmaSteps; ++t)
-            for (Index j = 0; j < kEmaPairs; ++j)
-                s[j] = s[j] + (LoadPair(c + b + 2 * j + p - 1 + t) - s[j]) * a;
-        for (Index j = 0; j < kEmaLanes && lo + b + j <= hi; ++j)
-            if (const double v = s[j / 2][j % 2]; std::isfinite(v)) out[lo + b + j - first] = v;
-    }
+    ExpWalks(closes.data(), hi - lo + 1, p - 1, a, out + (lo - first));
+    for (Index i = lo; i <= hi; ++i)
+        out[i - first] = OrNaN(out[i - first]);
 }
 
 // The MACD (code 201) of every bar first..last, NaN where it has none.
@@ -270,10 +462,40 @@ void MacdRange(const CChart& series, Index first, Index last, int p1, int p2, do
     std::vector<double> slow(n);
     EmaRange(series, first, last, p1, out);
     EmaRange(series, first, last, p2, slow.data());
-    for (size_t k = 0; k < n; ++k) {
-        const double macd = out[k] - slow[k];
-        out[k] = std::isfinite(macd) ? macd : std::numeric_limits<double>::quiet_NaN();
-    }
+    for (size_t k = 0; k < n; ++k)
+        out[k] = OrNaN(out[k] - slow[k]);
+}
+
+// The directional movement into bar k (k >= 1): the rise of the high and the
+// fall of the low, only the larger of them kept, and the true range.
+struct Movement {
+    double plus, minus, range;
+};
+
+// Masks rather than branches, which would mispredict at random bars; each
+// choice picks what std::max and std::min pick, NaN and signed zeros alike.
+inline Movement MovementAt(const CChart& series, Index k) {
+    const CDayRecord& bar = series[k];
+    const CDayRecord& before = series[k - 1];
+    const double rise = bar.high - before.high, fall = before.low - bar.low;
+    double plus = KeepIf(!(rise < 0), rise);
+    double minus = KeepIf(!(fall < 0), fall);
+    minus = KeepIf(!(plus > minus), minus);
+    plus = KeepIf(!(minus > plus), plus);
+    const double top = Pick(bar.high < before.close, before.close, bar.high);
+    const double bottom = Pick(before.close < bar.low, before.close, bar.low);
+    return {plus, minus, top - bottom};
+}
+
+double DxOf(double plusDi, double minusDi) {
+    return std::fabs(plusDi - minusDi) / (plusDi + minusDi) * 100;
+}
+
+// +DI and -DI from the sums of a window; false when either is not finite.
+bool DiOf(double plusSum, double minusSum, double rangeSum, double& plusDi, double& minusDi) {
+    plusDi = plusSum / rangeSum * 100;
+    minusDi = minusSum / rangeSum * 100;
+    return std::isfinite(plusDi) && std::isfinite(minusDi);
 }
 
 // +DI and -DI over the p bars ending at i: plain sums of directional
@@ -281,87 +503,97 @@ void MacdRange(const CChart& series, Index first, Index last, int p1, int p2, do
 int DirectionalIndex(const CChart& series, Index i, Index p, double& plusDi, double& minusDi) {
     double plusSum = 0, minusSum = 0, rangeSum = 0;
     for (Index k = i - p + 1; k <= i; ++k) {
-        const CDayRecord& bar = series[k];
-        const CDayRecord& before = series[k - 1];
-        double plus = std::max(bar.high - before.high, 0.0);
-        double minus = std::max(before.low - bar.low, 0.0);
-        if (plus > minus) minus = 0;
-        if (minus > plus) plus = 0;
-        plusSum += plus;
-        minusSum += minus;
-        rangeSum += std::max(bar.high, before.close) - std::min(bar.low, before.close);
+        const Movement m = MovementAt(series, k);
+        plusSum += m.plus;
+        minusSum += m.minus;
+        rangeSum += m.range;
     }
-    plusDi = plusSum / rangeSum * 100;
-    minusDi = minusSum / rangeSum * 100;
-    if (!std::isfinite(plusDi) || !std::isfinite(minusDi)) return kIndicatorNoValue;
-    return kIndicatorOk;
+    return DiOf(plusSum, minusSum, rangeSum, plusDi, minusDi) ? kIndicatorOk : kIndicatorNoValue;
 }
 
-int Dx(const CChart& series, Index k, int p, double& dx) {
-    double di[2];
-    if (int r = CalcIndicator(series, 1001, static_cast<int>(k), p, 0, 0, di, sizeof di)) return r;
-    dx = std::fabs(di[0] - di[1]) / (di[0] + di[1]) * 100;
-    return std::isfinite(dx) ? kIndicatorOk : kIndicatorNoValue;
+// +DI (plus) or -DI of every bar lo..hi, p <= lo <= hi < bars, into
+// out[0 .. hi - lo], NaN where there is none; with `dx` the DX of each bar
+// instead. Each bar's movement is found once, each window summed as
+// DirectionalIndex sums it.
+enum class Directional { kPlus, kMinus, kDx };
+
+void DirectionalRange(const CChart& series, Index lo, Index hi, Index p, Directional what,
+                      double* out) {
+    const Index from = lo - p + 1;
+    const size_t m = static_cast<size_t>(hi - from + 1);
+    std::vector<double> work(6 * m);
+    double* plus = work.data();
+    double* minus = plus + m;
+    double* range = minus + m;
+    for (Index k = from; k <= hi; ++k) {
+        const Movement mv = MovementAt(series, k);
+        plus[k - from] = mv.plus;
+        minus[k - from] = mv.minus;
+        range[k - from] = mv.range;
+    }
+    double* plusSums = range + m;
+    double* minusSums = plusSums + m;
+    double* rangeSums = minusSums + m;
+    WindowSums(plus, static_cast<Index>(m), p, plusSums);
+    WindowSums(minus, static_cast<Index>(m), p, minusSums);
+    WindowSums(range, static_cast<Index>(m), p, rangeSums);
+    for (Index i = lo; i <= hi; ++i) {
+        const size_t e = static_cast<size_t>(i - from);
+        double plusDi, minusDi, value = std::numeric_limits<double>::quiet_NaN();
+        if (DiOf(plusSums[e], minusSums[e], rangeSums[e], plusDi, minusDi))
+            value = what == Directional::kPlus    ? plusDi
+                    : what == Directional::kMinus ? minusDi
+                                                  : OrNaN(DxOf(plusDi, minusDi));
+        out[i - lo] = value;
+    }
+}
+
+// The DX of bars from..hi (hi < bars) into dx[0 .. hi - from], NaN where
+// there is none: a DX needs p bars after bar 0.
+std::vector<double> DxValues(const CChart& series, Index from, Index hi, Index p) {
+    std::vector<double> dx(static_cast<size_t>(std::max<Index>(hi - from + 1, 0)),
+                           std::numeric_limits<double>::quiet_NaN());
+    const Index lo = std::max(from, p);
+    if (p >= 1 && lo <= hi) DirectionalRange(series, lo, hi, p, Directional::kDx, &dx[lo - from]);
+    return dx;
+}
+
+// The ADX of bars from..hi (hi < bars, p >= 1), NaN where it has none: the
+// mean of the p DX values ending at each bar, added in the per-bar order.
+std::vector<double> AdxSeries(const CChart& series, Index from, Index hi, Index p) {
+    const std::vector<double> dx = DxValues(series, from, hi, p);
+    std::vector<double> adx(dx.size(), std::numeric_limits<double>::quiet_NaN());
+    WindowSums(dx.data(), static_cast<Index>(dx.size()), p, adx.data());
+    for (size_t k = static_cast<size_t>(p - 1); k < adx.size(); ++k)
+        adx[k] = OrNaN(adx[k] / static_cast<double>(p));
+    return adx;
 }
 
 int Adx(const CChart& series, Index i, int p, void* out) {
-    double sum = 0;
-    for (Index k = i - p + 1; k <= i; ++k) {
-        double dx;
-        if (int r = Dx(series, k, p, dx)) return r;
-        sum += dx;
-    }
-    return PutValue(sum / p, out);
+    return PutValue(AdxSeries(series, i - p + 1, i, p).back(), out);
 }
 
 // ADX of bars first..last from one list of DX values; -1 marks a bar whose
 // ADX does not exist. A DX needs p bars after bar 0, so an ADX needs 2p - 1.
 void AdxRange(const CChart& series, Index first, Index last, int p, void* out) {
-    const Index from = std::max(first - p + 1, static_cast<Index>(p));
-    std::vector<double> dx;
-    if (from <= last) dx.reserve(static_cast<size_t>(last - from + 1));
-    for (Index k = from; k <= last; ++k) {
-        double v;
-        dx.push_back(Dx(series, k, p, v) == kIndicatorOk ? v : -1);
-    }
+    const Index from = std::max<Index>(first - p + 1, 0);
+    const std::vector<double> adx = AdxSeries(series, from, last, p);
     for (Index bar = first; bar <= last; ++bar) {
-        double adx = -1;
-        if (bar - p + 1 >= from) {
-            double sum = 0;
-            bool missing = false;
-            for (Index k = bar - p + 1; k <= bar; ++k) {
-                missing = missing || dx[k - from] == -1;
-                sum += dx[k - from];
-            }
-            if (!missing) adx = sum / p;
-        }
-        std::memcpy(static_cast<char*>(out) + (bar - first) * sizeof(double), &adx, sizeof adx);
+        double value = adx[static_cast<size_t>(bar - from)];
+        if (std::isnan(value)) value = -1;
+        std::memcpy(static_cast<char*>(out) + (bar - first) * sizeof(double), &value, sizeof value);
     }
 }
 
-// The ADX (code 1000) of every bar first..last, NaN where it has none: each
-// bar's DX computed once and each mean summed in the per-bar order.
+// The ADX (code 1000) of every bar first..last, NaN where it has none.
 void AdxValues(const CChart& series, Index first, Index last, int p, double* out) {
     std::fill(out, out + (last - first + 1), std::numeric_limits<double>::quiet_NaN());
     const Index hi = std::min(last, static_cast<Index>(series.size()) - 1);
     const Index from = std::max<Index>(first - p + 1, 0);
     if (p < 1 || from > hi) return;
-    std::vector<double> dx(static_cast<size_t>(hi - from + 1));
-    for (Index k = from; k <= hi; ++k) {
-        double v;
-        dx[static_cast<size_t>(k - from)] =
-            Dx(series, k, p, v) == kIndicatorOk ? v : std::numeric_limits<double>::quiet_NaN();
-    }
-    for (Index i = std::max<Index>(first, p - 1); i <= hi; ++i) {
-        double sum = 0;
-        bool missing = false;
-        for (Index k = i - p + 1; k <= i && !missing; ++k) {
-            missing = std::isnan(dx[static_cast<size_t>(k - from)]);
-            sum += dx[static_cast<size_t>(k - from)];
-        }
-        const double adx = sum / p;
-        if (!missing && std::isfinite(adx)) out[i - first] = adx;
-    }
+    const std::vector<double> adx = AdxSeries(series, from, hi, p);
+    for (Index i = first; i <= hi; ++i)
+        out[i - first] = adx[static_cast<size_t>(i - from)];
 }
 
 // Ichimoku midpoint of the highest high and lowest low of the p bars ending at i.
@@ -378,14 +610,18 @@ int IchimokuMid(const CChart& series, Index i, Index p, void* out) {
 template <typename Better>
 void WindowBest(const double* v, Index n, Index p, Better better, double* ahead, double* behind,
                 double* out) {
-    for (Index k = 0; k < n; ++k)
-        ahead[k] = k % p == 0 ? v[k] : better(ahead[k - 1], v[k]);
-    for (Index k = n - 1; k >= 0; --k)
-        behind[k] = k % p == p - 1 || k == n - 1 ? v[k] : better(behind[k + 1], v[k]);
-    for (Index e = p - 1; e < n; ++e) {
-        const Index s = e - p + 1;
-        out[e] = s % p == 0 ? ahead[e] : better(behind[s], ahead[e]);
+    for (Index start = 0; start < n; start += p) {
+        const Index end = std::min(start + p, n) - 1;
+        ahead[start] = v[start];
+        for (Index k = start + 1; k <= end; ++k)
+            ahead[k] = better(ahead[k - 1], v[k]);
+        behind[end] = v[end];
+        for (Index k = end - 1; k >= start; --k)
+            behind[k] = better(behind[k + 1], v[k]);
     }
+    // A window that is a whole block finds its best twice: the same value.
+    for (Index e = p - 1; e < n; ++e)
+        out[e] = better(behind[e - p + 1], ahead[e]);
 }
 
 // The midpoint of code 1201, 1202 or 1204 (window p) at every bar
@@ -429,6 +665,12 @@ void MidRange(const CChart& series, Index p, Index first, Index last, double* ou
     }
 }
 
+// Leading span 1 from base and turning lines (NaN where a line has none).
+void Span1Of(const double* base, const double* turning, size_t n, double* out) {
+    for (size_t k = 0; k < n; ++k)
+        out[k] = OrNaN((base[k] + turning[k]) * 0.5);
+}
+
 // Leading span 1 (code 1203) of every bar first..last from the base and
 // turning lines 25 bars before, NaN where it has none.
 void Span1Range(const CChart& series, Index first, Index last, double* out) {
@@ -437,10 +679,7 @@ void Span1Range(const CChart& series, Index first, Index last, double* out) {
     MidRange(series, kIchimokuBase, first - kIchimokuShift, last - kIchimokuShift, base.data());
     MidRange(series, kIchimokuTurning, first - kIchimokuShift, last - kIchimokuShift,
              turning.data());
-    for (size_t k = 0; k < n; ++k) {
-        const double span = (base[k] + turning[k]) * 0.5;
-        out[k] = std::isfinite(span) ? span : std::numeric_limits<double>::quiet_NaN();
-    }
+    Span1Of(base.data(), turning.data(), n, out);
 }
 
 // The five ichimoku lines; a line that cannot be computed is 0.
@@ -540,23 +779,21 @@ template <typename MacdAt> int Signal(Index i, Index p, MacdAt macdAt, void* out
 }
 
 // The signal of bars first..last (NaN where there is none), from the MACD of
-// every bar they read computed once.
+// every bar they read computed once and the walks of several bars side by side.
 void SignalRange(const CChart& series, Index first, Index last, int p1, int p2, int p3,
                  double* out) {
     const Index p = p1;
     const Index end = std::min<Index>(last, static_cast<Index>(series.size()) - 1);
     std::fill(out, out + (last - first + 1), std::numeric_limits<double>::quiet_NaN());
+    const Index lo = std::max<Index>(first, p + 30);
     // No bar of the range has a signal: nothing is worth computing.
-    if (p < 1 || end < p + 30) return;
-    const Index from = std::max<Index>(0, first - p - 30);
+    if (p < 1 || lo > end) return;
+    const Index from = lo - p - 30;
     std::vector<double> macds(static_cast<size_t>(end - from + 1));
     MacdRange(series, from, end, p2, p3, macds.data());
-    const auto macdAt = [&](Index k, double& value) {
-        value = macds[static_cast<size_t>(k - from)];
-        return std::isnan(value) ? kIndicatorNoValue : kIndicatorOk;
-    };
-    for (Index i = first; i <= end; ++i)
-        Signal(i, p, macdAt, &out[i - first]);
+    ExpWalks(macds.data(), end - lo + 1, p, 2 / (static_cast<double>(p) + 1), out + (lo - first));
+    for (Index i = lo; i <= end; ++i)
+        out[i - first] = OrNaN(out[i - first]);
 }
 
 // What a code writes; kUnknown for a number that names no indicator.
@@ -568,19 +805,22 @@ constexpr int kValueCodes[] = {1,   2,   3,    4,    5,    6,    7,    8,    9, 
 constexpr int kFlagCodes[] = {13,   15,   51,   52,   92,   93,   203,  204,  1010,
                               1011, 1101, 1102, 1206, 1207, 1208, 1209, 1210, 1211};
 
+// Every code's output by number, so that a call per bar does not search the lists.
+constexpr int kCodeLimit = 1212;
+constexpr std::array<Output, kCodeLimit> kOutputs = [] {
+    std::array<Output, kCodeLimit> outputs{};
+    for (int code : kValueCodes)
+        outputs[code] = Output::kValue;
+    for (int code : kFlagCodes)
+        outputs[code] = Output::kFlag;
+    outputs[1001] = Output::kDirections;
+    outputs[1004] = Output::kAdxRange;
+    outputs[1200] = Output::kIchimoku;
+    return outputs;
+}();
+
 Output OutputOf(int code) {
-    if (std::ranges::find(kValueCodes, code) != std::end(kValueCodes)) return Output::kValue;
-    if (std::ranges::find(kFlagCodes, code) != std::end(kFlagCodes)) return Output::kFlag;
-    switch (code) {
-    case 1001:
-        return Output::kDirections;
-    case 1004:
-        return Output::kAdxRange;
-    case 1200:
-        return Output::kIchimoku;
-    default:
-        return Output::kUnknown;
-    }
+    return code >= 0 && code < kCodeLimit ? kOutputs[code] : Output::kUnknown;
 }
 
 // Preset codes stand for another code with fixed periods.
@@ -876,7 +1116,52 @@ int CalcIndicatorRange(const CChart& series, int code, int first, int last, int 
     int base = code, q1 = p1, q2 = p2;
     ApplyPreset(base, q1, q2);
     if (OutputOf(base) != Output::kValue) return kIndicatorUnknownCode;
+    const Index count = static_cast<Index>(last) - first + 1;
+    const Index hi = std::min<Index>(last, static_cast<Index>(series.size()) - 1);
     switch (base) {
+    case 1:
+        AverageRange(series, first, last, q1, Close, out);
+        return kIndicatorOk;
+    case 7:
+        AverageRange(
+            series, first, last, q1, [](const CDayRecord& b) { return b.volume; }, out);
+        return kIndicatorOk;
+    case 600:
+        AverageRange(series, first, last, q1, Mid, out);
+        return kIndicatorOk;
+    case 900:
+        AverageRange(
+            series, first, last, q1, [](const CDayRecord& b) { return Mid(b) * b.volume; }, out);
+        return kIndicatorOk;
+    case 800:
+        DeviationRange(series, first, last, q1, out);
+        return kIndicatorOk;
+    case 2:
+    case 810: {
+        // Built on the average (and the deviation) of the same bars.
+        std::vector<double> deviations(static_cast<size_t>(count));
+        AverageRange(series, first, last, q1, Close, out);
+        if (base == 810) DeviationRange(series, first, last, q1, deviations.data());
+        for (Index i = first; i <= hi; ++i) {
+            const double close = series[i].close, average = out[i - first];
+            out[i - first] = OrNaN(base == 2 ? (close / average - 1) * 100
+                                             : (close - average) / deviations[i - first]);
+        }
+        return kIndicatorOk;
+    }
+    case 4:
+        RsiRange(series, first, last, q1, out);
+        return kIndicatorOk;
+    case 1002:
+    case 1003: {
+        std::fill(out, out + count, std::numeric_limits<double>::quiet_NaN());
+        const Index lo = std::max<Index>(first, q1);
+        if (q1 >= 1 && lo <= hi)
+            DirectionalRange(series, lo, hi, q1,
+                             base == 1002 ? Directional::kPlus : Directional::kMinus,
+                             out + (lo - first));
+        return kIndicatorOk;
+    }
     case 202:
         SignalRange(series, first, last, q1, q2, p3, out);
         return kIndicatorOk;
@@ -919,17 +1204,20 @@ int CalcIchimokuRange(const CChart& series, int first, int last, double* out) {
         return kIndicatorBadIndex;
     const Index n = static_cast<Index>(series.size());
     const size_t count = static_cast<size_t>(last - first + 1);
-    std::vector<double> base(count), turning(count), span1(count), span2(count);
-    MidRange(series, kIchimokuBase, first, last, base.data());
-    MidRange(series, kIchimokuTurning, first, last, turning.data());
-    Span1Range(series, first, last, span1.data());
+    // The base and turning lines from 25 bars before the range on, for the
+    // span they lead as well as for the lines themselves.
+    const size_t shift = static_cast<size_t>(kIchimokuShift);
+    std::vector<double> base(count + shift), turning(count + shift), span1(count), span2(count);
+    MidRange(series, kIchimokuBase, first - kIchimokuShift, last, base.data());
+    MidRange(series, kIchimokuTurning, first - kIchimokuShift, last, turning.data());
+    Span1Of(base.data(), turning.data(), count, span1.data());
     MidRange(series, kIchimokuSpan2, first - kIchimokuShift, last - kIchimokuShift, span2.data());
     const auto orZero = [](double v) { return std::isnan(v) ? 0.0 : v; };
     for (size_t k = 0; k < count; ++k) {
         const Index lag = first + static_cast<Index>(k) + kIchimokuShift;
         double* lines = out + 5 * k;
-        lines[0] = orZero(base[k]);
-        lines[1] = orZero(turning[k]);
+        lines[0] = orZero(base[k + shift]);
+        lines[1] = orZero(turning[k + shift]);
         lines[2] = orZero(span1[k]);
         lines[3] = orZero(span2[k]);
         lines[4] = lag < n && std::isfinite(series[lag].close) ? series[lag].close : 0;

@@ -29,11 +29,14 @@ int CalcIndicator(const CChart& series, int code, int index, int p1, int p2, int
 // The values of a code that gives one value, at bars first..last: out[k] is
 // what CalcIndicator gives at bar first + k, or NaN where it gives none, bit
 // for bit. Work is shared between bars where that keeps every operation: the
-// MACD signal (202) reads each MACD value once, the exponential averages (101,
-// 201) walk several bars side by side, the ichimoku lines (1201 to 1204)
-// slide their highs and lows along, and the ADX (1000) computes each DX once. kIndicatorBadIndex
-// when first < 0 or first > last, and kIndicatorUnknownCode for a code without a single value; out
-// is then untouched.
+// averages (1, 2, 7, 600, 900), deviation (800, 810), RSI (4), DI (1002,
+// 1003) and ADX (1000) add each window in the per-bar order but several
+// windows side by side; the exponential averages (101, 201) and the MACD
+// signal (202, from one MACD list) walk several bars side by side; the
+// ichimoku lines (1201 to 1204) slide their highs and lows along. Other codes
+// are computed bar by bar. kIndicatorBadIndex when first < 0 or first >
+// last, and kIndicatorUnknownCode for a code without a single value; out is
+// then untouched.
 int CalcIndicatorRange(const CChart& series, int code, int first, int last, int p1, int p2, int p3,
                        double* out);
 

@@ -258,6 +258,50 @@ TEST(IndicatorProperty, RangeFormGivesTheSingleBarValues) {
     }
 }
 
+// The ADX (1000 bar by bar, and the list of 1004) against its definition from
+// the directional pairs: the mean of the DX values |+DI - -DI| / (+DI + -DI)
+// * 100 of the p bars ending at the bar; -1 in the list where there is none.
+TEST(IndicatorProperty, AdxIsTheMeanOfTheDirectionalPairs) {
+    std::mt19937 rng(20240603);
+    for (int length : {0, 20, 90, 160}) {
+        const CChart s = RandomSeries(rng, length);
+        for (int p : {1, 2, 5, 14, 30}) {
+            std::vector<double> list(static_cast<size_t>(length) + 1, -7.5);
+            if (length > 0) {
+                ASSERT_EQ(CalcIndicator(s, 1004, 0, p, length - 1, 0, list.data(),
+                                        static_cast<size_t>(length) * sizeof(double)),
+                          kIndicatorOk);
+            }
+            ASSERT_EQ(list.back(), -7.5) << "wrote past the list";
+            for (int i = 0; i < length; ++i) {
+                double sum = 0;
+                bool complete = i >= p - 1;
+                for (int k = i - p + 1; k <= i && complete; ++k) {
+                    double di[2];
+                    complete = CalcIndicator(s, 1001, k, p, 0, 0, di, sizeof di) == kIndicatorOk;
+                    const double dx = std::fabs(di[0] - di[1]) / (di[0] + di[1]) * 100;
+                    complete = complete && std::isfinite(dx);
+                    sum += dx;
+                }
+                const double expected = sum / p;
+                double single = 0;
+                const int result = CalcIndicator(s, 1000, i, p, 0, 0, &single, sizeof single);
+                const auto where = [&] {
+                    return testing::Message() << "bar " << i << " of " << length << " period " << p;
+                };
+                if (complete && std::isfinite(expected)) {
+                    ASSERT_EQ(result, kIndicatorOk) << where();
+                    ASSERT_TRUE(SameDouble(single, expected)) << where();
+                    ASSERT_TRUE(SameDouble(list[i], expected)) << where();
+                } else {
+                    ASSERT_EQ(result, kIndicatorNoValue) << where();
+                    ASSERT_EQ(list[i], -1) << where();
+                }
+            }
+        }
+    }
+}
+
 // The ichimoku lines of a range against code 1200 bar by bar, on random
 // series and on one with a NaN high and a negative-zero low, where the
 // sliding extremes give way to the per-bar scan.
