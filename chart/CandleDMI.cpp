@@ -5,12 +5,14 @@
 #include "engine/Indicator.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
 namespace {
 
-constexpr int kDirectionsCode = 1001;
+constexpr int kPlusCode = 1002;
+constexpr int kMinusCode = 1003;
 constexpr int kAdxRangeCode = 1004;
 constexpr int kAdxBuffer = 2000;
 constexpr int kPlusDefault = 46260;
@@ -92,13 +94,18 @@ void CCandleDMI::UpdateRows() {
     if (CalcIndicator(*series, kAdxRangeCode, first, m_period, end - 1, 0, adx.data(),
                       adx.size() * sizeof(double)) != 0)
         return; // the next paint tries again
+    // The two lines as whole ranges: the same values as the pair asked bar
+    // by bar, NaN where it has none.
+    std::vector<double> plus(static_cast<size_t>(end - first));
+    std::vector<double> minus(plus.size());
+    CalcIndicatorRange(*series, kPlusCode, first, end - 1, m_period, 0, 0, plus.data());
+    CalcIndicatorRange(*series, kMinusCode, first, end - 1, m_period, 0, 0, minus.data());
     for (int i = first; i < end; ++i) {
         Row row;
         row.date = (*series)[i].date;
-        double di[2];
-        if (CalcIndicator(*series, kDirectionsCode, i, m_period, 0, 0, di, sizeof di) == 0) {
-            row.plusDi = di[0];
-            row.minusDi = di[1];
+        if (!std::isnan(plus[i - first]) && !std::isnan(minus[i - first])) {
+            row.plusDi = plus[i - first];
+            row.minusDi = minus[i - first];
         }
         row.adx = adx[i - first];
         m_rows.push_back(row);
