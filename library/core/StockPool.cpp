@@ -113,6 +113,12 @@ const CBrandRecord* CStockPool::GetBrandRecord(const String& code) {
 
 bool CStockPool::EnsureDivide(const String& code) {
     if (divides.count(code)) return true;
+    // The whole table is cached: a brand it has no rows for has no splits,
+    // as a query of the one brand would say.
+    if (allDividesLoaded) {
+        divides[code];
+        return true;
+    }
     std::vector<CDivideRow> rows;
     if (!database.GetDivides(code, rows)) return false;
     CDivide& list = divides[code];
