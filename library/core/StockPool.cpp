@@ -113,12 +113,6 @@ const CBrandRecord* CStockPool::GetBrandRecord(const String& code) {
 
 bool CStockPool::EnsureDivide(const String& code) {
     if (divides.count(code)) return true;
-    // The whole table is cached: a brand it has no rows for has no splits,
-    // as a query of the one brand would say.
-    if (allDividesLoaded) {
-        divides[code];
-        return true;
-    }
     std::vector<CDivideRow> rows;
     if (!database.GetDivides(code, rows)) return false;
     CDivide& list = divides[code];
@@ -339,8 +333,10 @@ bool CStockPool::LoadQuickFile() {
     const int days = QuickDayCount(begin, end);
     if (!LoadAllDivides()) return false;
     for (auto& [code, chart] : loaded) {
-        auto splits = divides.find(code);
-        PrepareDaily(*chart, splits == divides.end() ? nullptr : &splits->second);
+        // Just read whole, the split table's lack of rows for a brand says it
+        // has no splits: its empty list is cached, so a later read of its
+        // price file does not ask the database for it again.
+        PrepareDaily(*chart, &divides[code]);
         ChartEntry& entry = charts[code];
         entry.count = days;
         entry.daily = std::move(chart);
