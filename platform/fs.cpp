@@ -67,6 +67,12 @@ int64_t ReadAt(FILE* file, int64_t offset, char* buffer, size_t size) {
     return int64_t(done);
 }
 
+int64_t RegularFileSize(FILE* file) {
+    struct stat info {};
+    if (::fstat(::fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+    return int64_t(info.st_size);
+}
+
 namespace {
 
 // Saves write to the target's name followed by this and mkstemp's six
