@@ -185,7 +185,8 @@ public:
     bool Failed() const { return failed; }
 
 private:
-    static constexpr size_t kBlockRecords = 8192;
+    // 64 KB for a price file: few reads, and the block stays in the cache.
+    static constexpr size_t kBlockRecords = 2048;
     FILE* file;
     size_t recordSize;
     size_t capacity;
@@ -270,28 +271,31 @@ int LoadRecords(const String& path, SeriesFor seriesFor) {
     std::vector<Run<Series>> runs;
     for (auto& share : found)
         std::move(share.begin(), share.end(), std::back_inserter(runs));
-    std::map<String, size_t> counts;
-    for (const Run<Series>& run : runs)
-        counts[run.code] += run.count;
     // Each brand goes to the part where its first record lies, so the parts
     // hold about equal numbers of records.
     struct Target {
-        Series* series;
-        unsigned part;
+        size_t count = 0;
+        unsigned part = 0;
+        Series* series = nullptr;
     };
     std::map<String, Target> targets;
-    const CBulkLoadScope bulk(records * sizeof(typename Kind::Record));
     size_t before = 0;
-    for (Run<Series>& run : runs) {
+    for (const Run<Series>& run : runs) {
         auto [at, added] = targets.try_emplace(run.code);
-        if (added) {
-            Series& series = seriesFor(run.code);
-            if (series.empty()) series.reserve(counts[run.code]);
-            at->second = {&series, unsigned(std::min<size_t>(parts - 1, before * parts / records))};
-        }
-        run.series = at->second.series;
-        run.part = at->second.part;
+        if (added)
+            at->second.part = unsigned(std::min<size_t>(parts - 1, before * parts / records));
+        at->second.count += run.count;
         before += run.count;
+    }
+    const CBulkLoadScope bulk(records * sizeof(typename Kind::Record));
+    for (Run<Series>& run : runs) {
+        Target& target = targets.find(run.code)->second;
+        if (!target.series) {
+            target.series = &seriesFor(run.code);
+            if (target.series->empty()) target.series->reserve(target.count);
+        }
+        run.series = target.series;
+        run.part = target.part;
     }
 
     RunParts(parts, [&](unsigned part) {
