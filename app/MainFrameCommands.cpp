@@ -14,8 +14,6 @@
 #include "navigation/ColumnSpecManager.h"
 #include "platform/ui.h"
 
-#include <wx/filedlg.h>
-#include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/utils.h>
 
@@ -134,13 +132,11 @@ void CMainFrame::TogglePrintPreview() {
 }
 
 void CMainFrame::ExportCsv() {
-    wxFileDialog dialog(this, wxString(), wxString(), wxString(),
-                        ToWx("カンマ区切りファイル (*.csv)|*.csv"),
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dialog.ShowModal() != wxID_OK) return;
-    wxFileName name(dialog.GetPath());
-    if (!name.HasExt()) name.SetExt("csv");
-    ExportCsvTo(platform::ui::FromWx(name.GetFullPath()));
+    // A path without a CP932 form comes back empty, and its save fails aloud.
+    if (const std::optional<std::string> path =
+            platform::ui::ChooseFile(this, platform::ui::FileDialogMode::Save,
+                                     "カンマ区切りファイル (*.csv)|*.csv", {}, "csv"))
+        ExportCsvTo(*path);
 }
 
 bool CMainFrame::ExportCsvTo(const String& path) {

@@ -10,14 +10,12 @@
 #include <wx/checkbox.h>
 #include <wx/datectrl.h>
 #include <wx/dirdlg.h>
-#include <wx/filedlg.h>
 #include <wx/radiobut.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
 
-#include "core/FilePath.h"
 #include "dbtool/MiniWorkerDlg.h"
 #include "dbtool/NewDatabase.h"
 #include "dbtool/TableDispDlg.h"
@@ -27,16 +25,6 @@
 #include "webdata/WebMarket.h"
 
 using platform::ui::ToWx;
-
-namespace {
-
-// Windows' default extension: a typed name without one gets ".csv".
-String WithCsvExtension(const String& path) {
-    if (path.empty() || !CFilePath(path).GetExtension().empty()) return path;
-    return path + ".csv";
-}
-
-} // namespace
 
 CMainDlg::CMainDlg(wxWindow* parent, const String& dataFolder, int fragmentTolerance,
                    EditorSource editors)
@@ -300,12 +288,10 @@ String CMainDlg::ChooseWithDialog(FileChoice choice) {
     const char* filter = choice == FileChoice::BrandFile
                              ? "テキストファイル (*.txt)|*.txt|すべてのファイル (*.*)|*.*"
                              : "カンマ区切りファイル (*.csv)|*.csv|すべてのファイル (*.*)|*.*";
-    wxFileDialog dialog(this, wxFileSelectorPromptStr, wxString(), save ? ToWx("無題") : wxString(),
-                        ToWx(filter), save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN);
-    if (dialog.ShowModal() != wxID_OK) return String();
-    const std::optional<std::string> path = platform::ui::FromWxExact(dialog.GetPath());
-    if (!path) return String();
-    return save ? WithCsvExtension(*path) : String(*path);
+    using platform::ui::FileDialogMode;
+    return String(platform::ui::ChooseFile(this, save ? FileDialogMode::Save : FileDialogMode::Open,
+                                           filter, save ? "無題" : "", "csv")
+                      .value_or(std::string()));
 }
 
 int CMainDlg::Message(const String& text, const String& caption, int buttons, bool hasOwner) {

@@ -11,6 +11,8 @@
 #include <mutex>
 
 #include <gtk/gtk.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/toplevel.h>
 
@@ -145,6 +147,18 @@ int MessageBox(wxWindow* owner, std::string_view text, std::string_view caption,
     default:
         return kAnswerOk;
     }
+}
+
+std::optional<std::string> ChooseFile(wxWindow* parent, FileDialogMode mode,
+                                      std::string_view filter, std::string_view initialName,
+                                      std::string_view saveExtension) {
+    const bool save = mode == FileDialogMode::Save;
+    wxFileDialog dialog(parent, wxFileSelectorPromptStr, wxString(), ToWx(initialName),
+                        ToWx(filter), save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN);
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    wxFileName name(dialog.GetPath());
+    if (save && !saveExtension.empty() && !name.HasExt()) name.SetExt(ToWx(saveExtension));
+    return FromWxExact(name.GetFullPath()).value_or(std::string());
 }
 
 void PrepareFirstShow(wxTopLevelWindow* window) {

@@ -48,6 +48,15 @@ void SetMessageBoxHook(MessageBoxHook hook);
 int MessageBox(wxWindow* owner, std::string_view text, std::string_view caption,
                int buttons = kButtonsOk);
 
+// The toolkit's file dialog over `parent`; `filter` is wx's "label|pattern"
+// list in CP932. Nothing when cancelled; an empty path when the chosen one
+// has no CP932 form (no file could be named by it). In a save dialog a name
+// typed without an extension gets `saveExtension`, as Windows' does.
+enum class FileDialogMode { Open, Save };
+std::optional<std::string> ChooseFile(wxWindow* parent, FileDialogMode mode,
+                                      std::string_view filter, std::string_view initialName = {},
+                                      std::string_view saveExtension = {});
+
 // Before a new top-level window is first shown: its toolkit window is made at
 // the window's size. Left to itself, wx makes it 2 pixels wide while it waits
 // for the window manager's frame sizes; GTK then lays the menu bar out in

@@ -26,9 +26,20 @@ extern char** environ;
 
 namespace {
 
+// The check window the root names must name itself: openbox killed on a
+// loaded machine can leave the root's name behind, and the X server hands
+// the dead window's id to the next program's windows.
 bool HasWindowManager() {
-    return CommandOutput("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
-           std::string::npos;
+    const auto checkWindow = [](const std::string& of) {
+        const std::string text =
+            CommandOutput("xprop " + of + " _NET_SUPPORTING_WM_CHECK 2>/dev/null");
+        const size_t at = text.find("window id # 0x");
+        return at == std::string::npos
+                   ? std::string()
+                   : text.substr(at + 12, text.find_first_of(" \n", at + 12) - at - 12);
+    };
+    const std::string id = checkWindow("-root");
+    return !id.empty() && checkWindow("-id " + id) == id;
 }
 
 // Openbox on the test's display for the life of the object; none when one
@@ -64,6 +75,22 @@ std::vector<unsigned long> Stacking() {
     for (size_t at = text.find("0x"); at != std::string::npos; at = text.find("0x", at + 2))
         ids.push_back(std::stoul(text.substr(at), nullptr, 16));
     return ids;
+}
+
+// Where a window stands in that stack; the stack's size when not in it.
+size_t StackedAt(const std::vector<unsigned long>& stack, wxWindow* window) {
+    return static_cast<size_t>(std::find(stack.begin(), stack.end(), XidOf(window)) -
+                               stack.begin());
+}
+
+// Both windows taken in by the window manager. Openbox started on a loaded
+// machine can own the display a while before it adopts windows mapped
+// meanwhile, and until then it stacks nothing.
+bool Managed(CMainFrame& frame) {
+    wxWindow* cursor = frame.GetCursorWindow().GetWindow();
+    const std::vector<unsigned long> stack = Stacking();
+    return cursor && StackedAt(stack, cursor) < stack.size() &&
+           StackedAt(stack, &frame) < stack.size();
 }
 
 std::vector<std::string>* g_logged = nullptr;
@@ -139,18 +166,19 @@ protected:
             return cursorAt == wxPoint(0, 0) ? CursorOverTheChart(frame)
                                              : cursor && PlacedAt(cursor, cursorAt);
         };
-        ASSERT_EQ(
-            RunPlaced(
-                [&](CMainFrame& frame) {
-                    EXPECT_TRUE(PlacedAt(&frame, mainAt))
-                        << frame.GetPosition().x << "," << frame.GetPosition().y;
-                    wxWindow* cursor = frame.GetCursorWindow().GetWindow();
-                    ASSERT_NE(cursor, nullptr);
-                    EXPECT_TRUE(cursorPlaced(frame))
-                        << cursor->GetPosition().x << "," << cursor->GetPosition().y;
-                },
-                [&](CMainFrame& frame) { return PlacedAt(&frame, mainAt) && cursorPlaced(frame); }),
-            1);
+        ASSERT_EQ(RunPlaced(
+                      [&](CMainFrame& frame) {
+                          EXPECT_TRUE(PlacedAt(&frame, mainAt))
+                              << frame.GetPosition().x << "," << frame.GetPosition().y;
+                          wxWindow* cursor = frame.GetCursorWindow().GetWindow();
+                          ASSERT_NE(cursor, nullptr);
+                          EXPECT_TRUE(cursorPlaced(frame))
+                              << cursor->GetPosition().x << "," << cursor->GetPosition().y;
+                      },
+                      [&](CMainFrame& frame) {
+                          return PlacedAt(&frame, mainAt) && cursorPlaced(frame) && Managed(frame);
+                      }),
+                  1);
     }
 
     WindowManager m_manager;
@@ -159,10 +187,8 @@ protected:
 };
 
 // A first start: the frame whole at the default corner, the cursor window
-// over its chart and above it, and not a word from GTK. Disabled while it
-// still fails now and then in a full parallel test run (not alone, not
-// under load from other programs).
-TEST_F(WindowManagerTest, DISABLED_AFreshStartOpensWholeAndQuiet) {
+// over its chart and above it, and not a word from GTK.
+TEST_F(WindowManagerTest, AFreshStartOpensWholeAndQuiet) {
     ASSERT_EQ(RunPlaced(
                   [](CMainFrame& frame) {
                       EXPECT_TRUE(PlacedAt(&frame, wxPoint(100, 100)));
@@ -182,14 +208,12 @@ TEST_F(WindowManagerTest, DISABLED_AFreshStartOpensWholeAndQuiet) {
                       EXPECT_TRUE(CursorOverTheChart(frame))
                           << cursor->GetPosition().x << "," << cursor->GetPosition().y;
                       const std::vector<unsigned long> stack = Stacking();
-                      const auto at = [&](wxWindow* w) {
-                          return std::find(stack.begin(), stack.end(), XidOf(w)) - stack.begin();
-                      };
-                      EXPECT_GT(at(cursor), at(&frame));
+                      EXPECT_GT(StackedAt(stack, cursor), StackedAt(stack, &frame));
                   },
                   [](CMainFrame& frame) {
                       return PlacedAt(&frame, wxPoint(100, 100)) && CursorOverTheChart(frame) &&
-                             frame.GetSize().x >= 1000 && frame.GetSize().y >= 600;
+                             frame.GetSize().x >= 1000 && frame.GetSize().y >= 600 &&
+                             Managed(frame);
                   }),
               1);
     for (const std::string& line : m_logged)
