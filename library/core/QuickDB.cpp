@@ -225,8 +225,8 @@ template <typename Work> void RunParts(unsigned parts, Work work) {
 }
 
 // Reads every record of the file into the series that `seriesFor` gives for
-// its code. A brand's records come in runs (one per brand in a new file, one
-// more per brand and appended day after), so a first pass finds the runs and
+// its code. A brand's records come in runs (one per brand in a new file, and
+// one more for each day appended since), so a first pass finds the runs and
 // each brand's record count, and every series is sized once, in file order,
 // before any bar is written: no growth, no copies. Large files are read by up
 // to four threads side by side; each brand is filled by one of them, its runs
