@@ -29,10 +29,26 @@ CBrowserPane::~CBrowserPane() {
     CMessageBus::GetInstance().Unsubscribe(this);
 }
 
-bool CBrowserPane::CreatePane(wxWindow* parent) {
+bool CBrowserPane::CreatePane(wxWindow* parent, bool onFirstShow) {
     if (!Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                 wxBORDER_SUNKEN | wxCLIP_CHILDREN, "Browser"))
         return false;
+    SetSizer(new wxBoxSizer(wxVERTICAL));
+    if (!onFirstShow && !CreateBrowser()) return false;
+    m_browserDue = onFirstShow;
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        if (event.IsShown() && m_browserDue) {
+            m_browserDue = false;
+            CreateBrowser();
+        }
+        if (event.IsShown() && m_browser) Load(m_navigation.Show(ChartSection()));
+        event.Skip();
+    });
+    CMessageBus::GetInstance().Subscribe(this, "CandleChangeBrand");
+    return true;
+}
+
+bool CBrowserPane::CreateBrowser() {
     wxWebView* browser = wxWebView::New(this, wxID_ANY);
     if (!browser) return false;
     if (!RefuseDownloads(*browser)) {
@@ -41,14 +57,8 @@ bool CBrowserPane::CreatePane(wxWindow* parent) {
     }
     m_browser = browser;
     m_browser->Bind(wxEVT_WEBVIEW_NAVIGATING, &CBrowserPane::OnNavigating, this);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(m_browser, 1, wxEXPAND);
-    SetSizer(sizer);
-    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
-        if (event.IsShown()) Load(m_navigation.Show(ChartSection()));
-        event.Skip();
-    });
-    CMessageBus::GetInstance().Subscribe(this, "CandleChangeBrand");
+    GetSizer()->Add(m_browser, 1, wxEXPAND);
+    Layout();
     return true;
 }
 
@@ -71,7 +81,7 @@ void CBrowserPane::OnMessage(const String& name, const void*, const CVariantMap&
 }
 
 void CBrowserPane::Load(const std::optional<String>& address) {
-    if (address) m_browser->LoadURL(platform::ui::ToWx(*address));
+    if (address && m_browser) m_browser->LoadURL(platform::ui::ToWx(*address));
 }
 
 void CBrowserPane::OnNavigating(wxWebViewEvent& event) {

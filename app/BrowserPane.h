@@ -24,8 +24,10 @@ public:
     // Creates the panel with its web view as a child of parent and follows
     // the brand from then on. When no web view can be made, or it cannot be
     // kept from saving downloads, the panel stays empty, takes no part in
-    // navigation, and the result is false.
-    bool CreatePane(wxWindow* parent);
+    // navigation, and the result is false. With `onFirstShow` the web view
+    // is made when the pane is first shown (a tab never opened then costs
+    // the start-up nothing); a failure then leaves the shown pane empty.
+    bool CreatePane(wxWindow* parent, bool onFirstShow = false);
 
     void Navigate(const String& code);
     void GoBack();
@@ -38,10 +40,12 @@ public:
     const CBrowserNavigation& GetNavigation() const { return m_navigation; }
 
 private:
+    bool CreateBrowser();
     void Load(const std::optional<String>& address);
     // Links and scripts of a page may not leave http, https and about:.
     void OnNavigating(wxWebViewEvent& event);
 
     CBrowserNavigation m_navigation;
     wxWebView* m_browser = nullptr;
+    bool m_browserDue = false;
 };

@@ -121,7 +121,8 @@ void CMainFrame::OnCreate() {
     for (int i = 0; i < kBrowserTabs; ++i) {
         m_panes[i] = new CBrowserPane();
         m_panes[i]->SetTabNumber(i + 1);
-        m_panes[i]->CreatePane(m_horizontal);
+        // Hidden at start: their web views wait until they are first shown.
+        m_panes[i]->CreatePane(m_horizontal, true);
         m_panes[i]->Hide();
     }
 

@@ -54,6 +54,25 @@ bool ReadFile(const std::string& path, std::string& out) {
     return ok;
 }
 
+int64_t ReadAt(FILE* file, int64_t offset, char* buffer, size_t size) {
+    const int fd = ::fileno(file);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::pread(fd, buffer + done, size - done, offset + int64_t(done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return -1;
+        if (got == 0) break;
+        done += size_t(got);
+    }
+    return int64_t(done);
+}
+
+int64_t RegularFileSize(FILE* file) {
+    struct stat info {};
+    if (::fstat(::fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+    return int64_t(info.st_size);
+}
+
 namespace {
 
 // Saves write to the target's name followed by this and mkstemp's six

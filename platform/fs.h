@@ -23,6 +23,13 @@ FILE* Open(const std::string& path, const char* mode);
 FILE* CreateNew(const std::string& path);
 
 bool ReadFile(const std::string& path, std::string& out);
+// Reads up to `size` bytes at `offset` without moving the file's position, so
+// threads may read one open file side by side. The count read (short only at
+// the end of the file), or -1 when a read failed.
+int64_t ReadAt(FILE* file, int64_t offset, char* buffer, size_t size);
+// The size of an open regular file; -1 for anything else (a folder opens for
+// reading too) or when the system does not tell.
+int64_t RegularFileSize(FILE* file);
 // Writes to a temporary file in the same folder, flushes it to disk and
 // renames it over the target, so the old file survives any failure. A target
 // without write permission is refused (false, untouched); a symbolic link is

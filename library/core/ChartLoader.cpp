@@ -2,12 +2,14 @@
 // records, shared with the database tool's writers.
 #include "core/ChartLoader.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <memory>
 
 #include "core/BrandCode.h"
 #include "core/Chart.h"
 #include "core/LittleEndian.h"
-#include "core/RecordFile.h"
 #include "core/Margin.h"
 #include "platform/fs.h"
 
@@ -15,7 +17,7 @@ namespace {
 
 // Records a load sizes its series for at once: ten million bars is more
 // than any brand has; beyond it the series grows as it reads.
-constexpr off_t kMaxReservedRecords = 10'000'000;
+constexpr int64_t kMaxReservedRecords = 10'000'000;
 
 // The longest path the file formats ever allowed, terminator excluded.
 constexpr size_t kMaxPath = 255;
@@ -33,41 +35,47 @@ bool BrandFilePath(const String& folder, const char* prefix, const String& code,
     return true;
 }
 
-// Positions the file at the first of its last `count` whole records (all
-// when count is 0 or less), counted from the start so that stray trailing
-// bytes cannot misalign them. The number of whole records from there on, or
-// -1 when the size or the seek failed.
-off_t SeekToLast(FILE* file, int count, size_t recordSize) {
-    if (fseeko(file, 0, SEEK_END) != 0) return -1;
-    const off_t size = ftello(file);
-    if (size < 0) return -1;
-    const off_t whole = size / static_cast<off_t>(recordSize);
-    const off_t first = count > 0 && whole > count ? whole - count : 0;
-    if (fseeko(file, first * static_cast<off_t>(recordSize), SEEK_SET) != 0) return -1;
-    return whole - first;
-}
-
+// Reads the last `count` whole records of the file (all when count is 0 or
+// less), counted from the start so that stray trailing bytes cannot misalign
+// them: one size query and one read for a file of a few thousand records.
 // `reserve` learns how many records there are before `decode` sees the
 // first, so a series is sized once.
 template <typename Reserve, typename Decode>
+int ReadLast(FILE* file, int count, size_t recordSize, Reserve reserve, Decode decode) {
+    const int64_t size = platform::fs::RegularFileSize(file);
+    if (size < 0) return -1;
+    const int64_t whole = size / int64_t(recordSize);
+    const int64_t first = count > 0 && whole > count ? whole - count : 0;
+    const int64_t records = whole - first;
+    // Beyond any real brand the series grows as it reads.
+    if (records > 0 && records <= kMaxReservedRecords) reserve(size_t(records));
+    constexpr int64_t kBlockRecords = 8192;
+    const int64_t blockRecords = std::min(records, kBlockRecords);
+    // Uninitialised: every byte used is read first.
+    const std::unique_ptr<char[]> buffer(new char[size_t(blockRecords) * recordSize]);
+    for (int64_t done = 0; done < records;) {
+        const int64_t n = std::min(records - done, blockRecords);
+        const int64_t got = platform::fs::ReadAt(file, (first + done) * int64_t(recordSize),
+                                                 buffer.get(), size_t(n) * recordSize);
+        if (got < 0) return -2;
+        for (int64_t i = 0; i < got / int64_t(recordSize); ++i)
+            decode(buffer.get() + size_t(i) * recordSize);
+        // The file was cut while it was read.
+        if (got < n * int64_t(recordSize)) return -2;
+        done += n;
+    }
+    // Bytes too few to hold a date end the file quietly; a record cut after
+    // its date is an error.
+    return size - whole * int64_t(recordSize) >= int64_t(sizeof(int32_t)) ? -2 : 0;
+}
+
+template <typename Reserve, typename Decode>
 int LoadFile(const String& path, int count, size_t recordSize, Reserve reserve, Decode decode) {
-    // A folder opens for reading too, with a size that is no record count.
-    if (!platform::fs::IsRegularFile(path)) return -1;
     FILE* file = platform::fs::Open(path, "rb");
     if (!file) return -1;
-    const off_t records = SeekToLast(file, count, recordSize);
-    if (records < 0) {
-        std::fclose(file);
-        return -3;
-    }
-    // A size beyond any real file (a folder reports one) sizes nothing.
-    const size_t expected = records <= kMaxReservedRecords ? static_cast<size_t>(records) : 0;
-    if (expected > 0) reserve(expected);
-    const long left = ReadRecordBlocks(file, recordSize, decode, expected);
+    const int result = ReadLast(file, count, recordSize, reserve, decode);
     std::fclose(file);
-    // Bytes too few to hold a date end the file quietly; a record cut after
-    // its date, or a failed read, is an error.
-    return left < 0 || left >= static_cast<long>(sizeof(int32_t)) ? -2 : 0;
+    return result;
 }
 
 } // namespace

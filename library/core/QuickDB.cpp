@@ -3,10 +3,14 @@
 #include "core/QuickDB.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "core/BulkAllocator.h"
 #include "core/ChartLoader.h"
@@ -141,12 +145,6 @@ public:
         return true;
     }
 
-    bool SkipTable(const Header& header) {
-        return TableFits(header) &&
-               fseeko(file, off_t(kHeaderSize + size_t(header.brandCount) * kCodeSize), SEEK_SET) ==
-                   0;
-    }
-
 private:
     FILE* file;
     off_t size = 0;
@@ -163,56 +161,157 @@ bool ReadHeaderOf(const String& path, CDate* beginDate, CDate* endDate, std::set
     return true;
 }
 
+// Records of one file in view: a block read at a time, each from the offset
+// asked for, so a thread can walk its share of the file alone.
+class RecordWindow {
+public:
+    RecordWindow(FILE* file, size_t recordSize, size_t records)
+        : file(file), recordSize(recordSize),
+          capacity(std::min<size_t>(records, kBlockRecords) * recordSize),
+          buffer(new char[capacity]) {}
+
+    // The whole record at `offset`; null past the file's end or after a
+    // failed read (Failed() tells which).
+    const char* At(int64_t offset) {
+        if (offset < start || offset + int64_t(recordSize) > start + held) {
+            const int64_t got = platform::fs::ReadAt(file, offset, buffer.get(), capacity);
+            if (got < 0) failed = true;
+            start = offset;
+            held = std::max<int64_t>(got, 0);
+            if (int64_t(recordSize) > held) return nullptr;
+        }
+        return buffer.get() + (offset - start);
+    }
+    bool Failed() const { return failed; }
+
+private:
+    // 64 KB for a price file: few reads, and the block stays in the cache.
+    static constexpr size_t kBlockRecords = 2048;
+    FILE* file;
+    size_t recordSize;
+    size_t capacity;
+    // Uninitialised: every byte used is read first.
+    std::unique_ptr<char[]> buffer;
+    int64_t start = 0;
+    int64_t held = 0;
+    bool failed = false;
+};
+
+// A run of records of one brand: where it starts, how many, and (once the
+// series exist) whose series it fills and which thread fills it.
+template <typename Series> struct Run {
+    int64_t offset = 0;
+    size_t count = 0;
+    String code;
+    Series* series = nullptr;
+    unsigned part = 0;
+};
+
+// Threads that share a load: one per 256,000 records, at most four.
+unsigned LoadThreads(size_t records) {
+    const size_t wanted =
+        std::min<size_t>(4, std::max<unsigned>(1, std::thread::hardware_concurrency()));
+    return unsigned(std::clamp<size_t>(records / 256'000, 1, wanted));
+}
+
+// Runs `work(part)` for every part on threads of their own, the last one here.
+template <typename Work> void RunParts(unsigned parts, Work work) {
+    std::vector<std::thread> threads;
+    for (unsigned part = 0; part + 1 < parts; ++part)
+        threads.emplace_back(work, part);
+    work(parts - 1);
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
 // Reads every record of the file into the series that `seriesFor` gives for
-// its code. A brand's records come in runs, so the code is compared bytewise
-// with the previous one and only a new run looks its series up. A first pass
-// counts each brand's records, so every series is sized once and its bars are
-// written where they stay: no growth, no copies, no memory touched twice.
+// its code. A brand's records come in runs (one per brand in a new file, and
+// one more for each day appended since), so a first pass finds the runs and
+// each brand's record count, and every series is sized once, in file order,
+// before any bar is written: no growth, no copies. Large files are read by up
+// to four threads side by side; each brand is filled by one of them, its runs
+// in file order, so the result is the same as one reader's.
 template <typename Kind, typename SeriesFor>
 int LoadRecords(const String& path, SeriesFor seriesFor) {
+    using Series = typename Kind::Series;
     QuickFile file(path, "rb");
     if (!file.IsOpen()) return -1;
     Header header;
     if (!file.ReadHeader(Kind::kMagic, header)) return -2;
-    if (!file.SkipTable(header)) return -3;
-    const off_t records = ftello(file.Get());
-    if (records < 0) return -1;
+    if (!file.TableFits(header)) return -3;
+    const int64_t table = int64_t(kHeaderSize) + int64_t(header.brandCount) * int64_t(kCodeSize);
+    // A cut record at the end is dropped.
+    const size_t records = size_t(file.Size() - table) / Kind::kRecordSize;
+    const unsigned parts = LoadThreads(records);
+    auto offsetOf = [&](size_t record) { return table + int64_t(record * Kind::kRecordSize); };
 
-    std::map<String, size_t> counts;
-    char lastCode[kCodeSize] = {};
-    size_t* count = nullptr;
-    ReadRecordBlocks(file.Get(), Kind::kRecordSize, [&](const char* p) {
-        if (!count || std::memcmp(lastCode, p, kCodeSize) != 0) {
-            std::memcpy(lastCode, p, kCodeSize);
-            count = &counts[CodeFromBytes(p)];
+    // Each part finds the runs of its share of the records; a run cut by a
+    // share's end continues as a run of the next share.
+    std::vector<std::vector<Run<Series>>> found(parts);
+    std::atomic<bool> failed = false;
+    RunParts(parts, [&](unsigned part) {
+        const size_t first = records * part / parts;
+        const size_t last = records * (part + 1) / parts;
+        RecordWindow window(file.Get(), Kind::kRecordSize, last - first);
+        std::vector<Run<Series>>& runs = found[part];
+        char code[kCodeSize] = {};
+        for (size_t i = first; i < last; ++i) {
+            const char* p = window.At(offsetOf(i));
+            if (!p) break;
+            if (runs.empty() || std::memcmp(code, p, kCodeSize) != 0) {
+                std::memcpy(code, p, kCodeSize);
+                runs.push_back({offsetOf(i), 0, CodeFromBytes(p)});
+            }
+            ++runs.back().count;
         }
-        ++*count;
+        if (window.Failed()) failed = true;
     });
-    std::clearerr(file.Get());
-    if (fseeko(file.Get(), records, SEEK_SET) != 0) return -1;
-    size_t total = 0;
-    for (const auto& [code, n] : counts)
-        total += n;
-    const CBulkLoadScope bulk(total * sizeof(typename Kind::Record));
+    if (failed) return -1;
 
-    typename Kind::Series* series = nullptr;
-    // A cut record at the end is dropped; a failed read ends the records
-    // read so far, as the file gives nothing more.
-    ReadRecordBlocks(file.Get(), Kind::kRecordSize, [&](const char* p) {
-        typename Kind::Record record;
-        if (!Kind::Decode(p + kCodeSize, record)) return;
-        if (!series || std::memcmp(lastCode, p, kCodeSize) != 0) {
-            std::memcpy(lastCode, p, kCodeSize);
-            const String code = CodeFromBytes(p);
-            series = &seriesFor(code);
-            if (series->empty()) {
-                auto found = counts.find(code);
-                if (found != counts.end()) series->reserve(found->second);
+    std::vector<Run<Series>> runs;
+    for (auto& share : found)
+        std::move(share.begin(), share.end(), std::back_inserter(runs));
+    // Each brand goes to the part where its first record lies, so the parts
+    // hold about equal numbers of records.
+    struct Target {
+        size_t count = 0;
+        unsigned part = 0;
+        Series* series = nullptr;
+    };
+    std::map<String, Target> targets;
+    size_t before = 0;
+    for (const Run<Series>& run : runs) {
+        auto [at, added] = targets.try_emplace(run.code);
+        if (added)
+            at->second.part = unsigned(std::min<size_t>(parts - 1, before * parts / records));
+        at->second.count += run.count;
+        before += run.count;
+    }
+    const CBulkLoadScope bulk(records * sizeof(typename Kind::Record));
+    for (Run<Series>& run : runs) {
+        Target& target = targets.find(run.code)->second;
+        if (!target.series) {
+            target.series = &seriesFor(run.code);
+            if (target.series->empty()) target.series->reserve(target.count);
+        }
+        run.series = target.series;
+        run.part = target.part;
+    }
+
+    RunParts(parts, [&](unsigned part) {
+        RecordWindow window(file.Get(), Kind::kRecordSize, records / parts + 1);
+        for (const Run<Series>& run : runs) {
+            if (run.part != part) continue;
+            for (size_t i = 0; i < run.count; ++i) {
+                const char* p = window.At(run.offset + int64_t(i * Kind::kRecordSize));
+                if (!p) break;
+                typename Kind::Record record;
+                if (Kind::Decode(p + kCodeSize, record)) run.series->push_back(record);
             }
         }
-        series->push_back(record);
+        if (window.Failed()) failed = true;
     });
-    return 0;
+    return failed ? -1 : 0;
 }
 
 template <typename Kind>

@@ -333,8 +333,10 @@ bool CStockPool::LoadQuickFile() {
     const int days = QuickDayCount(begin, end);
     if (!LoadAllDivides()) return false;
     for (auto& [code, chart] : loaded) {
-        auto splits = divides.find(code);
-        PrepareDaily(*chart, splits == divides.end() ? nullptr : &splits->second);
+        // Just read whole, the split table's lack of rows for a brand says it
+        // has no splits: its empty list is cached, so a later read of its
+        // price file does not ask the database for it again.
+        PrepareDaily(*chart, &divides[code]);
         ChartEntry& entry = charts[code];
         entry.count = days;
         entry.daily = std::move(chart);

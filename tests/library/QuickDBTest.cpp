@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <sys/resource.h>
@@ -365,6 +366,56 @@ TEST(QuickDB, BrokenFilesGiveTheirCodes) {
     std::map<String, std::unique_ptr<CChart>> loaded;
     EXPECT_EQ(CQuickDB2::Load(folder.File("missing.dat"), loaded), -1);
     EXPECT_FALSE(CQuickMarginDB2::ReadHeader(folder.File("good.dat")));
+}
+
+// A file large enough to be read by several threads, its records in runs as
+// appends and hand edits leave them: a brand split across the body, runs that
+// a thread's share cuts, one-record runs of appended days and records with
+// broken dates. Each series must hold its brand's valid records in file order.
+TEST(QuickDB, LargeFilesLoadEveryRunInFileOrder) {
+    constexpr int kBrands = 3000;
+    constexpr int kDays = 270;
+    std::string bytes;
+    std::map<String, std::vector<std::pair<int, float>>> expected;
+    auto add = [&](int brand, int date, float close) {
+        char code[8] = {};
+        std::snprintf(code, sizeof code, "%d", 1000 + brand);
+        bytes.append(code, 8);
+        for (int32_t v : {date})
+            bytes.append(reinterpret_cast<const char*>(&v), 4);
+        for (float v : {close - 1, close + 1, close - 2, close, close * 10})
+            bytes.append(reinterpret_cast<const char*>(&v), 4);
+        if (date % 10000 / 100 <= 12) expected[code].push_back({date, close});
+    };
+    auto dateOf = [](int day) { return 20200000 + (1 + day / 28) * 100 + 1 + day % 28; };
+    // Brand 0's first half opens the body and its second half closes it.
+    for (int day = 0; day < kDays / 2; ++day)
+        add(0, dateOf(day), float(day));
+    for (int brand = kBrands - 1; brand > 0; --brand)
+        for (int day = 0; day < kDays; ++day)
+            add(brand, brand == 7 && day == 3 ? 20201301 : dateOf(day), float(brand + day));
+    for (int day = kDays / 2; day < kDays; ++day)
+        add(0, dateOf(day), float(day));
+    for (int day = kDays; day < kDays + 3; ++day)
+        for (int brand = 0; brand < kBrands; ++brand)
+            add(brand, dateOf(day), float(-brand - day));
+    // A cut record at the end is dropped.
+    bytes.append(20, '\1');
+
+    ScratchFolder folder;
+    folder.Write("quick2.dat", Header("QDB2", 1, 0, 0, 0) + bytes);
+    std::map<String, std::unique_ptr<CChart>> loaded;
+    ASSERT_EQ(CQuickDB2::Load(folder.File("quick2.dat"), loaded), 0);
+    ASSERT_EQ(loaded.size(), expected.size());
+    for (const auto& [code, bars] : expected) {
+        const CChart& chart = *loaded[code];
+        ASSERT_EQ(chart.size(), bars.size()) << code;
+        for (size_t i = 0; i < bars.size(); ++i) {
+            ASSERT_EQ(chart[i].date.ToInt(), bars[i].first) << code << " " << i;
+            ASSERT_EQ(chart[i].close, bars[i].second) << code << " " << i;
+            ASSERT_EQ(chart[i].volume, double(bars[i].second * 10)) << code << " " << i;
+        }
+    }
 }
 
 TEST(QuickMarginDB, CreateLoadAndAppend) {

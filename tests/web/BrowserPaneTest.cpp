@@ -111,6 +111,27 @@ TEST_F(BrowserPaneTest, HiddenPaneLoadsOnlyTheLastBrandOnceShown) {
     EXPECT_EQ(std::vector<std::string>{"/quote?code=7203"}, m_server.Requests("/quote"));
 }
 
+// The main frame's hidden tabs make their web views only when first shown,
+// and still follow the brand charted meanwhile.
+TEST_F(BrowserPaneTest, PaneMadeOnFirstShowLoadsTheLastBrandThen) {
+    SetAddress(4, m_server.Url("/quote?code=%d"));
+    auto* pane = new CBrowserPane(4);
+    ASSERT_TRUE(pane->CreatePane(m_frame, true));
+    pane->Hide();
+    EXPECT_EQ(nullptr, pane->GetBrowser());
+    for (const char* code : {"1301", "7203"})
+        ChartBrand(code);
+    pane->GoBack(); // nothing to go back in yet
+    EXPECT_EQ(nullptr, pane->GetBrowser());
+
+    pane->SetSize(m_frame->GetClientSize());
+    pane->Show();
+    ASSERT_NE(nullptr, pane->GetBrowser());
+    EXPECT_EQ(pane->GetClientSize(), pane->GetBrowser()->GetSize());
+    EXPECT_TRUE(WaitUntil([&] { return m_server.Requests("/quote").size() == 1; }));
+    EXPECT_EQ(std::vector<std::string>{"/quote?code=7203"}, m_server.Requests("/quote"));
+}
+
 TEST_F(BrowserPaneTest, RefusesAddressesOutsideHttpHttpsAndAbout) {
     SetAddress(3, m_server.Url("/quote?code=%d"));
     CBrowserPane* pane = MakePane(3, true);
