@@ -76,7 +76,9 @@ TEST_F(PriceEditorTest, PeriodMergeKeepsHistoryAndFillsOnlyMissingDays) {
         ASSERT_NE(bar, nullptr) << e.date;
         EXPECT_EQ(bar->close, e.close) << e.date;
         EXPECT_EQ(bar->volume, e.volume) << e.date;
-        if (e.volume == 0) EXPECT_EQ(bar->open, e.close) << e.date;
+        if (e.volume == 0) {
+            EXPECT_EQ(bar->open, e.close) << e.date;
+        }
     }
 }
 
