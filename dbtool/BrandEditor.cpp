@@ -13,41 +13,18 @@
 #include "core/Ranzel3.h"
 #include "webdata/WebMarket.h"
 
-using platform::ui::kButtonsOk;
-
 CBrandEditor::CBrandEditor(IEditorHost& host, std::unique_ptr<CWebMarket> market)
-    : CJobEditor(host, std::move(market), IEditorHost::TableKind::Brand) {}
+    : CStockTableEditor(host, std::move(market), IEditorHost::TableKind::Brand,
+                        "%d個の銘柄データを削除しました") {}
 
 CBrandEditor::~CBrandEditor() = default;
-
-bool CBrandEditor::HasPeriod() const {
-    return false;
-}
-
-bool CBrandEditor::HasQuickDB() const {
-    return false;
-}
 
 bool CBrandEditor::CanSelectAllListed() const {
     return true;
 }
 
-void CBrandEditor::Download(const CDownloadPeriod& period, const CBrandList& brands) {
-    TakeCommand(period, brands); // the period is not read
-    RunDownload();
-}
-
-void CBrandEditor::Delete(const CDownloadPeriod& /*period*/, const CBrandList& brands) {
-    CRanzel3 db;
-    if (!db.OpenDatabase(GetDatabasePath())) {
-        GetHost().Message("データベースへの接続ができませんでした", "削除", kButtonsOk, false);
-        return;
-    }
-    int deleted = 0;
-    for (const CBrand& brand : brands)
-        if (db.DeleteBrand(brand.Code())) ++deleted;
-    GetHost().Message(FormatText("%d個の銘柄データを削除しました", deleted), "削除", kButtonsOk,
-                      false);
+bool CBrandEditor::DeleteRows(CRanzel3& db, const String& code) {
+    return db.DeleteBrand(code);
 }
 
 void CBrandEditor::ImportCsv() {
@@ -57,10 +34,6 @@ void CBrandEditor::ImportCsv() {
 void CBrandEditor::ExportCsv(const CDownloadPeriod& /*period*/, const CBrandList& brands) {
     CCsvTransfer::ExportBrands(GetHost(), GetDatabasePath(), brands);
 }
-
-void CBrandEditor::CreateQuickDB(const CBrandList& /*brands*/) {}
-
-void CBrandEditor::AddQuickDB() {}
 
 bool CBrandEditor::LessByCode(const CWebPriceRecord& a, const CWebPriceRecord& b) {
     const size_t n = std::min(a.code.size(), b.code.size());

@@ -2,26 +2,20 @@
 // displays, CSV import and export.
 #pragma once
 
-#include "JobEditor.h"
+#include "StockTableEditor.h"
 
 class CDBBatch;
 class CRanzel3;
 struct CWebPriceRecord;
 
-class CBrandEditor : public CJobEditor {
+class CBrandEditor : public CStockTableEditor {
 public:
     explicit CBrandEditor(IEditorHost& host, std::unique_ptr<CWebMarket> market = nullptr);
     ~CBrandEditor();
 
-    bool HasPeriod() const override;
-    bool HasQuickDB() const override;
     bool CanSelectAllListed() const override;
-    void Download(const CDownloadPeriod& period, const CBrandList& brands) override;
-    void Delete(const CDownloadPeriod& period, const CBrandList& brands) override;
     void ImportCsv() override;
     void ExportCsv(const CDownloadPeriod& period, const CBrandList& brands) override;
-    void CreateQuickDB(const CBrandList& brands) override;
-    void AddQuickDB() override;
 
     // The brand download.
     void Run(CWorkerProgress* progress, int mode) override;
@@ -30,6 +24,7 @@ public:
     static bool LessByCode(const CWebPriceRecord& a, const CWebPriceRecord& b);
 
 private:
+    bool DeleteRows(CRanzel3& db, const String& code) override;
     // The pseudo-brands as brand rows, written again on every download.
     static void InsertPseudoBrands(CRanzel3& db, CDBBatch& batch);
     // The rows of the brand list that the source has; lastCode is the code

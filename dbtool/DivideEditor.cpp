@@ -6,41 +6,18 @@
 #include "core/Ranzel3.h"
 #include "webdata/WebMarket.h"
 
-using platform::ui::kButtonsOk;
-
 CDivideEditor::CDivideEditor(IEditorHost& host, std::unique_ptr<CWebMarket> market)
-    : CJobEditor(host, std::move(market), IEditorHost::TableKind::Divide) {}
+    : CStockTableEditor(host, std::move(market), IEditorHost::TableKind::Divide,
+                        "%d銘柄の分割データを削除しました") {}
 
 CDivideEditor::~CDivideEditor() = default;
-
-bool CDivideEditor::HasPeriod() const {
-    return false;
-}
-
-bool CDivideEditor::HasQuickDB() const {
-    return false;
-}
 
 bool CDivideEditor::CanSelectAllListed() const {
     return false;
 }
 
-void CDivideEditor::Download(const CDownloadPeriod& period, const CBrandList& brands) {
-    TakeCommand(period, brands); // the period is not read
-    RunDownload();
-}
-
-void CDivideEditor::Delete(const CDownloadPeriod& /*period*/, const CBrandList& brands) {
-    CRanzel3 db;
-    if (!db.OpenDatabase(GetDatabasePath())) {
-        GetHost().Message("データベースへの接続ができませんでした", "削除", kButtonsOk, false);
-        return;
-    }
-    int deleted = 0;
-    for (const CBrand& brand : brands)
-        if (db.DeleteDivides(brand.Code())) ++deleted;
-    GetHost().Message(FormatText("%d銘柄の分割データを削除しました", deleted), "削除", kButtonsOk,
-                      false);
+bool CDivideEditor::DeleteRows(CRanzel3& db, const String& code) {
+    return db.DeleteDivides(code);
 }
 
 void CDivideEditor::ImportCsv() {
@@ -50,10 +27,6 @@ void CDivideEditor::ImportCsv() {
 void CDivideEditor::ExportCsv(const CDownloadPeriod& /*period*/, const CBrandList& brands) {
     CCsvTransfer::ExportDivides(GetHost(), GetDatabasePath(), brands);
 }
-
-void CDivideEditor::CreateQuickDB(const CBrandList& /*brands*/) {}
-
-void CDivideEditor::AddQuickDB() {}
 
 namespace {
 

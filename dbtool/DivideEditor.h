@@ -2,25 +2,20 @@
 // displays, CSV import and export.
 #pragma once
 
-#include "JobEditor.h"
+#include "StockTableEditor.h"
 
-class CDivideEditor : public CJobEditor {
+class CDivideEditor : public CStockTableEditor {
 public:
     explicit CDivideEditor(IEditorHost& host, std::unique_ptr<CWebMarket> market = nullptr);
     ~CDivideEditor();
 
-    bool HasPeriod() const override;
-    bool HasQuickDB() const override;
     bool CanSelectAllListed() const override;
-    void Download(const CDownloadPeriod& period, const CBrandList& brands) override;
-    void Delete(const CDownloadPeriod& period, const CBrandList& brands) override;
     void ImportCsv() override;
     void ExportCsv(const CDownloadPeriod& period, const CBrandList& brands) override;
-    void CreateQuickDB(const CBrandList& brands) override;
-    void AddQuickDB() override;
 
     // The split download.
     void Run(CWorkerProgress* progress, int mode) override;
 
 private:
+    bool DeleteRows(CRanzel3& db, const String& code) override;
 };
