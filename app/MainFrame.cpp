@@ -147,7 +147,8 @@ void CMainFrame::OnCreate() {
             CallAfter([this] {
                 if (m_toolBarPending) ShowToolBar(true);
                 m_toolBarPending = false;
-                if (m_cursorWnd.IsCreated()) m_cursorWnd.GetWindow()->Raise();
+                if (m_cursorWnd.IsCreated())
+                    platform::ui::RaiseWithoutFocus(m_cursorWnd.GetWindow());
             });
     });
     // A window manager that met the cursor window before the frame does not
@@ -156,7 +157,8 @@ void CMainFrame::OnCreate() {
         event.Skip();
         if (event.GetActive() && m_cursorWnd.IsCreated())
             CallAfter([this] {
-                if (m_cursorWnd.IsCreated()) m_cursorWnd.GetWindow()->Raise();
+                if (m_cursorWnd.IsCreated())
+                    platform::ui::RaiseWithoutFocus(m_cursorWnd.GetWindow());
             });
     });
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {

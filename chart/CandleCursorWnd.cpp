@@ -101,7 +101,8 @@ bool CCandleCursorWnd::Create(wxWindow* owner) {
     PlaceWhenShown(m_frame, place.left, place.top, -1, -1);
     CMessageBus::GetInstance().Subscribe(this, "CandleCursorMove");
     m_style.Bind();
-    m_frame->Show();
+    // A window of figures to read: the keyboard stays where the user works.
+    m_frame->ShowWithoutActivating();
     return true;
 }
 

@@ -176,4 +176,9 @@ void PrepareFirstShow(wxTopLevelWindow* window) {
     gtk_widget_set_allocation(widget, &allocation);
 }
 
+void RaiseWithoutFocus(wxTopLevelWindow* window) {
+    GtkWidget* widget = window ? window->GetHandle() : nullptr;
+    if (GdkWindow* gdk = widget ? gtk_widget_get_window(widget) : nullptr) gdk_window_raise(gdk);
+}
+
 } // namespace platform::ui

@@ -63,4 +63,9 @@ std::optional<std::string> ChooseFile(wxWindow* parent, FileDialogMode mode,
 // those 2 pixels, and may later shrink the window to its least size.
 void PrepareFirstShow(wxTopLevelWindow* window);
 
+// Brings a top-level window to the top of the stack without giving it the
+// focus: wx's Raise presents the window, and the window manager then moves
+// the keyboard to it.
+void RaiseWithoutFocus(wxTopLevelWindow* window);
+
 } // namespace platform::ui

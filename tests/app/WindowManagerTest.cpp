@@ -93,6 +93,13 @@ bool Managed(CMainFrame& frame) {
            StackedAt(stack, &frame) < stack.size();
 }
 
+// The window that has the keyboard, as the window manager says.
+unsigned long ActiveWindow() {
+    const std::string text = CommandOutput("xprop -root _NET_ACTIVE_WINDOW");
+    const size_t at = text.find("0x");
+    return at == std::string::npos ? 0 : std::stoul(text.substr(at), nullptr, 16);
+}
+
 std::vector<std::string>* g_logged = nullptr;
 
 void KeepLog(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
@@ -187,7 +194,8 @@ protected:
 };
 
 // A first start: the frame whole at the default corner, the cursor window
-// over its chart and above it, and not a word from GTK.
+// over its chart and above it, the keyboard in the frame, and not a word
+// from GTK.
 TEST_F(WindowManagerTest, AFreshStartOpensWholeAndQuiet) {
     ASSERT_EQ(RunPlaced(
                   [](CMainFrame& frame) {
@@ -209,11 +217,13 @@ TEST_F(WindowManagerTest, AFreshStartOpensWholeAndQuiet) {
                           << cursor->GetPosition().x << "," << cursor->GetPosition().y;
                       const std::vector<unsigned long> stack = Stacking();
                       EXPECT_GT(StackedAt(stack, cursor), StackedAt(stack, &frame));
+                      // Above, but the keyboard stays with the frame.
+                      EXPECT_EQ(ActiveWindow(), XidOf(&frame));
                   },
                   [](CMainFrame& frame) {
                       return PlacedAt(&frame, wxPoint(100, 100)) && CursorOverTheChart(frame) &&
                              frame.GetSize().x >= 1000 && frame.GetSize().y >= 600 &&
-                             Managed(frame);
+                             Managed(frame) && ActiveWindow() == XidOf(&frame);
                   }),
               1);
     for (const std::string& line : m_logged)
