@@ -275,6 +275,32 @@ template <class Files> void ImportSeries(IEditorHost& host, const String& dataFo
     Say(host, kImported, caption);
 }
 
+// Imports every row of a chosen file into a table of the stock database;
+// `put` writes one row and names its code for the message of a failure.
+template <class Put>
+void ImportDatabaseRows(IEditorHost& host, const String& databasePath, const String& caption,
+                        Headers headers, Put put) {
+    CCsvTable table;
+    std::vector<int> c;
+    if (!LoadImport(host, caption, headers, table, c)) return;
+    CRanzel3 db;
+    if (!db.OpenDatabase(databasePath)) {
+        Say(host, kConnectFailed, "");
+        return;
+    }
+    CDBBatch batch(db);
+    const std::vector<Row>& rows = table.GetRows();
+    for (size_t i = 1; i < rows.size(); ++i) {
+        String code;
+        if (!put(db, rows[i], c, code) || !batch.Add() ||
+            (i + 1 == rows.size() && !batch.Finish())) {
+            Say(host, FormatText(kNotWritten, code.c_str()), caption);
+            return;
+        }
+    }
+    Say(host, kImported, caption);
+}
+
 } // namespace
 
 void CCsvTransfer::ExportBrands(IEditorHost& host, const String& databasePath,
@@ -303,37 +329,23 @@ void CCsvTransfer::ExportBrands(IEditorHost& host, const String& databasePath,
 }
 
 void CCsvTransfer::ImportBrands(IEditorHost& host, const String& databasePath) {
-    const String caption = "銘柄データのインポート";
-    CCsvTable table;
-    std::vector<int> c;
-    if (!LoadImport(host, caption, kBrandHeaders, table, c)) return;
-    CRanzel3 db;
-    if (!db.OpenDatabase(databasePath)) {
-        Say(host, kConnectFailed, "");
-        return;
-    }
-    CDBBatch batch(db);
-    const std::vector<Row>& rows = table.GetRows();
-    for (size_t i = 1; i < rows.size(); ++i) {
-        const Row& row = rows[i];
-        CBrandRecord r;
-        r.code = row[c[0]].ToString();
-        r.category = row[c[1]].ToInt();
-        r.market = row[c[2]].ToString();
-        r.business = row[c[3]].ToString();
-        r.name = row[c[4]].ToString();
-        r.tradeUnit = row[c[5]].ToInt();
-        r.lending = row[c[6]].ToInt();
-        r.sharesIssued = row[c[7]].ToDouble();
-        r.dividend = row[c[8]].ToDouble();
-        r.eps = row[c[9]].ToDouble();
-        r.bps = row[c[10]].ToDouble();
-        if (!db.PutBrand(r) || !batch.Add() || (i + 1 == rows.size() && !batch.Finish())) {
-            Say(host, FormatText(kNotWritten, r.code.c_str()), caption);
-            return;
-        }
-    }
-    Say(host, kImported, caption);
+    ImportDatabaseRows(host, databasePath, "銘柄データのインポート", kBrandHeaders,
+                       [](CRanzel3& db, const Row& row, const std::vector<int>& c, String& code) {
+                           CBrandRecord r;
+                           r.code = row[c[0]].ToString();
+                           r.category = row[c[1]].ToInt();
+                           r.market = row[c[2]].ToString();
+                           r.business = row[c[3]].ToString();
+                           r.name = row[c[4]].ToString();
+                           r.tradeUnit = row[c[5]].ToInt();
+                           r.lending = row[c[6]].ToInt();
+                           r.sharesIssued = row[c[7]].ToDouble();
+                           r.dividend = row[c[8]].ToDouble();
+                           r.eps = row[c[9]].ToDouble();
+                           r.bps = row[c[10]].ToDouble();
+                           code = r.code;
+                           return db.PutBrand(r);
+                       });
 }
 
 void CCsvTransfer::ExportDivides(IEditorHost& host, const String& databasePath,
@@ -364,29 +376,14 @@ void CCsvTransfer::ExportDivides(IEditorHost& host, const String& databasePath,
 }
 
 void CCsvTransfer::ImportDivides(IEditorHost& host, const String& databasePath) {
-    const String caption = "分割データのインポート";
-    CCsvTable table;
-    std::vector<int> c;
-    if (!LoadImport(host, caption, kDivideHeaders, table, c)) return;
-    CRanzel3 db;
-    if (!db.OpenDatabase(databasePath)) {
-        Say(host, kConnectFailed, "");
-        return;
-    }
-    CDBBatch batch(db);
-    const std::vector<Row>& rows = table.GetRows();
-    for (size_t i = 1; i < rows.size(); ++i) {
-        const Row& row = rows[i];
-        CDivideRow d;
-        d.code = row[c[0]].ToString();
-        d.ratio = row[c[2]].ToDouble();
-        if (!ReadDate(row[c[1]], d.date) || !db.PutDivide(d) || !batch.Add() ||
-            (i + 1 == rows.size() && !batch.Finish())) {
-            Say(host, FormatText(kNotWritten, d.code.c_str()), caption);
-            return;
-        }
-    }
-    Say(host, kImported, caption);
+    ImportDatabaseRows(host, databasePath, "分割データのインポート", kDivideHeaders,
+                       [](CRanzel3& db, const Row& row, const std::vector<int>& c, String& code) {
+                           CDivideRow d;
+                           d.code = row[c[0]].ToString();
+                           d.ratio = row[c[2]].ToDouble();
+                           code = d.code;
+                           return ReadDate(row[c[1]], d.date) && db.PutDivide(d);
+                       });
 }
 
 void CCsvTransfer::ExportPrices(IEditorHost& host, const String& dataFolder,

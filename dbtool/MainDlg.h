@@ -53,6 +53,22 @@ public:
     // The editor of a table; asked for all four at the first command, each
     // kept for the process (the program makes them function-local statics).
     using EditorSource = std::function<CTableEditor&(Table table, IEditorHost& host)>;
+    // Which of an editor source's four editors serves the table.
+    template <class Editor>
+    static Editor& EditorOf(Table table, Editor& brand, Editor& divide, Editor& price,
+                            Editor& margin) {
+        switch (table) {
+        case kBrandTable:
+            return brand;
+        case kDivideTable:
+            return divide;
+        case kPriceTable:
+            return price;
+        case kMarginTable:
+            break;
+        }
+        return margin;
+    }
     // The file choosers: save or open a CSV file, or pick a brand file; the
     // path, or empty when the user cancels. Tests answer them.
     enum class FileChoice { SaveCsv, OpenCsv, BrandFile };

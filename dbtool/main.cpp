@@ -30,17 +30,8 @@ CTableEditor& GetRanzelEditor(CMainDlg::Table table, IEditorHost& host) {
         CMarginEditor margin;
     };
     static Editors editors(host);
-    switch (table) {
-    case CMainDlg::kBrandTable:
-        return editors.brand;
-    case CMainDlg::kDivideTable:
-        return editors.divide;
-    case CMainDlg::kPriceTable:
-        return editors.price;
-    case CMainDlg::kMarginTable:
-        break;
-    }
-    return editors.margin;
+    return CMainDlg::EditorOf<CTableEditor>(table, editors.brand, editors.divide, editors.price,
+                                            editors.margin);
 }
 
 } // namespace

@@ -37,17 +37,7 @@ public:
                 margin = std::make_unique<CMarginEditor>(host, Market(marginMarket));
                 Script();
             }
-            switch (table) {
-            case CMainDlg::kBrandTable:
-                return *brand;
-            case CMainDlg::kDivideTable:
-                return *divide;
-            case CMainDlg::kPriceTable:
-                return *price;
-            case CMainDlg::kMarginTable:
-                break;
-            }
-            return *margin;
+            return CMainDlg::EditorOf<CTableEditor>(table, *brand, *divide, *price, *margin);
         };
     }
 

@@ -181,17 +181,7 @@ public:
         };
     }
     TestEditor& Get(CMainDlg::Table table) {
-        switch (table) {
-        case CMainDlg::kBrandTable:
-            return *brand;
-        case CMainDlg::kDivideTable:
-            return *divide;
-        case CMainDlg::kPriceTable:
-            return *price;
-        case CMainDlg::kMarginTable:
-            break;
-        }
-        return *margin;
+        return CMainDlg::EditorOf(table, *brand, *divide, *price, *margin);
     }
 
     std::unique_ptr<TestEditor> brand, divide, price, margin;
