@@ -3,15 +3,11 @@
 // once per run and removed at exit.
 #pragma once
 
+#include "GeneratedFolder.h"
 #include "core/Ranzel3.h"
 #include "core/StockPool.h"
-#include "platform/folders.h"
-#include "tools/samplegen/SampleData.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <stdlib.h>
 
 class MarketBenchFolder {
 public:
@@ -26,8 +22,6 @@ public:
     ~MarketBenchFolder() {
         CStockPool::GetInstance().ClearAll();
         CRanzel3::GetInstance().Disconnect();
-        std::error_code ignored;
-        std::filesystem::remove_all(m_root, ignored);
     }
 
     // Points the process-wide pool and database at the folder (emptying the
@@ -45,25 +39,13 @@ public:
     const StringList& Codes() const { return m_codes; }
 
 private:
-    MarketBenchFolder() {
-        std::string pattern = platform::folders::TempFolder() + "tessaro-bench-XXXXXX";
-        if (!mkdtemp(pattern.data())) std::abort();
-        m_root = pattern;
-        m_data = m_root + "/data";
-        SampleDataOptions options;
-        options.brands = kBrands;
-        options.years = kYears;
-        String error;
-        if (!WriteSampleDataFolder(m_data, options, &error)) {
-            std::fprintf(stderr, "sample data: %s\n", error.c_str());
-            std::abort();
-        }
+    MarketBenchFolder() : m_folder(kBrands, kYears), m_data(m_folder.Data()) {
         Bind();
         if (!CStockPool::GetInstance().GetCodes(m_codes, 1, 9999)) std::abort();
         CStockPool::GetInstance().ClearAll();
     }
 
-    std::string m_root;
+    GeneratedFolder m_folder;
     String m_data;
     StringList m_codes;
 };

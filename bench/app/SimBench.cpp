@@ -9,16 +9,13 @@
 #include "app/TrainingSimulator.h"
 #include "core/Ranzel3.h"
 #include "core/StockPool.h"
-#include "platform/folders.h"
 #include "platform/ui.h"
-#include "tools/samplegen/SampleData.h"
+#include "../GeneratedFolder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <stdlib.h>
 
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -32,19 +29,8 @@ constexpr int kYears = 2;
 // The generated folder behind the process-wide pool, made at the first use.
 class BenchFolder {
 public:
-    BenchFolder() {
-        std::string pattern = platform::folders::TempFolder() + "tessaro-simbench-XXXXXX";
-        if (!mkdtemp(pattern.data())) std::abort();
-        m_root = pattern;
-        const String data = m_root + "/data";
-        SampleDataOptions options;
-        options.brands = kBrands;
-        options.years = kYears;
-        String error;
-        if (!WriteSampleDataFolder(data, options, &error)) {
-            std::fprintf(stderr, "sample data: %s\n", error.c_str());
-            std::abort();
-        }
+    BenchFolder() : m_folder(kBrands, kYears) {
+        const String& data = m_folder.Data();
         if (!CRanzel3::GetInstance().OpenDatabase(data + "/stock.mdb")) std::abort();
         CStockPool& pool = CStockPool::GetInstance();
         pool.priceFolder = data + "/daily";
@@ -54,13 +40,11 @@ public:
     ~BenchFolder() {
         CStockPool::GetInstance().ClearAll();
         CRanzel3::GetInstance().Disconnect();
-        std::error_code ignored;
-        std::filesystem::remove_all(m_root, ignored);
     }
     const StringList& StockCodes() const { return m_codes; }
 
 private:
-    std::string m_root;
+    GeneratedFolder m_folder;
     StringList m_codes;
 };
 

@@ -2,19 +2,15 @@
 // 4,000 generated per-brand files (warm page cache), question and write included.
 #include "dbtool/QuickDBCreator2.h"
 #include "dbtool/QuickMarginDBCreator2.h"
-#include "tools/samplegen/SampleData.h"
+#include "../GeneratedFolder.h"
 
 #include "core/PrivateBrand.h"
 #include "core/Ranzel3.h"
-#include "platform/folders.h"
 #include "platform/fs.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <stdlib.h>
 
 namespace {
 
@@ -50,37 +46,19 @@ public:
         static QuickBenchFolder folder;
         return folder;
     }
-    ~QuickBenchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_root, ignored);
-    }
-
-    const String& Data() const { return m_data; }
+    const String& Data() const { return m_folder.Data(); }
     const CBrandList& Listed() const { return m_listed; }
 
 private:
-    QuickBenchFolder() {
-        std::string pattern = platform::folders::TempFolder() + "tessaro-bench-XXXXXX";
-        if (!mkdtemp(pattern.data())) std::abort();
-        m_root = pattern;
-        m_data = m_root + "/data";
-        SampleDataOptions options;
-        options.brands = kBrands;
-        options.years = 2;
-        String error;
-        if (!WriteSampleDataFolder(m_data, options, &error)) {
-            std::fprintf(stderr, "sample data: %s\n", error.c_str());
-            std::abort();
-        }
+    QuickBenchFolder() : m_folder(kBrands, 2) {
         CRanzel3 db;
         std::vector<CBrandRecord> records;
-        if (!db.OpenDatabase(m_data + "/stock.mdb") || !db.GetAllBrands(records)) std::abort();
+        if (!db.OpenDatabase(Data() + "/stock.mdb") || !db.GetAllBrands(records)) std::abort();
         for (const CBrandRecord& record : records)
             if (!IsPrivateCode(record.code)) m_listed.Add(record.code);
     }
 
-    std::string m_root;
-    String m_data;
+    GeneratedFolder m_folder;
     CBrandList m_listed;
 };
 
