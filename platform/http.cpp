@@ -185,7 +185,6 @@ Response Perform(const Request& request, BodySink& sink) {
         // A body cut short after a whole header block is the answer as far
         // as it came; the reader of the page judges what is missing.
         response.outcome = Outcome::Answered;
-        response.cutShort = code != CURLE_OK;
         // An empty 200 body never reached the write callback.
         if (response.status == 200 && !x.begun && !sink.Begin())
             response.outcome = Outcome::SinkFailed;

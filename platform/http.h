@@ -50,8 +50,6 @@ public:
 struct Response {
     Outcome outcome = Outcome::SetupFailed;
     int status = 0; // of the final answer, 0 when none came
-    // The connection ended or stalled before the body was complete.
-    bool cutShort = false;
     bool hasLocation = false;
     std::string location; // the Location header as sent
     std::string error;    // curl's text, for diagnostics
