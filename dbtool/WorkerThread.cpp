@@ -2,6 +2,8 @@
 // throwing, which becomes the false result the dialogs report.
 #include "dbtool/WorkerThread.h"
 
+#include "platform/cancel.h"
+
 #include <algorithm>
 #include <system_error>
 
@@ -14,6 +16,8 @@ bool CWorkerThread::Start(CWorker& worker, CWorkerProgress& progress, int mode) 
     m_ended = false;
     try {
         m_thread = std::thread([this, &worker, &progress, mode] {
+            // Network waits deep inside the job see the cancel flag without being handed it.
+            platform::cancel::Scope scope(progress.cancel);
             worker.Run(&progress, mode);
             m_ended = true;
         });

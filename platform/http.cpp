@@ -2,6 +2,8 @@
 // every path; the body reaches the sink only for a 200 answer.
 #include "platform/http.h"
 
+#include "platform/cancel.h"
+
 #include <curl/curl.h>
 
 #include <cstring>
@@ -17,6 +19,7 @@ struct Exchange {
     CURL* curl = nullptr;
     bool begun = false;
     bool sinkFailed = false;
+    bool headersDone = false; // the final answer's header block ended
     bool hasLocation = false;
     std::string location;
 };
@@ -52,7 +55,11 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     std::string line(data, bytes);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.pop_back();
-    if (line.rfind("HTTP/", 0) == 0) {
+    if (line.empty()) {
+        // The blank line after an interim 1xx block is not the answer's end.
+        const long status = StatusOf(x->curl);
+        x->headersDone = status >= 200;
+    } else if (line.rfind("HTTP/", 0) == 0) {
         x->hasLocation = false;
         x->location.clear();
     } else if (line.size() >= 9 && strncasecmp(line.c_str(), "location:", 9) == 0) {
@@ -63,6 +70,11 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
         x->location = line.substr(from);
     }
     return bytes;
+}
+
+// libcurl calls this about once a second even while nothing arrives.
+int OnProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return cancel::Requested() ? 1 : 0;
 }
 
 bool HasHeader(const std::vector<std::string>& headers, const char* name) {
@@ -82,6 +94,12 @@ Outcome OutcomeOf(CURLcode code) {
     case CURLE_URL_MALFORMAT:
     case CURLE_OUT_OF_MEMORY:
         return Outcome::SetupFailed;
+    case CURLE_PEER_FAILED_VERIFICATION: // another authority, expired, wrong host name
+    case CURLE_SSL_CACERT_BADFILE:       // the trusted certificates cannot be read
+    case CURLE_SSL_ISSUER_ERROR:
+        return Outcome::CertificateFailed;
+    case CURLE_ABORTED_BY_CALLBACK:
+        return Outcome::Cancelled;
     default:
         return Outcome::TransferFailed;
     }
@@ -146,6 +164,8 @@ Response Perform(const Request& request, BodySink& sink) {
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &x);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &x);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     if (request.post) {
         curl_easy_setopt(c, CURLOPT_POST, 1L);
         curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE,
@@ -153,20 +173,25 @@ Response Perform(const Request& request, BodySink& sink) {
         curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.body.data());
     }
 
-    const CURLcode code = curl_easy_perform(c);
+    // A job cancelled between two requests makes no further one.
+    const CURLcode code = cancel::Requested() ? CURLE_ABORTED_BY_CALLBACK : curl_easy_perform(c);
     response.status = static_cast<int>(StatusOf(c));
     response.hasLocation = x.hasLocation;
     response.location = x.location;
     response.error = errorText[0] ? errorText : curl_easy_strerror(code);
     if (x.sinkFailed) {
         response.outcome = Outcome::SinkFailed;
-    } else if (code != CURLE_OK) {
-        response.outcome = response.status ? Outcome::TransferFailed : OutcomeOf(code);
-    } else {
+    } else if (code == CURLE_OK || (x.headersDone && code != CURLE_ABORTED_BY_CALLBACK)) {
+        // A body cut short after a whole header block is the answer as far
+        // as it came; the reader of the page judges what is missing.
         response.outcome = Outcome::Answered;
         // An empty 200 body never reached the write callback.
         if (response.status == 200 && !x.begun && !sink.Begin())
             response.outcome = Outcome::SinkFailed;
+    } else if (response.status && code != CURLE_ABORTED_BY_CALLBACK) {
+        response.outcome = Outcome::TransferFailed; // the header block was cut short
+    } else {
+        response.outcome = OutcomeOf(code);
     }
     return response;
 }

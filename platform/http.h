@@ -22,17 +22,20 @@ struct Request {
     std::string caFile;         // certificates to trust; empty: the system's store
     long connectTimeoutSeconds = 30;
     // A transfer slower than this many bytes per second for the whole period
-    // is abandoned, so a stalled server never hangs a job.
+    // is abandoned, so a stalled server never hangs a job. The thread's
+    // cancel flag (platform/cancel.h) ends a transfer within about a second.
     long lowSpeedBytes = 1;
     long lowSpeedSeconds = 60;
 };
 
 enum class Outcome {
-    Answered,       // a status line and the whole body arrived
-    SetupFailed,    // the request could not be prepared
-    ConnectFailed,  // name look-up or connection failed
-    TransferFailed, // sending failed, no status came, or the body was cut short
-    SinkFailed,     // the sink refused the body
+    Answered,          // a whole header block arrived; the body may be cut short
+    SetupFailed,       // the request could not be prepared
+    ConnectFailed,     // name look-up or connection failed
+    TransferFailed,    // sending failed or the header block did not arrive whole
+    SinkFailed,        // the sink refused the body
+    CertificateFailed, // the server's certificate did not verify
+    Cancelled,         // the thread's cancel flag was set
 };
 
 // Receives the body of a 200 answer only: Begin once (also for an empty

@@ -2,13 +2,13 @@
 // encoding; the exchange itself goes through platform::http (libcurl).
 #include "webdata/HttpClient.h"
 
+#include "platform/cancel.h"
 #include "platform/http.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
-#include <thread>
 
 namespace {
 
@@ -215,8 +215,8 @@ int CHttpClient::Attempts(const String& url, const StringList* headers, const CC
     int result = 0;
     for (int i = 0; i < attempts; ++i) {
         result = Request(url, headers, params, out);
-        if (!IsRetryable(result)) return result;
-        if (retryWait > 0) std::this_thread::sleep_for(std::chrono::milliseconds(retryWait));
+        if (!IsRetryable(result) || platform::cancel::Requested()) return result;
+        if (retryWait > 0 && !platform::cancel::Sleep(retryWait)) return result;
     }
     return result;
 }
@@ -264,7 +264,10 @@ int CHttpClient::Request(const String& url, const StringList* headers, const CCG
         case Outcome::ConnectFailed:
             return kConnectFailed;
         case Outcome::TransferFailed:
+        case Outcome::Cancelled:
             return kSendFailed;
+        case Outcome::CertificateFailed:
+            return kCertificateFailed;
         case Outcome::SinkFailed:
             return kNoWriteCursor;
         case Outcome::Answered:

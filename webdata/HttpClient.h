@@ -18,11 +18,14 @@ public:
         kCannotOpen = -1001,
         kConnectFailed = -1002,
         kCannotOpenRequest = -1003,
-        kSendFailed = -1004, // also: no status, or a body cut short
+        kSendFailed = -1004, // also: no whole header block, or the job was cancelled
         kBadUrl = -1005,
         kBadHeader = -1006,
         kNoLocation = -1007,
         kBadLocation = -1008, // also: more than kMaxRedirects redirects
+        // The server's certificate did not verify: not retried, since asking
+        // again cannot change the answer.
+        kCertificateFailed = -1009,
     };
     static constexpr int kMaxRedirects = 10;
     static constexpr size_t kReadBufferSize = 1 << 20;
@@ -54,6 +57,8 @@ public:
     CHttpClient(const CHttpClient&) = delete;
     CHttpClient& operator=(const CHttpClient&) = delete;
 
+    // A job's cancel flag bound to the thread (platform/cancel.h) ends the
+    // transfer within about a second and cuts the retry pause short.
     int Get(const String& url, CBuffer& out, const StringList* headers = nullptr);
     int Post(const String& url, const StringList* headers, const CCGIParams& params, CBuffer& out);
     // One attempt, redirects included.

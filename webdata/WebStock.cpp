@@ -276,5 +276,33 @@ String CWebStock::GetErrorText(int code) {
         return "接続が途中で切断されたか、ダウンロード先サイトのWebページ仕様が変更された可能性があ"
                "ります。";
     if (code == kWebPeriodNotOnPage) return "該当の時系列データがありません。";
+    // The client's own failures and the readers' refusals, each naming its cause.
+    switch (code) {
+    case CHttpClient::kNoWriteCursor:
+        return "ダウンロードしたデータを書き込めませんでした。";
+    case CHttpClient::kConnectFailed:
+        return "ダウンロード先サイトに接続できませんでした。";
+    case CHttpClient::kCannotOpenRequest:
+        return "HTTPリクエストを作成できませんでした。";
+    case CHttpClient::kSendFailed:
+        return "ダウンロード先サイトが応答しないか、応答の途中で接続が切断されました。";
+    case CHttpClient::kBadUrl:
+        return "ダウンロード先のURLが正しくありません。";
+    case CHttpClient::kBadHeader:
+        return "HTTPリクエストのヘッダーが正しくありません。";
+    case CHttpClient::kNoLocation:
+        return "ダウンロード先サイトが転送先を示さずに転送を指示しました。";
+    case CHttpClient::kBadLocation:
+        return "ダウンロード先サイトの転送先URLが正しくないか、転送が多すぎます。";
+    case CHttpClient::kCertificateFailed:
+        return "ダウンロード先サイトの証明書を検証できませんでした。証明書の発行元、有効期限、"
+               "ホスト名とCAFileの設定を確認してください。";
+    case kWebNotPseudoBrand:
+        return "この銘柄コードはダウンロード先サイトの対象外です。";
+    case kWebAttachFailed:
+        return "ダウンロードしたWebページを読み込めませんでした。";
+    case kWebRejectedMarket:
+        return "ダウンロード先サイトが示した市場区分は取り扱いの対象外です。";
+    }
     return FormatText("不明なエラー(%d)が発生しました", code);
 }

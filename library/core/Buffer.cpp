@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace {
 struct StringCursor : CBufferCursor {
@@ -44,9 +46,11 @@ CBufferString& CBufferString::operator=(const CBufferString& other) {
 
 // Left uninitialised past the zero: nothing reads beyond the text's length.
 void CBufferString::Allocate(int32_t capacity) {
-    m_data.reset(new char[static_cast<size_t>(capacity)]);
+    char* data = static_cast<char*>(std::malloc(static_cast<size_t>(capacity)));
+    if (!data) throw std::bad_alloc();
+    m_data.reset(data);
     m_capacity = capacity;
-    m_data[0] = 0;
+    m_data.get()[0] = 0;
     m_length = 0;
 }
 
@@ -65,10 +69,12 @@ bool CBufferString::SaveToFile(const String& path) const {
 
 bool CBufferString::Grow() {
     if (m_capacity > INT32_MAX / 2) return false;
-    // The whole array: a write in progress has bytes beyond the text's length.
-    std::unique_ptr<char[]> data(new char[static_cast<size_t>(m_capacity) * 2]);
-    std::memcpy(data.get(), m_data.get(), static_cast<size_t>(m_capacity));
-    m_data = std::move(data);
+    // realloc keeps the whole array: a write in progress has bytes beyond the text's length.
+    char* data =
+        static_cast<char*>(std::realloc(m_data.get(), static_cast<size_t>(m_capacity) * 2));
+    if (!data) return false;
+    (void)m_data.release();
+    m_data.reset(data);
     m_capacity *= 2;
     return true;
 }
@@ -78,7 +84,7 @@ CBufferCursor* CBufferString::OpenRead() {
 }
 
 CBufferCursor* CBufferString::OpenWrite() {
-    m_data[0] = 0;
+    m_data.get()[0] = 0;
     m_length = 0;
     return new StringCursor;
 }
@@ -103,7 +109,7 @@ bool CBufferString::Write(CBufferCursor* cursor, const char* bytes, size_t count
         *zero++ = '.';
     // The written bytes end the text; the cursor stays on the zero after them.
     pos += n;
-    m_data[pos] = 0;
+    m_data.get()[pos] = 0;
     m_length = pos;
     return n == count;
 }
@@ -111,7 +117,7 @@ bool CBufferString::Write(CBufferCursor* cursor, const char* bytes, size_t count
 int CBufferString::GetChar(CBufferCursor* cursor) {
     size_t& pos = Pos(cursor);
     if (pos >= m_length) return -1;
-    return static_cast<signed char>(m_data[pos++]);
+    return static_cast<signed char>(m_data.get()[pos++]);
 }
 
 bool CBufferString::ReadLine(CBufferCursor* cursor, String& line) {
@@ -119,7 +125,8 @@ bool CBufferString::ReadLine(CBufferCursor* cursor, String& line) {
     size_t& pos = Pos(cursor);
     if (pos >= m_length) return false;
     size_t start = pos;
-    while (pos < m_length && m_data[pos] != '\r' && m_data[pos] != '\n')
+    const char* data = m_data.get();
+    while (pos < m_length && data[pos] != '\r' && data[pos] != '\n')
         ++pos;
     line.assign(m_data.get() + start, pos - start);
     if (pos < m_length) ++pos; // the line end is consumed, not stored

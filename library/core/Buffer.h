@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string_view>
 
@@ -71,7 +72,12 @@ public:
 private:
     void Allocate(int32_t capacity);
 
-    std::unique_ptr<char[]> m_data; // the text and its terminating zero
+    struct Free {
+        void operator()(char* data) const { std::free(data); }
+    };
+    // The text and its terminating zero, from malloc: growing a large array
+    // with realloc moves its pages instead of copying and faulting them anew.
+    std::unique_ptr<char, Free> m_data;
     int32_t m_capacity = 0;
     // The text's length: a read cursor past it (after a shorter write) is at
     // the end rather than reading stale bytes.

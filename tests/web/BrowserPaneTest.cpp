@@ -20,6 +20,7 @@ class BrowserPaneTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_server.IsRunning());
+        ServeBrowserSite(m_server);
         CSettingsDocument::GetInstance() = CSettingsDocument();
         m_frame =
             new wxFrame(nullptr, wxID_ANY, "browser test", wxDefaultPosition, wxSize(800, 600));
@@ -79,23 +80,23 @@ protected:
 };
 
 TEST_F(BrowserPaneTest, VisiblePaneLoadsThePageOfEachChartedBrand) {
-    SetAddress(1, m_server.Url("/quote?code=%d"));
+    SetAddress(1, m_server.HttpUrl("/quote?code=%d"));
     CBrowserPane* pane = MakePane(1, true);
     ASSERT_NE(nullptr, pane->GetBrowser());
     EXPECT_EQ(std::vector<std::string>{"about:blank"}, m_loaded); // nothing before a brand
 
-    EXPECT_TRUE(Loads([] { ChartBrand("7203"); }, m_server.Url("/quote?code=7203")));
-    EXPECT_TRUE(Loads([] { ChartBrand("6758"); }, m_server.Url("/quote?code=6758")));
+    EXPECT_TRUE(Loads([] { ChartBrand("7203"); }, m_server.HttpUrl("/quote?code=7203")));
+    EXPECT_TRUE(Loads([] { ChartBrand("6758"); }, m_server.HttpUrl("/quote?code=6758")));
     EXPECT_TRUE(LoadsAfter([] { ChartBrand("6758"); }).empty());
     EXPECT_EQ((std::vector<std::string>{"/quote?code=7203", "/quote?code=6758"}),
-              m_server.Requests("/quote"));
+              m_server.Targets("/quote"));
 
-    EXPECT_TRUE(Loads([pane] { pane->GoBack(); }, m_server.Url("/quote?code=7203")));
-    EXPECT_TRUE(Loads([pane] { pane->GoForward(); }, m_server.Url("/quote?code=6758")));
+    EXPECT_TRUE(Loads([pane] { pane->GoBack(); }, m_server.HttpUrl("/quote?code=7203")));
+    EXPECT_TRUE(Loads([pane] { pane->GoForward(); }, m_server.HttpUrl("/quote?code=6758")));
 }
 
 TEST_F(BrowserPaneTest, HiddenPaneLoadsOnlyTheLastBrandOnceShown) {
-    SetAddress(2, m_server.Url("/quote?code=%d"));
+    SetAddress(2, m_server.HttpUrl("/quote?code=%d"));
     CBrowserPane* pane = MakePane(2, false);
     ASSERT_NE(nullptr, pane->GetBrowser());
     EXPECT_TRUE(LoadsAfter([] {
@@ -103,18 +104,18 @@ TEST_F(BrowserPaneTest, HiddenPaneLoadsOnlyTheLastBrandOnceShown) {
                         ChartBrand(code);
                 }).empty());
 
-    EXPECT_TRUE(Loads([pane] { pane->Show(); }, m_server.Url("/quote?code=7203")));
+    EXPECT_TRUE(Loads([pane] { pane->Show(); }, m_server.HttpUrl("/quote?code=7203")));
     EXPECT_TRUE(LoadsAfter([pane] {
                     pane->Hide();
                     pane->Show();
                 }).empty());
-    EXPECT_EQ(std::vector<std::string>{"/quote?code=7203"}, m_server.Requests("/quote"));
+    EXPECT_EQ(std::vector<std::string>{"/quote?code=7203"}, m_server.Targets("/quote"));
 }
 
 // The main frame's hidden tabs make their web views only when first shown,
 // and still follow the brand charted meanwhile.
 TEST_F(BrowserPaneTest, PaneMadeOnFirstShowLoadsTheLastBrandThen) {
-    SetAddress(4, m_server.Url("/quote?code=%d"));
+    SetAddress(4, m_server.HttpUrl("/quote?code=%d"));
     auto* pane = new CBrowserPane(4);
     ASSERT_TRUE(pane->CreatePane(m_frame, true));
     pane->Hide();
@@ -128,21 +129,21 @@ TEST_F(BrowserPaneTest, PaneMadeOnFirstShowLoadsTheLastBrandThen) {
     pane->Show();
     ASSERT_NE(nullptr, pane->GetBrowser());
     EXPECT_EQ(pane->GetClientSize(), pane->GetBrowser()->GetSize());
-    EXPECT_TRUE(WaitUntil([&] { return m_server.Requests("/quote").size() == 1; }));
-    EXPECT_EQ(std::vector<std::string>{"/quote?code=7203"}, m_server.Requests("/quote"));
+    EXPECT_TRUE(WaitUntil([&] { return m_server.Targets("/quote").size() == 1; }));
+    EXPECT_EQ(std::vector<std::string>{"/quote?code=7203"}, m_server.Targets("/quote"));
 }
 
 TEST_F(BrowserPaneTest, RefusesAddressesOutsideHttpHttpsAndAbout) {
-    SetAddress(3, m_server.Url("/quote?code=%d"));
+    SetAddress(3, m_server.HttpUrl("/quote?code=%d"));
     CBrowserPane* pane = MakePane(3, true);
     ASSERT_NE(nullptr, pane->GetBrowser());
-    ASSERT_TRUE(Loads([] { ChartBrand("7203"); }, m_server.Url("/quote?code=7203")));
+    ASSERT_TRUE(Loads([] { ChartBrand("7203"); }, m_server.HttpUrl("/quote?code=7203")));
 
     // A link of the page to a data: address goes nowhere.
     EXPECT_TRUE(LoadsAfter([pane] {
                     pane->GetBrowser()->RunScript("document.getElementById('data').click()");
                 }).empty());
-    EXPECT_EQ(m_server.Url("/quote?code=7203"),
+    EXPECT_EQ(m_server.HttpUrl("/quote?code=7203"),
               platform::ui::FromWx(pane->GetBrowser()->GetCurrentURL()));
 
     // A configured local file leaves no page of another brand in view.
@@ -152,20 +153,20 @@ TEST_F(BrowserPaneTest, RefusesAddressesOutsideHttpHttpsAndAbout) {
 }
 
 TEST_F(BrowserPaneTest, PagesNeitherDownloadNorOpenWindows) {
-    SetAddress(4, m_server.Url("/quote?code=%d"));
+    SetAddress(4, m_server.HttpUrl("/quote?code=%d"));
     CBrowserPane* pane = MakePane(4, true);
     ASSERT_NE(nullptr, pane->GetBrowser());
-    ASSERT_TRUE(Loads([] { ChartBrand("7203"); }, m_server.Url("/quote?code=7203")));
+    ASSERT_TRUE(Loads([] { ChartBrand("7203"); }, m_server.HttpUrl("/quote?code=7203")));
     const size_t windows = wxTopLevelWindows.GetCount();
 
     pane->GetBrowser()->RunScript("document.getElementById('download').click()");
-    EXPECT_TRUE(WaitUntil([&] { return !m_server.Requests("/download").empty(); }));
+    EXPECT_TRUE(WaitUntil([&] { return !m_server.Targets("/download").empty(); }));
     pane->GetBrowser()->RunScript("document.getElementById('popup').click()");
     Pump(1000);
     std::error_code ignored;
     EXPECT_TRUE(std::filesystem::is_empty(DownloadFolder(), ignored));
     EXPECT_EQ(windows, wxTopLevelWindows.GetCount());
-    EXPECT_TRUE(m_server.Requests("/popup").empty());
+    EXPECT_TRUE(m_server.Targets("/popup").empty());
 }
 
 } // namespace

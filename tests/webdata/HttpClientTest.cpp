@@ -1,14 +1,18 @@
 // The HTTP client against a real local server: request forms, redirects,
 // retries, result codes, TLS with the test's own certificate, form encoding.
 #include "LocalServer.h"
+#include "platform/cancel.h"
 #include "webdata/HttpClient.h"
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <atomic>
 
 namespace {
 
@@ -20,6 +24,58 @@ std::string Text(CBufferString& buffer) {
     buffer.Close(c);
     return text;
 }
+
+// A listener on 127.0.0.1 that sends every connection the same bytes (none:
+// a server that accepts and never answers), then holds it open or closes it.
+class RawServer {
+public:
+    RawServer(std::string reply, bool hold) : m_reply(std::move(reply)), m_hold(hold) {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), length);
+        ::listen(m_listener, 8);
+        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~RawServer() {
+        m_stop = true;
+        m_thread.join();
+        for (int fd : m_held)
+            ::close(fd);
+        ::close(m_listener);
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/"; }
+    int Connections() const { return m_connections; }
+
+private:
+    void Serve() {
+        while (!m_stop) {
+            pollfd p{m_listener, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0) continue;
+            const int fd = ::accept(m_listener, nullptr, nullptr);
+            if (fd < 0) continue;
+            ++m_connections;
+            if (!m_reply.empty()) (void)::send(fd, m_reply.data(), m_reply.size(), MSG_NOSIGNAL);
+            if (m_hold)
+                m_held.push_back(fd);
+            else
+                ::close(fd);
+        }
+    }
+
+    std::string m_reply;
+    bool m_hold;
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_connections{0};
+    std::vector<int> m_held;
+    std::thread m_thread;
+};
 
 class HttpClientTest : public ::testing::Test {
 protected:
@@ -229,7 +285,7 @@ TEST_F(HttpClientTest, RetryWaitFollowsEveryRetryableFailure) {
     EXPECT_GE(elapsed, std::chrono::milliseconds(300));
 }
 
-TEST_F(HttpClientTest, BodyCutShortIsARetriedFailure) {
+TEST_F(HttpClientTest, BodyCutShortKeepsWhatCameAndHeadersCutShortAreRetried) {
     int calls = 0;
     server.On("/cut", [&](const httplib::Request&, httplib::Response& res) {
         ++calls;
@@ -241,8 +297,15 @@ TEST_F(HttpClientTest, BodyCutShortIsARetriedFailure) {
                                  });
     });
     client.retryCount = 2;
-    EXPECT_EQ(client.Get(server.HttpUrl("/cut"), page), CHttpClient::kSendFailed);
-    EXPECT_EQ(calls, 2);
+    // The body as far as it came, once: the page's reader judges what is missing.
+    EXPECT_EQ(client.Get(server.HttpUrl("/cut"), page), 0);
+    EXPECT_EQ(Text(page), "0123456789");
+    EXPECT_EQ(calls, 1);
+
+    // A 200 whose header block ends early has no answer to keep.
+    RawServer headersOnly("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n", false);
+    EXPECT_EQ(client.Get(headersOnly.Url(), page), CHttpClient::kSendFailed);
+    EXPECT_EQ(headersOnly.Connections(), 2);
 }
 
 TEST_F(HttpClientTest, ConnectionFailuresAreRetried) {
@@ -268,12 +331,55 @@ TEST_F(HttpClientTest, HttpsChecksTheCertificate) {
     EXPECT_EQ(Text(page), "tls");
     EXPECT_TRUE(server.Requests()[0].secure);
 
-    // Without the test's certificate the server is not trusted.
-    CHttpClient strict;
-    strict.retryCount = 1;
-    strict.retryWait = 0;
-    EXPECT_TRUE(CHttpClient::IsRetryable(strict.Get(server.HttpsUrl("/secure"), page)));
+    // A certificate that does not verify is a failure of its own, not retried.
+    const std::string wrongHost = "https://localhost:" + server.HttpsHost().substr(10) + "/secure";
+    const struct {
+        std::string url;
+        std::string caFile;
+    } cases[] = {
+        {server.HttpsUrl("/secure"), ""},             // signed by an authority not trusted
+        {wrongHost, server.CaFile()},                 // made for another host name
+        {server.HttpsUrl("/secure"), "/nonexistent"}, // the trusted list cannot be read
+    };
+    for (const auto& c : cases) {
+        CHttpClient strict;
+        strict.caFile = c.caFile;
+        strict.retryWait = 60000;
+        EXPECT_EQ(strict.Get(c.url, page), CHttpClient::kCertificateFailed) << c.url;
+    }
+    EXPECT_FALSE(CHttpClient::IsRetryable(CHttpClient::kCertificateFailed));
     EXPECT_EQ(server.Requests().size(), 1u);
+}
+
+TEST_F(HttpClientTest, CancelEndsTransferAndRetryPauseAndLaterRequests) {
+    int calls = 0;
+    server.On("/broken", [&](const httplib::Request&, httplib::Response& res) {
+        ++calls;
+        res.status = 500;
+    });
+    RawServer silent("", true); // accepts and never answers
+    client.retryCount = 5;
+    client.retryWait = 60000;
+    for (const std::string& url : {silent.Url(), server.HttpUrl("/broken")}) {
+        std::atomic<bool> cancel{false};
+        platform::cancel::Scope scope(cancel);
+        std::thread press([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            cancel = true;
+        });
+        const auto start = std::chrono::steady_clock::now();
+        const int result = client.Get(url, page);
+        press.join();
+        EXPECT_TRUE(result == CHttpClient::kSendFailed || result == -500) << url << " " << result;
+        // Without the flag this takes five minutes: a hang guard, not a speed figure.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << url;
+        // Once cancelled, the thread sends nothing more.
+        server.ClearLog();
+        EXPECT_EQ(client.Get(server.HttpUrl("/broken"), page), CHttpClient::kSendFailed);
+        EXPECT_TRUE(server.Requests().empty());
+    }
+    EXPECT_EQ(silent.Connections(), 1);
+    EXPECT_EQ(calls, 1);
 }
 
 // A buffer that gives no cursor or refuses writes.

@@ -61,6 +61,11 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_routes[path] = std::move(handler);
     }
+    // Answers every path that has no handler of its own (else 404).
+    void OnOther(Handler handler) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_other = std::move(handler);
+    }
     // A fixed 200 answer.
     void Serve(const std::string& path, std::string body,
                std::string type = "application/octet-stream") {
@@ -70,6 +75,7 @@ public:
         });
     }
 
+    bool IsRunning() const { return m_http.is_running() && m_https->is_running(); }
     std::string HttpUrl(const std::string& target = "") const {
         return "http://127.0.0.1:" + std::to_string(m_httpPort) + target;
     }
@@ -86,10 +92,11 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_log;
     }
-    std::vector<std::string> Targets() const {
+    // The targets asked for that begin with prefix, in order.
+    std::vector<std::string> Targets(const std::string& prefix = "") const {
         std::vector<std::string> targets;
         for (const Logged& r : Requests())
-            targets.push_back(r.target);
+            if (r.target.rfind(prefix, 0) == 0) targets.push_back(r.target);
         return targets;
     }
     void ClearLog() {
@@ -113,7 +120,7 @@ private:
                 entry.body = req.body;
                 m_log.push_back(std::move(entry));
                 auto it = m_routes.find(req.path);
-                if (it != m_routes.end()) handler = it->second;
+                handler = it != m_routes.end() ? it->second : m_other;
             }
             if (handler)
                 handler(req, res);
@@ -189,5 +196,6 @@ private:
     std::thread m_httpsThread;
     mutable std::mutex m_mutex;
     std::map<std::string, Handler> m_routes;
+    Handler m_other;
     std::vector<Logged> m_log;
 };

@@ -219,7 +219,7 @@ TEST_F(WebMarketTest, ErrorTexts) {
     EXPECT_EQ(market.GetErrorText(1), "成功");
     EXPECT_EQ(market.GetErrorText(-20000), "archive -20000");
     EXPECT_EQ(market.GetErrorText(-404), "HTTPサーバーがステータスコード404を返しました");
-    EXPECT_EQ(market.GetErrorText(-10002), "不明なエラー(-10002)が発生しました");
+    EXPECT_EQ(market.GetErrorText(-10002), CWebStock::GetErrorText(-10002));
 }
 
 TEST(WebConversions, ChartAndMarginAppendOrReplace) {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 const char8_t kMainTabPage[] =
@@ -320,8 +322,28 @@ TEST(WebStockErrors, Texts) {
     EXPECT_EQ(CWebStock::GetErrorText(-404), "HTTPサーバーがステータスコード404を返しました");
     EXPECT_EQ(CWebStock::GetErrorText(-10000), "接続が途中で切断されたか、ダウンロード先サイトのWeb"
                                                "ページ仕様が変更された可能性があります。");
-    EXPECT_EQ(CWebStock::GetErrorText(-1004), "不明なエラー(-1004)が発生しました");
-    EXPECT_EQ(CWebStock::GetErrorText(-10033), "不明なエラー(-10033)が発生しました");
+    // Every code the client and the readers make names its cause, each its own.
+    std::set<String> texts;
+    const int codes[] = {CHttpClient::kNoWriteCursor,
+                         CHttpClient::kConnectFailed,
+                         CHttpClient::kCannotOpenRequest,
+                         CHttpClient::kSendFailed,
+                         CHttpClient::kBadUrl,
+                         CHttpClient::kBadHeader,
+                         CHttpClient::kNoLocation,
+                         CHttpClient::kBadLocation,
+                         CHttpClient::kCertificateFailed,
+                         kWebNotPseudoBrand,
+                         kWebAttachFailed,
+                         kWebRejectedMarket};
+    for (int code : codes) {
+        const String text = CWebStock::GetErrorText(code);
+        EXPECT_EQ(text.find("不明なエラー"), String::npos) << code;
+        EXPECT_TRUE(texts.insert(text).second) << code;
+    }
+    EXPECT_NE(CWebStock::GetErrorText(CHttpClient::kCertificateFailed).find("証明書"),
+              String::npos);
+    EXPECT_EQ(CWebStock::GetErrorText(-10099), "不明なエラー(-10099)が発生しました");
 }
 
 } // namespace
