@@ -2,6 +2,8 @@
 // throwing, which becomes the false result the dialogs report.
 #include "dbtool/WorkerThread.h"
 
+#include "platform/memory.h"
+
 #include <algorithm>
 #include <system_error>
 
@@ -15,6 +17,9 @@ bool CWorkerThread::Start(CWorker& worker, CWorkerProgress& progress, int mode) 
     try {
         m_thread = std::thread([this, &worker, &progress, mode] {
             worker.Run(&progress, mode);
+            // A job's big transient blocks (an archive read whole, a
+            // failed set) go back to the system, not into the idle heap.
+            platform::memory::ReleaseFreeMemory();
             m_ended = true;
         });
     } catch (const std::system_error&) {

@@ -95,29 +95,54 @@ typename Map::mapped_type& EntryFor(Map& map, const String& code, typename Map::
     return last->second;
 }
 
+// Real codes start with a non-zero digit ("1301", "130A", "1001"); a zeroed
+// or garbled record does not.
+bool NamesABrand(const String& code) {
+    return !code.empty() && code[0] >= '1' && code[0] <= '9';
+}
+
 } // namespace
 
-bool CArchiveBrandSet::Load(const String& path) {
-    clear();
+template <class Value>
+template <class ReadBody>
+bool CArchiveSet<Value>::LoadRecords(const String& path, bool wideCode, ReadBody readBody) {
+    this->clear();
+    m_whole = false;
+    m_validCount = 0;
     std::string data;
     bool textCodes;
     if (!OpenArchive(path, data, textCodes)) return false;
     RecordReader r(data, textCodes);
+    auto last = this->end();
+    String code;
     while (!r.AtEnd()) {
+        if (!r.Code(code, wideCode)) break;
+        const Body body =
+            readBody(r, code, [&]() -> Value& { return EntryFor(*this, code, last); });
+        if (body == Body::Cut) break;
+        if (body == Body::Read && NamesABrand(code)) ++m_validCount;
+    }
+    m_whole = r.AtEnd();
+    return true;
+}
+
+bool CArchiveBrandSet::Load(const String& path) {
+    return LoadRecords(path, true, [](RecordReader& r, const String& code, auto entry) {
         CBrandRecord b;
-        if (!r.Code(b.code, true) || !r.Fits(4)) break;
+        if (!r.Fits(4)) return Body::Cut;
         b.category = le::GetInt32(r.Take(4));
-        if (!r.Text(b.market) || !r.Text(b.business) || !r.Text(b.name) || !r.Fits(8 + 32)) break;
+        if (!r.Text(b.market) || !r.Text(b.business) || !r.Text(b.name) || !r.Fits(8 + 32))
+            return Body::Cut;
         b.tradeUnit = le::GetInt32(r.Take(4));
         b.lending = le::GetInt32(r.Take(4));
         b.sharesIssued = le::GetDouble(r.Take(8));
         b.dividend = le::GetDouble(r.Take(8));
         b.eps = le::GetDouble(r.Take(8));
         b.bps = le::GetDouble(r.Take(8));
-        String code = b.code;
-        insert_or_assign(std::move(code), std::move(b));
-    }
-    return true;
+        b.code = code;
+        entry() = std::move(b);
+        return Body::Read;
+    });
 }
 
 bool CArchiveBrandSet::Save(const String& path) const {
@@ -150,23 +175,17 @@ void CArchiveBrandSet::Print(bool summaryOnly, FILE* out) const {
 }
 
 bool CArchiveDivideSet::Load(const String& path) {
-    clear();
-    std::string data;
-    bool textCodes;
-    if (!OpenArchive(path, data, textCodes)) return false;
-    RecordReader r(data, textCodes);
-    auto last = end();
-    String code;
-    while (!r.AtEnd()) {
-        if (!r.Code(code, false) || !r.Fits(8)) break;
+    const bool opened = LoadRecords(path, false, [](RecordReader& r, const String&, auto entry) {
+        if (!r.Fits(8)) return Body::Cut;
         CDivideRecord d;
         d.date = CDate(le::GetInt32(r.Take(4)));
         d.ratio = le::GetFloat(r.Take(4));
-        EntryFor(*this, code, last).push_back(d);
-    }
+        entry().push_back(d);
+        return Dated(d.date);
+    });
     for (auto& [c, divide] : *this)
         divide.SortByDate();
-    return true;
+    return opened;
 }
 
 bool CArchiveDivideSet::Save(const String& path) const {
@@ -191,22 +210,15 @@ void CArchiveDivideSet::Print(bool summaryOnly, FILE* out) const {
 }
 
 bool CArchiveMarginSet::Load(const String& path) {
-    clear();
-    std::string data;
-    bool textCodes;
-    if (!OpenArchive(path, data, textCodes)) return false;
-    RecordReader r(data, textCodes);
-    auto last = end();
-    String code;
-    while (!r.AtEnd()) {
-        if (!r.Code(code, false) || !r.Fits(4 + 16)) break;
+    return LoadRecords(path, false, [](RecordReader& r, const String&, auto entry) {
+        if (!r.Fits(4 + 16)) return Body::Cut;
         CMarginRecord m;
         m.date = CDate(le::GetInt32(r.Take(4)));
         m.buy = le::GetDouble(r.Take(8));
         m.sell = le::GetDouble(r.Take(8));
-        EntryFor(*this, code, last).push_back(m);
-    }
-    return true;
+        entry().push_back(m);
+        return Dated(m.date);
+    });
 }
 
 bool CArchiveMarginSet::Save(const String& path, const CDate& first, const CDate& last) const {
@@ -234,15 +246,8 @@ void CArchiveMarginSet::Print(bool summaryOnly, FILE* out) const {
 }
 
 bool CArchivePriceSet::Load(const String& path) {
-    clear();
-    std::string data;
-    bool textCodes;
-    if (!OpenArchive(path, data, textCodes)) return false;
-    RecordReader r(data, textCodes);
-    auto last = end();
-    String code;
-    while (!r.AtEnd()) {
-        if (!r.Code(code, false) || !r.Fits(4 + 20)) break;
+    return LoadRecords(path, false, [](RecordReader& r, const String&, auto entry) {
+        if (!r.Fits(4 + 20)) return Body::Cut;
         const char* p = r.Take(24);
         CDayRecord bar;
         bar.date = CDate(le::GetInt32(p));
@@ -251,9 +256,9 @@ bool CArchivePriceSet::Load(const String& path) {
         bar.low = le::GetFloat(p + 12);
         bar.close = le::GetFloat(p + 16);
         bar.volume = le::GetFloat(p + 20);
-        EntryFor(*this, code, last).push_back(bar);
-    }
-    return true;
+        entry().push_back(bar);
+        return Dated(bar.date);
+    });
 }
 
 bool CArchivePriceSet::LoadInto(const String& path, std::map<String, CChart>& charts) {

@@ -275,6 +275,9 @@ String CWebStock::GetErrorText(int code) {
     if (code == kWebPageNotRecognised)
         return "接続が途中で切断されたか、ダウンロード先サイトのWebページ仕様が変更された可能性があ"
                "ります。";
-    if (code == kWebPeriodNotOnPage) return "該当の時系列データがありません。";
+    // A page address the settings leave empty.
+    if (code == kWebNoQuoteAddress)
+        return "この銘柄の現在値ページのアドレスがありません(Ranzel.confのQuoteURL_<銘柄コード>)。";
+
     return FormatText("不明なエラー(%d)が発生しました", code);
 }
