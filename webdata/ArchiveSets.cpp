@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -80,12 +81,24 @@ void PutText(std::string& out, const String& text) {
     out += '\0';
 }
 
-bool Within(const CDate& date, const CDate& first, const CDate& last) {
-    return date.ToInt() >= first.ToInt() && date.ToInt() <= last.ToInt();
-}
-
 bool WriteArchive(const String& path, const std::string& data) {
     return platform::fs::WriteFileAtomic(path, data);
+}
+
+// Writes a file of dated records: for each code, each entry dated from
+// `first` to `last` as the code, the date and the fields putFields adds.
+template <class Set, class PutFields>
+bool SaveDated(const String& path, const Set& set, int first, int last, PutFields putFields) {
+    std::string out = Header(CDate::Today());
+    for (const auto& [code, series] : set)
+        for (const auto& entry : series) {
+            const int date = entry.date.ToInt();
+            if (date < first || date > last) continue;
+            PutText(out, code);
+            le::PutInt32(out, date);
+            putFields(out, entry);
+        }
+    return WriteArchive(path, out);
 }
 
 // Consecutive records mostly share a code; the last entry is kept at hand.
@@ -189,14 +202,10 @@ bool CArchiveDivideSet::Load(const String& path) {
 }
 
 bool CArchiveDivideSet::Save(const String& path) const {
-    std::string out = Header(CDate::Today());
-    for (const auto& [code, divide] : *this)
-        for (const CDivideRecord& d : divide) {
-            PutText(out, code);
-            le::PutInt32(out, d.date.ToInt());
-            le::PutFloat(out, static_cast<float>(d.ratio));
-        }
-    return WriteArchive(path, out);
+    return SaveDated(path, *this, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                     [](std::string& out, const CDivideRecord& d) {
+                         le::PutFloat(out, static_cast<float>(d.ratio));
+                     });
 }
 
 void CArchiveDivideSet::Print(bool summaryOnly, FILE* out) const {
@@ -222,16 +231,11 @@ bool CArchiveMarginSet::Load(const String& path) {
 }
 
 bool CArchiveMarginSet::Save(const String& path, const CDate& first, const CDate& last) const {
-    std::string out = Header(CDate::Today());
-    for (const auto& [code, margin] : *this)
-        for (const CMarginRecord& m : margin) {
-            if (!Within(m.date, first, last)) continue;
-            PutText(out, code);
-            le::PutInt32(out, m.date.ToInt());
-            le::PutDouble(out, m.buy);
-            le::PutDouble(out, m.sell);
-        }
-    return WriteArchive(path, out);
+    return SaveDated(path, *this, first.ToInt(), last.ToInt(),
+                     [](std::string& out, const CMarginRecord& m) {
+                         le::PutDouble(out, m.buy);
+                         le::PutDouble(out, m.sell);
+                     });
 }
 
 void CArchiveMarginSet::Print(bool summaryOnly, FILE* out) const {
@@ -270,16 +274,11 @@ bool CArchivePriceSet::LoadInto(const String& path, std::map<String, CChart>& ch
 }
 
 bool CArchivePriceSet::Save(const String& path, const CDate& first, const CDate& last) const {
-    std::string out = Header(CDate::Today());
-    for (const auto& [code, chart] : *this)
-        for (const CDayRecord& bar : chart) {
-            if (!Within(bar.date, first, last)) continue;
-            PutText(out, code);
-            le::PutInt32(out, bar.date.ToInt());
-            for (double v : {bar.open, bar.high, bar.low, bar.close, bar.volume})
-                le::PutFloat(out, static_cast<float>(v));
-        }
-    return WriteArchive(path, out);
+    return SaveDated(path, *this, first.ToInt(), last.ToInt(),
+                     [](std::string& out, const CDayRecord& bar) {
+                         for (double v : {bar.open, bar.high, bar.low, bar.close, bar.volume})
+                             le::PutFloat(out, static_cast<float>(v));
+                     });
 }
 
 void CArchivePriceSet::Print(bool summaryOnly, FILE* out) const {
