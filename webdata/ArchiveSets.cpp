@@ -128,12 +128,19 @@ bool CArchiveSet<Value>::LoadRecords(const String& path, bool wideCode, ReadBody
     RecordReader r(data, textCodes);
     auto last = this->end();
     String code;
+    // A record that names no brand is read past but not kept: no one asks
+    // for it, and a file of zeros would otherwise fill memory with it.
+    Value passedOver;
     while (!r.AtEnd()) {
         if (!r.Code(code, wideCode)) break;
-        const Body body =
-            readBody(r, code, [&]() -> Value& { return EntryFor(*this, code, last); });
+        const bool named = NamesABrand(code);
+        const Body body = readBody(r, code, [&]() -> Value& {
+            if (named) return EntryFor(*this, code, last);
+            passedOver = Value();
+            return passedOver;
+        });
         if (body == Body::Cut) break;
-        if (body == Body::Read && NamesABrand(code)) ++m_validCount;
+        if (body == Body::Read && named) ++m_validCount;
     }
     m_whole = r.AtEnd();
     return true;

@@ -30,9 +30,10 @@ protected:
     static Body Dated(const CDate& date) { return date.IsEmpty() ? Body::Undated : Body::Read; }
 
     // Empties the set and reads the file's records: the code here, the rest
-    // through readBody(reader, entry), where entry() gives the code's value
-    // in the set and is called only once a whole record is read. False when
-    // the file or its header cannot be read.
+    // through readBody(reader, code, entry), where entry() gives the code's
+    // value in the set and is called only once a whole record is read.
+    // Records whose code names no brand are not kept. False when the file or
+    // its header cannot be read.
     template <class ReadBody>
     bool LoadRecords(const String& path, bool wideCode, ReadBody readBody);
 
@@ -44,7 +45,8 @@ private:
 class CArchiveBrandSet : public CArchiveSet<CBrandRecord> {
 public:
     // True when the file was opened and its header read; every complete
-    // record is then held, a later record of a code replacing an earlier one.
+    // record that names a brand is then held, a later record of a code
+    // replacing an earlier one.
     bool Load(const String& path);
     bool Save(const String& path) const;
     void Print(bool summaryOnly, FILE* out = stdout) const;

@@ -220,14 +220,15 @@ TEST_F(ArchiveSetsTest, WholeFilesAndRecordsThatNameABrand) {
         std::string file;
         bool whole;
         int valid;
+        int codes; // zeros are read past, not kept
     } cases[] = {
-        {"saved", price, true, 2},
-        {"cut in the last bar", price.substr(0, price.size() - 1), false, 1},
-        {"cut in the last code", price + "13", false, 2},
-        {"header only", Header(2.0f), true, 0},
-        {"zeros read as format 1", std::string(8 + 26 * 100, '\0'), true, 0},
-        {"zeros read as format 2", Header(2.0f) + std::string(25 * 100, '\0'), true, 0},
-        {"a bar without a date", undated, true, 0},
+        {"saved", price, true, 2, 1},
+        {"cut in the last bar", price.substr(0, price.size() - 1), false, 1, 1},
+        {"cut in the last code", price + "13", false, 2, 1},
+        {"header only", Header(2.0f), true, 0, 0},
+        {"zeros read as format 1", std::string(8 + 26 * 100, '\0'), true, 0, 0},
+        {"zeros read as format 2", Header(2.0f) + std::string(25 * 100, '\0'), true, 0, 0},
+        {"a bar without a date", undated, true, 0, 1},
     };
     for (const auto& c : cases) {
         folder.Write("case.bin", c.file);
@@ -235,6 +236,7 @@ TEST_F(ArchiveSetsTest, WholeFilesAndRecordsThatNameABrand) {
         ASSERT_TRUE(in.Load(folder.File("case.bin"))) << c.what;
         EXPECT_EQ(in.IsWhole(), c.whole) << c.what;
         EXPECT_EQ(in.GetValidCount(), c.valid) << c.what;
+        EXPECT_EQ(in.GetCount(), c.codes) << c.what;
     }
 
     // The brand file's code is checked the same way; its records carry no date.
