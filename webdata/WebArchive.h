@@ -24,8 +24,8 @@ public:
 
     // The largest unpacked file of each kind that the downloader reads: past
     // it the file cannot be a real one, and unpacking stops. Figures with
-    // room to spare: at most 10,000 brands (fewer than 4,500 are listed),
-    // codes of at most 16 bytes with their zero, names of 256.
+    // room to spare: at most 10,000 brands (the market lists fewer than half
+    // that), codes of at most 16 bytes with their zero, names of 256.
     static constexpr uint64_t kMaxBrands = 10000;
     static constexpr uint64_t kCodeBytes = 16;
     static constexpr uint64_t kTextBytes = 256;

@@ -31,7 +31,6 @@ public:
     // The quote site's host[:port], set once at start-up before any job
     // runs; until then the addresses not set in the settings are empty.
     void SetPageHost(const String& host);
-    const String& GetPageHost() const { return m_pageHost; }
 
     // The row whose code is the text's leading number, or an empty entry.
     CPrivateBrandEntry Lookup(std::string_view code) const;
