@@ -338,6 +338,8 @@ TEST(PseudoBrandPages, LatestValuesFromTheSitesOfRanzelConf) {
     folder.Write("Ranzel.conf", "IndexDataHost=" + server.HttpsHost() +
                                     "\nCAFile=" + server.CaFile() +
                                     "\nQuoteURL_1102=" + server.HttpsUrl("/eur") + "\n");
+    // As at start: no address set before (other tests leave theirs).
+    CSettingsDocument::GetInstance().GetSection("PrivateBrand").clear();
     LoadPrivateBrandAddresses(folder.File("Ranzel.conf"));
     CWebMarket market;
     market.SetArchiveFirst(false);
