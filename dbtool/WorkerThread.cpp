@@ -3,6 +3,7 @@
 #include "dbtool/WorkerThread.h"
 
 #include "platform/cancel.h"
+#include "platform/memory.h"
 
 #include <algorithm>
 #include <system_error>
@@ -19,6 +20,9 @@ bool CWorkerThread::Start(CWorker& worker, CWorkerProgress& progress, int mode) 
             // Network waits deep inside the job see the cancel flag without being handed it.
             platform::cancel::Scope scope(progress.cancel);
             worker.Run(&progress, mode);
+            // A job's big transient blocks (an archive read whole, a
+            // failed set) go back to the system, not into the idle heap.
+            platform::memory::ReleaseFreeMemory();
             m_ended = true;
         });
     } catch (const std::system_error&) {

@@ -9,7 +9,9 @@
 #include "dbtool/MarginEditor.h"
 #include "dbtool/PriceEditor.h"
 #include "dbtool/RanzelArguments.h"
+#include "webdata/WebHosts.h"
 #include "webdata/WebMarket.h"
+#include "webdata/WebSites.h"
 
 namespace {
 
@@ -38,6 +40,8 @@ CTableEditor& GetRanzelEditor(CMainDlg::Table table, IEditorHost& host) {
 
 int main(int argc, char** argv) {
     const CRanzelArguments arguments = CRanzelArguments::Parse(argc, argv);
+    // Before any job: the pseudo-brands' quote pages come from Ranzel.conf.
+    LoadPrivateBrandAddresses(CWebHosts::ConfigPath());
     // The folder may look like an option to GTK: wx sees the program name only.
     int wxArgc = 1;
     wxApp::SetInstance(new RanzelApp);

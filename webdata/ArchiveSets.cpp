@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -80,12 +81,24 @@ void PutText(std::string& out, const String& text) {
     out += '\0';
 }
 
-bool Within(const CDate& date, const CDate& first, const CDate& last) {
-    return date.ToInt() >= first.ToInt() && date.ToInt() <= last.ToInt();
-}
-
 bool WriteArchive(const String& path, const std::string& data) {
     return platform::fs::WriteFileAtomic(path, data);
+}
+
+// Writes a file of dated records: for each code, each entry dated from
+// `first` to `last` as the code, the date and the fields putFields adds.
+template <class Set, class PutFields>
+bool SaveDated(const String& path, const Set& set, int first, int last, PutFields putFields) {
+    std::string out = Header(CDate::Today());
+    for (const auto& [code, series] : set)
+        for (const auto& entry : series) {
+            const int date = entry.date.ToInt();
+            if (date < first || date > last) continue;
+            PutText(out, code);
+            le::PutInt32(out, date);
+            putFields(out, entry);
+        }
+    return WriteArchive(path, out);
 }
 
 // Consecutive records mostly share a code; the last entry is kept at hand.
@@ -95,29 +108,61 @@ typename Map::mapped_type& EntryFor(Map& map, const String& code, typename Map::
     return last->second;
 }
 
+// Real codes start with a non-zero digit ("1301", "130A", "1001"); a zeroed
+// or garbled record does not.
+bool NamesABrand(const String& code) {
+    return !code.empty() && code[0] >= '1' && code[0] <= '9';
+}
+
 } // namespace
 
-bool CArchiveBrandSet::Load(const String& path) {
-    clear();
+template <class Value>
+template <class ReadBody>
+bool CArchiveSet<Value>::LoadRecords(const String& path, bool wideCode, ReadBody readBody) {
+    this->clear();
+    m_whole = false;
+    m_validCount = 0;
     std::string data;
     bool textCodes;
     if (!OpenArchive(path, data, textCodes)) return false;
     RecordReader r(data, textCodes);
+    auto last = this->end();
+    String code;
+    // A record that names no brand is read past but not kept: no one asks
+    // for it, and a file of zeros would otherwise fill memory with it.
+    Value passedOver;
     while (!r.AtEnd()) {
+        if (!r.Code(code, wideCode)) break;
+        const bool named = NamesABrand(code);
+        const Body body = readBody(r, code, [&]() -> Value& {
+            if (named) return EntryFor(*this, code, last);
+            passedOver = Value();
+            return passedOver;
+        });
+        if (body == Body::Cut) break;
+        if (body == Body::Read && named) ++m_validCount;
+    }
+    m_whole = r.AtEnd();
+    return true;
+}
+
+bool CArchiveBrandSet::Load(const String& path) {
+    return LoadRecords(path, true, [](RecordReader& r, const String& code, auto entry) {
         CBrandRecord b;
-        if (!r.Code(b.code, true) || !r.Fits(4)) break;
+        if (!r.Fits(4)) return Body::Cut;
         b.category = le::GetInt32(r.Take(4));
-        if (!r.Text(b.market) || !r.Text(b.business) || !r.Text(b.name) || !r.Fits(8 + 32)) break;
+        if (!r.Text(b.market) || !r.Text(b.business) || !r.Text(b.name) || !r.Fits(8 + 32))
+            return Body::Cut;
         b.tradeUnit = le::GetInt32(r.Take(4));
         b.lending = le::GetInt32(r.Take(4));
         b.sharesIssued = le::GetDouble(r.Take(8));
         b.dividend = le::GetDouble(r.Take(8));
         b.eps = le::GetDouble(r.Take(8));
         b.bps = le::GetDouble(r.Take(8));
-        String code = b.code;
-        insert_or_assign(std::move(code), std::move(b));
-    }
-    return true;
+        b.code = code;
+        entry() = std::move(b);
+        return Body::Read;
+    });
 }
 
 bool CArchiveBrandSet::Save(const String& path) const {
@@ -150,34 +195,24 @@ void CArchiveBrandSet::Print(bool summaryOnly, FILE* out) const {
 }
 
 bool CArchiveDivideSet::Load(const String& path) {
-    clear();
-    std::string data;
-    bool textCodes;
-    if (!OpenArchive(path, data, textCodes)) return false;
-    RecordReader r(data, textCodes);
-    auto last = end();
-    String code;
-    while (!r.AtEnd()) {
-        if (!r.Code(code, false) || !r.Fits(8)) break;
+    const bool opened = LoadRecords(path, false, [](RecordReader& r, const String&, auto entry) {
+        if (!r.Fits(8)) return Body::Cut;
         CDivideRecord d;
         d.date = CDate(le::GetInt32(r.Take(4)));
         d.ratio = le::GetFloat(r.Take(4));
-        EntryFor(*this, code, last).push_back(d);
-    }
+        entry().push_back(d);
+        return Dated(d.date);
+    });
     for (auto& [c, divide] : *this)
         divide.SortByDate();
-    return true;
+    return opened;
 }
 
 bool CArchiveDivideSet::Save(const String& path) const {
-    std::string out = Header(CDate::Today());
-    for (const auto& [code, divide] : *this)
-        for (const CDivideRecord& d : divide) {
-            PutText(out, code);
-            le::PutInt32(out, d.date.ToInt());
-            le::PutFloat(out, static_cast<float>(d.ratio));
-        }
-    return WriteArchive(path, out);
+    return SaveDated(path, *this, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                     [](std::string& out, const CDivideRecord& d) {
+                         le::PutFloat(out, static_cast<float>(d.ratio));
+                     });
 }
 
 void CArchiveDivideSet::Print(bool summaryOnly, FILE* out) const {
@@ -191,35 +226,23 @@ void CArchiveDivideSet::Print(bool summaryOnly, FILE* out) const {
 }
 
 bool CArchiveMarginSet::Load(const String& path) {
-    clear();
-    std::string data;
-    bool textCodes;
-    if (!OpenArchive(path, data, textCodes)) return false;
-    RecordReader r(data, textCodes);
-    auto last = end();
-    String code;
-    while (!r.AtEnd()) {
-        if (!r.Code(code, false) || !r.Fits(4 + 16)) break;
+    return LoadRecords(path, false, [](RecordReader& r, const String&, auto entry) {
+        if (!r.Fits(4 + 16)) return Body::Cut;
         CMarginRecord m;
         m.date = CDate(le::GetInt32(r.Take(4)));
         m.buy = le::GetDouble(r.Take(8));
         m.sell = le::GetDouble(r.Take(8));
-        EntryFor(*this, code, last).push_back(m);
-    }
-    return true;
+        entry().push_back(m);
+        return Dated(m.date);
+    });
 }
 
 bool CArchiveMarginSet::Save(const String& path, const CDate& first, const CDate& last) const {
-    std::string out = Header(CDate::Today());
-    for (const auto& [code, margin] : *this)
-        for (const CMarginRecord& m : margin) {
-            if (!Within(m.date, first, last)) continue;
-            PutText(out, code);
-            le::PutInt32(out, m.date.ToInt());
-            le::PutDouble(out, m.buy);
-            le::PutDouble(out, m.sell);
-        }
-    return WriteArchive(path, out);
+    return SaveDated(path, *this, first.ToInt(), last.ToInt(),
+                     [](std::string& out, const CMarginRecord& m) {
+                         le::PutDouble(out, m.buy);
+                         le::PutDouble(out, m.sell);
+                     });
 }
 
 void CArchiveMarginSet::Print(bool summaryOnly, FILE* out) const {
@@ -234,15 +257,8 @@ void CArchiveMarginSet::Print(bool summaryOnly, FILE* out) const {
 }
 
 bool CArchivePriceSet::Load(const String& path) {
-    clear();
-    std::string data;
-    bool textCodes;
-    if (!OpenArchive(path, data, textCodes)) return false;
-    RecordReader r(data, textCodes);
-    auto last = end();
-    String code;
-    while (!r.AtEnd()) {
-        if (!r.Code(code, false) || !r.Fits(4 + 20)) break;
+    return LoadRecords(path, false, [](RecordReader& r, const String&, auto entry) {
+        if (!r.Fits(4 + 20)) return Body::Cut;
         const char* p = r.Take(24);
         CDayRecord bar;
         bar.date = CDate(le::GetInt32(p));
@@ -251,9 +267,9 @@ bool CArchivePriceSet::Load(const String& path) {
         bar.low = le::GetFloat(p + 12);
         bar.close = le::GetFloat(p + 16);
         bar.volume = le::GetFloat(p + 20);
-        EntryFor(*this, code, last).push_back(bar);
-    }
-    return true;
+        entry().push_back(bar);
+        return Dated(bar.date);
+    });
 }
 
 bool CArchivePriceSet::LoadInto(const String& path, std::map<String, CChart>& charts) {
@@ -265,16 +281,11 @@ bool CArchivePriceSet::LoadInto(const String& path, std::map<String, CChart>& ch
 }
 
 bool CArchivePriceSet::Save(const String& path, const CDate& first, const CDate& last) const {
-    std::string out = Header(CDate::Today());
-    for (const auto& [code, chart] : *this)
-        for (const CDayRecord& bar : chart) {
-            if (!Within(bar.date, first, last)) continue;
-            PutText(out, code);
-            le::PutInt32(out, bar.date.ToInt());
-            for (double v : {bar.open, bar.high, bar.low, bar.close, bar.volume})
-                le::PutFloat(out, static_cast<float>(v));
-        }
-    return WriteArchive(path, out);
+    return SaveDated(path, *this, first.ToInt(), last.ToInt(),
+                     [](std::string& out, const CDayRecord& bar) {
+                         for (double v : {bar.open, bar.high, bar.low, bar.close, bar.volume})
+                             le::PutFloat(out, static_cast<float>(v));
+                     });
 }
 
 void CArchivePriceSet::Print(bool summaryOnly, FILE* out) const {

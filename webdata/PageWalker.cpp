@@ -58,3 +58,11 @@ const String& CPageWalker::Converted() {
     }
     return m_converted;
 }
+
+bool CPageWalker::ReadLabelledFigures(std::initializer_list<CLabelledFigure> figures) {
+    for (const CLabelledFigure& f : figures) {
+        if (!WaitTextEquals(f.label) || !NextText()) return false;
+        *f.figure = ParseWebNumber(Converted());
+    }
+    return true;
+}

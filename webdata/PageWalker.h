@@ -5,7 +5,14 @@
 
 #include "webdata/HtmlTokenizer.h"
 
+#include <initializer_list>
 #include <string_view>
+
+// A label of a page and the figure that the text after it holds.
+struct CLabelledFigure {
+    const char* label;
+    double* figure;
+};
 
 class CPageWalker {
 public:
@@ -24,6 +31,10 @@ public:
     // text (or contains it, CP932-wise).
     bool WaitTextEquals(std::string_view converted);
     bool WaitTextContains(std::string_view converted);
+    // For each label in turn: waits for a text equal to it (converted) and
+    // reads the next text as a number into its figure. False when the page
+    // ends first.
+    bool ReadLabelledFigures(std::initializer_list<CLabelledFigure> figures);
     // Tag names compare without regard to case unless exact is asked for.
     bool IsTag(Kind kind, std::string_view name, bool exact = false) const;
 

@@ -34,7 +34,36 @@ int NextCursor(int year, int to) {
     return next.ToInt();
 }
 
+// The entries of a brand's series from `from` up to `last`, each made into
+// an output record.
+template <class Series, class Records, class Make>
+void CopyWindow(const Series& series, int from, int last, Records& out, Make make) {
+    int index = 0;
+    if (!series.FindIndex(from, index, kFindAtOrAfter)) return;
+    for (size_t i = static_cast<size_t>(index); i < series.size(); ++i) {
+        if (series[i].date.ToInt() > last) break;
+        out.push_back(make(series[i]));
+    }
+}
+
 } // namespace
+
+const CWebArchive::Kind CWebArchive::kBrands{"/market/archive/v2/brand-%d.bin", "tmpbrand.bin.gz",
+                                             "tmpbrand.bin", kMaxBrandBytes};
+const CWebArchive::Kind CWebArchive::kDivides{"/market/archive/v2/divide-%d.bin",
+                                              "tmpdivide.bin.gz", "tmpdivide.bin", kMaxDivideBytes};
+const CWebArchive::Kind CWebArchive::kPriceYear{
+    "/market/archive/v2/price-%d.bin", "tmpprice.bin.gz", "tmpprice.bin", kMaxPriceYearBytes};
+const CWebArchive::Kind CWebArchive::kPriceCurrentYear{
+    "/market/archive/v2/priceyear-%d.bin", "tmpprice.bin.gz", "tmpprice.bin", kMaxPriceYearBytes};
+const CWebArchive::Kind CWebArchive::kLastPrices{"/market/archive/v2/pricelast-%d.bin",
+                                                 "tmppricelast.bin.gz", "tmppricelast.bin",
+                                                 kMaxLastPriceBytes};
+const CWebArchive::Kind CWebArchive::kMarginYear{
+    "/market/archive/v2/margin-%d.bin", "tmpmargin.bin.gz", "tmpmargin.bin", kMaxMarginYearBytes};
+const CWebArchive::Kind CWebArchive::kMarginCurrentYear{"/market/archive/v2/marginyear-%d.bin",
+                                                        "tmpmargin.bin.gz", "tmpmargin.bin",
+                                                        kMaxMarginYearBytes};
 
 CWebArchive::CWebArchive() {
     const CWebHosts hosts;
@@ -66,22 +95,40 @@ CDate CWebArchive::LastPriceDay(const std::tm& now) {
     return DayAfterClose(now, 15, 40);
 }
 
-template <typename Set>
-int CWebArchive::Fetch(const char* pathFormat, int number, const char* downloadName,
-                       const char* unpackedName, Set& set) {
+template <typename Set> int CWebArchive::Fetch(const Kind& kind, int number, Set& set) {
     const std::string folder = platform::folders::PrivateTempFolder();
     if (folder.empty()) return CHttpClient::kNoWriteCursor;
-    CBufferFile download(folder + downloadName);
+    CBufferFile download(folder + kind.downloadName);
     CTempFile unpacked;
-    const String url = "http://" + m_host + FormatText(pathFormat, number);
+    const String url = "http://" + m_host + FormatText(kind.pathFormat, number);
     const StringList headers{"Accept-Encoding: gzip, deflat"};
     const int result = m_client.Get(url, download, &headers);
     if (result < 0) return result;
-    unpacked.SetPath(folder + unpackedName);
-    if (platform::gzip::UnpackFile(download.GetPath(), unpacked, kMaxUnpackedBytes) !=
+    unpacked.SetPath(folder + kind.unpackedName);
+    if (platform::gzip::UnpackFile(download.GetPath(), unpacked, kind.maxBytes) !=
         platform::gzip::Result::Ok)
         return kUnpackFailed;
-    return set.Load(unpacked) ? 0 : kFileAccess;
+    if (set.Load(unpacked) && set.IsWhole() && set.GetValidCount() > 0) return 0;
+    // Nothing of a broken file is answered from: the pages are asked instead.
+    Set().swap(set);
+    return kFileAccess;
+}
+
+template <typename Set>
+int CWebArchive::YearSet(std::map<int, Set>& sets, int year, const std::tm& now,
+                         const Kind& current, const CDate& day, const Kind& other,
+                         const Set*& set) {
+    auto entry = sets.find(year);
+    if (entry == sets.end()) {
+        // A year whose file cannot be read gets no entry: the next call tries again.
+        Set loaded;
+        const int result = year == now.tm_year + 1900 ? Fetch(current, day.ToInt(), loaded)
+                                                      : Fetch(other, year, loaded);
+        if (result < 0) return result;
+        entry = sets.emplace(year, std::move(loaded)).first;
+    }
+    set = &entry->second;
+    return 0;
 }
 
 int CWebArchive::GetBrand(const String& code, CBrandRecord& record) {
@@ -90,8 +137,7 @@ int CWebArchive::GetBrand(const String& code, CBrandRecord& record) {
 
 int CWebArchive::GetBrand(const String& code, CBrandRecord& record, const std::tm& now) {
     if (m_brands.empty()) {
-        const int result = Fetch("/market/archive/v2/brand-%d.bin", LatestSaturday(now).ToInt(),
-                                 "tmpbrand.bin.gz", "tmpbrand.bin", m_brands);
+        const int result = Fetch(kBrands, LatestSaturday(now).ToInt(), m_brands);
         if (result < 0) return result;
     }
     const auto it = m_brands.find(code);
@@ -106,8 +152,7 @@ int CWebArchive::GetDivide(const String& code, std::vector<CDivideRow>& rows) {
 
 int CWebArchive::GetDivide(const String& code, std::vector<CDivideRow>& rows, const std::tm& now) {
     if (m_splits.empty()) {
-        const int result = Fetch("/market/archive/v2/divide-%d.bin", LatestSaturday(now).ToInt(),
-                                 "tmpdivide.bin.gz", "tmpdivide.bin", m_splits);
+        const int result = Fetch(kDivides, LatestSaturday(now).ToInt(), m_splits);
         if (result < 0) return result;
     }
     rows.clear();
@@ -126,33 +171,18 @@ int CWebArchive::GetPrices(int& cursor, int last, const String& code,
 int CWebArchive::GetPrices(int& cursor, int last, const String& code,
                            std::vector<CWebPriceRecord>& out, bool& needsSplitAdjustment,
                            const std::tm& now) {
-    const int from = cursor;
-    const int year = from / 10000;
-    auto entry = m_pricesByYear.find(year);
-    if (entry == m_pricesByYear.end()) {
-        // A year whose file cannot be read gets no entry: the next call tries again.
-        CArchivePriceSet set;
-        const bool current = year == now.tm_year + 1900;
-        const int result = current
-                               ? Fetch("/market/archive/v2/priceyear-%d.bin", PriceDay(now).ToInt(),
-                                       "tmpprice.bin.gz", "tmpprice.bin", set)
-                               : Fetch("/market/archive/v2/price-%d.bin", year, "tmpprice.bin.gz",
-                                       "tmpprice.bin", set);
-        if (result < 0) return result;
-        entry = m_pricesByYear.emplace(year, std::move(set)).first;
-    }
+    const int year = cursor / 10000;
+    const CArchivePriceSet* set = nullptr;
+    const int result =
+        YearSet(m_pricesByYear, year, now, kPriceCurrentYear, PriceDay(now), kPriceYear, set);
+    if (result < 0) return result;
     out.clear();
-    const auto bars = entry->second.find(code);
-    int index = 0;
-    if (bars != entry->second.end() && bars->second.FindIndex(from, index, kFindAtOrAfter)) {
-        const CChart& chart = bars->second;
-        for (size_t i = static_cast<size_t>(index); i < chart.size(); ++i) {
-            const CDayRecord& bar = chart[i];
-            if (bar.date.ToInt() > last) break;
-            out.push_back(CWebPriceRecord{code, String(), bar.date, bar.open, bar.high, bar.low,
-                                          bar.close, bar.volume, bar.close});
-        }
-    }
+    const auto bars = set->find(code);
+    if (bars != set->end())
+        CopyWindow(bars->second, cursor, last, out, [&](const CDayRecord& bar) {
+            return CWebPriceRecord{code,    String(),  bar.date,   bar.open, bar.high,
+                                   bar.low, bar.close, bar.volume, bar.close};
+        });
     cursor = NextCursor(year, last);
     needsSplitAdjustment = false;
     return 0;
@@ -166,8 +196,7 @@ int CWebArchive::GetLastPrices(int& index, const StringList& codes,
 int CWebArchive::GetLastPrices(int& index, const StringList& codes,
                                std::vector<CWebPriceRecord>& out, const std::tm& now) {
     if (m_lastPrices.empty()) {
-        const int result = Fetch("/market/archive/v2/pricelast-%d.bin", LastPriceDay(now).ToInt(),
-                                 "tmppricelast.bin.gz", "tmppricelast.bin", m_lastPrices);
+        const int result = Fetch(kLastPrices, LastPriceDay(now).ToInt(), m_lastPrices);
         if (result < 0) return result;
     }
     out.clear();
@@ -190,31 +219,17 @@ int CWebArchive::GetMargin(int& cursor, int last, const String& code,
 
 int CWebArchive::GetMargin(int& cursor, int last, const String& code,
                            std::vector<CWebMarginRecord>& out, const std::tm& now) {
-    const int from = cursor;
-    const int year = from / 10000;
-    auto entry = m_marginsByYear.find(year);
-    if (entry == m_marginsByYear.end()) {
-        CArchiveMarginSet set;
-        const bool current = year == now.tm_year + 1900;
-        const int result =
-            current ? Fetch("/market/archive/v2/marginyear-%d.bin", LatestWednesday(now).ToInt(),
-                            "tmpmargin.bin.gz", "tmpmargin.bin", set)
-                    : Fetch("/market/archive/v2/margin-%d.bin", year, "tmpmargin.bin.gz",
-                            "tmpmargin.bin", set);
-        if (result < 0) return result;
-        entry = m_marginsByYear.emplace(year, std::move(set)).first;
-    }
+    const int year = cursor / 10000;
+    const CArchiveMarginSet* set = nullptr;
+    const int result = YearSet(m_marginsByYear, year, now, kMarginCurrentYear, LatestWednesday(now),
+                               kMarginYear, set);
+    if (result < 0) return result;
     out.clear();
-    const auto entries = entry->second.find(code);
-    int index = 0;
-    if (entries != entry->second.end() && entries->second.FindIndex(from, index, kFindAtOrAfter)) {
-        const CMargin& margin = entries->second;
-        for (size_t i = static_cast<size_t>(index); i < margin.size(); ++i) {
-            const CMarginRecord& m = margin[i];
-            if (m.date.ToInt() > last) break;
-            out.push_back(CWebMarginRecord{m.date, m.buy, m.sell});
-        }
-    }
+    const auto entries = set->find(code);
+    if (entries != set->end())
+        CopyWindow(entries->second, cursor, last, out, [](const CMarginRecord& m) {
+            return CWebMarginRecord{m.date, m.buy, m.sell};
+        });
     cursor = NextCursor(year, last);
     return 0;
 }

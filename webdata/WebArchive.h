@@ -15,13 +15,35 @@
 class CWebArchive {
 public:
     enum : int {
-        kUnpackFailed = -20000, // also: not a gzip stream, or unpacked past the cap
-        kFileAccess = -20001,
+        kUnpackFailed = -20000, // also: not a gzip stream, or unpacked past its kind's cap
+        kFileAccess = -20001,   // also: cut inside a record, or no record names a brand
         kNoArchive = -20002,
         kNoSeries = -20003,
     };
     static constexpr int kLastPricesPerCall = 50;
-    static constexpr uint64_t kMaxUnpackedBytes = uint64_t(1) << 30;
+
+    // The largest unpacked file of each kind that the downloader reads: past
+    // it the file cannot be a real one, and unpacking stops. Figures with
+    // room to spare: at most 10,000 brands (the market lists fewer than half
+    // that), codes of at most 16 bytes with their zero, names of 256.
+    static constexpr uint64_t kMaxBrands = 10000;
+    static constexpr uint64_t kCodeBytes = 16;
+    static constexpr uint64_t kTextBytes = 256;
+    static constexpr uint64_t kHeaderBytes = 8;
+    // Code, category, market, business, name, unit, lending, four figures.
+    static constexpr uint64_t kMaxBrandBytes =
+        kHeaderBytes + kMaxBrands * (kCodeBytes + 4 + 3 * kTextBytes + 8 + 32);
+    // Code, date, ratio; at most 100 splits a brand.
+    static constexpr uint64_t kMaxDivideBytes = kHeaderBytes + kMaxBrands * 100 * (kCodeBytes + 8);
+    // Code, date, four prices and the volume; 366 days of a year.
+    static constexpr uint64_t kMaxPriceYearBytes =
+        kHeaderBytes + kMaxBrands * 366 * (kCodeBytes + 24);
+    // The last business day; a month of days at the most.
+    static constexpr uint64_t kMaxLastPriceBytes =
+        kHeaderBytes + kMaxBrands * 31 * (kCodeBytes + 24);
+    // Code, date, buy and sell balance; 53 weeks of a year.
+    static constexpr uint64_t kMaxMarginYearBytes =
+        kHeaderBytes + kMaxBrands * 53 * (kCodeBytes + 20);
 
     // The archive server from the host settings (Ranzel.conf).
     CWebArchive();
@@ -63,11 +85,26 @@ public:
     CHttpClient& GetClient() { return m_client; }
 
 private:
-    // Downloads the path (its "%d" filled with `number`), unpacks it and
-    // loads the unpacked file into the set; both files are gone on return.
+    // One kind of archive file: its path on the server ("%d" to fill), the
+    // names of the download and of the unpacked file, and its cap.
+    struct Kind {
+        const char* pathFormat;
+        const char* downloadName;
+        const char* unpackedName;
+        uint64_t maxBytes;
+    };
+    static const Kind kBrands, kDivides, kPriceYear, kPriceCurrentYear, kLastPrices, kMarginYear,
+        kMarginCurrentYear;
+
+    // Downloads the kind's file (its "%d" filled with `number`), unpacks it
+    // and loads it into the set; both files are gone on return. A file cut
+    // inside a record or without a valid record fails, leaving the set empty.
+    template <typename Set> int Fetch(const Kind& kind, int number, Set& set);
+    // The year's set of the map, fetched when the year has none yet: the
+    // current year's file of `day`, or another year's file of that year.
     template <typename Set>
-    int Fetch(const char* pathFormat, int number, const char* downloadName,
-              const char* unpackedName, Set& set);
+    int YearSet(std::map<int, Set>& sets, int year, const std::tm& now, const Kind& current,
+                const CDate& day, const Kind& other, const Set*& set);
 
     String m_host;
     CHttpClient m_client;

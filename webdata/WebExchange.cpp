@@ -3,7 +3,6 @@
 
 #include "core/PrivateBrand.h"
 #include "webdata/PageWalker.h"
-#include "webdata/WebPeriod.h"
 #include "webdata/WebStock.h"
 #include "webdata/WebText.h"
 
@@ -30,10 +29,7 @@ int CWebExchange::GetHistory(int& cursor, int lastDate, const String& code, CWeb
     if (result < 0) return result;
     CWebExchangeRows read;
     if (!ParseHistoryTable(page, IsStockCode(code), read)) return kWebPageNotRecognised;
-    // The page shows the latest months only: a period that ends before its
-    // first day is not a period without prices.
-    if (AllRowsAfter(read, lastDate, [](const CWebExchangeRow& r) { return r.date.ToInt(); }))
-        return kWebPeriodNotOnPage;
+    // Every row of the page, whatever the period: the caller merges by date.
     rows.assign(read.rbegin(), read.rend());
     cursor = CDate(lastDate).PlusDays(1).ToInt();
     if (needsAdjustment) *needsAdjustment = true;
@@ -71,8 +67,10 @@ bool CWebExchange::ParseHistoryTable(CBuffer& page, bool withVolume, CWebExchang
 
 int CWebExchange::GetLast(const String& code, CWebExchangeRow& row) {
     if (!IsExchangeCode(code)) return kWebNotPseudoBrand;
+    const String url = CPrivateBrand::GetInstance().Lookup(code).quoteUrl;
+    if (url.empty()) return kWebNoQuoteAddress;
     CBufferString page;
-    int result = m_client.Get(CPrivateBrand::GetInstance().Lookup(code).quoteUrl, page);
+    int result = m_client.Get(url, page);
     if (result < 0) return result;
     CWebExchangeRow read;
     if (!ParseQuote(page, read)) return kWebPageNotRecognised;
@@ -84,15 +82,9 @@ int CWebExchange::GetLast(const String& code, CWebExchangeRow& row) {
 bool CWebExchange::ParseQuote(CBuffer& page, CWebExchangeRow& row) {
     CPageWalker w;
     if (!w.Attach(page)) return false;
-    struct Pair {
-        const char* label;
-        double* field;
-    } pairs[] = {
-        {"現在値", &row.close}, {"始値", &row.open}, {"高値", &row.high}, {"安値", &row.low}};
-    for (const Pair& p : pairs) {
-        if (!w.WaitTextEquals(p.label) || !w.NextText()) return false;
-        *p.field = ParseWebNumber(w.Converted());
-    }
+    if (!w.ReadLabelledFigures(
+            {{"現在値", &row.close}, {"始値", &row.open}, {"高値", &row.high}, {"安値", &row.low}}))
+        return false;
     row.volume = 0;
     // One more text must follow: a page cut right after the low is not whole.
     return w.NextText();

@@ -2,7 +2,6 @@
 #include "webdata/WebFutures.h"
 
 #include "webdata/PageWalker.h"
-#include "webdata/WebPeriod.h"
 #include "webdata/WebStock.h"
 #include "webdata/WebText.h"
 
@@ -17,15 +16,7 @@ int CWebFutures::GetFuturesHistory(int& cursor, int lastDate, CWebFuturesRecords
     CBufferString page;
     int result = m_client.Get(FormatText("https://%s/data/", m_sites.futuresData.c_str()), page);
     if (result < 0) return result;
-    CWebFuturesRecords all;
-    if (!ParseFuturesTable(page, 0, 99999999, false, all)) return kWebPageNotRecognised;
-    // The page shows the latest months only; a period older than all of
-    // them is reported rather than passed as one without prices.
-    if (AllRowsAfter(all, lastDate, [](const CWebFuturesRecord& r) { return r.date; }))
-        return kWebPeriodNotOnPage;
-    rows.clear();
-    for (const CWebFuturesRecord& r : all)
-        if (r.date >= cursor && r.date <= lastDate) rows.push_back(r);
+    if (!ParseFuturesTable(page, cursor, lastDate, false, rows)) return kWebPageNotRecognised;
     cursor = CDate(lastDate).PlusDays(1).ToInt();
     return 0;
 }
@@ -137,15 +128,9 @@ int CWebFutures::GetFuturesLast(CWebFuturesRecord& row) {
 bool CWebFutures::ParseFuturesQuote(CBuffer& page, int date, CWebFuturesRecord& row) {
     CPageWalker w;
     if (!w.Attach(page)) return false;
-    struct Pair {
-        const char* label;
-        double* field;
-    } pairs[] = {
-        {"現在値", &row.close}, {"始値", &row.open}, {"高値", &row.high}, {"安値", &row.low}};
-    for (const Pair& p : pairs) {
-        if (!w.WaitTextEquals(p.label) || !w.NextText()) return false;
-        *p.field = ParseWebNumber(w.Converted());
-    }
+    if (!w.ReadLabelledFigures(
+            {{"現在値", &row.close}, {"始値", &row.open}, {"高値", &row.high}, {"安値", &row.low}}))
+        return false;
     row.date = date;
     return true;
 }

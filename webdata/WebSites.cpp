@@ -1,6 +1,8 @@
-// The system clock for the page readers.
+// The sites' hosts and the pseudo-brands' pages from Ranzel.conf, and
+// the system clock for the page readers.
 #include "webdata/WebSites.h"
 
+#include "core/PrivateBrand.h"
 #include "core/SettingsDocument.h"
 #include "platform/clock.h"
 #include "webdata/WebHosts.h"
@@ -21,6 +23,7 @@ CWebSites CWebSites::FromHosts(const CWebHosts& hosts) {
 }
 
 int LoadPrivateBrandAddresses(const String& confPath) {
+    CPrivateBrand::GetInstance().SetPageHost(CWebSites::FromHosts(CWebHosts(confPath)).indexData);
     CVariantMap conf;
     if (!conf.LoadFile(confPath, false)) return 0;
     CVariantMap& section = CSettingsDocument::GetInstance().GetSection("PrivateBrand");

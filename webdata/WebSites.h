@@ -28,10 +28,12 @@ struct CWebSites {
     static CWebSites FromHosts(const CWebHosts& hosts);
 };
 
-// Copies the pseudo-brands' page addresses ("HistoryURL_<code>",
-// "QuoteURL_<code>") of a Ranzel.conf file into the settings section
-// "PrivateBrand", where the pseudo-brand table reads them. Only http and
-// https addresses are taken. Returns the number copied.
+// Gives the pseudo-brand table its pages when the database tool starts: the
+// host of the index data site ("IndexDataHost" of a Ranzel.conf file, or its
+// default) for the table's own paths, and the addresses that the file sets
+// ("HistoryURL_<code>", "QuoteURL_<code>"; http and https only) in the
+// settings section "PrivateBrand", where they replace the table's. Returns
+// the number of addresses copied.
 int LoadPrivateBrandAddresses(const String& confPath);
 
 // The local time now; readers take it from here, tests set a fixed one.

@@ -275,7 +275,6 @@ String CWebStock::GetErrorText(int code) {
     if (code == kWebPageNotRecognised)
         return "接続が途中で切断されたか、ダウンロード先サイトのWebページ仕様が変更された可能性があ"
                "ります。";
-    if (code == kWebPeriodNotOnPage) return "該当の時系列データがありません。";
     // The client's own failures and the readers' refusals, each naming its cause.
     switch (code) {
     case CHttpClient::kNoWriteCursor:
@@ -303,6 +302,8 @@ String CWebStock::GetErrorText(int code) {
         return "ダウンロードしたWebページを読み込めませんでした。";
     case kWebRejectedMarket:
         return "ダウンロード先サイトが示した市場区分は取り扱いの対象外です。";
+    case kWebNoQuoteAddress: // a page address the settings leave empty
+        return "この銘柄の現在値ページのアドレスがありません(Ranzel.confのQuoteURL_<銘柄コード>)。";
     }
     return FormatText("不明なエラー(%d)が発生しました", code);
 }

@@ -17,9 +17,8 @@ enum : int {
     kWebPageNotRecognised = -10000,
     kWebNotPseudoBrand = -10001,
     kWebAttachFailed = -10002,
-    // The page's rows all lie after the asked period: the site holds nothing
-    // that old, which must not pass for a period without trading.
-    kWebPeriodNotOnPage = -10003,
+    // A pseudo-brand without a quote page address (its QuoteURL_ setting).
+    kWebNoQuoteAddress = -10004,
     kWebRejectedMarket = -10033,
 };
 

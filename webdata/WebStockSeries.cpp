@@ -5,7 +5,6 @@
 
 #include "core/PrivateBrand.h"
 #include "webdata/PageWalker.h"
-#include "webdata/WebPeriod.h"
 #include "webdata/WebText.h"
 
 #include "platform/clock.h"
@@ -222,14 +221,8 @@ bool CWebStock::ParseQuoteSite(CBuffer& page, const CDate& date, CWebPriceRecord
         if (delisted) continue;
         if (!w.NextText()) return false;
         r.open = ParseWebNumber(w.Converted());
-        struct Pair {
-            const char* label;
-            double* field;
-        } pairs[] = {{"高値", &r.high}, {"安値", &r.low}, {"出来高", &r.volume}};
-        for (const Pair& p : pairs) {
-            if (!w.WaitTextEquals(p.label) || !w.NextText()) return false;
-            *p.field = ParseWebNumber(w.Converted());
-        }
+        if (!w.ReadLabelledFigures({{"高値", &r.high}, {"安値", &r.low}, {"出来高", &r.volume}}))
+            return false;
         for (;;) {
             if (!w.NextOf(CHtmlTokenizer::AttrName)) return false;
             if (w.Converted() == "data-price") break;
@@ -252,10 +245,8 @@ int CWebStock::GetMargin(int& cursor, int lastDate, String code, CWebMarginRecor
     if (result < 0) return result;
     CWebMarginRecords work;
     if (!ParseMargin(page, work)) return kWebPageNotRecognised;
-    // The page always shows the latest weeks; a window older than all of
-    // them is not a window without balances.
-    if (AllRowsAfter(work, to.ToInt(), [](const CWebMarginRecord& r) { return r.date.ToInt(); }))
-        return kWebPeriodNotOnPage;
+    // The page always shows the latest weeks, whatever the window: all of
+    // them are handed on, and the caller merges them by date.
     records.assign(work.rbegin(), work.rend());
     cursor = to.PlusDays(1).ToInt();
     return 0;

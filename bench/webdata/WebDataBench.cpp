@@ -83,7 +83,7 @@ void BM_UnpackAndLoadPriceYear(benchmark::State& state) {
         const std::string target = year.folder.File("unpacked.bin");
         platform::fs::Remove(target);
         if (platform::gzip::UnpackFile(year.folder.File("price.bin.gz"), target,
-                                       CWebArchive::kMaxUnpackedBytes) !=
+                                       CWebArchive::kMaxPriceYearBytes) !=
             platform::gzip::Result::Ok)
             state.SkipWithError("unpack failed");
         CArchivePriceSet set;

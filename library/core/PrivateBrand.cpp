@@ -1,5 +1,6 @@
-// The built-in pseudo-brand table and the code tests. Quote addresses are
-// not built in: they come from the settings, empty until a user sets them.
+// The built-in pseudo-brand table and the code tests. The quote pages'
+// addresses are the table's paths on the quote site whose host start-up
+// sets; settings may replace any of them.
 #include "core/PrivateBrand.h"
 
 #include "core/SettingsDocument.h"
@@ -13,17 +14,39 @@ struct BuiltinRow {
     int category;
     const char* name;
     int sourceNumber;
-    bool hasPages;
+    // The pages' paths and queries: an index's own, or a currency pair's
+    // name put into the pair pages' forms below; none for the other rows.
+    const char* historyPath;
+    const char* quotePath;
+    const char* currencyPair;
 };
 
+const char kPairHistoryPath[] =
+    "/contents/historicalTbody.aspx?cntcode=US&skubun=8&stkcode=%s&exctype=000&pnum=3M";
+const char kPairQuotePath[] =
+    "/contents/marketdetail.aspx?&cntcode=US&skubun=8&stkcode=%s&exctype=000";
+
 const BuiltinRow kBuiltinRows[] = {
-    {1001, 3, "日経平均", 100000018, true},   {1002, 3, "TOPIX", 100, true},
-    {1003, 3, "JASDAQ指数", 900, true},       {1004, 3, "NYダウ", 0, false},
-    {1051, 5, "日経225先物", 0, false},       {1101, 4, "米ドル／円", 551, true},
-    {1102, 4, "ユーロ／円", 552, true},       {1103, 4, "英ポンド／円", 555, true},
-    {1104, 4, "豪ドル／円", 554, true},       {1105, 4, "NZドル／円", 556, true},
-    {1106, 4, "カナダドル／円", 557, true},   {1107, 4, "南アランド／円", 592, true},
-    {1108, 4, "スイスフラン／円", 558, true}, {1109, 4, "香港ドル／円", 559, true},
+    {1001, 3, "日経平均", 100000018,
+     "/contents/marketdetail.aspx?&cntcode=JP&skubun=0&stkcode=54&exctype=02&contents=2",
+     "/contents/marketdetail.aspx?&cntcode=JP&skubun=0&stkcode=54&exctype=02", nullptr},
+    {1002, 3, "TOPIX", 100,
+     "/contents/marketdetail.aspx?&cntcode=JP&skubun=0&stkcode=0000&exctype=01&contents=2",
+     "/contents/marketdetail.aspx?&cntcode=JP&skubun=0&stkcode=0000&exctype=01", nullptr},
+    {1003, 3, "JASDAQ指数", 900,
+     "/contents/marketdetail.aspx?&cntcode=JP&skubun=0&stkcode=0091&exctype=01&contents=2",
+     "/contents/marketdetail.aspx?&cntcode=JP&skubun=0&stkcode=0091&exctype=01", nullptr},
+    {1004, 3, "NYダウ", 0, nullptr, nullptr, nullptr},
+    {1051, 5, "日経225先物", 0, nullptr, nullptr, nullptr},
+    {1101, 4, "米ドル／円", 551, nullptr, nullptr, "USDJPY"},
+    {1102, 4, "ユーロ／円", 552, nullptr, nullptr, "EURJPY"},
+    {1103, 4, "英ポンド／円", 555, nullptr, nullptr, "GBPJPY"},
+    {1104, 4, "豪ドル／円", 554, nullptr, nullptr, "AUDJPY"},
+    {1105, 4, "NZドル／円", 556, nullptr, nullptr, "NZDJPY"},
+    {1106, 4, "カナダドル／円", 557, nullptr, nullptr, "CADJPY"},
+    {1107, 4, "南アランド／円", 592, nullptr, nullptr, "ZARJPY"},
+    {1108, 4, "スイスフラン／円", 558, nullptr, nullptr, "CHFJPY"},
+    {1109, 4, "香港ドル／円", 559, nullptr, nullptr, "HKDJPY"},
 };
 
 // The leading decimal number of a code text: blanks skipped, 0 when none.
@@ -47,8 +70,17 @@ String SettingText(std::string_view key) {
 } // namespace
 
 CPrivateBrand::CPrivateBrand() {
-    for (const BuiltinRow& r : kBuiltinRows)
-        m_rows[r.code] = Row{{r.code, r.category, r.name, r.sourceNumber, {}, {}}, r.hasPages};
+    for (const BuiltinRow& r : kBuiltinRows) {
+        Row& row = m_rows[r.code];
+        row.entry = {r.code, r.category, r.name, r.sourceNumber, {}, {}};
+        if (r.currencyPair) {
+            row.historyPath = FormatText(kPairHistoryPath, r.currencyPair);
+            row.quotePath = FormatText(kPairQuotePath, r.currencyPair);
+        } else if (r.historyPath) {
+            row.historyPath = r.historyPath;
+            row.quotePath = r.quotePath;
+        }
+    }
 }
 
 CPrivateBrand& CPrivateBrand::GetInstance() {
@@ -56,12 +88,21 @@ CPrivateBrand& CPrivateBrand::GetInstance() {
     return instance;
 }
 
-CPrivateBrandEntry CPrivateBrand::WithAddresses(const Row& row) {
+void CPrivateBrand::SetPageHost(const String& host) {
+    m_pageHost = host;
+}
+
+String CPrivateBrand::Address(const char* key, int code, const String& path) const {
+    if (path.empty()) return {};
+    String set = SettingText(FormatText("%s%d", key, code));
+    if (!set.empty()) return set;
+    return m_pageHost.empty() ? String() : "https://" + m_pageHost + path;
+}
+
+CPrivateBrandEntry CPrivateBrand::WithAddresses(const Row& row) const {
     CPrivateBrandEntry entry = row.entry;
-    if (row.hasPages) {
-        entry.historyUrl = SettingText(FormatText("HistoryURL_%d", entry.code));
-        entry.quoteUrl = SettingText(FormatText("QuoteURL_%d", entry.code));
-    }
+    entry.historyUrl = Address("HistoryURL_", entry.code, row.historyPath);
+    entry.quoteUrl = Address("QuoteURL_", entry.code, row.quotePath);
     return entry;
 }
 

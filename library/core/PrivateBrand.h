@@ -16,15 +16,21 @@ struct CPrivateBrandEntry {
     String quoteUrl;      // the current quote; empty when none
 };
 
-// The quote pages' addresses live in the settings section "PrivateBrand",
-// keys "HistoryURL_<code>" and "QuoteURL_<code>", and are read at every call,
-// so a changed setting counts at once.
+// The quote pages of the rows that have them lie on one quote site: an
+// address is "https://" + the page host + the row's path and query. The
+// settings section "PrivateBrand" (keys "HistoryURL_<code>",
+// "QuoteURL_<code>") replaces any of them, read at every call so that a
+// changed setting counts at once.
 class CPrivateBrand {
 public:
     CPrivateBrand();
     virtual ~CPrivateBrand() = default;
 
     static CPrivateBrand& GetInstance();
+
+    // The quote site's host[:port], set once at start-up before any job
+    // runs; until then the addresses not set in the settings are empty.
+    void SetPageHost(const String& host);
 
     // The row whose code is the text's leading number, or an empty entry.
     CPrivateBrandEntry Lookup(std::string_view code) const;
@@ -34,12 +40,15 @@ public:
 private:
     struct Row {
         CPrivateBrandEntry entry; // without addresses
-        bool hasPages;
+        String historyPath;       // empty when the row has no pages
+        String quotePath;
     };
 
-    static CPrivateBrandEntry WithAddresses(const Row& row);
+    CPrivateBrandEntry WithAddresses(const Row& row) const;
+    String Address(const char* key, int code, const String& path) const;
 
     std::map<int, Row> m_rows;
+    String m_pageHost;
 };
 
 // "なし", "株", "ETF", "指数", "為替", "先物", "REIT" for 0 to 6; "(不明)" otherwise.

@@ -1,5 +1,5 @@
-// The pseudo-brand table, its addresses from the settings, the code tests and
-// the category names.
+// The pseudo-brand table, its addresses on the page host or from the
+// settings, the code tests and the category names.
 #include "core/PrivateBrand.h"
 
 #include "core/SettingsDocument.h"
@@ -25,10 +25,42 @@ TEST(PrivateBrand, LookupReadsTheCodesNumber) {
     EXPECT_EQ(table.Lookup("1051").category, 5);
 }
 
-TEST(PrivateBrand, AddressesComeFromTheSettings) {
+TEST(PrivateBrand, AddressesOnThePageHostUnlessSet) {
     CSettingsDocument& settings = CSettingsDocument::GetInstance();
     CPrivateBrand table;
-    EXPECT_EQ(table.Lookup("1001").historyUrl, "") << "unset addresses are empty";
+    EXPECT_EQ(table.Lookup("1001").historyUrl, "") << "no host, no address";
+
+    table.SetPageHost("quote.example:8443");
+    const struct {
+        const char* code;
+        const char* history;
+        const char* quote;
+    } pages[] = {
+        {"1001",
+         "https://quote.example:8443/contents/"
+         "marketdetail.aspx?&cntcode=JP&skubun=0&stkcode=54&exctype=02&contents=2",
+         "https://quote.example:8443/contents/"
+         "marketdetail.aspx?&cntcode=JP&skubun=0&stkcode=54&exctype=02"},
+        {"1003",
+         "https://quote.example:8443/contents/"
+         "marketdetail.aspx?&cntcode=JP&skubun=0&stkcode=0091&exctype=01&contents=2",
+         "https://quote.example:8443/contents/"
+         "marketdetail.aspx?&cntcode=JP&skubun=0&stkcode=0091&exctype=01"},
+        {"1107",
+         "https://quote.example:8443/contents/"
+         "historicalTbody.aspx?cntcode=US&skubun=8&stkcode=ZARJPY&exctype=000&pnum=3M",
+         "https://quote.example:8443/contents/"
+         "marketdetail.aspx?&cntcode=US&skubun=8&stkcode=ZARJPY&exctype=000"},
+        {"1004", "", ""},
+        {"1051", "", ""},
+        {"1150", "", ""}, // a currency code the table does not hold
+    };
+    for (const auto& p : pages) {
+        const CPrivateBrandEntry entry = table.Lookup(p.code);
+        EXPECT_EQ(entry.historyUrl, p.history) << p.code;
+        EXPECT_EQ(entry.quoteUrl, p.quote) << p.code;
+    }
+    table.SetPageHost("");
 
     CVariantMap& section = settings.GetSection("PrivateBrand");
     section.Set("HistoryURL_1001", "https://quotes.example/h?c=54");
@@ -38,6 +70,8 @@ TEST(PrivateBrand, AddressesComeFromTheSettings) {
     EXPECT_EQ(nikkei.historyUrl, "https://quotes.example/h?c=54");
     EXPECT_EQ(nikkei.quoteUrl, "https://quotes.example/q?c=54");
     EXPECT_EQ(table.Lookup("1004").quoteUrl, "") << "a row without pages reads none";
+    table.SetPageHost("quote.example");
+    EXPECT_EQ(table.Lookup("1001").quoteUrl, "https://quotes.example/q?c=54") << "set wins";
 
     std::map<int, CPrivateBrandEntry> all{{42, {}}};
     table.GetAll(all);

@@ -6,6 +6,7 @@
 
 #include <zlib.h>
 
+#include <cstdint>
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -21,6 +22,33 @@ inline std::string Gzip(std::string_view data, int level = Z_DEFAULT_COMPRESSION
     z.avail_out = static_cast<uInt>(out.size());
     deflate(&z, Z_FINISH);
     out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+// One gzip member of `count` zero bytes, made a block at a time: a huge
+// unpacked size from a small download.
+inline std::string GzipZeros(uint64_t count) {
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    const std::string zeros(1 << 20, '\0');
+    std::string out;
+    char chunk[1 << 16];
+    int flush = Z_NO_FLUSH;
+    int result = Z_OK;
+    while (result != Z_STREAM_END) {
+        if (z.avail_in == 0 && flush == Z_NO_FLUSH) {
+            const uint64_t n = count < zeros.size() ? count : zeros.size();
+            count -= n;
+            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+            z.avail_in = static_cast<uInt>(n);
+            if (count == 0) flush = Z_FINISH;
+        }
+        z.next_out = reinterpret_cast<Bytef*>(chunk);
+        z.avail_out = sizeof chunk;
+        result = deflate(&z, flush);
+        out.append(chunk, sizeof chunk - z.avail_out);
+    }
     deflateEnd(&z);
     return out;
 }

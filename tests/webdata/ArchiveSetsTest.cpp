@@ -203,6 +203,56 @@ TEST_F(ArchiveSetsTest, DamagedTailsKeepTheRecordsBefore) {
     EXPECT_EQ(prices["1301"].size(), 1u);
 }
 
+// What the downloader checks before it answers from a file: that it ends
+// where a record ends, and that some record names a brand (with a date).
+TEST_F(ArchiveSetsTest, WholeFilesAndRecordsThatNameABrand) {
+    CArchivePriceSet prices;
+    prices["1301"] = CChart{Bar(20240104, 1), Bar(20240105, 2)};
+    ASSERT_TRUE(prices.Save(folder.File("price.bin"), CDate(20240101), CDate(20241231)));
+    const std::string price = folder.Read("price.bin");
+    std::string undated = Header(2.0f);
+    Text(undated, "1301");
+    le::PutInt32(undated, 0);
+    for (int i = 0; i < 5; ++i)
+        le::PutFloat(undated, 1.f);
+    const struct {
+        const char* what;
+        std::string file;
+        bool whole;
+        int valid;
+        int codes; // zeros are read past, not kept
+    } cases[] = {
+        {"saved", price, true, 2, 1},
+        {"cut in the last bar", price.substr(0, price.size() - 1), false, 1, 1},
+        {"cut in the last code", price + "13", false, 2, 1},
+        {"header only", Header(2.0f), true, 0, 0},
+        {"zeros read as format 1", std::string(8 + 26 * 100, '\0'), true, 0, 0},
+        {"zeros read as format 2", Header(2.0f) + std::string(25 * 100, '\0'), true, 0, 0},
+        {"a bar without a date", undated, true, 0, 1},
+    };
+    for (const auto& c : cases) {
+        folder.Write("case.bin", c.file);
+        CArchivePriceSet in;
+        ASSERT_TRUE(in.Load(folder.File("case.bin"))) << c.what;
+        EXPECT_EQ(in.IsWhole(), c.whole) << c.what;
+        EXPECT_EQ(in.GetValidCount(), c.valid) << c.what;
+        EXPECT_EQ(in.GetCount(), c.codes) << c.what;
+    }
+
+    // The brand file's code is checked the same way; its records carry no date.
+    CArchiveBrandSet brands;
+    brands["1301"] = CBrandRecord{"1301", 1, "M", "B", "N", 1, 1, 1, 1, 1, 1};
+    ASSERT_TRUE(brands.Save(folder.File("brand.bin")));
+    const std::string brand = folder.Read("brand.bin");
+    folder.Write("cut.bin", brand.substr(0, brand.size() - 8));
+    ASSERT_TRUE(brands.Load(folder.File("brand.bin")));
+    EXPECT_TRUE(brands.IsWhole());
+    EXPECT_EQ(brands.GetValidCount(), 1);
+    ASSERT_TRUE(brands.Load(folder.File("cut.bin")));
+    EXPECT_FALSE(brands.IsWhole());
+    EXPECT_EQ(brands.GetValidCount(), 0);
+}
+
 TEST_F(ArchiveSetsTest, OrderRules) {
     // A brand listed twice keeps its second record.
     std::string brand = Header(2.0f);

@@ -234,7 +234,7 @@ TEST_F(WebArchiveTest, FailuresLeaveOutputAndCursorAndAreTriedAgain) {
     EXPECT_EQ(server.Requests().size(), 4u);
 }
 
-TEST_F(WebArchiveTest, ServerErrorsAreRetriedFiveTimesAndEmptySetsFetchedAgain) {
+TEST_F(WebArchiveTest, ServerErrorsAreRetriedFiveTimesAndEmptyFilesFetchedAgain) {
     int calls = 0;
     server.On(std::string(kPath) + "brand-20240106.bin",
               [&](const httplib::Request&, httplib::Response& res) {
@@ -254,12 +254,13 @@ TEST_F(WebArchiveTest, ServerErrorsAreRetriedFiveTimesAndEmptySetsFetchedAgain) 
     EXPECT_EQ(archive.GetBrand("7203", record, now), -500);
     EXPECT_EQ(calls, 5);
 
-    // An empty brand file loads, and the next call asks again.
+    // An empty brand file is no answer (the pages are asked), and the next
+    // call asks the server again.
     server.Serve(std::string(kPath) + "brand-20240106.bin",
                  Gzip(std::string("\0\0\0\x40\0\0\0\0", 8)));
     server.ClearLog();
-    EXPECT_EQ(archive.GetBrand("7203", record, now), 1);
-    EXPECT_EQ(archive.GetBrand("7203", record, now), 1);
+    EXPECT_EQ(archive.GetBrand("7203", record, now), CWebArchive::kFileAccess);
+    EXPECT_EQ(archive.GetBrand("7203", record, now), CWebArchive::kFileAccess);
     EXPECT_EQ(server.Requests().size(), 2u);
 }
 

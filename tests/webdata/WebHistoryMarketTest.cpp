@@ -1,10 +1,13 @@
 // The history dispatcher's routing and batching, and the market data
 // facade's archive-first rule, conversions and error texts, against the
-// local server and a fake archive.
+// local server with a fake or a served archive; the pseudo-brands' pages.
 #include "SiteFixture.h"
+#include "ArchiveFixture.h"
 #include "webdata/WebHistory.h"
+#include "webdata/WebHosts.h"
 #include "webdata/WebMarket.h"
 
+#include "core/PrivateBrand.h"
 #include "core/SettingsDocument.h"
 
 #include <gtest/gtest.h>
@@ -256,6 +259,11 @@ TEST(WebConversions, ChartAndMarginAppendOrReplace) {
 
 namespace {
 
+const char8_t kToyotaPage[] =
+    u8"<div class=\"stockMainTabName\">東証P</div><div class=\"stocksInfo clearFix\">7203</div>"
+    u8"<p>輸送用機器</p><a "
+    u8"title=\"株価詳細\">トヨタ自動車</a><dt>信用買残の売残に対する割合</dt><dd>---</dd>";
+
 TEST(WebMarketWithArchiveServer, UnreachableArchiveFallsBackToTheStockPage) {
     LocalServer server;
     // Port 1 on the loopback refuses connections: the archive fails with -1002.
@@ -263,15 +271,111 @@ TEST(WebMarketWithArchiveServer, UnreachableArchiveFallsBackToTheStockPage) {
     archive->GetClient().retryWait = 0;
     CWebMarket market(std::make_unique<CWebArchiveSource>(std::move(archive)));
     market.SetSites(SitesOf(server));
-    ServeUtf8(
-        server, "/quote/7203",
-        u8"<div class=\"stockMainTabName\">東証P</div><div class=\"stocksInfo clearFix\">7203</div>"
-        u8"<p>輸送用機器</p><a "
-        u8"title=\"株価詳細\">トヨタ自動車</a><dt>信用買残の売残に対する割合</dt><dd>---</dd>");
+    ServeUtf8(server, "/quote/7203", kToyotaPage);
     CBrandRecord record;
     ASSERT_EQ(market.GetBrand("7203", record), 0);
     EXPECT_EQ(record.name, "トヨタ自動車");
     EXPECT_EQ(market.GetErrorText(-20000), "圧縮ファイルの解凍に失敗しました。");
+}
+
+// Archive files that no real file of their kind can be: the pages answer
+// instead, and a whole file is still answered from.
+TEST(WebMarketWithArchiveServer, BrokenArchivesAreAnsweredByThePages) {
+    LocalServer server;
+    ScratchFolder folder;
+    CWebMarket market(std::make_unique<CWebArchiveSource>(
+        std::make_unique<CWebArchive>(server.HttpHost(), server.CaFile())));
+    market.SetSites(SitesOf(server));
+    market.SetClock(FixedClock(20250110, 16));
+    ServeUtf8(server, "/quote/7203/history", kStockHistory); // close 9 on 2024/01/04
+    ServeUtf8(server, "/quote/7203", kToyotaPage);
+
+    CArchivePriceSet prices;
+    CDayRecord bar;
+    bar.date = CDate(20240104);
+    bar.open = bar.high = bar.low = bar.close = 5;
+    prices["1301"] = CChart{bar};
+    prices["7203"] = CChart{bar};
+    ASSERT_TRUE(prices.Save(folder.File("price.bin"), CDate(20240101), CDate(20241231)));
+    const std::string price = folder.Read("price.bin");
+    const struct {
+        const char* what;
+        std::string body;
+        double close;
+    } cases[] = {
+        {"cut inside 7203's bar", Gzip(price.substr(0, price.size() - 1)), 9},
+        {"zeros", Gzip(std::string(1 << 20, '\0')), 9},
+        {"zeros past the cap", GzipZeros(CWebArchive::kMaxPriceYearBytes + 1), 9},
+        {"whole", Gzip(price), 5},
+    };
+    for (const auto& c : cases) {
+        server.Serve("/market/archive/v2/price-2024.bin", c.body);
+        int cursor = 20240101;
+        CWebPriceRecords records;
+        bool adjust = true;
+        ASSERT_EQ(market.GetPrices(cursor, 20240110, "7203", records, adjust), 0) << c.what;
+        ASSERT_EQ(records.size(), 1u) << c.what;
+        EXPECT_DOUBLE_EQ(records[0].close, c.close) << c.what;
+    }
+
+    // A brand file cut inside its last record, 7203's.
+    CArchiveBrandSet brands;
+    brands["1301"] = CBrandRecord{"1301", 1, "東証P", "水産", "極洋", 100, 1, 1, 1, 1, 1};
+    brands["7203"] = CBrandRecord{"7203", 1, "東証P", "輸送用機器", "archive", 100, 2, 1, 1, 1, 1};
+    ASSERT_TRUE(brands.Save(folder.File("brand.bin")));
+    const std::string brand = folder.Read("brand.bin");
+    server.Serve("/market/archive/v2/brand-20250104.bin", Gzip(brand.substr(0, brand.size() - 3)));
+    CBrandRecord record;
+    ASSERT_EQ(market.GetBrand("7203", record), 0);
+    EXPECT_EQ(record.name, "トヨタ自動車");
+}
+
+// The pseudo-brands' quote pages as the database tool loads them at start:
+// on the index data site of Ranzel.conf unless the file names an address.
+TEST(PseudoBrandPages, LatestValuesFromTheSitesOfRanzelConf) {
+    LocalServer server;
+    ScratchFolder folder;
+    folder.Write("Ranzel.conf", "IndexDataHost=" + server.HttpsHost() +
+                                    "\nCAFile=" + server.CaFile() +
+                                    "\nQuoteURL_1102=" + server.HttpsUrl("/eur") + "\n");
+    // As at start: no address set before (other tests leave theirs).
+    CSettingsDocument::GetInstance().GetSection("PrivateBrand").clear();
+    LoadPrivateBrandAddresses(folder.File("Ranzel.conf"));
+    CWebMarket market;
+    market.SetArchiveFirst(false);
+    market.SetSites(CWebSites::FromHosts(CWebHosts(folder.File("Ranzel.conf"))));
+    market.SetClock(FixedClock(20250110, 16));
+    const char8_t quote[] =
+        u8"<b>現在値</b><i>1</i><b>始値</b><i>2</i><b>高値</b><i>3</i><b>安値</b><i>4</i><p>.</p>";
+    ServeUtf8(server, "/contents/marketdetail.aspx", quote);
+    ServeUtf8(server, "/eur", quote);
+
+    const StringList codes{"1002", "1101", "1102"};
+    int index = 0;
+    CWebPriceRecords records;
+    while (index < 3) {
+        ASSERT_EQ(market.GetLastPrices(index, codes, records), 0) << index;
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_DOUBLE_EQ(records[0].close, 1);
+    }
+    EXPECT_EQ(server.Targets(),
+              (std::vector<std::string>{
+                  "/contents/marketdetail.aspx?&cntcode=JP&skubun=0&stkcode=0000&exctype=01",
+                  "/contents/marketdetail.aspx?&cntcode=US&skubun=8&stkcode=USDJPY&exctype=000",
+                  "/eur"}));
+
+    // A currency code the table does not hold has no page: the message names
+    // the setting, and nothing is asked.
+    server.ClearLog();
+    index = 0;
+    const int result = market.GetLastPrices(index, {"1150"}, records);
+    EXPECT_EQ(result, kWebNoQuoteAddress);
+    EXPECT_EQ(index, 0);
+    EXPECT_NE(market.GetErrorText(result).find("QuoteURL_"), String::npos);
+    EXPECT_TRUE(server.Requests().empty());
+
+    CSettingsDocument::GetInstance().GetSection("PrivateBrand").clear();
+    CPrivateBrand::GetInstance().SetPageHost("");
 }
 
 } // namespace

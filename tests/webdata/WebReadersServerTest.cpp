@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 const char8_t kBrandPage[] =
@@ -122,7 +124,7 @@ TEST_F(WebReadersTest, HistoryWindowsOf25DaysAndTheCursor) {
     EXPECT_EQ(cursor, 20240101);
 }
 
-TEST_F(WebReadersTest, MarginWindowsAndPeriodsOlderThanThePage) {
+TEST_F(WebReadersTest, MarginWindowsAndPeriodsLongerThanThePage) {
     ServeUtf8(server, "/quote/7203/history",
               u8"<table><tr><th>信用倍率</th></tr><tr><td>2024/02/02</td><td>1</td><td>2</td></tr>"
               u8"<tr><td>2024/01/26</td><td>3</td><td>4</td></tr></table>");
@@ -140,10 +142,21 @@ TEST_F(WebReadersTest, MarginWindowsAndPeriodsOlderThanThePage) {
     ASSERT_EQ(stock.GetMargin(cursor, 20241231, "7203", records), 0);
     EXPECT_EQ(cursor, CDate(20240101).PlusDays(140).ToInt());
 
-    // A year the page does not reach is not reported as a year without balances.
+    // A long period that starts before the page's weeks: every window gets
+    // the whole page and the walk goes on to the end, so the weeks inside
+    // the period arrive (the caller merges by date).
     cursor = 20230101;
-    EXPECT_EQ(stock.GetMargin(cursor, 20230601, "7203", records), -10003);
-    EXPECT_EQ(cursor, 20230101);
+    std::set<int> dates;
+    int calls = 0;
+    while (cursor <= 20240210) {
+        ASSERT_EQ(stock.GetMargin(cursor, 20240210, "7203", records), 0) << cursor;
+        ASSERT_EQ(records.size(), 2u) << cursor;
+        for (const CWebMarginRecord& r : records)
+            dates.insert(r.date.ToInt());
+        ++calls;
+    }
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(dates, (std::set<int>{20240126, 20240202}));
 }
 
 TEST_F(WebReadersTest, LatestPriceFromTheBrokerFormSpacedApart) {
@@ -229,9 +242,11 @@ TEST_F(WebReadersTest, ExchangeHistoryReturnsThePageOldestFirst) {
     EXPECT_EQ(cursor, 20241228);
     EXPECT_TRUE(adjust);
 
+    // The page's rows whatever the period asked: they merge by date.
     cursor = 20230101;
-    EXPECT_EQ(exchange.GetHistory(cursor, 20231231, "1001", rows, &adjust), -10003);
-    EXPECT_EQ(cursor, 20230101);
+    ASSERT_EQ(exchange.GetHistory(cursor, 20231231, "1001", rows, &adjust), 0);
+    EXPECT_EQ(rows.size(), 2u);
+    EXPECT_EQ(cursor, 20240101);
 
     server.ClearLog();
     CWebExchangeRow row;
@@ -286,8 +301,11 @@ TEST_F(WebReadersTest, FuturesHistoryFiltersThePage) {
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_DOUBLE_EQ(rows[0].close, 40);
     EXPECT_EQ(cursor, 20240111);
+    // A period before the page's rows has none of them, and is done.
     cursor = 20231201;
-    EXPECT_EQ(futures.GetFuturesHistory(cursor, 20231231, rows), -10003);
+    ASSERT_EQ(futures.GetFuturesHistory(cursor, 20231231, rows), 0);
+    EXPECT_TRUE(rows.empty());
+    EXPECT_EQ(cursor, 20240101);
 }
 
 } // namespace

@@ -335,7 +335,8 @@ TEST(WebStockErrors, Texts) {
                          CHttpClient::kCertificateFailed,
                          kWebNotPseudoBrand,
                          kWebAttachFailed,
-                         kWebRejectedMarket};
+                         kWebRejectedMarket,
+                         kWebNoQuoteAddress};
     for (int code : codes) {
         const String text = CWebStock::GetErrorText(code);
         EXPECT_EQ(text.find("不明なエラー"), String::npos) << code;
