@@ -7,7 +7,7 @@
 #include "core/Rect.h"
 #include "core/SettingsDocument.h"
 #include "core/TextUtil.h"
-#include "dialogs/FontSetting.h"
+#include "core/FontSetting.h"
 #include "platform/ui.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "dialogs/ConfigItem.h"
-#include "dialogs/FontSetting.h"
+#include "core/FontSetting.h"
 
 #include <optional>
 

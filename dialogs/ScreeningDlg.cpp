@@ -2,7 +2,7 @@
 // handlers that hand the work to CScreeningEditor and show its outcome.
 #include "dialogs/ScreeningDlg.h"
 
-#include "dialogs/NewNameDlg.h"
+#include "navigation/NewNameDlg.h"
 #include "dialogs/ScreeningSheet.h"
 #include "engine/BrandFilter.h"
 #include "navigation/UserFilterManager.h"

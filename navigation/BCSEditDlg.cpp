@@ -2,7 +2,7 @@
 // handlers that hand the work to CBCSEditor and show its outcome.
 #include "navigation/BCSEditDlg.h"
 
-#include "dialogs/NewNameDlg.h"
+#include "navigation/NewNameDlg.h"
 #include "navigation/ColumnSpecManager.h"
 #include "platform/dialog_layout.h"
 #include "platform/ui.h"

@@ -4,7 +4,7 @@
 #include "navigation/BrandListView.h"
 
 #include "core/SettingsDocument.h"
-#include "dialogs/FontSetting.h"
+#include "core/FontSetting.h"
 #include "navigation/BrandTreeItem.h"
 #include "platform/ui.h"
 

@@ -3,7 +3,7 @@
 #include "navigation/BrandTreeView.h"
 
 #include "core/SettingsDocument.h"
-#include "dialogs/FontSetting.h"
+#include "core/FontSetting.h"
 #include "platform/ui.h"
 
 #include <cstdint>

@@ -3,13 +3,13 @@
 // the brand-code box on the toolbar.
 #include "StartupFixture.h"
 
-#include "../dialogs/ui/ModalDriver.h"
+#include "../common/ModalDriver.h"
 
 #include "app/BrandCodeBox.h"
 #include "app/CommandIds.h"
 #include "chart/CandleChart.h"
 #include "core/CsvTable.h"
-#include "dialogs/NewNameDlg.h"
+#include "navigation/NewNameDlg.h"
 #include "dialogs/ScreeningDlg.h"
 #include "navigation/BCSEditDlg.h"
 #include "navigation/BrandTreeItem.h"

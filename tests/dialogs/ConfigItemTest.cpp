@@ -3,7 +3,7 @@
 #include "core/FilePath.h"
 #include "core/VariantMap.h"
 #include "dialogs/ConfigItem.h"
-#include "dialogs/FontSetting.h"
+#include "core/FontSetting.h"
 
 #include <gtest/gtest.h>
 

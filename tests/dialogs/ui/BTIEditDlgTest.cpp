@@ -2,7 +2,7 @@
 // its two lists for each kind of item, what OK stores and sends, and the
 // editors its two buttons open.
 #include "../../library/ScratchFolder.h"
-#include "ModalDriver.h"
+#include "../../common/ModalDriver.h"
 #include "core/MessageBus.h"
 #include "core/SettingsDocument.h"
 #include "dialogs/ScreeningDlg.h"

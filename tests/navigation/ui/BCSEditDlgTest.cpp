@@ -2,8 +2,8 @@
 // fields a selected row fills, column commands with their messages, the
 // name prompt's texts, and the spec files it leaves.
 #include "../../library/ScratchFolder.h"
-#include "ModalDriver.h"
-#include "dialogs/NewNameDlg.h"
+#include "../../common/ModalDriver.h"
+#include "navigation/NewNameDlg.h"
 #include "navigation/BCSEditDlg.h"
 #include "navigation/ColumnSpecManager.h"
 
