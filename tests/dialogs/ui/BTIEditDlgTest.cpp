@@ -78,9 +78,11 @@ protected:
         ASSERT_TRUE(Specs().LoadAll(folder.Path()));
         ASSERT_TRUE(Filters().LoadAll(folder.Path()));
         InstallBTIEditDlg();
+        InstallScreeningDlg();
     }
     void TearDown() override {
         SetBTIPropertyPrompt({});
+        SetScreeningEditorPrompt({});
         Filters().Clear();
         Specs().Clear();
         Settings().Load(folder.File("none.ini"));

@@ -3,9 +3,9 @@
 // name prompt's texts, and the spec files it leaves.
 #include "../../library/ScratchFolder.h"
 #include "../../common/ModalDriver.h"
-#include "navigation/NewNameDlg.h"
 #include "navigation/BCSEditDlg.h"
 #include "navigation/ColumnSpecManager.h"
+#include "navigation/NewNameDlg.h"
 
 #include <gtest/gtest.h>
 
