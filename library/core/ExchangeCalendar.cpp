@@ -314,16 +314,14 @@ int CDate::CountBusinessDaysThrough(CDate date, int limit) {
     for (; !date.IsEmpty() && date.ToInt() <= limit && !date.IsCalendarDay(); date.NextDay())
         count += date.IsBusinessDay();
     if (date.IsEmpty() || date.ToInt() > limit) return count;
-    // The last real day whose int form is within the limit; the dates end
-    // at the last year, so a limit beyond it ends the count there.
+    // The last real day whose int form is within the limit. No int form
+    // reaches past the last year's December 31 with a month of 12 or less.
     CDate last;
     last.year = static_cast<int>(FloorDiv(limit, 10000));
     const int monthDay = limit - last.year * 10000;
     last.month = monthDay / 100;
     last.day = monthDay % 100;
-    if (last.year > kLastYear) {
-        last = CDate(kLastYear * 10000 + 1231);
-    } else if (last.month > 12 || last.month == 0) {
+    if (last.month > 12 || last.month == 0) {
         last.year -= last.month == 0;
         last.month = 12;
         last.day = 31;
