@@ -13,6 +13,7 @@
 #include "core/Ranzel3.h"
 #include "core/SettingsDocument.h"
 #include "core/StockPool.h"
+#include "dialogs/ScreeningDlg.h"
 #include "navigation/BTIEditDlg.h"
 #include "navigation/ColumnSpecManager.h"
 #include "navigation/UserFilterManager.h"
@@ -95,8 +96,10 @@ int RunApplication() {
         }
     }
 
-    // The tree items' property command runs the property dialog.
+    // The tree items' property command runs the property dialog, whose
+    // filter button runs the screening editor.
     InstallBTIEditDlg();
+    InstallScreeningDlg();
     CMainFrame* frame = CMainFrame::GetInstance();
     if (!frame->CreateFrame()) return 0;
     frame->Show();

@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -118,5 +119,24 @@ void BM_CountFirstToLastOfFiftyYears(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CountFirstToLastOfFiftyYears);
+
+// Counts that leave the table: up to the last date, over every date, and
+// between dates thousands of years out, whose partial years go by the rules.
+void BM_CountFarRanges(benchmark::State& state) {
+    CDate first;
+    first.year = CDate::kFirstYear;
+    first.month = first.day = 1;
+    const CDate last(2147481231);
+    const std::pair<CDate, CDate> ranges[] = {{CDate(20240105), last},
+                                              {first, last},
+                                              {CDate(31000704), CDate(1207760815)},
+                                              {first, CDate(18991231)}};
+    const auto& [from, to] = ranges[state.range(0)];
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(to.CountBusinessDays(from));
+        benchmark::DoNotOptimize(from.CountBusinessDays(to));
+    }
+}
+BENCHMARK(BM_CountFarRanges)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 } // namespace

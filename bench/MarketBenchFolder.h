@@ -4,6 +4,7 @@
 #pragma once
 
 #include "GeneratedFolder.h"
+#include "MarketPass.h"
 #include "core/Ranzel3.h"
 #include "core/StockPool.h"
 
@@ -27,12 +28,7 @@ public:
     // Points the process-wide pool and database at the folder (emptying the
     // cache) unless they already are.
     void Bind() const {
-        CStockPool& pool = CStockPool::GetInstance();
-        if (pool.priceFolder == m_data + "/daily") return;
-        pool.ClearAll();
-        if (!CRanzel3::GetInstance().OpenDatabase(m_data + "/stock.mdb")) std::abort();
-        pool.priceFolder = m_data + "/daily";
-        pool.marginFolder = m_data + "/margin";
+        if (CStockPool::GetInstance().priceFolder != m_data + "/daily") OpenMarket(m_data);
     }
 
     // Every code of the brand table, pseudo-brands included.

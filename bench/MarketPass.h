@@ -4,9 +4,19 @@
 
 #include "core/Brand.h"
 #include "core/BrandList.h"
+#include "core/Ranzel3.h"
 #include "core/StockPool.h"
 
 #include <cstdlib>
+
+// The process-wide database and an empty pool pointed at the data folder.
+inline void OpenMarket(const String& data) {
+    CStockPool& pool = CStockPool::GetInstance();
+    pool.ClearAll();
+    if (!CRanzel3::GetInstance().OpenDatabase(data + "/stock.mdb")) std::abort();
+    pool.priceFolder = data + "/daily";
+    pool.marginFolder = data + "/margin";
+}
 
 // An empty pool, both quick files, and the default cut-off date.
 inline void StartUp() {

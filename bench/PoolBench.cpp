@@ -5,7 +5,6 @@
 #include "core/BrandList.h"
 #include "core/Ranzel3.h"
 #include "core/StockPool.h"
-#include "platform/folders.h"
 #include "platform/memory.h"
 #include "MarketBenchFolder.h"
 #include "MarketPass.h"

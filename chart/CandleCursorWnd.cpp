@@ -4,10 +4,10 @@
 
 #include "chart/ChartDrawing.h"
 #include "chart/ScreenPlacement.h"
+#include "core/FontSetting.h"
 #include "core/Rect.h"
 #include "core/SettingsDocument.h"
 #include "core/TextUtil.h"
-#include "dialogs/FontSetting.h"
 #include "platform/ui.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "core/SettingsDocument.h"
 #include "dialogs/ColorButton.h"
 #include "dialogs/ConfigListView.h"
-#include "dialogs/NewNameDlg.h"
+#include "navigation/NewNameDlg.h"
 #include "platform/ui.h"
 
 #include <cmath>

@@ -3,8 +3,8 @@
 // edited values with their range checks, and the questions it asks.
 #pragma once
 
+#include "core/FontSetting.h"
 #include "dialogs/ConfigItem.h"
-#include "dialogs/FontSetting.h"
 
 #include <optional>
 

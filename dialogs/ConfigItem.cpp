@@ -1,7 +1,7 @@
 // The style settings table and the value rules of its four kinds.
 #include "dialogs/ConfigItem.h"
 
-#include "dialogs/FontSetting.h"
+#include "core/FontSetting.h"
 
 #include <iterator>
 

@@ -2,9 +2,10 @@
 // handlers that hand the work to CScreeningEditor and show its outcome.
 #include "dialogs/ScreeningDlg.h"
 
-#include "dialogs/NewNameDlg.h"
 #include "dialogs/ScreeningSheet.h"
 #include "engine/BrandFilter.h"
+#include "navigation/BTIEditDlg.h"
+#include "navigation/NewNameDlg.h"
 #include "navigation/UserFilterManager.h"
 #include "platform/ui.h"
 
@@ -152,4 +153,10 @@ void CScreeningDlg::OnEasyEdit() {
 
 void CScreeningDlg::Tell(const char* text) {
     platform::ui::MessageBox(m_dialog, text, kCaption);
+}
+
+void InstallScreeningDlg() {
+    SetScreeningEditorPrompt([](wxWindow* parent, CFilterScreening* shown) {
+        return CScreeningDlg(shown).DoModal(parent) == 1;
+    });
 }

@@ -55,3 +55,6 @@ private:
     wxChoice* m_filters = nullptr;
     wxTextCtrl* m_condition = nullptr;
 };
+
+// Makes the tree item property dialog's filter button open this editor.
+void InstallScreeningDlg();

@@ -2,8 +2,8 @@
 // handlers that hand the work to CBCSEditor and show its outcome.
 #include "navigation/BCSEditDlg.h"
 
-#include "dialogs/NewNameDlg.h"
 #include "navigation/ColumnSpecManager.h"
+#include "navigation/NewNameDlg.h"
 #include "platform/dialog_layout.h"
 #include "platform/ui.h"
 

@@ -2,7 +2,6 @@
 // filter and column-spec managers, and the buttons into their editors.
 #include "navigation/BTIEditDlg.h"
 
-#include "dialogs/ScreeningDlg.h"
 #include "engine/BrandFilter.h"
 #include "navigation/BCSEditDlg.h"
 #include "navigation/BrandTreeItem.h"
@@ -29,6 +28,11 @@ void Fill(wxChoice* choice, const ChoiceList<Entry>& list, bool enable, wxWindow
     choice->SetSelection(list.selected);
     choice->Enable(enable);
     button->Enable(enable);
+}
+
+ScreeningEditorPrompt& ScreeningEditor() {
+    static ScreeningEditorPrompt prompt;
+    return prompt;
 }
 
 template <typename Entry> Entry* SelectedEntry(const wxChoice* choice) {
@@ -102,10 +106,12 @@ void CBTIEditDlg::FillSpecs() {
 }
 
 void CBTIEditDlg::OnEditFilter() {
+    const ScreeningEditorPrompt& edit = ScreeningEditor();
+    if (!edit) return;
     const CBrandFilter* shown = SelectedEntry<CBrandFilter>(m_filters);
-    CScreeningDlg editor(shown ? CUserFilterManager::Instance().FindScreening(shown->GetName())
-                               : nullptr);
-    if (editor.DoModal(m_dialog) == 1) FillFilters();
+    if (edit(m_dialog,
+             shown ? CUserFilterManager::Instance().FindScreening(shown->GetName()) : nullptr))
+        FillFilters();
 }
 
 void CBTIEditDlg::OnEditSpec() {
@@ -117,6 +123,10 @@ void CBTIEditDlg::OnOK() {
     m_chosenFilter = SelectedEntry<CBrandFilter>(m_filters);
     m_chosenSpec = SelectedEntry<CBrandColumnSpec>(m_specs);
     m_dialog->EndModal(wxID_OK);
+}
+
+void SetScreeningEditorPrompt(ScreeningEditorPrompt prompt) {
+    ScreeningEditor() = std::move(prompt);
 }
 
 void InstallBTIEditDlg() {

@@ -3,8 +3,11 @@
 // view, opens their editors, and only returns the choice; the item stores it.
 #pragma once
 
+#include <functional>
+
 class CBrandColumnSpec;
 class CBrandFilter;
+class CFilterScreening;
 class wxChoice;
 class wxDialog;
 class wxWindow;
@@ -46,3 +49,10 @@ private:
 // Makes the property command of every tree item run this dialog over the
 // active window.
 void InstallBTIEditDlg();
+
+// Runs the screening editor over the parent on a screening (null when the
+// list shows none); true after its OK. The editor lives above the navigation
+// and registers itself at start-up; with none registered the filter's "..."
+// button does nothing.
+using ScreeningEditorPrompt = std::function<bool(wxWindow* parent, CFilterScreening* shown)>;
+void SetScreeningEditorPrompt(ScreeningEditorPrompt prompt);

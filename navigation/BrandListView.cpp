@@ -3,8 +3,8 @@
 // the model's operations and bus messages.
 #include "navigation/BrandListView.h"
 
+#include "core/FontSetting.h"
 #include "core/SettingsDocument.h"
-#include "dialogs/FontSetting.h"
 #include "navigation/BrandTreeItem.h"
 #include "platform/ui.h"
 

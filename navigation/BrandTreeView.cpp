@@ -2,8 +2,8 @@
 // message, the items' popup menus, in-place renames and dropped brand rows.
 #include "navigation/BrandTreeView.h"
 
+#include "core/FontSetting.h"
 #include "core/SettingsDocument.h"
-#include "dialogs/FontSetting.h"
 #include "platform/ui.h"
 
 #include <cstdint>

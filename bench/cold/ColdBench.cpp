@@ -9,10 +9,9 @@
 #include "core/QuickDB.h"
 #include "core/Ranzel3.h"
 #include "core/StockPool.h"
-#include "platform/folders.h"
 #include "platform/fs.h"
 #include "platform/process.h"
-#include "tools/samplegen/SampleData.h"
+#include "bench/MarketBenchFolder.h"
 #include "bench/MarketPass.h"
 
 #include <algorithm>
@@ -21,6 +20,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,14 +43,6 @@ template <typename Work> double TimeMs(Work work) {
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
-}
-
-void Bind(const String& data) {
-    CStockPool& pool = CStockPool::GetInstance();
-    pool.ClearAll();
-    if (!CRanzel3::GetInstance().OpenDatabase(data + "/stock.mdb")) std::abort();
-    pool.priceFolder = data + "/daily";
-    pool.marginFolder = data + "/margin";
 }
 
 void Report(const char* what, double cold, const std::vector<double>& warm) {
@@ -78,7 +70,7 @@ int QuickFileChild(const String& data) {
 // Start-up from the quick files, then the first pass over every brand; the
 // repeats start up again (emptying the pool) before each pass.
 int PassChild(const String& data) {
-    Bind(data);
+    OpenMarket(data);
     StringList codes;
     if (!CStockPool::GetInstance().GetCodes(codes, 1, 9999)) std::abort();
     CBrandList list;
@@ -119,20 +111,17 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[2], "pass") == 0) return PassChild(data);
         return 2;
     }
-    const String data = argc > 1 ? platform::fs::FromNativePath(argv[1])
-                                 : platform::folders::TempFolder() + "tessaro-bench-4000";
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
-    if (!platform::fs::Exists(data + "/stock.mdb")) {
-        std::printf("generating 4,000 brands in %s ...\n", data.c_str());
+    // Without a folder given, one is generated for this run and removed after it.
+    std::unique_ptr<GeneratedFolder> generated;
+    if (argc <= 1) {
+        std::printf("generating %d brands ...\n", MarketBenchFolder::kBrands);
         std::fflush(stdout);
-        SampleDataOptions options;
-        options.brands = 4000;
-        String error;
-        if (!WriteSampleDataFolder(data, options, &error)) {
-            std::fprintf(stderr, "cold_bench: %s\n", error.c_str());
-            return 1;
-        }
+        generated = std::make_unique<GeneratedFolder>(MarketBenchFolder::kBrands,
+                                                      MarketBenchFolder::kYears);
     }
+    const String data =
+        generated ? generated->Data() : String(platform::fs::FromNativePath(argv[1]));
     std::printf("quick file %s: %lld bytes\n", (data + "/daily/quick2.dat").c_str(),
                 static_cast<long long>(platform::fs::FileSize(data + "/daily/quick2.dat")));
     std::fflush(stdout);

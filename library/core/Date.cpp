@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "core/FloorDiv.h"
 #include "platform/clock.h"
 #include "platform/text.h"
 
@@ -18,10 +19,6 @@ constexpr const char* kWeekdayNames[7] = {"日", "月", "火", "水", "木", "�
 
 // The parser's work buffer holds this many bytes with its terminator.
 constexpr size_t kWorkBuffer = 255;
-
-long long FloorDiv(long long a, long long b) {
-    return a / b - (a % b != 0 && (a < 0) != (b < 0));
-}
 
 // Days from 0000-01-01 to January 1 of the year, Gregorian rule throughout.
 long long DaysBeforeYear(long long year) {

@@ -81,7 +81,7 @@ public:
     CDate& PrevBusinessDay();
     CDate& AddBusinessDays(int n);
     // other earlier: business days in (other, this]; other later: minus
-    // those in [this, other).
+    // those in [this, other). 0 when either date is empty.
     int CountBusinessDays(CDate other) const;
     CDate& FirstBusinessDayOfNextMonth();
     CDate& FirstBusinessDayOfPrevMonth();
@@ -103,6 +103,10 @@ public:
 
 private:
     class BusinessDayTable;
+
+    // Business days among the dates stepped through from the date while
+    // their int forms stay within the limit.
+    static int CountBusinessDaysThrough(CDate date, int limit);
 
     // Empties a date whose year left the range above; true when it did.
     bool LeftRange();

@@ -2,6 +2,9 @@
 // business days built from them once so that stepping and counting stay cheap.
 #include "core/Date.h"
 
+#include "core/BusinessYears.h"
+#include "core/FloorDiv.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -292,7 +295,8 @@ CDate& CDate::AddBusinessDays(int n) {
 int CDate::CountBusinessDays(CDate other) const {
     const int self = ToInt();
     const int bound = other.ToInt();
-    if (self == bound) return 0;
+    // Stepping from the empty date would start at year 0.
+    if (self == bound || IsEmpty() || other.IsEmpty()) return 0;
     const BusinessDayTable& table = BusinessDayTable::Get();
     int i;
     int j;
@@ -300,19 +304,34 @@ int CDate::CountBusinessDays(CDate other) const {
         if (bound < self) return table.RankThrough(i) - table.RankThrough(j);
         return (table.RankThrough(i) - table.Test(i)) - (table.RankThrough(j) - table.Test(j));
     }
-    // The walks stop where the dates end, so a bound beyond them ends the
-    // count rather than wrapping it around.
+    if (bound < self) return CountBusinessDaysThrough(other.NextDay(), self);
+    return -CountBusinessDaysThrough(*this, bound - 1);
+}
+
+int CDate::CountBusinessDaysThrough(CDate date, int limit) {
+    // A date that is not a real day (February 30) steps into one first.
     int count = 0;
-    if (bound < self) {
-        for (other.NextDay(); !other.IsEmpty() && other.ToInt() <= self; other.NextDay())
-            count += other.IsBusinessDay();
-        return count;
-    }
-    for (CDate date(*this); date.ToInt() < bound;) {
+    for (; !date.IsEmpty() && date.ToInt() <= limit && !date.IsCalendarDay(); date.NextDay())
         count += date.IsBusinessDay();
-        if (date.NextDay().IsEmpty()) break;
+    if (date.IsEmpty() || date.ToInt() > limit) return count;
+    // The last real day whose int form is within the limit. No int form
+    // reaches past the last year's December 31 with a month of 12 or less.
+    CDate last;
+    last.year = static_cast<int>(FloorDiv(limit, 10000));
+    const int monthDay = limit - last.year * 10000;
+    last.month = monthDay / 100;
+    last.day = monthDay % 100;
+    if (last.month > 12 || last.month == 0) {
+        last.year -= last.month == 0;
+        last.month = 12;
+        last.day = 31;
+    } else if (last.day == 0 || last.day > last.GetDaysInMonth()) {
+        if (last.day == 0) last.AddMonths(-1);
+        last.day = last.GetDaysInMonth();
     }
-    return -count;
+    const CBusinessYears& years = CBusinessYears::Get();
+    return count + static_cast<int>(years.Through(last) - years.Through(date)) +
+           date.IsBusinessDay();
 }
 
 CDate& CDate::FirstBusinessDayOfNextMonth() {

@@ -3,20 +3,20 @@
 // the brand-code box on the toolbar.
 #include "StartupFixture.h"
 
-#include "../dialogs/ui/ModalDriver.h"
+#include "../common/ModalDriver.h"
 
 #include "app/BrandCodeBox.h"
 #include "app/CommandIds.h"
 #include "chart/CandleChart.h"
 #include "core/CsvTable.h"
-#include "dialogs/NewNameDlg.h"
 #include "dialogs/ScreeningDlg.h"
 #include "navigation/BCSEditDlg.h"
+#include "navigation/BrandListView.h"
+#include "navigation/BTIEditDlg.h"
 #include "navigation/BrandTreeItem.h"
 #include "navigation/ColumnSpecManager.h"
-#include "navigation/BrandListView.h"
-#include "navigation/BrandTreeItem.h"
 #include "navigation/GroupFilters.h"
+#include "navigation/NewNameDlg.h"
 
 #include <memory>
 
@@ -279,21 +279,32 @@ TEST_F(MainFrameCommandsTest, ColumnSpecCommandReloadsTheSpecsAfterTheEditorsOk)
               1);
 }
 
+// Both prompts are registered at start-up: the property dialog, and the
+// screening editor behind its filter button.
 TEST_F(MainFrameCommandsTest, TheTreeItemsPropertyCommandOpensThePropertyDialog) {
     ASSERT_EQ(Run([](CMainFrame&) {
-                  CBTIGroup group;
-                  std::string title;
+                  CBTIScreeningItem item("mine");
+                  std::vector<std::string> titles;
                   RunModal(
-                      [&group] {
-                          group.OnMenuCommand("プロパティ");
+                      [&item] {
+                          item.OnMenuCommand("プロパティ");
                           return 0;
                       },
-                      [&title] {
-                          ASSERT_NE(ShownModal(), nullptr);
-                          title = platform::ui::FromWx(ShownModal()->GetTitle());
-                          Click(ShownModal(), wxID_CANCEL);
+                      [&titles] {
+                          wxDialog* property = ShownModal();
+                          ASSERT_NE(property, nullptr);
+                          titles.push_back(platform::ui::FromWx(property->GetTitle()));
+                          wxTheApp->CallAfter([&titles] {
+                              if (wxDialog* editor = ShownModal()) {
+                                  titles.push_back(platform::ui::FromWx(editor->GetTitle()));
+                                  Click(editor, wxID_CANCEL);
+                              }
+                          });
+                          Click(property, CBTIEditDlg::kIdEditFilter);
+                          Click(property, wxID_CANCEL);
                       });
-                  EXPECT_EQ(title, "ツリービューの編集");
+                  EXPECT_EQ(titles, (std::vector<std::string>{"ツリービューの編集",
+                                                              "スクリーニングフィルタの編集"}));
               }),
               1);
 }

@@ -1,5 +1,6 @@
-// The wx side of the platform layer: CP932 texts, colour values and the
+// The wx side of the platform layer: CP932 texts, colour values, font faces and the
 // message box that tests answer through the hook.
+#include "core/FontSetting.h"
 #include "platform/ui.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,22 @@ TEST(PlatformUi, MessageBoxesGoToTheHook) {
     EXPECT_EQ("設定の変更", seenCaption);
     EXPECT_EQ(platform::ui::kButtonsYesNo, seenButtons);
     platform::ui::SetMessageBoxHook({});
+}
+
+TEST(PlatformUi, StoredFontFacesMapToAnInstalledGothicWhenMissing) {
+    // The stored face stays as written; only the drawing side maps it.
+    const CFontSetting font("ＭＳ　Ｐゴシック,100,0,0,0");
+    const String installed = platform::ui::ResolveFace(font.face);
+    EXPECT_FALSE(installed.empty());
+    EXPECT_EQ("ＭＳ　Ｐゴシック", font.face);
+    const wxFont made = platform::ui::MakeFont(font.face, font.size);
+    EXPECT_TRUE(made.IsOk());
+    EXPECT_EQ(platform::ui::ToWx(installed), made.GetFaceName());
+    // A face that is installed is kept.
+    EXPECT_EQ(installed, platform::ui::ResolveFace(installed));
+    // 40 single-byte characters are cut to 31 before the look-up.
+    EXPECT_EQ(platform::ui::ResolveFace(std::string(31, 'x')),
+              platform::ui::ResolveFace(std::string(40, 'x')));
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 // The style settings table, the value rules of its kinds, and the standard
 // style shipped in the default profile.
 #include "core/FilePath.h"
+#include "core/FontSetting.h"
 #include "core/VariantMap.h"
 #include "dialogs/ConfigItem.h"
-#include "dialogs/FontSetting.h"
 
 #include <gtest/gtest.h>
 

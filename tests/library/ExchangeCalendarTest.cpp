@@ -32,7 +32,9 @@ CDate RefAdd(CDate d, int n) {
     return d;
 }
 
+// No date counts no days (stepping from it would start at year 0).
 int RefCount(const CDate& self, CDate other) {
+    if (self.IsEmpty() || other.IsEmpty()) return 0;
     int count = 0;
     if (other.ToInt() < self.ToInt()) {
         for (other.NextDay(); !other.IsEmpty() && other.ToInt() <= self.ToInt(); other.NextDay())
@@ -223,6 +225,46 @@ TEST(ExchangeCalendar, BusinessDaysEndAtTheLastDate) {
     EXPECT_EQ(before, firstOfMonth.CountBusinessDays(last));
     // A bound that no date reaches ends the count at the last date.
     EXPECT_EQ(before, firstOfMonth.CountBusinessDays(Odd(214748, 12, 32)));
+}
+
+// Counts over long ranges are made of whole years; each must equal the
+// day-by-day count: across year 0 (where the weekday formula turns), the
+// years whose equinoxes fall in March and September, the table, the years
+// after them, several 400-year cycles on both sides, and the last date.
+TEST(ExchangeCalendar, LongCountsMatchSteppingOverTheRules) {
+    const CDate last(2147481231);
+    const struct Case {
+        CDate from, to;
+    } cases[] = {
+        {Odd(-1700, 2, 29), Odd(20, 3, 21)},
+        {Odd(-1, 12, 30), Odd(1, 1, 4)},
+        {CDate(4991231), CDate(5010101)},
+        {CDate(18991229), CDate(22010105)},
+        {CDate(20240105), CDate(60000917)},
+        {CDate(49990320), CDate(63011004)},
+        {CDate(2147400101), last},
+        {Odd(-214748, 1, 1), Odd(-213100, 6, 30)},
+        {Odd(2023, 2, 30), Odd(2900, 4, 31)},
+        {Odd(4500, 12, 0), Odd(5200, 13, 7)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from.ToInt() << " to " << c.to.ToInt());
+        EXPECT_EQ(RefCount(c.to, c.from), c.to.CountBusinessDays(c.from));
+        EXPECT_EQ(RefCount(c.from, c.to), c.from.CountBusinessDays(c.to));
+    }
+
+    // Too long to step in a test: a count splits at any date between.
+    const CDate first = Odd(-214748, 1, 1);
+    for (CDate middle : {CDate(20240105), Odd(-3, 3, 1), CDate(52001231), CDate(1800000229)}) {
+        SCOPED_TRACE(middle.ToInt());
+        EXPECT_EQ(last.CountBusinessDays(first),
+                  last.CountBusinessDays(middle) + middle.CountBusinessDays(first));
+        EXPECT_EQ(first.CountBusinessDays(last),
+                  first.CountBusinessDays(middle) + middle.CountBusinessDays(last));
+    }
+
+    EXPECT_EQ(0, CDate().CountBusinessDays(CDate(20240105)));
+    EXPECT_EQ(0, CDate(20240105).CountBusinessDays(CDate()));
 }
 
 TEST(ExchangeCalendar, SimplifiedFixedDateCalendar) {

@@ -7,7 +7,7 @@
 #include "dbtool/TableEditor.h"
 #include "webdata/WebMarket.h"
 
-#include "../../dialogs/ui/ModalDriver.h"
+#include "../../common/ModalDriver.h"
 
 #include <condition_variable>
 #include <functional>

@@ -2,7 +2,7 @@
 // its two lists for each kind of item, what OK stores and sends, and the
 // editors its two buttons open.
 #include "../../library/ScratchFolder.h"
-#include "ModalDriver.h"
+#include "../../common/ModalDriver.h"
 #include "core/MessageBus.h"
 #include "core/SettingsDocument.h"
 #include "dialogs/ScreeningDlg.h"
@@ -38,15 +38,6 @@ std::string Shown(int id) {
     return out;
 }
 
-void Choose(int id, int index) {
-    wxChoice* choice = Choice(id);
-    choice->SetSelection(index);
-    wxCommandEvent event(wxEVT_CHOICE, id);
-    event.SetEventObject(choice);
-    event.SetInt(index);
-    choice->GetEventHandler()->ProcessEvent(event);
-}
-
 bool ButtonEnabled(int id) {
     return ShownModal()->FindWindow(id)->IsEnabled();
 }
@@ -78,9 +69,11 @@ protected:
         ASSERT_TRUE(Specs().LoadAll(folder.Path()));
         ASSERT_TRUE(Filters().LoadAll(folder.Path()));
         InstallBTIEditDlg();
+        InstallScreeningDlg();
     }
     void TearDown() override {
         SetBTIPropertyPrompt({});
+        SetScreeningEditorPrompt({});
         Filters().Clear();
         Specs().Clear();
         Settings().Load(folder.File("none.ini"));
@@ -123,16 +116,16 @@ TEST_F(BTIEditDlgTest, ScreeningItemChoosesItsFilterAndSpec) {
         EXPECT_EQ(Shown(CBTIEditDlg::kIdFilters), "高い;*安い;");
         EXPECT_EQ(Shown(CBTIEditDlg::kIdSpecs), "*wide;narrow;0;");
         EXPECT_TRUE(ButtonEnabled(CBTIEditDlg::kIdEditFilter));
-        Choose(CBTIEditDlg::kIdFilters, 0);
-        Choose(CBTIEditDlg::kIdSpecs, 0);
+        Choose(ShownModal(), CBTIEditDlg::kIdFilters, 0);
+        Choose(ShownModal(), CBTIEditDlg::kIdSpecs, 0);
         Click(ShownModal(), wxID_CANCEL);
     });
     EXPECT_EQ(Cell("Screening", "mine", 1), "安い");
     EXPECT_TRUE(changes.items.empty());
 
     Properties(item, [] {
-        Choose(CBTIEditDlg::kIdFilters, 0);
-        Choose(CBTIEditDlg::kIdSpecs, 1);
+        Choose(ShownModal(), CBTIEditDlg::kIdFilters, 0);
+        Choose(ShownModal(), CBTIEditDlg::kIdSpecs, 1);
         Click(ShownModal(), wxID_OK);
     });
     EXPECT_EQ(item.GetFilter(), Filters().FindFilter("高い"));
@@ -161,7 +154,7 @@ TEST_F(BTIEditDlgTest, FiltersThatAreNoScreeningShowGreyedOnTop) {
     Properties(builtin, [] {
         EXPECT_EQ(Shown(CBTIEditDlg::kIdFilters), "*前日比ランキング;高い;安い;(off)");
         EXPECT_EQ(Shown(CBTIEditDlg::kIdSpecs), "wide;narrow;*0;");
-        Choose(CBTIEditDlg::kIdSpecs, 0);
+        Choose(ShownModal(), CBTIEditDlg::kIdSpecs, 0);
         Click(ShownModal(), wxID_OK);
     });
     EXPECT_EQ(builtin.GetFilter(), &ranking);
@@ -183,7 +176,7 @@ TEST_F(BTIEditDlgTest, GroupsOpenUnselectedAndGiveEveryChildTheSpec) {
     });
     EXPECT_EQ(Cell("Screening", "x", 2), "");
     Properties(group, [] {
-        Choose(CBTIEditDlg::kIdSpecs, 2);
+        Choose(ShownModal(), CBTIEditDlg::kIdSpecs, 2);
         Click(ShownModal(), wxID_OK);
     });
     EXPECT_EQ(Cell("Screening", "x", 2), "0");
@@ -199,7 +192,7 @@ TEST_F(BTIEditDlgTest, TheEditorButtonsRefillTheListsWithTheFirstChoice) {
     Properties(item, [this] {
         // The column-spec editor opens on the spec shown; after its OK the
         // list selects the item's spec again.
-        Choose(CBTIEditDlg::kIdSpecs, 1); // narrow
+        Choose(ShownModal(), CBTIEditDlg::kIdSpecs, 1); // narrow
         wxTheApp->CallAfter([] {
             wxDialog* editor = ShownModal();
             EXPECT_EQ(FromWx(editor->GetTitle()), "リストビューの編集");
@@ -212,7 +205,7 @@ TEST_F(BTIEditDlgTest, TheEditorButtonsRefillTheListsWithTheFirstChoice) {
 
         // The screening editor opens on the filter shown; after its OK the
         // list shows the filters as they are now.
-        Choose(CBTIEditDlg::kIdFilters, 0); // 高い
+        Choose(ShownModal(), CBTIEditDlg::kIdFilters, 0); // 高い
         Filters().CreateScreening("新しい");
         wxTheApp->CallAfter([] {
             wxChoice* filters = Choice(CScreeningDlg::kIdFilters);

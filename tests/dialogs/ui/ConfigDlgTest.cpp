@@ -2,12 +2,12 @@
 // them: rows, edit box, colour and font choosers, combos, buttons and OK,
 // with the message boxes and the choosers answered by the test.
 #include "../../library/ScratchFolder.h"
-#include "ModalDriver.h"
+#include "../../common/ModalDriver.h"
 #include "core/SettingsDocument.h"
 #include "dialogs/ColorButton.h"
 #include "dialogs/ConfigDlg.h"
 #include "dialogs/ConfigListView.h"
-#include "dialogs/NewNameDlg.h"
+#include "navigation/NewNameDlg.h"
 #include "platform/ui.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // screenings, saves and their messages, new and deleted screenings, and the
 // easy screening sheet run from it.
 #include "../../library/ScratchFolder.h"
-#include "ModalDriver.h"
+#include "../../common/ModalDriver.h"
 #include "core/SettingsDocument.h"
 #include "dialogs/ScreeningDlg.h"
 #include "dialogs/ScreeningSheet.h"

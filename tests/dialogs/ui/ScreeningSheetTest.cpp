@@ -2,7 +2,7 @@
 // those shown, the showing one on OK), what the lists show of stored answers,
 // and the markets taken from the stock database.
 #include "../../library/ScratchFolder.h"
-#include "ModalDriver.h"
+#include "../../common/ModalDriver.h"
 #include "core/Ranzel3.h"
 #include "dialogs/ScreeningSheet.h"
 #include "tools/samplegen/SampleData.h"

@@ -2,10 +2,10 @@
 // fields a selected row fills, column commands with their messages, the
 // name prompt's texts, and the spec files it leaves.
 #include "../../library/ScratchFolder.h"
-#include "ModalDriver.h"
-#include "dialogs/NewNameDlg.h"
+#include "../../common/ModalDriver.h"
 #include "navigation/BCSEditDlg.h"
 #include "navigation/ColumnSpecManager.h"
+#include "navigation/NewNameDlg.h"
 
 #include <gtest/gtest.h>
 
@@ -50,16 +50,6 @@ std::vector<std::string> Rows() {
         rows.push_back(text);
     }
     return rows;
-}
-
-// An entry chosen as a person does: the selection, then its notice.
-void Choose(int id, int index) {
-    wxChoice* choice = Choice(id);
-    choice->SetSelection(index);
-    wxCommandEvent event(wxEVT_CHOICE, id);
-    event.SetEventObject(choice);
-    event.SetInt(index);
-    choice->GetEventHandler()->ProcessEvent(event);
 }
 
 // A row clicked: its state, then the notice the list sends.
@@ -135,9 +125,9 @@ TEST_F(BCSEditDlgTest, OpensWithoutASpecAndListsEverythingInItsOrder) {
                                Click(ShownModal(), id);
                            EXPECT_EQ(list->GetItemCount(), 0);
                            // A column of an unknown format and alignment reads "その他".
-                           Choose(CBCSEditDlg::kIdSpecs, 0);
+                           Choose(ShownModal(), CBCSEditDlg::kIdSpecs, 0);
                            EXPECT_EQ(Rows(), std::vector<std::string>{"Odd|PRICE()|その他|その他"});
-                           Choose(CBCSEditDlg::kIdFormat, 1);
+                           Choose(ShownModal(), CBCSEditDlg::kIdFormat, 1);
                            SelectRow(0);
                            EXPECT_EQ(Text(CBCSEditDlg::kIdName), "Odd");
                            EXPECT_EQ(Selected(Choice(CBCSEditDlg::kIdFormat)),
@@ -173,7 +163,7 @@ TEST_F(BCSEditDlgTest, EditsColumnsAndSavesThemOnOk) {
                      Click(ShownModal(), CBCSEditDlg::kIdChange);
                      EXPECT_EQ(Rows()[1], "PER|PER()|実数(少数2桁)|右寄せ");
                      Type(ShownModal(), CBCSEditDlg::kIdName, "株価収益率  ");
-                     Choose(CBCSEditDlg::kIdFormat, 5); // 符号付き実数(少数1桁)
+                     Choose(ShownModal(), CBCSEditDlg::kIdFormat, 5); // 符号付き実数(少数1桁)
                      Click(ShownModal(), CBCSEditDlg::kIdChange);
                      EXPECT_EQ(Rows()[1], "株価収益率|PER()|符号付き実数(少数1桁)|右寄せ");
                      EXPECT_EQ(Columns()->GetSelectedItemCount(), 0);
@@ -184,7 +174,7 @@ TEST_F(BCSEditDlgTest, EditsColumnsAndSavesThemOnOk) {
                      Click(ShownModal(), CBCSEditDlg::kIdAdd);
                      EXPECT_EQ(Rows().size(), 3u);
                      Type(ShownModal(), CBCSEditDlg::kIdFormula, "VOLUME()");
-                     Choose(CBCSEditDlg::kIdAlignment, 2); // 中央
+                     Choose(ShownModal(), CBCSEditDlg::kIdAlignment, 2); // 中央
                      Click(ShownModal(), CBCSEditDlg::kIdAdd);
                      ASSERT_EQ(Rows().size(), 4u);
                      EXPECT_EQ(Rows()[3], "出来高|VOLUME()|符号付き実数(少数1桁)|中央");
@@ -245,7 +235,7 @@ TEST_F(BCSEditDlgTest, NewCopyAndDeleteGoThroughTheNamePromptAndTheQuestions) {
                      EXPECT_EQ(Selected(specs), "D");
                      EXPECT_TRUE(Rows().empty());
                      answerPrompt("E");
-                     Choose(CBCSEditDlg::kIdSpecs, 3);
+                     Choose(ShownModal(), CBCSEditDlg::kIdSpecs, 3);
                      Click(ShownModal(), CBCSEditDlg::kIdCopy);
                      EXPECT_EQ(Selected(specs), "E");
                      EXPECT_EQ(Rows().size(), 3u);

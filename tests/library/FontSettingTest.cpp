@@ -1,8 +1,6 @@
 // The font setting's text form: reading with any separator, writing with
 // semicolons, display text, and texts that are short, shifted or not numbers.
-#include "dialogs/FontSetting.h"
-
-#include "platform/ui.h"
+#include "core/FontSetting.h"
 
 #include <gtest/gtest.h>
 
@@ -49,22 +47,6 @@ TEST(FontSetting, WritesSemicolonsWhateverItRead) {
     font.Set("ＭＳ ゴシック", 90, false, true, 65280);
     EXPECT_EQ("ＭＳ ゴシック;90;0;1;65280", font.ToString());
     EXPECT_EQ("ＭＳ ゴシック", CFontSetting(font.ToString()).face);
-}
-
-TEST(FontSetting, StoredFacesMapToAnInstalledGothicWhenMissing) {
-    // The stored face stays as written; only the drawing side maps it.
-    const CFontSetting font("ＭＳ　Ｐゴシック,100,0,0,0");
-    const String installed = platform::ui::ResolveFace(font.face);
-    EXPECT_FALSE(installed.empty());
-    EXPECT_EQ("ＭＳ　Ｐゴシック", font.face);
-    const wxFont made = platform::ui::MakeFont(font.face, font.size);
-    EXPECT_TRUE(made.IsOk());
-    EXPECT_EQ(platform::ui::ToWx(installed), made.GetFaceName());
-    // A face that is installed is kept.
-    EXPECT_EQ(installed, platform::ui::ResolveFace(installed));
-    // 40 single-byte characters are cut to 31 before the look-up.
-    EXPECT_EQ(platform::ui::ResolveFace(std::string(31, 'x')),
-              platform::ui::ResolveFace(std::string(40, 'x')));
 }
 
 } // namespace

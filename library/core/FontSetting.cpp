@@ -1,5 +1,5 @@
 // Reading and writing the text form of a font entry.
-#include "dialogs/FontSetting.h"
+#include "core/FontSetting.h"
 
 CFontSetting::CFontSetting(std::string_view text) {
     StringList parts;

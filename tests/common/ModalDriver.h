@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/choice.h>
 #include <wx/dialog.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -46,6 +47,19 @@ inline void Click(wxWindow* parent, int id) {
     wxCommandEvent event(wxEVT_BUTTON, id);
     event.SetEventObject(button);
     button->GetEventHandler()->ProcessEvent(event);
+}
+
+// An entry of the child list chosen as a person does: the selection, then
+// its notice.
+inline void Choose(wxWindow* parent, int id, int index) {
+    ASSERT_NE(parent, nullptr) << "no dialog is showing";
+    auto* choice = dynamic_cast<wxChoice*>(parent->FindWindow(id));
+    ASSERT_NE(choice, nullptr) << "no list " << id;
+    choice->SetSelection(index);
+    wxCommandEvent event(wxEVT_CHOICE, id);
+    event.SetEventObject(choice);
+    event.SetInt(index);
+    choice->GetEventHandler()->ProcessEvent(event);
 }
 
 // Types text into the child edit box, replacing what it held.

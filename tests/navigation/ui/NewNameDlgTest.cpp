@@ -1,7 +1,7 @@
 // The name prompt: what OK, cancel and the close box return, how a long name
 // is cut, and the refusal of characters that CP932 cannot hold.
-#include "ModalDriver.h"
-#include "dialogs/NewNameDlg.h"
+#include "../../common/ModalDriver.h"
+#include "navigation/NewNameDlg.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The name prompt: a label, one edit box, OK and cancel, laid out in dialog
 // units. A character without a CP932 form is refused rather than turned
 // into '?', which would quietly name something else.
-#include "dialogs/NewNameDlg.h"
+#include "navigation/NewNameDlg.h"
 
 #include "core/TextUtil.h"
 #include "platform/ui.h"
