@@ -19,25 +19,18 @@ bool CChartPrintout::PrintPage(int page, wxDC& dc, const wxSize& printable) {
 bool CChartPrintout::OnPrintPage(int page) {
     wxDC* dc = GetDC();
     if (!dc) return false;
-    // GTK's printer DC places texts with an opaque background at the page's
-    // corner and ignores the scale for others: the page is drawn through
-    // cairo on the job's own context instead, in points, as on a PDF.
+    // The job's page size is the printable area in the printer's dots; GTK's
+    // printer DC has already scaled its cairo context from dots to the page.
+    wxSize printable;
+    GetPageSizePixels(&printable.x, &printable.y);
+    // That DC places texts with an opaque background at the page's corner
+    // and ignores the scale for others: the page is drawn through cairo on
+    // the job's own context instead.
     if (!dc->GetGraphicsContext() && dc->GetHandle()) {
         wxGCDC cairoPage(wxGraphicsRenderer::GetCairoRenderer()->CreateContextFromNativeContext(
             dc->GetHandle()));
-        int ppiX = 0;
-        int ppiY = 0;
-        GetPPIPrinter(&ppiX, &ppiY);
-        wxSize pixels;
-        GetPageSizePixels(&pixels.x, &pixels.y);
-        if (ppiX <= 0 || ppiY <= 0) return false;
-        const wxSize points(pixels.x * 72 / ppiX, pixels.y * 72 / ppiY);
-        return PrintPage(page - 1, cairoPage, points);
+        return PrintPage(page - 1, cairoPage, printable);
     }
-    // The job sets the page size to its DC's printable area; a DC over a
-    // PDF surface would not know it.
-    wxSize printable;
-    GetPageSizePixels(&printable.x, &printable.y);
     return PrintPage(page - 1, *dc, printable);
 }
 
