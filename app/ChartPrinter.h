@@ -29,8 +29,10 @@ public:
     // On OK the dialog's printer, paper and orientation become the settings;
     // its margins are not used.
     void PageSetup(wxWindow* owner);
+    // The resolution a job with these settings draws its page in.
+    int GetPrinterDotsPerInch() const;
     // Page 0 drawn once onto white paper of the settings' size at the given
-    // resolution; an invalid bitmap when it cannot be made.
+    // resolution, as the job draws it; an invalid bitmap when it cannot be made.
     wxBitmap RenderPage(CCandleChart& chart, int dotsPerInch) const;
 
 private:

@@ -27,8 +27,17 @@ bool CChartPrintout::OnPrintPage(int page) {
     // and ignores the scale for others: the page is drawn through cairo on
     // the job's own context instead.
     if (!dc->GetGraphicsContext() && dc->GetHandle()) {
-        wxGCDC cairoPage(wxGraphicsRenderer::GetCairoRenderer()->CreateContextFromNativeContext(
-            dc->GetHandle()));
+        wxGraphicsContext* context =
+            wxGraphicsRenderer::GetCairoRenderer()->CreateContextFromNativeContext(dc->GetHandle());
+        // In landscape GTK and wx each move the origin by a different margin:
+        // the page is where the job's context shows its paper.
+        wxDouble x = 0, y = 0, width = 0, height = 0;
+        context->GetClipBox(&x, &y, &width, &height);
+        wxGCDC cairoPage(context);
+        if (width >= 1 && height >= 1) {
+            cairoPage.SetDeviceOrigin(wxRound(x), wxRound(y));
+            printable = wxSize(wxRound(width), wxRound(height));
+        }
         return PrintPage(page - 1, cairoPage, printable);
     }
     return PrintPage(page - 1, *dc, printable);

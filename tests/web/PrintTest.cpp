@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include <gtk/gtk.h>
@@ -155,27 +156,38 @@ struct Box {
     double left = 1e9, top = 1e9, right = -1, bottom = -1;
 };
 
-Box InkOf(const std::string& path) {
-    const int dpi = 36;
-    CommandOutput("pdftoppm -r " + std::to_string(dpi) + " -gray -singlefile '" + path + "' '" +
-                  path + "'");
-    std::ifstream file(path + ".pgm", std::ios::binary);
-    const std::string picture{std::istreambuf_iterator<char>(file), {}};
+// The box around the pixels darker than light grey, in points at dpi.
+Box InkBox(int width, int height, int dpi, const std::function<int(int, int)>& grey) {
     Box box;
-    int width = 0, height = 0, maxValue = 0, read = 0;
-    if (std::sscanf(picture.c_str(), "P5 %d %d %d%n", &width, &height, &maxValue, &read) != 3)
-        return box;
-    const unsigned char* pixels = reinterpret_cast<const unsigned char*>(picture.data()) + read + 1;
-    if (picture.size() < static_cast<size_t>(read + 1 + width * height)) return box;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            if (pixels[y * width + x] < 200) {
+            if (grey(x, y) < 200) {
                 box.left = std::min(box.left, x * 72.0 / dpi);
                 box.top = std::min(box.top, y * 72.0 / dpi);
                 box.right = std::max(box.right, (x + 1) * 72.0 / dpi);
                 box.bottom = std::max(box.bottom, (y + 1) * 72.0 / dpi);
             }
     return box;
+}
+
+Box InkOf(const std::string& path) {
+    const int dpi = 36;
+    CommandOutput("pdftoppm -r " + std::to_string(dpi) + " -gray -singlefile '" + path + "' '" +
+                  path + "'");
+    std::ifstream file(path + ".pgm", std::ios::binary);
+    const std::string picture{std::istreambuf_iterator<char>(file), {}};
+    int width = 0, height = 0, maxValue = 0, read = 0;
+    if (std::sscanf(picture.c_str(), "P5 %d %d %d%n", &width, &height, &maxValue, &read) != 3 ||
+        picture.size() < static_cast<size_t>(read + 1 + width * height))
+        return Box();
+    const auto* pixels = reinterpret_cast<const unsigned char*>(picture.data()) + read + 1;
+    return InkBox(width, height, dpi, [&](int x, int y) { return pixels[y * width + x]; });
+}
+
+Box InkOf(const wxImage& image, int dpi) {
+    return InkBox(image.GetWidth(), image.GetHeight(), dpi, [&](int x, int y) {
+        return (image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y)) / 3;
+    });
 }
 
 int CountPixels(const wxImage& image, unsigned char r, unsigned char g, unsigned char b) {
@@ -195,37 +207,6 @@ protected:
         ShowBrand("1301");
     }
 };
-
-TEST_F(PrintTest, PrintsOnePageInTheOrientationOfTheSettings) {
-    struct Case {
-        bool portrait; // as page setup would return it; the start is landscape
-        double width;
-        double height;
-    } const cases[] = {{false, 842, 595}, {true, 595, 842}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.portrait ? "portrait" : "landscape");
-        CChartPrinter printer;
-        if (c.portrait) {
-            wxPrintData data = printer.GetPrintData();
-            data.SetOrientation(wxPORTRAIT);
-            printer.SetPrintData(data);
-        }
-        ASSERT_TRUE(printer.HasPrinter());
-        const std::string path = m_folder.File("page.pdf");
-        CChartPrintout printout(*m_chart);
-        PrintToPdf(printout, printer.GetPaperSize(), path);
-        const PdfFacts pdf = ReadPdf(path);
-        EXPECT_EQ(1, pdf.pages);
-        EXPECT_NEAR(c.width, pdf.width, 1);
-        EXPECT_NEAR(c.height, pdf.height, 1);
-        EXPECT_NE(std::string::npos, pdf.text.find("1301")) << pdf.text; // the title
-
-        // The preview's picture has the same paper.
-        const wxBitmap page = printer.RenderPage(*m_chart, 96);
-        ASSERT_TRUE(page.IsOk());
-        EXPECT_EQ(c.width > c.height, page.GetWidth() > page.GetHeight());
-    }
-}
 
 // The page holds the whole chart, stretched over the paper, with every label
 // whole: for both orientations and the resolutions the dialog offers.
@@ -255,6 +236,10 @@ TEST_F(PrintTest, GtksPrintJobStretchesTheChartOverThePage) {
         const Box ink = InkOf(path);
         EXPECT_GE(ink.right - ink.left, 0.9 * c.width);
         EXPECT_GE(ink.bottom - ink.top, 0.9 * c.height);
+        // Nothing runs into the paper's edges, where it would be cut.
+        EXPECT_GT(ink.left, 1);
+        EXPECT_LT(ink.right, c.width - 1);
+        EXPECT_LT(ink.bottom, c.height - 1);
 
         const std::vector<Word> words = WordsOf(path);
         auto find = [&](const String& text) {
@@ -285,6 +270,48 @@ TEST_F(PrintTest, GtksPrintJobStretchesTheChartOverThePage) {
             if (label) EXPECT_GT(label->yMin, 0.85 * c.height) << date.text;
         }
     }
+}
+
+// The preview is the printed page: the same drawing over the same paper, the
+// price labels whole inside it.
+TEST_F(PrintTest, PreviewShowsWhatThePrintedPageHolds) {
+    // Five-digit prices, whose labels fill their column.
+    WritePrices("1301", BusinessBars(20230104, 300, [](int i) {
+                    const double base = 39000 + 10 * i;
+                    return Bar(CDate(), base, base + 80, base - 60, base + 40);
+                }));
+    ShowBrand("1301");
+    for (const wxSize client : {wxSize(600, 400), wxSize(1500, 1000)})
+        for (wxPrintOrientation orientation : {wxLANDSCAPE, wxPORTRAIT}) {
+            m_chart->SetClientSize(client);
+            m_chart->OnSize(client.x, client.y);
+            SCOPED_TRACE(testing::Message()
+                         << (orientation == wxLANDSCAPE ? "landscape " : "portrait ") << client.x);
+            CChartPrinter printer;
+            wxPrintData data = printer.GetPrintData();
+            data.SetOrientation(orientation);
+            printer.SetPrintData(data);
+            const std::string path = m_folder.File("paper.pdf");
+            CChartPrintout printout(*m_chart);
+            PrintThroughGtk(printout, printer.GetPrintData(), path);
+            const Box paper = InkOf(path);
+            const PdfFacts pdf = ReadPdf(path);
+
+            const int dpi = 72;
+            const wxImage preview = printer.RenderPage(*m_chart, dpi).ConvertToImage();
+            ASSERT_TRUE(preview.IsOk());
+            EXPECT_NEAR(pdf.width, preview.GetWidth(), 2);
+            EXPECT_NEAR(pdf.height, preview.GetHeight(), 2);
+            const Box shown = InkOf(preview, dpi);
+            const double near = 0.01 * std::max(pdf.width, pdf.height);
+            EXPECT_NEAR(paper.left, shown.left, near);
+            EXPECT_NEAR(paper.top, shown.top, near);
+            EXPECT_NEAR(paper.right, shown.right, near);
+            EXPECT_NEAR(paper.bottom, shown.bottom, near);
+            // Nothing runs into the paper's edge, where a label would be cut.
+            EXPECT_LT(shown.right, preview.GetWidth() - 2);
+            EXPECT_LT(shown.bottom, preview.GetHeight() - 2);
+        }
 }
 
 TEST_F(PrintTest, PreviewTakesTheClientsPlaceAndGivesItBack) {
