@@ -111,22 +111,29 @@ void CCandleIndicator::DrawGrid(wxDC& dc) {
 }
 
 void CCandleIndicator::DrawAxisLabels(wxDC& dc) {
-    dc.SetFont(ChartFont(kChartFace, 100));
     const int grid = m_style.GetInt("CR_Grid", kGridDefault);
     const int text = m_style.GetInt("CR_Chart_Char", 0);
     const int back = m_style.GetInt("CR_Chart_Back", kBackDefault);
     const int left = DateToX(GetFirstDate());
     const int right = DateToX(GetLastDate());
-    // A label at the pane's edge is moved inside, where the pane's clip keeps it whole.
-    const int half = (dc.GetCharHeight() + 1) / 2;
-    for (double v : GridSteps(m_roundedMin, m_roundedMax, m_step)) {
-        const int y = ValueToY(v);
-        const int centre =
-            std::clamp(y, m_pane.top + half, std::max(m_pane.top + half, m_pane.bottom - half));
-        DrawTextIn(dc, FormatLargeNumber(v),
-                   {m_pane.right + 5, centre - 15, m_pane.right + 70, centre + 15},
-                   wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL, text, back);
-        DrawDottedLine(dc, grid, left, y, right, y);
+    const std::vector<double> values = GridSteps(m_roundedMin, m_roundedMax, m_step);
+    std::vector<int> ys;
+    for (double v : values)
+        ys.push_back(ValueToY(v));
+    // Inside the pane, whose clip would cut them, and clear of one another; a
+    // short pane takes a smaller font before it leaves a label out.
+    std::vector<int> centres;
+    for (int size = 100; size >= 60; size -= 10) {
+        dc.SetFont(ChartFont(kChartFace, size));
+        centres = PlaceAxisLabels(ys, dc.GetCharHeight(), m_pane.top, m_pane.bottom + 1);
+        if (std::find(centres.begin(), centres.end(), kNoLabel) == centres.end()) break;
+    }
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (centres[i] != kNoLabel)
+            DrawTextIn(dc, FormatLargeNumber(values[i]),
+                       {m_pane.right + 5, centres[i] - 15, m_pane.right + 70, centres[i] + 15},
+                       wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL, text, back);
+        DrawDottedLine(dc, grid, left, ys[i], right, ys[i]);
     }
 }
 

@@ -155,6 +155,31 @@ TEST_F(PaneTest, OscillatorGridsAreFixedByKindAndPaneHeight) {
     }
 }
 
+// Every label of a pane's axis shows apart from the others, the edge ones
+// included, in panes of the height the chart gives them.
+TEST_F(PaneTest, OscillatorAxisLabelsAllShowInsideTheirPanes) {
+    const std::vector<CCandlePlugin*> panes = {
+        &Pane(OscillatorKind::kRSI), &Pane(OscillatorKind::kRCI), &Pane(OscillatorKind::kKairi)};
+    for (double share : {0.15, 0.2}) {
+        ChartSection().Set("IndicatorHeight", share);
+        for (CCandlePlugin* pane : panes)
+            m_chart->RemovePlugin(pane);
+        Show(ZigzagBars(20240104, 90), panes);
+        for (CCandlePlugin* plugin : panes) {
+            const auto& pane = static_cast<const CCandleOscillator&>(*plugin);
+            // Six deviation labels need more than the smallest pane.
+            if (&pane == &Pane(OscillatorKind::kKairi) && share < 0.2) continue;
+            const CRect& rect = pane.GetPaneRect();
+            SCOPED_TRACE(testing::Message() << pane.GetName() << " " << rect.bottom - rect.top);
+            const std::vector<std::pair<int, int>> rows =
+                TextRows(rect.right + 5, rect.right + 70, rect.top + 1, rect.bottom);
+            EXPECT_EQ(AxisValues(pane).size(), rows.size()) << testing::PrintToString(rows);
+            // The lowest label whole above the pane's bottom edge.
+            if (!rows.empty()) EXPECT_LT(rows.back().second, rect.bottom);
+        }
+    }
+}
+
 TEST_F(PaneTest, AnRCIPeriodBelowTwoDrawsNoLine) {
     ChartSection().Set("RCI_Day_Short", 1);
     CCandleOscillator& rci = Pane(OscillatorKind::kRCI);
