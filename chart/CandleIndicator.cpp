@@ -17,6 +17,7 @@ namespace {
 constexpr int kBackDefault = 0xFFFFFF;
 constexpr int kGridDefault = 0xC8C8C8;
 constexpr int kLeastLegendRow = 12;
+constexpr int kLegendWidth = 150;
 // The date labels take this much under the price pane.
 constexpr int kDateLabelHeight = 23;
 
@@ -145,10 +146,15 @@ void CCandleIndicator::DrawLegend(wxDC& dc) {
     m_legendRowHeight = std::max(kLeastLegendRow, dc.GetCharHeight());
     int y0 = ValueToY(m_roundedMax);
     if (m_chart) y0 = std::max(y0, m_chart->GetView().Layout().priceBottom + kDateLabelHeight);
+    // Rows that would pass the pane's foot, where its clip cuts them, go on
+    // in a further column.
+    const int rows = std::max(1, (m_pane.bottom + 1 - y0) / m_legendRowHeight);
+    m_legendRects.clear();
     for (size_t i = 0; i < m_legend.size(); ++i) {
-        const int top = y0 + m_legendRowHeight * static_cast<int>(i);
-        DrawTextIn(dc, m_legend[i].label,
-                   {m_pane.left, top, m_pane.left + 150, top + m_legendRowHeight},
+        const int left = m_pane.left + kLegendWidth * static_cast<int>(i / rows);
+        const int top = y0 + m_legendRowHeight * static_cast<int>(i % rows);
+        m_legendRects.push_back({left, top, left + kLegendWidth, top + m_legendRowHeight});
+        DrawTextIn(dc, m_legend[i].label, m_legendRects.back(),
                    wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL, m_legend[i].colour, back);
     }
 }

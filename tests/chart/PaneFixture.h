@@ -88,10 +88,10 @@ protected:
             return whiteness >= 0x40;
         };
         const CRect& rect = pane.GetPaneRect();
-        const int legendTop = pane.ValueToY(pane.GetRoundedMax());
-        const int legendBottom = legendTop + 12 * int(pane.GetLegend().size());
         for (int y = rect.top; y <= rect.bottom; ++y) {
-            const bool inLegend = x < rect.left + 150 && y >= legendTop && y <= legendBottom;
+            bool inLegend = false;
+            for (const CRect& row : pane.GetLegendRects())
+                inLegend |= x >= row.left && x < row.right && y >= row.top && y <= row.bottom;
             if (!inLegend && blended(PixelRef(m_image, x, y))) return true;
         }
         return false;
