@@ -157,10 +157,11 @@ struct Box {
 };
 
 // The box around the pixels darker than light grey, in points at dpi.
-Box InkBox(int width, int height, int dpi, const std::function<int(int, int)>& grey) {
+Box InkBox(int width, int height, int dpi, const std::function<int(int, int)>& grey, double rows,
+           double columns) {
     Box box;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
+    for (int y = 0; y < height * rows; ++y)
+        for (int x = 0; x < width * columns; ++x)
             if (grey(x, y) < 200) {
                 box.left = std::min(box.left, x * 72.0 / dpi);
                 box.top = std::min(box.top, y * 72.0 / dpi);
@@ -170,7 +171,8 @@ Box InkBox(int width, int height, int dpi, const std::function<int(int, int)>& g
     return box;
 }
 
-Box InkOf(const std::string& path) {
+// Of the first page's top `rows` and left `columns` (shares of its size).
+Box InkOf(const std::string& path, double rows = 1, double columns = 1) {
     const int dpi = 36;
     CommandOutput("pdftoppm -r " + std::to_string(dpi) + " -gray -singlefile '" + path + "' '" +
                   path + "'");
@@ -181,13 +183,17 @@ Box InkOf(const std::string& path) {
         picture.size() < static_cast<size_t>(read + 1 + width * height))
         return Box();
     const auto* pixels = reinterpret_cast<const unsigned char*>(picture.data()) + read + 1;
-    return InkBox(width, height, dpi, [&](int x, int y) { return pixels[y * width + x]; });
+    return InkBox(
+        width, height, dpi, [&](int x, int y) { return pixels[y * width + x]; }, rows, columns);
 }
 
-Box InkOf(const wxImage& image, int dpi) {
-    return InkBox(image.GetWidth(), image.GetHeight(), dpi, [&](int x, int y) {
-        return (image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y)) / 3;
-    });
+Box InkOf(const wxImage& image, int dpi, double rows = 1, double columns = 1) {
+    return InkBox(
+        image.GetWidth(), image.GetHeight(), dpi,
+        [&](int x, int y) {
+            return (image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y)) / 3;
+        },
+        rows, columns);
 }
 
 int CountPixels(const wxImage& image, unsigned char r, unsigned char g, unsigned char b) {
@@ -281,7 +287,7 @@ TEST_F(PrintTest, PreviewShowsWhatThePrintedPageHolds) {
                     return Bar(CDate(), base, base + 80, base - 60, base + 40);
                 }));
     ShowBrand("1301");
-    for (const wxSize client : {wxSize(600, 400), wxSize(1500, 1000)})
+    for (const wxSize client : {wxSize(600, 400), wxSize(1500, 1000), wxSize(1330, 430)})
         for (wxPrintOrientation orientation : {wxLANDSCAPE, wxPORTRAIT}) {
             m_chart->SetClientSize(client);
             m_chart->OnSize(client.x, client.y);
@@ -297,20 +303,39 @@ TEST_F(PrintTest, PreviewShowsWhatThePrintedPageHolds) {
             const Box paper = InkOf(path);
             const PdfFacts pdf = ReadPdf(path);
 
-            const int dpi = 72;
+            const int dpi = 96; // as the preview window draws it
             const wxImage preview = printer.RenderPage(*m_chart, dpi).ConvertToImage();
             ASSERT_TRUE(preview.IsOk());
-            EXPECT_NEAR(pdf.width, preview.GetWidth(), 2);
-            EXPECT_NEAR(pdf.height, preview.GetHeight(), 2);
+            EXPECT_NEAR(pdf.width, preview.GetWidth() * 72.0 / dpi, 2);
+            EXPECT_NEAR(pdf.height, preview.GetHeight() * 72.0 / dpi, 2);
             const Box shown = InkOf(preview, dpi);
             const double near = 0.01 * std::max(pdf.width, pdf.height);
             EXPECT_NEAR(paper.left, shown.left, near);
             EXPECT_NEAR(paper.top, shown.top, near);
             EXPECT_NEAR(paper.right, shown.right, near);
             EXPECT_NEAR(paper.bottom, shown.bottom, near);
+            // The title, above the plot and left of the price labels, as wide
+            // as on paper and as on the screen scaled evenly with the page.
+            const CPaneLayout& layout = m_chart->GetView().Layout();
+            const double titleRows = (layout.priceBottom - layout.priceHeight - 3.0) / client.y;
+            const double plotColumns = double(m_chart->GetView().PlotRight()) / client.x;
+            const Box paperTitle = InkOf(path, titleRows, plotColumns);
+            const Box shownTitle = InkOf(preview, dpi, titleRows, plotColumns);
+            EXPECT_NEAR(paperTitle.left, shownTitle.left, near);
+            EXPECT_NEAR(paperTitle.right, shownTitle.right, near);
+            wxBitmap screen(client);
+            {
+                wxMemoryDC dc(screen);
+                m_chart->DoPaint(dc, false);
+            }
+            const Box screenTitle = InkOf(screen.ConvertToImage(), 72, titleRows, plotColumns);
+            const double even = std::min(pdf.width / client.x, pdf.height / client.y);
+            EXPECT_NEAR((screenTitle.right - screenTitle.left) * even,
+                        shownTitle.right - shownTitle.left,
+                        0.2 * (screenTitle.right - screenTitle.left) * even);
             // Nothing runs into the paper's edge, where a label would be cut.
-            EXPECT_LT(shown.right, preview.GetWidth() - 2);
-            EXPECT_LT(shown.bottom, preview.GetHeight() - 2);
+            EXPECT_LT(shown.right, pdf.width - 2);
+            EXPECT_LT(shown.bottom, pdf.height - 2);
         }
 }
 
