@@ -2,6 +2,7 @@
 #include "app/ChartPrinter.h"
 
 #include "app/ChartPrintout.h"
+#include "platform/print.h"
 
 #include <algorithm>
 #include <utility>
@@ -10,7 +11,6 @@
 #include <wx/dcmemory.h>
 #include <wx/graphics.h>
 #include <wx/paper.h>
-#include <wx/print.h>
 #include <wx/printdlg.h>
 
 CChartPrinter::CChartPrinter() {
@@ -28,21 +28,10 @@ wxSize CChartPrinter::GetPaperSize() const {
     return size;
 }
 
-void CChartPrinter::Print(wxWindow* owner, CCandleChart& chart) {
-    wxPrintDialogData dialogData(m_printData);
-    dialogData.EnablePageNumbers(false);
-    dialogData.EnableSelection(false);
-    dialogData.EnablePrintToFile(true);
-    dialogData.SetMinPage(1);
-    dialogData.SetMaxPage(1);
-    dialogData.SetFromPage(1);
-    dialogData.SetToPage(1);
-    wxPrinter printer(&dialogData);
+bool CChartPrinter::Print(wxWindow* owner, CCandleChart& chart) {
     CChartPrintout printout(chart);
-    // The dialog and the job are one call; a failed job still had its
-    // dialog accepted.
-    if (printer.Print(owner, &printout, true) || wxPrinter::GetLastError() != wxPRINTER_CANCELLED)
-        SetPrintData(printer.GetPrintDialogData().GetPrintData());
+    return platform::print::PrintWithDialog(owner, m_printData, printout) ==
+           platform::print::Outcome::kPreview;
 }
 
 void CChartPrinter::PageSetup(wxWindow* owner) {

@@ -22,10 +22,10 @@ public:
     // when the settings name no paper.
     wxSize GetPaperSize() const;
 
-    // The print dialog (no page range, no selection; printing to a file
-    // allowed), then the job unless the user cancelled. Unless cancelled,
-    // what the dialog returned becomes the settings.
-    void Print(wxWindow* owner, CCandleChart& chart);
+    // The print dialog, then the job unless the user cancelled; unless
+    // cancelled, what the dialog returned becomes the settings. True when the
+    // dialog's preview button asked for the program's preview instead.
+    bool Print(wxWindow* owner, CCandleChart& chart);
     // On OK the dialog's printer, paper and orientation become the settings;
     // its margins are not used.
     void PageSetup(wxWindow* owner);

@@ -196,6 +196,25 @@ Box InkOf(const wxImage& image, int dpi, double rows = 1, double columns = 1) {
         rows, columns);
 }
 
+// Answers the print dialog, once it shows, as a click on one of its buttons.
+struct DialogAnswer {
+    int response;
+    bool given = false;
+};
+
+gboolean AnswerPrintDialog(gpointer answer) {
+    auto* self = static_cast<DialogAnswer*>(answer);
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w; w = w->next)
+        if (std::string(G_OBJECT_TYPE_NAME(w->data)) == "GtkPrintUnixDialog" &&
+            gtk_widget_get_visible(GTK_WIDGET(w->data)) && !self->given) {
+            gtk_dialog_response(GTK_DIALOG(w->data), self->response);
+            self->given = true;
+        }
+    g_list_free(windows);
+    return self->given ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+}
+
 int CountPixels(const wxImage& image, unsigned char r, unsigned char g, unsigned char b) {
     int count = 0;
     for (int y = 0; y < image.GetHeight(); ++y)
@@ -337,6 +356,25 @@ TEST_F(PrintTest, PreviewShowsWhatThePrintedPageHolds) {
             EXPECT_LT(shown.right, pdf.width - 2);
             EXPECT_LT(shown.bottom, pdf.height - 2);
         }
+}
+
+// The dialog's own preview button asks for the program's preview (GTK's
+// would write a temporary PDF file for an outside viewer); cancel prints
+// nothing. Either way the dialog starts in the settings' orientation.
+TEST_F(PrintTest, PrintDialogsPreviewButtonAsksForTheProgramsPreview) {
+    struct Case {
+        int response;
+        bool previewAsked;
+    } const cases[] = {{GTK_RESPONSE_APPLY, true}, {GTK_RESPONSE_CANCEL, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.response);
+        CChartPrinter printer;
+        DialogAnswer answer{c.response};
+        g_timeout_add(100, AnswerPrintDialog, &answer);
+        EXPECT_EQ(c.previewAsked, printer.Print(m_frame, *m_chart));
+        EXPECT_TRUE(answer.given);
+        EXPECT_EQ(wxLANDSCAPE, printer.GetPrintData().GetOrientation());
+    }
 }
 
 TEST_F(PrintTest, PreviewTakesTheClientsPlaceAndGivesItBack) {
