@@ -2,12 +2,15 @@
 #include "app/ChartPrinter.h"
 
 #include "app/ChartPrintout.h"
+#include "platform/print.h"
 
+#include <algorithm>
 #include <utility>
 
+#include <wx/dcgraph.h>
 #include <wx/dcmemory.h>
+#include <wx/graphics.h>
 #include <wx/paper.h>
-#include <wx/print.h>
 #include <wx/printdlg.h>
 
 CChartPrinter::CChartPrinter() {
@@ -25,21 +28,10 @@ wxSize CChartPrinter::GetPaperSize() const {
     return size;
 }
 
-void CChartPrinter::Print(wxWindow* owner, CCandleChart& chart) {
-    wxPrintDialogData dialogData(m_printData);
-    dialogData.EnablePageNumbers(false);
-    dialogData.EnableSelection(false);
-    dialogData.EnablePrintToFile(true);
-    dialogData.SetMinPage(1);
-    dialogData.SetMaxPage(1);
-    dialogData.SetFromPage(1);
-    dialogData.SetToPage(1);
-    wxPrinter printer(&dialogData);
+bool CChartPrinter::Print(wxWindow* owner, CCandleChart& chart) {
     CChartPrintout printout(chart);
-    // The dialog and the job are one call; a failed job still had its
-    // dialog accepted.
-    if (printer.Print(owner, &printout, true) || wxPrinter::GetLastError() != wxPRINTER_CANCELLED)
-        SetPrintData(printer.GetPrintDialogData().GetPrintData());
+    return platform::print::PrintWithDialog(owner, m_printData, printout) ==
+           platform::print::Outcome::kPreview;
 }
 
 void CChartPrinter::PageSetup(wxWindow* owner) {
@@ -49,16 +41,37 @@ void CChartPrinter::PageSetup(wxWindow* owner) {
     if (dialog.ShowModal() == wxID_OK) SetPrintData(dialog.GetPageSetupDialogData().GetPrintData());
 }
 
+int CChartPrinter::GetPrinterDotsPerInch() const {
+    // As GTK's printer DC takes the print quality: a resolution when
+    // positive, else high 1200, medium 600, low 300 and draft 150.
+    const int quality = m_printData.GetQuality();
+    return quality > 0 ? quality : (1 << std::clamp(quality + 4, 0, 3)) * 150;
+}
+
 wxBitmap CChartPrinter::RenderPage(CCandleChart& chart, int dotsPerInch) const {
     const wxSize paper = GetPaperSize();
     const wxSize pixels(paper.x * dotsPerInch / 254, paper.y * dotsPerInch / 254);
+    const int printerDots = GetPrinterDotsPerInch();
+    const wxSize dots(paper.x * printerDots / 254, paper.y * printerDots / 254);
     wxBitmap page;
     if (pixels.x <= 0 || pixels.y <= 0 || !page.Create(pixels)) return wxBitmap();
-    wxMemoryDC dc(page);
-    dc.SetBackground(*wxWHITE_BRUSH);
-    dc.Clear();
-    CChartPrintout printout(chart);
-    printout.PrintPage(0, dc, pixels);
-    dc.SelectObject(wxNullBitmap);
+    wxMemoryDC memory(page);
+    memory.SetBackground(*wxWHITE_BRUSH);
+    memory.Clear();
+    // The job's page in the printer's dots through cairo, as the job draws
+    // it, scaled down to the picture: preview and paper are one drawing.
+    wxGraphicsContext* context = wxGraphicsContext::Create(memory);
+    if (!context) return wxBitmap();
+    context->Scale(static_cast<double>(pixels.x) / dots.x, static_cast<double>(pixels.y) / dots.y);
+    {
+        wxGCDC dc(context);
+        CChartPrintout printout(chart);
+        printout.SetDC(&dc);
+        printout.SetPPIPrinter(printerDots, printerDots);
+        printout.SetPageSizePixels(dots.x, dots.y);
+        printout.OnPrintPage(1);
+        printout.SetDC(nullptr);
+    }
+    memory.SelectObject(wxNullBitmap);
     return page;
 }

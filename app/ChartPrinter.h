@@ -22,15 +22,17 @@ public:
     // when the settings name no paper.
     wxSize GetPaperSize() const;
 
-    // The print dialog (no page range, no selection; printing to a file
-    // allowed), then the job unless the user cancelled. Unless cancelled,
-    // what the dialog returned becomes the settings.
-    void Print(wxWindow* owner, CCandleChart& chart);
+    // The print dialog, then the job unless the user cancelled; unless
+    // cancelled, what the dialog returned becomes the settings. True when the
+    // dialog's preview button asked for the program's preview instead.
+    bool Print(wxWindow* owner, CCandleChart& chart);
     // On OK the dialog's printer, paper and orientation become the settings;
     // its margins are not used.
     void PageSetup(wxWindow* owner);
+    // The resolution a job with these settings draws its page in.
+    int GetPrinterDotsPerInch() const;
     // Page 0 drawn once onto white paper of the settings' size at the given
-    // resolution; an invalid bitmap when it cannot be made.
+    // resolution, as the job draws it; an invalid bitmap when it cannot be made.
     wxBitmap RenderPage(CCandleChart& chart, int dotsPerInch) const;
 
 private:

@@ -19,25 +19,27 @@ bool CChartPrintout::PrintPage(int page, wxDC& dc, const wxSize& printable) {
 bool CChartPrintout::OnPrintPage(int page) {
     wxDC* dc = GetDC();
     if (!dc) return false;
-    // GTK's printer DC places texts with an opaque background at the page's
-    // corner and ignores the scale for others: the page is drawn through
-    // cairo on the job's own context instead, in points, as on a PDF.
-    if (!dc->GetGraphicsContext() && dc->GetHandle()) {
-        wxGCDC cairoPage(wxGraphicsRenderer::GetCairoRenderer()->CreateContextFromNativeContext(
-            dc->GetHandle()));
-        int ppiX = 0;
-        int ppiY = 0;
-        GetPPIPrinter(&ppiX, &ppiY);
-        wxSize pixels;
-        GetPageSizePixels(&pixels.x, &pixels.y);
-        if (ppiX <= 0 || ppiY <= 0) return false;
-        const wxSize points(pixels.x * 72 / ppiX, pixels.y * 72 / ppiY);
-        return PrintPage(page - 1, cairoPage, points);
-    }
-    // The job sets the page size to its DC's printable area; a DC over a
-    // PDF surface would not know it.
+    // The job's page size is the printable area in the printer's dots; GTK's
+    // printer DC has already scaled its cairo context from dots to the page.
     wxSize printable;
     GetPageSizePixels(&printable.x, &printable.y);
+    // That DC places texts with an opaque background at the page's corner
+    // and ignores the scale for others: the page is drawn through cairo on
+    // the job's own context instead.
+    if (!dc->GetGraphicsContext() && dc->GetHandle()) {
+        wxGraphicsContext* context =
+            wxGraphicsRenderer::GetCairoRenderer()->CreateContextFromNativeContext(dc->GetHandle());
+        // In landscape GTK and wx each move the origin by a different margin:
+        // the page is where the job's context shows its paper.
+        wxDouble x = 0, y = 0, width = 0, height = 0;
+        context->GetClipBox(&x, &y, &width, &height);
+        wxGCDC cairoPage(context);
+        if (width >= 1 && height >= 1) {
+            cairoPage.SetDeviceOrigin(wxRound(x), wxRound(y));
+            printable = wxSize(wxRound(width), wxRound(height));
+        }
+        return PrintPage(page - 1, cairoPage, printable);
+    }
     return PrintPage(page - 1, *dc, printable);
 }
 

@@ -72,7 +72,9 @@ void CMainFrame::BindViewCommands() {
     on(kCmdBrowserForward, [this] {
         if (m_shownPane != m_chart) static_cast<CBrowserPane*>(m_shownPane)->GoForward();
     });
-    on(kCmdPrint, [this] { m_printer.Print(this, *m_chart); });
+    on(kCmdPrint, [this] {
+        if (m_printer.Print(this, *m_chart) && !m_preview.IsShown()) TogglePrintPreview();
+    });
     on(kCmdPageSetup, [this] { m_printer.PageSetup(this); });
     on(kCmdPrintPreview, [this] { TogglePrintPreview(); });
     on(kCmdCsvExport, [this] { ExportCsv(); });

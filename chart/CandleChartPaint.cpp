@@ -157,11 +157,20 @@ void CCandleChart::DrawPriceAxis(wxDC& dc) {
     const CDayRecord& newest = m_series->back();
     const int left = DateToX(m_view.Column0Date());
     const int right = DateToX(m_view.EndDate());
-    for (double price : m_view.PriceLines()) {
-        const int y = PriceToY(price);
-        DrawTextIn(dc, newest.FormatPrice(price, true), {right + 5, y - 15, right + 70, y + 15},
-                   wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL, text, back);
-        DrawDottedLine(dc, grid, left, y, right, y);
+    const std::vector<double> prices = m_view.PriceLines();
+    std::vector<int> ys;
+    for (double price : prices)
+        ys.push_back(PriceToY(price));
+    // Every line keeps its grid; a label that would touch the one below it
+    // is left out, and the lowest stays above the panes under the price pane.
+    const std::vector<int> centres =
+        PlaceAxisLabels(ys, dc.GetCharHeight(), 0, m_view.Layout().priceBottom);
+    for (size_t i = 0; i < prices.size(); ++i) {
+        if (centres[i] != kNoLabel)
+            DrawTextIn(dc, newest.FormatPrice(prices[i], true),
+                       {right + 5, centres[i] - 15, right + 70, centres[i] + 15},
+                       wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL, text, back);
+        DrawDottedLine(dc, grid, left, ys[i], right, ys[i]);
     }
 }
 

@@ -115,6 +115,27 @@ std::vector<double> GridSteps(double from, double to, double step) {
     return values;
 }
 
+std::vector<int> PlaceAxisLabels(const std::vector<int>& ys, int height, int top, int bottom) {
+    std::vector<int> centres;
+    const int half = (height + 1) / 2;
+    const int lowest = top + height / 2;
+    const int highest = std::max(lowest, bottom - half);
+    int previous = kNoLabel;
+    for (int y : ys) {
+        int centre = std::clamp(y, lowest, highest);
+        if (previous != kNoLabel && std::abs(centre - previous) < height) {
+            // Cleared away from the label before, on the side of its own line.
+            centre = y < previous || (y == previous && centre <= previous) ? previous - height
+                                                                           : previous + height;
+            if (centre < lowest || centre > highest || std::abs(centre - y) > half)
+                centre = kNoLabel;
+        }
+        centres.push_back(centre);
+        if (centre != kNoLabel) previous = centre;
+    }
+    return centres;
+}
+
 int ToPixel(double v, int fallback) {
     if (!IsFinite(v)) return fallback;
     return static_cast<int>(std::floor(std::clamp(v, -1e7, 1e7) + 0.5));

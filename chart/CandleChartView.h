@@ -8,6 +8,7 @@
 #include "core/Rect.h"
 #include "core/String.h"
 
+#include <climits>
 #include <vector>
 
 // Fixed geometry of the chart window.
@@ -71,6 +72,14 @@ int ToPixel(double v, int fallback);
 // from, from + step, ... up to `to` (both included), computed by
 // multiplication so that the last line lands exactly; bounded in count.
 std::vector<double> GridSteps(double from, double to, double step);
+
+// The centres of a pane's axis labels, `height` high, for grid lines at the
+// rows `ys` in drawing order. A label stands centred on its line, moved inside
+// [top, bottom] at the pane's edges and up to half its height off its line
+// to clear the label before it; one that would still stand closer than its
+// height to it is left out (kNoLabel), while its grid line stays.
+inline constexpr int kNoLabel = INT_MIN;
+std::vector<int> PlaceAxisLabels(const std::vector<int>& ys, int height, int top, int bottom);
 
 struct CDateLabel {
     CDate date;

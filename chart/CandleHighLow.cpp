@@ -25,14 +25,20 @@ std::vector<CCandleHighLow::Label> CCandleHighLow::FindLabels(const CChart& seri
     const std::vector<int> points = series.FindTurningPoints(start, m_percent, 20, 1);
     if (points.size() < 2) return labels;
     bool high = !(series[points[1]].high > series[points[0]].low);
+    const CPaneLayout& layout = view.Layout();
     for (int index : points) {
         if (index <= view.FirstIndex()) break;
         const CDayRecord& bar = series[index];
         const double price = high ? bar.high : bar.low;
         const int x = view.DateToX(bar.date);
         const int y = view.PriceToY(price);
+        // Overlays are clipped to the price pane: a label that would leave it
+        // turns to the other side of its point, and keeps off the side edges.
+        const bool over = high ? y - 20 >= kPriceTop : y + 20 > layout.priceBottom + 1;
+        const int left = std::clamp(x - 30, layout.plotLeft,
+                                    std::max(layout.plotLeft, view.PlotRight() + 1 - 60));
         Label label;
-        label.rect = high ? CRect{x - 30, y - 20, x + 30, y} : CRect{x - 30, y, x + 30, y + 20};
+        label.rect = over ? CRect{left, y - 20, left + 60, y} : CRect{left, y, left + 60, y + 20};
         label.text = FormatNumber(price, false);
         label.high = high;
         labels.push_back(std::move(label));

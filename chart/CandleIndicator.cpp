@@ -17,6 +17,7 @@ namespace {
 constexpr int kBackDefault = 0xFFFFFF;
 constexpr int kGridDefault = 0xC8C8C8;
 constexpr int kLeastLegendRow = 12;
+constexpr int kLegendWidth = 150;
 // The date labels take this much under the price pane.
 constexpr int kDateLabelHeight = 23;
 
@@ -111,22 +112,29 @@ void CCandleIndicator::DrawGrid(wxDC& dc) {
 }
 
 void CCandleIndicator::DrawAxisLabels(wxDC& dc) {
-    dc.SetFont(ChartFont(kChartFace, 100));
     const int grid = m_style.GetInt("CR_Grid", kGridDefault);
     const int text = m_style.GetInt("CR_Chart_Char", 0);
     const int back = m_style.GetInt("CR_Chart_Back", kBackDefault);
     const int left = DateToX(GetFirstDate());
     const int right = DateToX(GetLastDate());
-    // A label at the pane's edge is moved inside, where the pane's clip keeps it whole.
-    const int half = (dc.GetCharHeight() + 1) / 2;
-    for (double v : GridSteps(m_roundedMin, m_roundedMax, m_step)) {
-        const int y = ValueToY(v);
-        const int centre =
-            std::clamp(y, m_pane.top + half, std::max(m_pane.top + half, m_pane.bottom - half));
-        DrawTextIn(dc, FormatLargeNumber(v),
-                   {m_pane.right + 5, centre - 15, m_pane.right + 70, centre + 15},
-                   wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL, text, back);
-        DrawDottedLine(dc, grid, left, y, right, y);
+    const std::vector<double> values = GridSteps(m_roundedMin, m_roundedMax, m_step);
+    std::vector<int> ys;
+    for (double v : values)
+        ys.push_back(ValueToY(v));
+    // Inside the pane, whose clip would cut them, and clear of one another; a
+    // short pane takes a smaller font before it leaves a label out.
+    std::vector<int> centres;
+    for (int size = 100; size >= 60; size -= 10) {
+        dc.SetFont(ChartFont(kChartFace, size));
+        centres = PlaceAxisLabels(ys, dc.GetCharHeight(), m_pane.top, m_pane.bottom + 1);
+        if (std::find(centres.begin(), centres.end(), kNoLabel) == centres.end()) break;
+    }
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (centres[i] != kNoLabel)
+            DrawTextIn(dc, FormatLargeNumber(values[i]),
+                       {m_pane.right + 5, centres[i] - 15, m_pane.right + 70, centres[i] + 15},
+                       wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL, text, back);
+        DrawDottedLine(dc, grid, left, ys[i], right, ys[i]);
     }
 }
 
@@ -138,10 +146,15 @@ void CCandleIndicator::DrawLegend(wxDC& dc) {
     m_legendRowHeight = std::max(kLeastLegendRow, dc.GetCharHeight());
     int y0 = ValueToY(m_roundedMax);
     if (m_chart) y0 = std::max(y0, m_chart->GetView().Layout().priceBottom + kDateLabelHeight);
+    // Rows that would pass the pane's foot, where its clip cuts them, go on
+    // in a further column.
+    const int rows = std::max(1, (m_pane.bottom + 1 - y0) / m_legendRowHeight);
+    m_legendRects.clear();
     for (size_t i = 0; i < m_legend.size(); ++i) {
-        const int top = y0 + m_legendRowHeight * static_cast<int>(i);
-        DrawTextIn(dc, m_legend[i].label,
-                   {m_pane.left, top, m_pane.left + 150, top + m_legendRowHeight},
+        const int left = m_pane.left + kLegendWidth * static_cast<int>(i / rows);
+        const int top = y0 + m_legendRowHeight * static_cast<int>(i % rows);
+        m_legendRects.push_back({left, top, left + kLegendWidth, top + m_legendRowHeight});
+        DrawTextIn(dc, m_legend[i].label, m_legendRects.back(),
                    wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL, m_legend[i].colour, back);
     }
 }

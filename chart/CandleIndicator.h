@@ -48,6 +48,8 @@ public:
     const CRect& GetPaneRect() const { return m_pane; }
     // The height of the legend's rows at the last draw.
     int GetLegendRowHeight() const { return m_legendRowHeight; }
+    // Where each legend entry stood at the last draw.
+    const std::vector<CRect>& GetLegendRects() const { return m_legendRects; }
     double GetStep() const { return m_step; }
     double GetRoundedMin() const { return m_roundedMin; }
     double GetRoundedMax() const { return m_roundedMax; }
@@ -59,6 +61,7 @@ protected:
 
     CRect m_pane;
     int m_legendRowHeight = 12;
+    std::vector<CRect> m_legendRects;
     double m_scale = 0;
     double m_minimum = 0;
     double m_maximum = 100;

@@ -229,6 +229,21 @@ MeasuredText& Measure(wxDC& dc, wxGraphicsContext& gc, const String& text) {
 
 void DrawTextIn(wxDC& dc, const String& text, const CRect& rect, int alignment, int textColour,
                 int backColour) {
+    double scaleX = 1, scaleY = 1;
+    dc.GetUserScale(&scaleX, &scaleY);
+    if (scaleX != scaleY && scaleX > 0 && scaleY > 0) {
+        // A page stretched unevenly would stretch the glyphs and space out
+        // their letters: the text keeps its shape at the smaller scale, in
+        // the place the stretched rectangle takes.
+        const double scale = std::min(scaleX, scaleY);
+        auto along = [scale](int value, double from) { return wxRound(value * from / scale); };
+        const CRect even{along(rect.left, scaleX), along(rect.top, scaleY),
+                         along(rect.right, scaleX), along(rect.bottom, scaleY)};
+        dc.SetUserScale(scale, scale);
+        DrawTextIn(dc, text, even, alignment, textColour, backColour);
+        dc.SetUserScale(scaleX, scaleY);
+        return;
+    }
     dc.SetBackgroundMode(backColour < 0 ? wxBRUSHSTYLE_TRANSPARENT : wxBRUSHSTYLE_SOLID);
     dc.SetTextForeground(platform::ui::ColourFromRef(textColour));
     if (backColour >= 0) dc.SetTextBackground(platform::ui::ColourFromRef(backColour));

@@ -3,6 +3,7 @@
 // ranges with their grids.
 #include "PaneFixture.h"
 
+#include "chart/CandleDMI.h"
 #include "chart/CandleOscillator.h"
 
 namespace {
@@ -152,6 +153,61 @@ TEST_F(PaneTest, OscillatorGridsAreFixedByKindAndPaneHeight) {
         pane.CalcStep();
         pane.AdjustRange();
         EXPECT_EQ(c.labels, AxisValues(pane));
+    }
+}
+
+// Every label of a pane's axis shows apart from the others, the edge ones
+// included, in panes of the height the chart gives them.
+TEST_F(PaneTest, OscillatorAxisLabelsAllShowInsideTheirPanes) {
+    const std::vector<CCandlePlugin*> panes = {
+        &Pane(OscillatorKind::kRSI), &Pane(OscillatorKind::kRCI), &Pane(OscillatorKind::kKairi)};
+    for (double share : {0.15, 0.2}) {
+        ChartSection().Set("IndicatorHeight", share);
+        for (CCandlePlugin* pane : panes)
+            m_chart->RemovePlugin(pane);
+        Show(ZigzagBars(20240104, 90), panes);
+        for (CCandlePlugin* plugin : panes) {
+            const auto& pane = static_cast<const CCandleOscillator&>(*plugin);
+            // Six deviation labels need more than the smallest pane.
+            if (&pane == &Pane(OscillatorKind::kKairi) && share < 0.2) continue;
+            const CRect& rect = pane.GetPaneRect();
+            SCOPED_TRACE(testing::Message() << pane.GetName() << " " << rect.bottom - rect.top);
+            const std::vector<std::pair<int, int>> rows =
+                TextRows(rect.right + 5, rect.right + 70, rect.top + 1, rect.bottom);
+            EXPECT_EQ(AxisValues(pane).size(), rows.size()) << testing::PrintToString(rows);
+            // The lowest label whole above the pane's bottom edge.
+            if (!rows.empty()) EXPECT_LT(rows.back().second, rect.bottom);
+        }
+    }
+}
+
+// Four legend rows do not fit a short pane at the font's height: the rows
+// that would pass the pane's foot stand in a second column, whole.
+TEST_F(PaneTest, FourLegendRowsFitTheirPane) {
+    CCandleIndicator* panes[] = {&CCandleDMI::GetInstance(), &Pane(OscillatorKind::kSTC)};
+    for (double share : {0.15, 0.3}) {
+        ChartSection().Set("IndicatorHeight", share);
+        for (CCandlePlugin* pane : panes)
+            m_chart->RemovePlugin(pane);
+        Show(ZigzagBars(20240104, 90), {panes[0], panes[1]});
+        for (const CCandleIndicator* pane : panes) {
+            const CRect& rect = pane->GetPaneRect();
+            SCOPED_TRACE(testing::Message() << pane->GetName() << " " << rect.bottom - rect.top);
+            const std::vector<CRect>& rows = pane->GetLegendRects();
+            ASSERT_EQ(4u, rows.size());
+            for (size_t i = 0; i < rows.size(); ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_GE(rows[i].top, rect.top);
+                EXPECT_LE(rows[i].bottom, rect.bottom + 1);
+                for (size_t k = 0; k < i; ++k)
+                    EXPECT_FALSE(rows[i].left < rows[k].right && rows[k].left < rows[i].right &&
+                                 rows[i].top < rows[k].bottom && rows[k].top < rows[i].bottom);
+                // The entry's text shows in its row.
+                EXPECT_FALSE(
+                    TextRows(rows[i].left, rows[i].left + 40, rows[i].top, rows[i].bottom - 1)
+                        .empty());
+            }
+        }
     }
 }
 

@@ -88,13 +88,32 @@ protected:
             return whiteness >= 0x40;
         };
         const CRect& rect = pane.GetPaneRect();
-        const int legendTop = pane.ValueToY(pane.GetRoundedMax());
-        const int legendBottom = legendTop + 12 * int(pane.GetLegend().size());
         for (int y = rect.top; y <= rect.bottom; ++y) {
-            const bool inLegend = x < rect.left + 150 && y >= legendTop && y <= legendBottom;
+            bool inLegend = false;
+            for (const CRect& row : pane.GetLegendRects())
+                inLegend |= x >= row.left && x < row.right && y >= row.top && y <= row.bottom;
             if (!inLegend && blended(PixelRef(m_image, x, y))) return true;
         }
         return false;
+    }
+
+    // The texts a user tells apart in a column strip of the picture: runs of
+    // rows holding inked pixels, each as its first and last row. Smoothed
+    // glyphs leave a faint row now and then, which does not part a text.
+    std::vector<std::pair<int, int>> TextRows(int left, int right, int top, int bottom) const {
+        std::vector<std::pair<int, int>> runs;
+        right = std::min(right, m_image.GetWidth() - 1);
+        for (int y = top; y <= bottom; ++y) {
+            bool inked = false;
+            for (int x = left; x <= right && !inked; ++x)
+                inked = m_image.GetRed(x, y) + m_image.GetGreen(x, y) + m_image.GetBlue(x, y) < 600;
+            if (!inked) continue;
+            if (runs.empty() || y - runs.back().second > 2)
+                runs.push_back({y, y});
+            else
+                runs.back().second = y;
+        }
+        return runs;
     }
 
     wxImage m_image;

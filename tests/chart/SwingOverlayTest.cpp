@@ -99,6 +99,31 @@ TEST_F(OverlayTest, HighAndLowLabelsAlternateFromTheNewestSwingToTheFirstVisible
     }
 }
 
+// The highest high stands at the pane's top and the lowest low at its bottom,
+// the newest swing at the right edge: their labels turn inwards, whole.
+TEST_F(OverlayTest, HighAndLowLabelsAtThePanesEdgesStayInside) {
+    const CChart bars = BusinessBars(20230104, 60, [](int i) {
+        const double close = i % 20 < 10 ? 1002 + 29.6 * (i % 10) : 1298 - 29.6 * (i % 10);
+        return Bar(CDate(), close, close + 2, close - 2, close);
+    });
+    Show(bars, {&highLow});
+    const CCandleChartView& view = m_chart->GetView();
+    ASSERT_EQ(kPriceTop, m_chart->PriceToY(1300));
+    ASSERT_EQ(view.Layout().priceBottom, m_chart->PriceToY(1000));
+    const std::vector<CCandleHighLow::Label> labels = highLow.FindLabels(bars, view);
+    ASSERT_GE(labels.size(), 3u);
+    for (const CCandleHighLow::Label& label : labels) {
+        SCOPED_TRACE(label.text);
+        EXPECT_EQ(label.high ? "1300" : "1000", label.text);
+        const int y = m_chart->PriceToY(label.high ? 1300 : 1000);
+        EXPECT_EQ(label.high ? y : y - 20, label.rect.top); // below the peak, above the trough
+        EXPECT_EQ(20, label.rect.bottom - label.rect.top);
+        EXPECT_GE(label.rect.left, view.Layout().plotLeft);
+        EXPECT_LE(label.rect.right, view.PlotRight() + 1);
+        EXPECT_EQ(60, label.rect.right - label.rect.left);
+    }
+}
+
 TEST_F(OverlayTest, HighAndLowLabelsAreWrittenInTheChartColours) {
     ChartSection().Set("CR_Chart_Char", 0x00C000);
     const CChart bars = PivotBars({{0, 1000}, {10, 1300}, {20, 1000}, {30, 1300}, {39, 1150}});

@@ -160,3 +160,43 @@ TEST_F(PaneTest, MACDRangeIsSymmetricAroundZero) {
 }
 
 } // namespace
+
+namespace {
+
+// A short chart with the volume pane under it: the price labels stand apart
+// from one another and from the volume pane's labels.
+TEST_F(PaneTest, PriceLabelsInAShortChartStandApart) {
+    for (const int height : {230, 300}) {
+        SCOPED_TRACE(height);
+        m_chart->SetClientSize(kWidth, height);
+        m_chart->OnSize(kWidth, height);
+        m_chart->RemovePlugin(&CCandleVolume::GetInstance());
+        Show(BusinessBars(20240104, 120,
+                          [](int i) {
+                              const double close = 38000 + 15 * i + (i * 37 % 23) * 10;
+                              CDayRecord bar = Bar(CDate(), close, close + 90, close - 90, close);
+                              bar.volume = 2e8 + (i * 53 % 17) * 1e7;
+                              return bar;
+                          }),
+             {&CCandleVolume::GetInstance()});
+        const CPaneLayout& layout = m_chart->GetView().Layout();
+        const int right = m_chart->DateToX(m_chart->GetView().EndDate());
+        const CRect& volume = CCandleVolume::GetInstance().GetPaneRect();
+        m_image = m_image.GetSubImage(wxRect(0, 0, kWidth, height));
+        // The label column from the title's foot to the volume pane's bottom.
+        const std::vector<std::pair<int, int>> rows =
+            TextRows(right + 5, right + 70, kPriceTop - 10, volume.bottom);
+        const int priceLabels = static_cast<int>(m_chart->GetView().PriceLines().size());
+        ASSERT_GE(rows.size(), 4u);
+        int inPricePane = 0;
+        for (const auto& [first, last] : rows) {
+            SCOPED_TRACE(testing::Message() << first << "-" << last);
+            EXPECT_LE(last - first, 12); // one label's glyphs, not two run together
+            inPricePane += last <= layout.priceBottom;
+        }
+        EXPECT_GE(inPricePane, 3);
+        EXPECT_LE(inPricePane, priceLabels);
+    }
+}
+
+} // namespace

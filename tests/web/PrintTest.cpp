@@ -9,10 +9,15 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
 
 #include <gtk/gtk.h>
 #include <wx/dcprint.h>
@@ -102,36 +107,112 @@ std::vector<Word> WordsOf(const std::string& path) {
     return words;
 }
 
-CChartPrintout* g_printout = nullptr;
+// A print job as the print dialog starts it, without the dialog: wx's own
+// GTK printer begins the job and draws the page (its printer DC, the page's
+// scale for the resolution chosen) onto GTK's page, exported to a PDF file.
+struct GtkJob {
+    wxGtkPrinter* printer;
+    wxPrintout* printout;
+};
 
-// One page as GTK's print job draws it: wx's printer DC over the job's
-// context, which the print dialog's "print to file" gives too.
-void DrawGtkPage(GtkPrintOperation*, GtkPrintContext* context, int, gpointer) {
-    wxPrintData data;
-    data.SetOrientation(wxLANDSCAPE);
-    static_cast<wxGtkPrintNativeData*>(data.GetNativeData())->SetPrintContext(context);
-    wxPrinterDC dc(data);
-    g_printout->SetDC(&dc);
-    const wxSize ppi = dc.GetPPI();
-    g_printout->SetPPIPrinter(ppi.x, ppi.y);
-    g_printout->SetPageSizePixels(dc.GetSize().x, dc.GetSize().y);
-    g_printout->OnPrintPage(1);
-    g_printout->SetDC(nullptr);
+void BeginGtkJob(GtkPrintOperation* operation, GtkPrintContext* context, gpointer job) {
+    static_cast<GtkJob*>(job)->printer->BeginPrint(static_cast<GtkJob*>(job)->printout, operation,
+                                                   context);
 }
 
-void PrintThroughGtk(CChartPrintout& printout, const std::string& path) {
-    g_printout = &printout;
+void DrawGtkPage(GtkPrintOperation* operation, GtkPrintContext* context, int page, gpointer job) {
+    static_cast<GtkJob*>(job)->printer->DrawPage(static_cast<GtkJob*>(job)->printout, operation,
+                                                 context, page);
+}
+
+void EndGtkJob(GtkPrintOperation*, GtkPrintContext*, gpointer job) {
+    static_cast<GtkJob*>(job)->printout->OnEndPrinting();
+}
+
+void PrintThroughGtk(CChartPrintout& printout, const wxPrintData& data, const std::string& path) {
+    wxPrintDialogData dialogData(data);
+    wxGtkPrinter printer(&dialogData);
+    GtkJob job{&printer, &printout};
     GtkPrintOperation* operation = gtk_print_operation_new();
-    gtk_print_operation_set_n_pages(operation, 1);
+    GtkPrintSettings* settings = gtk_print_settings_new();
+    gtk_print_operation_set_print_settings(operation, settings);
     GtkPageSetup* setup = gtk_page_setup_new();
-    gtk_page_setup_set_orientation(setup, GTK_PAGE_ORIENTATION_LANDSCAPE);
+    gtk_page_setup_set_orientation(setup, data.GetOrientation() == wxLANDSCAPE
+                                              ? GTK_PAGE_ORIENTATION_LANDSCAPE
+                                              : GTK_PAGE_ORIENTATION_PORTRAIT);
     gtk_print_operation_set_default_page_setup(operation, setup);
     gtk_print_operation_set_export_filename(operation, path.c_str());
-    g_signal_connect(operation, "draw-page", G_CALLBACK(DrawGtkPage), nullptr);
+    g_signal_connect(operation, "begin-print", G_CALLBACK(BeginGtkJob), &job);
+    g_signal_connect(operation, "draw-page", G_CALLBACK(DrawGtkPage), &job);
+    g_signal_connect(operation, "end-print", G_CALLBACK(EndGtkJob), &job);
     gtk_print_operation_run(operation, GTK_PRINT_OPERATION_ACTION_EXPORT, nullptr, nullptr);
     g_object_unref(setup);
+    g_object_unref(settings);
     g_object_unref(operation);
-    g_printout = nullptr;
+}
+
+// The box around everything drawn on the PDF's first page, in points.
+struct Box {
+    double left = 1e9, top = 1e9, right = -1, bottom = -1;
+};
+
+// The box around the pixels darker than light grey, in points at dpi.
+Box InkBox(int width, int height, int dpi, const std::function<int(int, int)>& grey, double rows,
+           double columns) {
+    Box box;
+    for (int y = 0; y < height * rows; ++y)
+        for (int x = 0; x < width * columns; ++x)
+            if (grey(x, y) < 200) {
+                box.left = std::min(box.left, x * 72.0 / dpi);
+                box.top = std::min(box.top, y * 72.0 / dpi);
+                box.right = std::max(box.right, (x + 1) * 72.0 / dpi);
+                box.bottom = std::max(box.bottom, (y + 1) * 72.0 / dpi);
+            }
+    return box;
+}
+
+// Of the first page's top `rows` and left `columns` (shares of its size).
+Box InkOf(const std::string& path, double rows = 1, double columns = 1) {
+    const int dpi = 36;
+    CommandOutput("pdftoppm -r " + std::to_string(dpi) + " -gray -singlefile '" + path + "' '" +
+                  path + "'");
+    std::ifstream file(path + ".pgm", std::ios::binary);
+    const std::string picture{std::istreambuf_iterator<char>(file), {}};
+    int width = 0, height = 0, maxValue = 0, read = 0;
+    if (std::sscanf(picture.c_str(), "P5 %d %d %d%n", &width, &height, &maxValue, &read) != 3 ||
+        picture.size() < static_cast<size_t>(read + 1 + width * height))
+        return Box();
+    const auto* pixels = reinterpret_cast<const unsigned char*>(picture.data()) + read + 1;
+    return InkBox(
+        width, height, dpi, [&](int x, int y) { return pixels[y * width + x]; }, rows, columns);
+}
+
+Box InkOf(const wxImage& image, int dpi, double rows = 1, double columns = 1) {
+    return InkBox(
+        image.GetWidth(), image.GetHeight(), dpi,
+        [&](int x, int y) {
+            return (image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y)) / 3;
+        },
+        rows, columns);
+}
+
+// Answers the print dialog, once it shows, as a click on one of its buttons.
+struct DialogAnswer {
+    int response;
+    bool given = false;
+};
+
+gboolean AnswerPrintDialog(gpointer answer) {
+    auto* self = static_cast<DialogAnswer*>(answer);
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w; w = w->next)
+        if (std::string(G_OBJECT_TYPE_NAME(w->data)) == "GtkPrintUnixDialog" &&
+            gtk_widget_get_visible(GTK_WIDGET(w->data)) && !self->given) {
+            gtk_dialog_response(GTK_DIALOG(w->data), self->response);
+            self->given = true;
+        }
+    g_list_free(windows);
+    return self->given ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
 }
 
 int CountPixels(const wxImage& image, unsigned char r, unsigned char g, unsigned char b) {
@@ -152,65 +233,148 @@ protected:
     }
 };
 
-TEST_F(PrintTest, PrintsOnePageInTheOrientationOfTheSettings) {
+// The page holds the whole chart, stretched over the paper, with every label
+// whole: for both orientations and the resolutions the dialog offers.
+TEST_F(PrintTest, GtksPrintJobStretchesTheChartOverThePage) {
     struct Case {
-        bool portrait; // as page setup would return it; the start is landscape
+        wxPrintOrientation orientation;
+        int quality; // a wxPrintQuality or dots per inch
         double width;
         double height;
-    } const cases[] = {{false, 842, 595}, {true, 595, 842}};
+    } const cases[] = {{wxLANDSCAPE, wxPRINT_QUALITY_HIGH, 842, 595},
+                       {wxLANDSCAPE, 300, 842, 595},
+                       {wxPORTRAIT, wxPRINT_QUALITY_MEDIUM, 595, 842},
+                       {wxPORTRAIT, 300, 595, 842}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.portrait ? "portrait" : "landscape");
-        CChartPrinter printer;
-        if (c.portrait) {
-            wxPrintData data = printer.GetPrintData();
-            data.SetOrientation(wxPORTRAIT);
-            printer.SetPrintData(data);
-        }
-        ASSERT_TRUE(printer.HasPrinter());
-        const std::string path = m_folder.File("page.pdf");
+        SCOPED_TRACE(testing::Message() << c.orientation << " " << c.quality);
+        wxPrintData data;
+        data.SetOrientation(c.orientation);
+        data.SetQuality(c.quality);
+        const std::string path = m_folder.File("gtk.pdf");
         CChartPrintout printout(*m_chart);
-        PrintToPdf(printout, printer.GetPaperSize(), path);
+        PrintThroughGtk(printout, data, path);
         const PdfFacts pdf = ReadPdf(path);
-        EXPECT_EQ(1, pdf.pages);
+        ASSERT_EQ(1, pdf.pages);
         EXPECT_NEAR(c.width, pdf.width, 1);
         EXPECT_NEAR(c.height, pdf.height, 1);
-        EXPECT_NE(std::string::npos, pdf.text.find("1301")) << pdf.text; // the title
 
-        // The preview's picture has the same paper.
-        const wxBitmap page = printer.RenderPage(*m_chart, 96);
-        ASSERT_TRUE(page.IsOk());
-        EXPECT_EQ(c.width > c.height, page.GetWidth() > page.GetHeight());
+        const Box ink = InkOf(path);
+        EXPECT_GE(ink.right - ink.left, 0.9 * c.width);
+        EXPECT_GE(ink.bottom - ink.top, 0.9 * c.height);
+        // Nothing runs into the paper's edges, where it would be cut.
+        EXPECT_GT(ink.left, 1);
+        EXPECT_LT(ink.right, c.width - 1);
+        EXPECT_LT(ink.bottom, c.height - 1);
+
+        const std::vector<Word> words = WordsOf(path);
+        auto find = [&](const String& text) {
+            for (const Word& word : words)
+                if (word.text == text) return &word;
+            return static_cast<const Word*>(nullptr);
+        };
+        const Word* title = find("1301");
+        ASSERT_TRUE(title);
+        double titleRight = title->xMax; // the title is the code and the names after it
+        for (const Word& word : words)
+            if (std::abs(word.yMin - title->yMin) < 1) titleRight = std::max(titleRight, word.xMax);
+        EXPECT_NEAR((title->xMin + titleRight) / 2, c.width / 2, 0.05 * c.width);
+        // Every label the screen shows is one word on the page.
+        double rightmostPrice = 0;
+        const CDayRecord& newest = m_chart->GetSeries()->back();
+        for (double price : m_chart->GetView().PriceLines()) {
+            const Word* label = find(newest.FormatPrice(price, true));
+            EXPECT_TRUE(label) << newest.FormatPrice(price, true);
+            if (label) rightmostPrice = std::max(rightmostPrice, label->xMax);
+        }
+        EXPECT_GT(rightmostPrice, 0.85 * c.width);
+        const std::vector<CDateLabel> dates = m_chart->GetView().DateLabels();
+        EXPECT_GE(dates.size(), 3u);
+        for (const CDateLabel& date : dates) {
+            const Word* label = find(date.text);
+            EXPECT_TRUE(label) << date.text;
+            if (label) EXPECT_GT(label->yMin, 0.85 * c.height) << date.text;
+        }
     }
 }
 
-TEST_F(PrintTest, GtksPrintJobPutsTheTitleAndLabelsWhereTheScreenHasThem) {
-    const std::string path = m_folder.File("gtk.pdf");
-    CChartPrintout printout(*m_chart);
-    PrintThroughGtk(printout, path);
-    const std::vector<Word> words = WordsOf(path);
-    ASSERT_FALSE(words.empty());
-    int priceLabels = 0;
-    int dateLabels = 0;
-    for (const Word& word : words) {
-        SCOPED_TRACE(word.text);
-        // Nothing is piled at the corner.
-        EXPECT_FALSE(word.xMin < 30 && word.yMin < 30);
-        if (word.text == "1301") {
-            // The title, centred over the page (A4 landscape, 842 points).
-            EXPECT_NEAR((word.xMin + word.xMax) / 2, 421, 60);
-            EXPECT_LT(word.yMax, 60);
-        } else if (!word.text.empty() && std::isdigit(static_cast<unsigned char>(word.text[0]))) {
-            // Prices at the right of the plot, dates under it.
-            if (word.text.find('/') != std::string::npos) {
-                ++dateLabels;
-                EXPECT_GT(word.yMin, 400);
-            } else if (word.xMin > 700) {
-                ++priceLabels;
+// The preview is the printed page: the same drawing over the same paper, the
+// price labels whole inside it.
+TEST_F(PrintTest, PreviewShowsWhatThePrintedPageHolds) {
+    // Five-digit prices, whose labels fill their column.
+    WritePrices("1301", BusinessBars(20230104, 300, [](int i) {
+                    const double base = 39000 + 10 * i;
+                    return Bar(CDate(), base, base + 80, base - 60, base + 40);
+                }));
+    ShowBrand("1301");
+    for (const wxSize client : {wxSize(600, 400), wxSize(1500, 1000), wxSize(1330, 430)})
+        for (wxPrintOrientation orientation : {wxLANDSCAPE, wxPORTRAIT}) {
+            m_chart->SetClientSize(client);
+            m_chart->OnSize(client.x, client.y);
+            SCOPED_TRACE(testing::Message()
+                         << (orientation == wxLANDSCAPE ? "landscape " : "portrait ") << client.x);
+            CChartPrinter printer;
+            wxPrintData data = printer.GetPrintData();
+            data.SetOrientation(orientation);
+            printer.SetPrintData(data);
+            const std::string path = m_folder.File("paper.pdf");
+            CChartPrintout printout(*m_chart);
+            PrintThroughGtk(printout, printer.GetPrintData(), path);
+            const Box paper = InkOf(path);
+            const PdfFacts pdf = ReadPdf(path);
+
+            const int dpi = 96; // as the preview window draws it
+            const wxImage preview = printer.RenderPage(*m_chart, dpi).ConvertToImage();
+            ASSERT_TRUE(preview.IsOk());
+            EXPECT_NEAR(pdf.width, preview.GetWidth() * 72.0 / dpi, 2);
+            EXPECT_NEAR(pdf.height, preview.GetHeight() * 72.0 / dpi, 2);
+            const Box shown = InkOf(preview, dpi);
+            const double near = 0.01 * std::max(pdf.width, pdf.height);
+            EXPECT_NEAR(paper.left, shown.left, near);
+            EXPECT_NEAR(paper.top, shown.top, near);
+            EXPECT_NEAR(paper.right, shown.right, near);
+            EXPECT_NEAR(paper.bottom, shown.bottom, near);
+            // The title, above the plot and left of the price labels, as wide
+            // as on paper and as on the screen scaled evenly with the page.
+            const CPaneLayout& layout = m_chart->GetView().Layout();
+            const double titleRows = (layout.priceBottom - layout.priceHeight - 3.0) / client.y;
+            const double plotColumns = double(m_chart->GetView().PlotRight()) / client.x;
+            const Box paperTitle = InkOf(path, titleRows, plotColumns);
+            const Box shownTitle = InkOf(preview, dpi, titleRows, plotColumns);
+            EXPECT_NEAR(paperTitle.left, shownTitle.left, near);
+            EXPECT_NEAR(paperTitle.right, shownTitle.right, near);
+            wxBitmap screen(client);
+            {
+                wxMemoryDC dc(screen);
+                m_chart->DoPaint(dc, false);
             }
+            const Box screenTitle = InkOf(screen.ConvertToImage(), 72, titleRows, plotColumns);
+            const double even = std::min(pdf.width / client.x, pdf.height / client.y);
+            EXPECT_NEAR((screenTitle.right - screenTitle.left) * even,
+                        shownTitle.right - shownTitle.left,
+                        0.2 * (screenTitle.right - screenTitle.left) * even);
+            // Nothing runs into the paper's edge, where a label would be cut.
+            EXPECT_LT(shown.right, pdf.width - 2);
+            EXPECT_LT(shown.bottom, pdf.height - 2);
         }
+}
+
+// The dialog's own preview button asks for the program's preview (GTK's
+// would write a temporary PDF file for an outside viewer); cancel prints
+// nothing. Either way the dialog starts in the settings' orientation.
+TEST_F(PrintTest, PrintDialogsPreviewButtonAsksForTheProgramsPreview) {
+    struct Case {
+        int response;
+        bool previewAsked;
+    } const cases[] = {{GTK_RESPONSE_APPLY, true}, {GTK_RESPONSE_CANCEL, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.response);
+        CChartPrinter printer;
+        DialogAnswer answer{c.response};
+        g_timeout_add(100, AnswerPrintDialog, &answer);
+        EXPECT_EQ(c.previewAsked, printer.Print(m_frame, *m_chart));
+        EXPECT_TRUE(answer.given);
+        EXPECT_EQ(wxLANDSCAPE, printer.GetPrintData().GetOrientation());
     }
-    EXPECT_GE(priceLabels, 4);
-    EXPECT_GE(dateLabels, 3);
 }
 
 TEST_F(PrintTest, PreviewTakesTheClientsPlaceAndGivesItBack) {
