@@ -15,7 +15,7 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/combo.h>
-#include <wx/datectrl.h>
+#include "platform/date_picker.h"
 #include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
@@ -67,7 +67,7 @@ protected:
         list->GetEventHandler()->ProcessEvent(event);
     }
     void StartOn(int picker) {
-        Find<wxDatePickerCtrl>(CTrainingDlg::kIdDate)
+        Find<platform::ui::DatePicker>(CTrainingDlg::kIdDate)
             ->SetValue(wxDateTime(CDate(picker).day, wxDateTime::Month(CDate(picker).month - 1),
                                   CDate(picker).year));
         m_dlg.OnStep();
@@ -97,7 +97,7 @@ TEST_F(TrainingDlgTest, OpensNotStartedWithTheDefaultsOfANewTraining) {
     EXPECT_EQ(fund->GetString(100), "100");
     EXPECT_EQ(FromWx(Find<wxChoice>(CTrainingDlg::kIdLeverage)->GetString(0)), "指定なし");
     const wxDateTime today = wxDateTime::Today();
-    EXPECT_EQ(Find<wxDatePickerCtrl>(CTrainingDlg::kIdDate)->GetValue(), today);
+    EXPECT_EQ(Find<platform::ui::DatePicker>(CTrainingDlg::kIdDate)->GetValue(), today);
     for (int id : {CTrainingDlg::kIdLong, CTrainingDlg::kIdShort, CTrainingDlg::kIdExit,
                    CTrainingDlg::kIdLeverage})
         EXPECT_FALSE(Enabled(id)) << id;
@@ -112,7 +112,7 @@ TEST_F(TrainingDlgTest, OpensNotStartedWithTheDefaultsOfANewTraining) {
 }
 
 TEST_F(TrainingDlgTest, TheDateReadsYearFirstAndTheResultFieldsLookReadOnly) {
-    wxDatePickerCtrl* picker = Find<wxDatePickerCtrl>(CTrainingDlg::kIdDate);
+    platform::ui::DatePicker* picker = Find<platform::ui::DatePicker>(CTrainingDlg::kIdDate);
     wxComboCtrl* field = nullptr;
     for (wxWindow* child : picker->GetChildren())
         if (!field) field = wxDynamicCast(child, wxComboCtrl);
@@ -132,7 +132,7 @@ TEST_F(TrainingDlgTest, TheDateReadsYearFirstAndTheResultFieldsLookReadOnly) {
 TEST_F(TrainingDlgTest, ATradeFillsTheFieldsAndTheFundShareSizesTheUnits) {
     StartOn(20250302);
     EXPECT_FALSE(Enabled(CTrainingDlg::kIdDate));
-    EXPECT_EQ(Find<wxDatePickerCtrl>(CTrainingDlg::kIdDate)->GetValue().GetDay(), 3);
+    EXPECT_EQ(Find<platform::ui::DatePicker>(CTrainingDlg::kIdDate)->GetValue().GetDay(), 3);
     EXPECT_EQ(Text(CTrainingDlg::kIdMessage), "トレーニングモードを開始しました");
     EXPECT_EQ(CStockPool::GetInstance().GetCutOffDate().ToInt(), 20250303);
 
