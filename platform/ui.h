@@ -38,6 +38,10 @@ std::string ResolveFace(std::string_view cp932Face);
 wxFont MakeFont(std::string_view cp932Face, int tenthsOfPoint, bool bold = false,
                 bool italic = false);
 
+// The least width of a top-level window whose title bar shows the caption
+// whole: the text in the bold title font and the title bar's buttons.
+int CaptionWidth(const wxWindow& window, const wxString& caption);
+
 // The answering hook gets the CP932 text, caption and buttons; tests set it to
 // capture boxes and answer them. An empty function restores the real box.
 using MessageBoxHook =
@@ -45,6 +49,7 @@ using MessageBoxHook =
 void SetMessageBoxHook(MessageBoxHook hook);
 
 // A modal box over the owner (may be null); the answer is a MessageAnswer.
+// Its buttons read はい/いいえ, OK/キャンセル in any locale.
 int MessageBox(wxWindow* owner, std::string_view text, std::string_view caption,
                int buttons = kButtonsOk);
 

@@ -4,10 +4,12 @@
 #include "BrandFolder.h"
 #include "app/TrainingDlg.h"
 #include "core/SettingsDocument.h"
+#include "platform/date_picker.h"
 #include "platform/ui.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -15,10 +17,11 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/combo.h>
-#include "platform/date_picker.h"
 #include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
 
 namespace {
 
@@ -112,11 +115,22 @@ TEST_F(TrainingDlgTest, OpensNotStartedWithTheDefaultsOfANewTraining) {
 }
 
 TEST_F(TrainingDlgTest, TheDateReadsYearFirstAndTheResultFieldsLookReadOnly) {
-    platform::ui::DatePicker* picker = Find<platform::ui::DatePicker>(CTrainingDlg::kIdDate);
-    wxComboCtrl* field = nullptr;
-    for (wxWindow* child : picker->GetChildren())
-        if (!field) field = wxDynamicCast(child, wxComboCtrl);
-    ASSERT_NE(field, nullptr);
+    wxComboCtrl* field = Find<platform::ui::DatePicker>(CTrainingDlg::kIdDate)->GetField();
+    EXPECT_EQ(field->GetValue(), wxDateTime::Today().Format("%Y/%m/%d"));
+    // Escape in the calendar, pressed through the X server, keeps the form.
+    m_dlg.GetWindow()->Raise();
+    field->Popup();
+    const auto pump = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 400 && !done(); ++i) {
+            wxTheApp->Yield(true);
+            wxMilliSleep(5);
+        }
+    };
+    pump([&] { return field->IsPopupShown(); });
+    pump([] { return false; });
+    wxUIActionSimulator().Char(WXK_ESCAPE);
+    pump([&] { return !field->IsPopupShown(); });
+    EXPECT_FALSE(field->IsPopupShown());
     EXPECT_EQ(field->GetValue(), wxDateTime::Today().Format("%Y/%m/%d"));
     StartOn(20250303);
     EXPECT_EQ(field->GetValue(), "2025/03/04");

@@ -2,7 +2,12 @@
 // message box that tests answer through the hook.
 #include "platform/ui.h"
 
+#include "../dialogs/ui/ModalDriver.h"
+
 #include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/settings.h>
 
 namespace {
 
@@ -37,6 +42,51 @@ TEST(PlatformUi, MessageBoxesGoToTheHook) {
     EXPECT_EQ("設定の変更", seenCaption);
     EXPECT_EQ(platform::ui::kButtonsYesNo, seenButtons);
     platform::ui::SetMessageBoxHook({});
+}
+
+// The box itself as a user meets it: Japanese buttons whatever the locale
+// (the tests run under C), and wide enough for the window manager to show
+// the whole caption beside its buttons.
+TEST(PlatformUi, MessageBoxNamesItsButtonsInJapaneseAndShowsItsWholeCaption) {
+    using namespace platform::ui;
+    const struct {
+        int buttons;
+        std::vector<std::pair<int, std::string>> labels;
+        int press;
+        int answer;
+    } cases[] = {
+        {kButtonsYesNo, {{wxID_YES, "はい"}, {wxID_NO, "いいえ"}}, wxID_NO, kAnswerNo},
+        {kButtonsYesNo, {{wxID_YES, "はい"}, {wxID_NO, "いいえ"}}, wxID_YES, kAnswerYes},
+        {kButtonsOkCancel,
+         {{wxID_OK, "OK"}, {wxID_CANCEL, "キャンセル"}},
+         wxID_CANCEL,
+         kAnswerCancel},
+        {kButtonsOk, {{wxID_OK, "OK"}}, wxID_OK, kAnswerOk},
+    };
+    const std::string caption = "信用残データの削除の確認";
+    for (const auto& c : cases) {
+        std::vector<std::pair<int, std::string>> seen;
+        int width = 0;
+        int least = 0;
+        wxTheApp->CallAfter([&] {
+            wxDialog* box = ShownModal();
+            ASSERT_NE(box, nullptr);
+            for (const auto& [id, label] : c.labels)
+                if (auto* button = dynamic_cast<wxButton*>(box->FindWindow(id)))
+                    seen.emplace_back(id, FromWx(button->GetLabel()));
+            int text = 0;
+            int height = 0;
+            const wxFont bold = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).Bold();
+            box->GetTextExtent(box->GetTitle(), &text, &height, nullptr, nullptr, &bold);
+            // The caption, an icon and three title-bar buttons.
+            least = text + box->FromDIP(4 * 24);
+            width = box->GetSize().x;
+            Click(box, c.press);
+        });
+        EXPECT_EQ(c.answer, MessageBox(nullptr, "完了", caption, c.buttons));
+        EXPECT_EQ(c.labels, seen);
+        EXPECT_GE(width, least);
+    }
 }
 
 } // namespace
