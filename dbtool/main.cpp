@@ -9,13 +9,17 @@
 #include "dbtool/MarginEditor.h"
 #include "dbtool/PriceEditor.h"
 #include "dbtool/RanzelArguments.h"
+#include "platform/ui.h"
 #include "webdata/WebMarket.h"
 
 namespace {
 
 class RanzelApp : public wxApp {
 public:
-    bool OnInit() override { return true; }
+    bool OnInit() override {
+        platform::ui::UseDesktopLanguage();
+        return true;
+    }
 };
 
 // The four editors are made together at the first request and live until

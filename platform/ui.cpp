@@ -16,6 +16,7 @@
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
 #include <wx/toplevel.h>
+#include <wx/translation.h>
 
 namespace platform::ui {
 
@@ -194,6 +195,14 @@ std::optional<std::string> ChooseFile(wxWindow* parent, FileDialogMode mode,
     wxFileName name(dialog.GetPath());
     if (save && !saveExtension.empty() && !name.HasExt()) name.SetExt(ToWx(saveExtension));
     return FromWxExact(name.GetFullPath()).value_or(std::string());
+}
+
+void UseDesktopLanguage() {
+    // Only the messages: numbers keep the C locale's form (see locale.h).
+    auto* translations = new wxTranslations;
+    translations->SetLanguage(wxLANGUAGE_DEFAULT);
+    translations->AddStdCatalog();
+    wxTranslations::Set(translations);
 }
 
 void PrepareFirstShow(wxTopLevelWindow* window) {

@@ -62,6 +62,10 @@ std::optional<std::string> ChooseFile(wxWindow* parent, FileDialogMode mode,
                                       std::string_view filter, std::string_view initialName = {},
                                       std::string_view saveExtension = {});
 
+// wx's own texts (the file chooser's buttons, stock labels) in the desktop's
+// language, as GTK's own are; called once as a program starts.
+void UseDesktopLanguage();
+
 // Before a new top-level window is first shown: its toolkit window is made at
 // the window's size. Left to itself, wx makes it 2 pixels wide while it waits
 // for the window manager's frame sizes; GTK then lays the menu bar out in
