@@ -26,8 +26,15 @@ public:
         if (!wxCalendarCtrl::Create(parent, wxID_ANY, m_picker.GetValue(), wxDefaultPosition,
                                     wxDefaultSize, wxCAL_SHOW_HOLIDAYS))
             return false;
-        Bind(wxEVT_CALENDAR_SEL_CHANGED,
-             [this](wxCalendarEvent& event) { m_picker.Pick(event.GetDate()); });
+        // GTK's calendar also selects when its month or year is changed:
+        // only a day of the month shown closes it.
+        Bind(wxEVT_CALENDAR_SEL_CHANGED, [this](wxCalendarEvent& event) {
+            const wxDateTime before = m_picker.GetValue();
+            const wxDateTime picked = event.GetDate();
+            m_picker.Pick(picked);
+            if (picked.GetMonth() == before.GetMonth() && picked.GetYear() == before.GetYear())
+                Dismiss();
+        });
         Bind(wxEVT_CALENDAR_DOUBLECLICKED, [this](wxCalendarEvent& event) {
             m_picker.Pick(event.GetDate());
             Dismiss();

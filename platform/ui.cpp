@@ -6,6 +6,7 @@
 #include "platform/text.h"
 
 #include <algorithm>
+#include <clocale>
 #include <fontconfig/fontconfig.h>
 #include <map>
 #include <mutex>
@@ -198,7 +199,11 @@ std::optional<std::string> ChooseFile(wxWindow* parent, FileDialogMode mode,
 }
 
 void UseDesktopLanguage() {
-    // Only the messages: numbers keep the C locale's form (see locale.h).
+    // wx keeps GTK from taking the desktop's locale at start, and GTK's own
+    // texts (the calendar, the file, colour, font and print dialogs) follow
+    // it. Numbers keep the C form every file and text is written in.
+    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_NUMERIC, "C");
     auto* translations = new wxTranslations;
     translations->SetLanguage(wxLANGUAGE_DEFAULT);
     translations->AddStdCatalog();

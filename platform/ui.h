@@ -62,8 +62,9 @@ std::optional<std::string> ChooseFile(wxWindow* parent, FileDialogMode mode,
                                       std::string_view filter, std::string_view initialName = {},
                                       std::string_view saveExtension = {});
 
-// wx's own texts (the file chooser's buttons, stock labels) in the desktop's
-// language, as GTK's own are; called once as a program starts.
+// GTK's and wx's own texts (dialogs, calendar, stock buttons) in the
+// desktop's language, numbers still in the C form; called once as a program
+// starts, before its first window.
 void UseDesktopLanguage();
 
 // Before a new top-level window is first shown: its toolkit window is made at

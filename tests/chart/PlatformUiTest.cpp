@@ -8,6 +8,11 @@
 
 #include <wx/button.h>
 #include <wx/settings.h>
+#include <wx/translation.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -87,6 +92,33 @@ TEST(PlatformUi, MessageBoxNamesItsButtonsInJapaneseAndShowsItsWholeCaption) {
         EXPECT_EQ(c.labels, seen);
         EXPECT_GE(width, least);
     }
+}
+
+// A program on a desktop in another language: GTK's texts follow the
+// desktop's locale (German here, the one the test machine is sure to have),
+// and numbers keep the C form. Everything is put back afterwards.
+TEST(PlatformUi, TheDesktopLanguageReachesTheToolkitButNotTheNumbers) {
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    const char* previous = std::getenv("LC_ALL");
+    const std::string saved = previous ? previous : "";
+    ::setenv("LC_ALL", "de_DE.UTF-8", 1);
+    platform::ui::UseDesktopLanguage();
+    const std::string messages = std::setlocale(LC_MESSAGES, nullptr);
+    const std::string time = std::setlocale(LC_TIME, nullptr);
+    char number[16];
+    std::snprintf(number, sizeof number, "%.1f", 1.5);
+    const double parsed = std::strtod("2.5", nullptr);
+    if (previous)
+        ::setenv("LC_ALL", saved.c_str(), 1);
+    else
+        ::unsetenv("LC_ALL");
+    std::setlocale(LC_ALL, before.c_str());
+    wxTranslations::Set(nullptr);
+
+    EXPECT_EQ("de_DE.UTF-8", messages);
+    EXPECT_EQ("de_DE.UTF-8", time);
+    EXPECT_STREQ("1.5", number);
+    EXPECT_EQ(2.5, parsed);
 }
 
 } // namespace
