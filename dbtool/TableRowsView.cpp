@@ -5,7 +5,7 @@
 #include "platform/ui.h"
 
 #include <algorithm>
-#include <string_view>
+#include <string>
 #include <unordered_set>
 
 CTableRowsView::CTableRowsView(wxWindow* parent, int id, wxPoint at, wxSize size,
@@ -31,14 +31,25 @@ void CTableRowsView::FitColumns() {
     // beside the text.
     const int margin = FromDIP(12);
     const std::vector<CTableDisplay::Column>& columns = m_table.GetColumns();
+    char widestDigit = '0';
+    for (char digit = '1'; digit <= '9'; ++digit)
+        if (GetTextExtent(wxString(digit)).x > GetTextExtent(wxString(widestDigit)).x)
+            widestDigit = digit;
     for (size_t c = 0; c < columns.size(); ++c) {
         int width = std::max(FromDIP(columns[c].width),
                              GetTextExtent(platform::ui::ToWx(columns[c].header)).x + margin);
-        // Rows repeat the code and name: each text is measured once.
-        std::unordered_set<std::string_view> measured;
-        for (const CTableDisplay::Row& row : m_table.GetRows())
-            if (c < row.size() && measured.insert(row[c]).second)
-                width = std::max(width, GetTextExtent(platform::ui::ToWx(row[c])).x + margin);
+        // Each digit stands as the widest one: a long price file has few
+        // shapes of numbers, and each shape is measured once.
+        std::unordered_set<std::string> measured;
+        for (const CTableDisplay::Row& row : m_table.GetRows()) {
+            if (c >= row.size()) continue;
+            std::string shape = row[c];
+            // CP932 trail bytes are never digits.
+            for (char& ch : shape)
+                if (ch >= '0' && ch <= '9') ch = widestDigit;
+            if (measured.insert(shape).second)
+                width = std::max(width, GetTextExtent(platform::ui::ToWx(shape)).x + margin);
+        }
         SetColumnWidth(static_cast<int>(c), width);
     }
 }
