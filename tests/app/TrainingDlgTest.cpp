@@ -120,14 +120,14 @@ TEST_F(TrainingDlgTest, TheDateReadsYearFirstAndTheResultFieldsLookReadOnly) {
     // Escape in the calendar, pressed through the X server, keeps the form.
     m_dlg.GetWindow()->Raise();
     field->Popup();
-    const auto pump = [](const std::function<bool()>& done) {
-        for (int i = 0; i < 400 && !done(); ++i) {
+    const auto pump = [](const std::function<bool()>& done, int limitMs = 2000) {
+        for (int waited = 0; waited < limitMs && !done(); waited += 5) {
             wxTheApp->Yield(true);
             wxMilliSleep(5);
         }
     };
     pump([&] { return field->IsPopupShown(); });
-    pump([] { return false; });
+    pump([] { return false; }, 200);
     wxUIActionSimulator().Char(WXK_ESCAPE);
     pump([&] { return !field->IsPopupShown(); });
     EXPECT_FALSE(field->IsPopupShown());
