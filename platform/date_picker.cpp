@@ -8,8 +8,10 @@
 #include <wx/calctrl.h>
 #include <wx/combo.h>
 #include <wx/dateevt.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
 namespace platform::ui {
 
@@ -27,18 +29,24 @@ public:
                                     wxDefaultSize, wxCAL_SHOW_HOLIDAYS))
             return false;
         // GTK's calendar also selects when its month or year is changed:
-        // only a day of the month shown closes it.
+        // only a day of the month shown closes it, and only once a double
+        // click could have ended, so that its second click never reaches
+        // the control under the calendar (a 削除 button, say).
         Bind(wxEVT_CALENDAR_SEL_CHANGED, [this](wxCalendarEvent& event) {
             const wxDateTime before = m_picker.GetValue();
             const wxDateTime picked = event.GetDate();
             m_picker.Pick(picked);
-            if (picked.GetMonth() == before.GetMonth() && picked.GetYear() == before.GetYear())
-                Dismiss();
+            if (picked.GetMonth() == before.GetMonth() && picked.GetYear() == before.GetYear()) {
+                const int doubleClick = wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC, this);
+                m_close.StartOnce(doubleClick > 0 ? doubleClick : 400);
+            }
         });
         Bind(wxEVT_CALENDAR_DOUBLECLICKED, [this](wxCalendarEvent& event) {
             m_picker.Pick(event.GetDate());
             Dismiss();
         });
+        m_close.SetOwner(this);
+        Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Dismiss(); });
         // GTK's calendar keeps Escape and Enter to itself; they close it here.
         Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
             const int key = event.GetKeyCode();
@@ -61,8 +69,11 @@ public:
         return wxSize(std::max(best.x, minWidth), best.y);
     }
 
+    void OnDismiss() override { m_close.Stop(); }
+
 private:
     DatePicker& m_picker;
+    wxTimer m_close;
 };
 
 // Digits only, at most `most` of them.
