@@ -155,6 +155,34 @@ TEST(MainDlgTest, PeriodBoxesShowYearFirstAndTakeATypedDay) {
                  codes->SetFocus();
                  PumpUntil([] { return false; }, 100);
                  EXPECT_EQ(DateText(&dialog, D::kIdFrom), "2026/12/01");
+                 // A click on a day of the month picks it and closes the
+                 // calendar; a double click reaches nothing beneath it.
+                 int buttons = 0;
+                 for (const auto type : {wxEVT_BUTTON, wxEVT_CHECKBOX, wxEVT_RADIOBUTTON})
+                     dialog.Bind(type, [&](wxCommandEvent& event) {
+                         ++buttons;
+                         event.Skip();
+                     });
+                 for (int clicks : {1, 2}) {
+                     combo->Popup();
+                     PumpUntil([&] { return combo->IsPopupShown(); }, 2000);
+                     PumpUntil([] { return false; }, 200);
+                     // A day of this month's middle weeks.
+                     const wxRect rect = combo->GetPopupControl()->GetControl()->GetScreenRect();
+                     keys.MouseMove(rect.x + rect.width / 2, rect.y + rect.height * 58 / 100);
+                     // A person's double click: the second press follows
+                     // the first's handling.
+                     keys.MouseClick();
+                     if (clicks == 2) {
+                         PumpUntil([] { return false; }, 150);
+                         keys.MouseClick();
+                     }
+                     EXPECT_TRUE(PumpUntil([&] { return !combo->IsPopupShown(); }, 3000));
+                     PumpUntil([] { return false; }, 300);
+                     EXPECT_TRUE(DateText(&dialog, D::kIdFrom).StartsWith("2026/12/")) << clicks;
+                     EXPECT_NE(DateText(&dialog, D::kIdFrom), "2026/12/01") << clicks;
+                     EXPECT_EQ(buttons, 0) << clicks;
+                 }
                  // A typed day counts at once: Enter was never pressed.
                  field->SetFocus();
                  PumpUntil([&] { return field->HasFocus(); }, 2000);
