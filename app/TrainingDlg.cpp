@@ -9,7 +9,6 @@
 
 #include <wx/button.h>
 #include <wx/choice.h>
-#include <wx/datectrl.h>
 #include <wx/dateevt.h>
 #include <wx/dialog.h>
 #include <wx/stattext.h>

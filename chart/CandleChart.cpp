@@ -140,7 +140,12 @@ void CCandleChart::SelectSeries() {
 void CCandleChart::SetBrand(const String& code) {
     m_brand = CBrand(code);
     SelectSeries();
-    m_title = code + " " + m_brand.GetName();
+    m_errorText.clear();
+    UpdateView(false);
+}
+
+void CCandleChart::ReadTitle() {
+    m_title = m_brand.Code() + " " + m_brand.GetName();
     const String market = m_brand.GetMarket();
     if (!market.empty()) {
         m_title += " (" + market;
@@ -148,8 +153,6 @@ void CCandleChart::SetBrand(const String& code) {
         if (!business.empty()) m_title += "／" + business;
         m_title += ")";
     }
-    m_errorText.clear();
-    UpdateView(false);
 }
 
 void CCandleChart::SetTimeFrame(const String& name) {
@@ -184,6 +187,9 @@ int CCandleChart::GetMaxExtraBars() const {
 
 void CCandleChart::UpdateView(bool reloadSeries) {
     if (reloadSeries) SelectSeries();
+    // Read at every update, not only when a brand is chosen: after a reload
+    // the database tool may have renamed the brand.
+    ReadTitle();
     int maximum = 0;
     if (m_series && !m_series->empty()) {
         m_visibleCount = kBarsPerZoomStep * GetZoom();

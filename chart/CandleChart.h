@@ -76,6 +76,8 @@ public:
     void OnLButtonDown(const wxPoint& point);
     void OnLButtonUp(const wxPoint& point);
     void SelectSeries();
+    // Code, name, market and business of the charted brand, as the pool has them now.
+    void ReadTitle();
 
     // What the plug-ins read while they draw and follow the mouse.
     int DateToX(const CDate& date) const { return m_view.DateToX(date); }

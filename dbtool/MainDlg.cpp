@@ -8,7 +8,6 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/datectrl.h>
 #include <wx/dirdlg.h>
 #include <wx/radiobut.h>
 #include <wx/statbox.h>
@@ -192,7 +191,7 @@ bool CMainDlg::ReadBrandList(CBrandList& brands) {
 bool CMainDlg::ReadPeriod(CDownloadPeriod& period) {
     period.latestDayOnly = IsChecked(kIdLatestDay);
     auto date = [this](int id) {
-        const wxDateTime value = static_cast<wxDatePickerCtrl*>(FindWindow(id))->GetValue();
+        const wxDateTime value = static_cast<platform::ui::DatePicker*>(FindWindow(id))->GetValue();
         CDate result;
         if (value.IsValid()) {
             result.year = value.GetYear();

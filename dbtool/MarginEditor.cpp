@@ -14,25 +14,9 @@
 #include "webdata/WebMarket.h"
 
 CMarginEditor::CMarginEditor(IEditorHost& host, std::unique_ptr<CWebMarket> market)
-    : CJobEditor(host, std::move(market), IEditorHost::TableKind::Margin) {}
+    : CBrandFileEditor(host, std::move(market), IEditorHost::TableKind::Margin, "margin") {}
 
 CMarginEditor::~CMarginEditor() = default;
-
-bool CMarginEditor::HasPeriod() const {
-    return true;
-}
-
-bool CMarginEditor::HasQuickDB() const {
-    return true;
-}
-
-bool CMarginEditor::CanSelectAllListed() const {
-    return false;
-}
-
-String CMarginEditor::GetMarginFolder() const {
-    return GetDataFolder() + "/margin";
-}
 
 void CMarginEditor::Download(const CDownloadPeriod& period, const CBrandList& brands) {
     TakeCommand(period, brands);
@@ -50,13 +34,13 @@ void CMarginEditor::Delete(const CDownloadPeriod& period, const CBrandList& bran
     CMargin margin;
     for (const CBrand& brand : brands) {
         // A missing or unreadable file is skipped.
-        if (LoadWholeMarginFile(GetMarginFolder(), brand.Code(), margin) != BrandFileRead::Read)
+        if (LoadWholeMarginFile(GetFileFolder(), brand.Code(), margin) != BrandFileRead::Read)
             continue;
         if (!period.latestDayOnly)
             margin.RemoveRange(period.from, period.to);
         else if (!margin.empty())
             margin.pop_back();
-        if (!margin.Save(std::make_unique<CMarginSaverFile>(GetMarginFolder(), brand.Code()))) {
+        if (!margin.Save(std::make_unique<CMarginSaverFile>(GetFileFolder(), brand.Code()))) {
             text = WriteFailedText();
             break;
         }
@@ -94,12 +78,12 @@ void CMarginEditor::Run(CWorkerProgress* progress, int /*mode*/) {
 bool CMarginEditor::MergeIntoFile(CWorkerProgress& progress, const String& code,
                                   const CMargin& entries) {
     CMargin stored;
-    if (LoadWholeMarginFile(GetMarginFolder(), code, stored) == BrandFileRead::Unreadable) {
+    if (LoadWholeMarginFile(GetFileFolder(), code, stored) == BrandFileRead::Unreadable) {
         progress.SetError(ReadFailedText(code));
         return false;
     }
     stored.Merge(entries);
-    if (!stored.Save(std::make_unique<CMarginSaverFile>(GetMarginFolder(), code))) {
+    if (!stored.Save(std::make_unique<CMarginSaverFile>(GetFileFolder(), code))) {
         progress.SetError(WriteFailedText());
         return false;
     }

@@ -2,18 +2,15 @@
 // displays, CSV import and export.
 #pragma once
 
-#include "JobEditor.h"
+#include "BrandFileEditor.h"
 
 class CMargin;
 
-class CMarginEditor : public CJobEditor {
+class CMarginEditor : public CBrandFileEditor {
 public:
     explicit CMarginEditor(IEditorHost& host, std::unique_ptr<CWebMarket> market = nullptr);
     ~CMarginEditor();
 
-    bool HasPeriod() const override;
-    bool HasQuickDB() const override;
-    bool CanSelectAllListed() const override;
     void Download(const CDownloadPeriod& period, const CBrandList& brands) override;
     void Delete(const CDownloadPeriod& period, const CBrandList& brands) override;
     void ImportCsv() override;
@@ -23,9 +20,6 @@ public:
 
     // The period download, whatever the mode.
     void Run(CWorkerProgress* progress, int mode) override;
-
-    // data folder + "/margin"
-    String GetMarginFolder() const;
 
 private:
     // Loads the brand's file, merges the entries (they win on equal dates),

@@ -2,18 +2,15 @@
 // displays, CSV import and export.
 #pragma once
 
-#include "JobEditor.h"
+#include "BrandFileEditor.h"
 
 class CChart;
 
-class CPriceEditor : public CJobEditor {
+class CPriceEditor : public CBrandFileEditor {
 public:
     explicit CPriceEditor(IEditorHost& host, std::unique_ptr<CWebMarket> market = nullptr);
     ~CPriceEditor();
 
-    bool HasPeriod() const override;
-    bool HasQuickDB() const override;
-    bool CanSelectAllListed() const override;
     void Download(const CDownloadPeriod& period, const CBrandList& brands) override;
     void Delete(const CDownloadPeriod& period, const CBrandList& brands) override;
     void ImportCsv() override;
@@ -23,9 +20,6 @@ public:
 
     // Mode 0 downloads (latest day or the period), mode 1 deletes.
     void Run(CWorkerProgress* progress, int mode) override;
-
-    // data folder + "/daily"
-    String GetDailyFolder() const;
 
 private:
     void DownloadLatestDay(CWorkerProgress& progress);

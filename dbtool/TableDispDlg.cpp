@@ -3,7 +3,11 @@
 // have an empty caption.
 #include "dbtool/TableDispDlg.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
+#include <wx/display.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -62,7 +66,20 @@ bool CTableDispDlg::Load() {
         return false;
     }
     m_list->Refill();
+    ShowAllColumns();
     return true;
+}
+
+void CTableDispDlg::ShowAllColumns() {
+    // Room for the columns and the vertical scroll bar, as far as the screen allows.
+    const int wanted =
+        m_list->GetColumnsWidth() + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this) + FromDIP(4);
+    const int grow = wanted - m_list->GetClientSize().x;
+    if (grow <= 0) return;
+    const wxRect screen = wxDisplay(this).GetClientArea();
+    SetSize(std::min(GetSize().x + grow, screen.width), GetSize().y);
+    if (GetRect().GetRight() > screen.GetRight())
+        Move(screen.GetRight() - GetSize().x, GetPosition().y);
 }
 
 CBrandDispDlg::CBrandDispDlg(wxWindow* parent, const String& databasePath)

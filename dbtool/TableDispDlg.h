@@ -26,6 +26,8 @@ private:
     void OnShow(wxCommandEvent& event);
     // The rows of the typed code; a failure is shown and the list kept.
     bool Load();
+    // Widens the dialog so that the list shows every column without scrolling.
+    void ShowAllColumns();
 
     CTableDisplay m_table;
     CTableRowsView* m_list = nullptr;

@@ -9,6 +9,7 @@
 #include "dbtool/MarginEditor.h"
 #include "dbtool/PriceEditor.h"
 #include "dbtool/RanzelArguments.h"
+#include "platform/ui.h"
 #include "webdata/WebHosts.h"
 #include "webdata/WebMarket.h"
 #include "webdata/WebSites.h"
@@ -17,7 +18,10 @@ namespace {
 
 class RanzelApp : public wxApp {
 public:
-    bool OnInit() override { return true; }
+    bool OnInit() override {
+        platform::ui::UseDesktopLanguage();
+        return true;
+    }
 };
 
 // The four editors are made together at the first request and live until

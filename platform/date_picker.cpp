@@ -1,42 +1,160 @@
-// The yyyy/mm/dd date picker of both programs' windows.
+// The yyyy/mm/dd date box of both programs' windows. wx's own picker writes
+// its text in the locale's order whenever it loses the focus or its calendar
+// closes, so the box is a text field of its own with a calendar pop-up.
 #include "platform/date_picker.h"
 
+#include <algorithm>
+
+#include <wx/calctrl.h>
 #include <wx/combo.h>
 #include <wx/dateevt.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
 
 namespace platform::ui {
 
 namespace {
 
-// The picker's text field.
-wxComboCtrl* DateField(wxDatePickerCtrl* picker) {
-    for (wxWindow* child : picker->GetChildren())
-        if (auto* combo = wxDynamicCast(child, wxComboCtrl)) return combo;
-    return nullptr;
+// The calendar of the pop-up. Every day chosen in it is the box's day at
+// once, so whatever closes it (Escape, a click outside) leaves the box's
+// text at that day, in the box's own form.
+class CalendarPopup : public wxCalendarCtrl, public wxComboPopup {
+public:
+    explicit CalendarPopup(DatePicker& picker) : m_picker(picker) {}
+
+    bool Create(wxWindow* parent) override {
+        if (!wxCalendarCtrl::Create(parent, wxID_ANY, m_picker.GetValue(), wxDefaultPosition,
+                                    wxDefaultSize, wxCAL_SHOW_HOLIDAYS))
+            return false;
+        // GTK's calendar also selects when its month or year is changed:
+        // only a day of the month shown closes it, and only once a double
+        // click could have ended, so that its second click never reaches
+        // the control under the calendar (a 削除 button, say).
+        Bind(wxEVT_CALENDAR_SEL_CHANGED, [this](wxCalendarEvent& event) {
+            const wxDateTime before = m_picker.GetValue();
+            const wxDateTime picked = event.GetDate();
+            m_picker.Pick(picked);
+            if (picked.GetMonth() == before.GetMonth() && picked.GetYear() == before.GetYear()) {
+                const int doubleClick = wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC, this);
+                m_close.StartOnce(doubleClick > 0 ? doubleClick : 400);
+            }
+        });
+        Bind(wxEVT_CALENDAR_DOUBLECLICKED, [this](wxCalendarEvent& event) {
+            m_picker.Pick(event.GetDate());
+            Dismiss();
+        });
+        m_close.SetOwner(this);
+        Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Dismiss(); });
+        // GTK's calendar keeps Escape and Enter to itself; they close it here.
+        Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+            const int key = event.GetKeyCode();
+            if (key == WXK_ESCAPE || key == WXK_RETURN || key == WXK_NUMPAD_ENTER)
+                Dismiss();
+            else
+                event.Skip();
+        });
+        return true;
+    }
+    wxWindow* GetControl() override { return this; }
+    // The combo hands over the field's text as the calendar opens.
+    void SetStringValue(const wxString&) override {
+        m_picker.Confirm();
+        SetDate(m_picker.GetValue());
+    }
+    wxString GetStringValue() const override { return FormatDate(m_picker.GetValue()); }
+    wxSize GetAdjustedSize(int minWidth, int, int) override {
+        const wxSize best = GetBestSize();
+        return wxSize(std::max(best.x, minWidth), best.y);
+    }
+
+    void OnDismiss() override { m_close.Stop(); }
+
+private:
+    DatePicker& m_picker;
+    wxTimer m_close;
+};
+
+// Digits only, at most `most` of them.
+bool ReadNumber(const wxString& text, size_t most, long& value) {
+    if (text.empty() || text.length() > most) return false;
+    for (wxUniChar c : text)
+        if (c < '0' || c > '9') return false;
+    return text.ToLong(&value);
 }
 
 } // namespace
 
+wxIMPLEMENT_CLASS(DatePicker, wxPanel);
+
+wxString FormatDate(const wxDateTime& date) {
+    return date.IsValid() ? date.Format("%Y/%m/%d") : wxString();
+}
+
+std::optional<wxDateTime> ParseDate(const wxString& text) {
+    wxString trimmed = text;
+    trimmed.Trim(true).Trim(false);
+    trimmed.Replace("-", "/");
+    const wxArrayString parts = wxSplit(trimmed, '/', '\0');
+    long year = 0;
+    long month = 0;
+    long day = 0;
+    if (parts.size() != 3 || parts[0].length() != 4 || !ReadNumber(parts[0], 4, year) ||
+        !ReadNumber(parts[1], 2, month) || !ReadNumber(parts[2], 2, day))
+        return std::nullopt;
+    if (year < 1000 || month < 1 || month > 12 || day < 1) return std::nullopt;
+    const auto m = static_cast<wxDateTime::Month>(month - 1);
+    if (day > wxDateTime::GetNumberOfDays(m, static_cast<int>(year))) return std::nullopt;
+    return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day), m, static_cast<int>(year));
+}
+
 DatePicker::DatePicker(wxWindow* parent, wxWindowID id, const wxDateTime& date, const wxPoint& pos,
                        const wxSize& size)
-    : wxDatePickerCtrl(parent, id, date, pos, size, wxDP_DROPDOWN | wxDP_SHOWCENTURY) {
-    if (wxComboCtrl* field = DateField(this)) field->SetEditable(false);
-    Bind(wxEVT_DATE_CHANGED, [this](wxDateEvent& event) {
-        ShowDate();
-        event.Skip();
-    });
-    ShowDate();
+    : wxPanel(parent, id, pos, size, wxTAB_TRAVERSAL | wxNO_BORDER),
+      m_date(date.IsValid() ? date.GetDateOnly() : wxDateTime::Today()) {
+    m_field = new wxComboCtrl(this, wxID_ANY, FormatDate(m_date), wxDefaultPosition, size);
+    m_field->SetPopupControl(new CalendarPopup(*this));
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    sizer->Add(m_field, 1, wxALIGN_CENTER_VERTICAL);
+    SetSizer(sizer);
+    if (wxWindow* text = m_field->GetTextCtrl()) {
+        text->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+            event.Skip();
+            Confirm();
+        });
+    }
+}
+
+wxDateTime DatePicker::GetValue() const {
+    return ParseDate(m_field->GetValue()).value_or(m_date);
 }
 
 void DatePicker::SetValue(const wxDateTime& date) {
-    wxDatePickerCtrl::SetValue(date);
+    if (date.IsValid()) m_date = date.GetDateOnly();
     ShowDate();
 }
 
+void DatePicker::Confirm() {
+    Change(GetValue());
+}
+
+void DatePicker::Pick(const wxDateTime& date) {
+    if (date.IsValid()) Change(date.GetDateOnly());
+}
+
+void DatePicker::Change(const wxDateTime& date) {
+    const bool changed = date != m_date;
+    m_date = date;
+    ShowDate();
+    if (!changed) return;
+    wxDateEvent event(this, m_date, wxEVT_DATE_CHANGED);
+    GetEventHandler()->ProcessEvent(event);
+}
+
 void DatePicker::ShowDate() {
-    wxComboCtrl* field = DateField(this);
-    const wxDateTime value = GetValue();
-    if (field && value.IsValid()) field->SetText(value.Format("%Y/%m/%d"));
+    const wxString text = FormatDate(m_date);
+    if (m_field->GetValue() != text) m_field->SetText(text);
 }
 
 } // namespace platform::ui

@@ -1,23 +1,52 @@
-// A date picker that shows its date as yyyy/mm/dd, the order a Japanese
-// system shows dates in, whatever the machine's locale.
+// The date box of both programs' windows: a text field that always shows
+// yyyy/mm/dd, the order a Japanese system shows dates in, whatever the
+// machine's locale, takes a typed date, and has the calendar as its pop-up.
 #pragma once
 
-#include <wx/datectrl.h>
+#include <optional>
+
+#include <wx/datetime.h>
+#include <wx/panel.h>
+
+class wxComboCtrl;
 
 namespace platform::ui {
 
-// GTK's picker has no format of its own: its text is written here after
-// every change, and takes no typing (the calendar picks the day, as the
-// system picker takes no free text either).
-class DatePicker : public wxDatePickerCtrl {
+// "yyyy/mm/dd".
+wxString FormatDate(const wxDateTime& date);
+// A typed day: year (four digits), month and day separated by '/' or '-',
+// blanks around it ignored. Nothing for a text that names no day.
+std::optional<wxDateTime> ParseDate(const wxString& text);
+
+// Sends wxEVT_DATE_CHANGED (a wxDateEvent with its id) when its day changes
+// through the user: a day picked in the calendar, or a typed day confirmed.
+class DatePicker : public wxPanel {
 public:
+    // An invalid date starts at today, as the system's picker does.
     DatePicker(wxWindow* parent, wxWindowID id, const wxDateTime& date, const wxPoint& pos,
                const wxSize& size);
 
-    void SetValue(const wxDateTime& date) override;
+    // The day shown; a typed day not yet confirmed counts, so that a command
+    // started with Enter reads what the user sees.
+    wxDateTime GetValue() const;
+    void SetValue(const wxDateTime& date);
+    wxComboCtrl* GetField() const { return m_field; }
+
+    // The typed text becomes the day, or gives way to the day when it names
+    // none; the text is written again as yyyy/mm/dd either way. Done when
+    // the field loses the focus and when the calendar opens.
+    void Confirm();
+    // A day of the calendar.
+    void Pick(const wxDateTime& date);
 
 private:
     void ShowDate();
+    void Change(const wxDateTime& date);
+
+    wxComboCtrl* m_field = nullptr;
+    wxDateTime m_date;
+
+    wxDECLARE_CLASS(DatePicker);
 };
 
 } // namespace platform::ui

@@ -6,6 +6,7 @@
 #include "platform/text.h"
 
 #include <algorithm>
+#include <clocale>
 #include <fontconfig/fontconfig.h>
 #include <map>
 #include <mutex>
@@ -14,7 +15,9 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
+#include <wx/settings.h>
 #include <wx/toplevel.h>
+#include <wx/translation.h>
 
 namespace platform::ui {
 
@@ -110,6 +113,29 @@ std::string InstalledUtf8Face(std::string_view cp932Face) {
     return ResolveUtf8Face(text::Cp932ToUtf8Lossy(CutFace(cp932Face)));
 }
 
+// The one message box. Its buttons are named in Japanese whatever the
+// locale (the toolkit's stock labels follow the locale, English under C),
+// and it is as wide as its caption, which the window manager would cut.
+class QuestionBox : public wxGenericMessageDialog {
+public:
+    QuestionBox(wxWindow* owner, const wxString& text, const wxString& caption, long style)
+        : wxGenericMessageDialog(owner, text, caption, style) {
+        SetYesNoLabels(ToWx("はい"), ToWx("いいえ"));
+        SetOKCancelLabels(ToWx("OK"), ToWx("キャンセル"));
+    }
+
+    // The base makes its controls here; the width is set once they exist.
+    int ShowModal() override {
+        DoCreateMsgdialog();
+        const int width = CaptionWidth(*this, GetTitle());
+        if (GetSize().x < width) {
+            SetSize(width, -1);
+            Centre();
+        }
+        return wxDialog::ShowModal();
+    }
+};
+
 MessageBoxHook& Hook() {
     static MessageBoxHook hook;
     return hook;
@@ -128,6 +154,15 @@ wxFont MakeFont(std::string_view cp932Face, int tenthsOfPoint, bool bold, bool i
     return wxFont(info.Bold(bold).Italic(italic));
 }
 
+int CaptionWidth(const wxWindow& window, const wxString& caption) {
+    // Title bars draw their text bold beside an icon and three buttons.
+    const wxFont title = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).Bold();
+    int width = 0;
+    int height = 0;
+    window.GetTextExtent(caption, &width, &height, nullptr, nullptr, &title);
+    return width + window.FromDIP(120);
+}
+
 void SetMessageBoxHook(MessageBoxHook hook) {
     Hook() = std::move(hook);
 }
@@ -137,12 +172,13 @@ int MessageBox(wxWindow* owner, std::string_view text, std::string_view caption,
     long style = wxOK;
     if (buttons == kButtonsYesNo) style = wxYES_NO;
     if (buttons == kButtonsOkCancel) style = wxOK | wxCANCEL;
-    switch (wxMessageBox(ToWx(text), ToWx(caption), style, owner)) {
-    case wxYES:
+    QuestionBox box(owner, ToWx(text), ToWx(caption), style);
+    switch (box.ShowModal()) {
+    case wxID_YES:
         return kAnswerYes;
-    case wxNO:
+    case wxID_NO:
         return kAnswerNo;
-    case wxCANCEL:
+    case wxID_CANCEL:
         return kAnswerCancel;
     default:
         return kAnswerOk;
@@ -160,6 +196,18 @@ std::optional<std::string> ChooseFile(wxWindow* parent, FileDialogMode mode,
     wxFileName name(dialog.GetPath());
     if (save && !saveExtension.empty() && !name.HasExt()) name.SetExt(ToWx(saveExtension));
     return FromWxExact(name.GetFullPath()).value_or(std::string());
+}
+
+void UseDesktopLanguage() {
+    // wx keeps GTK from taking the desktop's locale at start, and GTK's own
+    // texts (the calendar, the file, colour, font and print dialogs) follow
+    // it. Numbers keep the C form every file and text is written in.
+    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_NUMERIC, "C");
+    auto* translations = new wxTranslations;
+    translations->SetLanguage(wxLANGUAGE_DEFAULT);
+    translations->AddStdCatalog();
+    wxTranslations::Set(translations);
 }
 
 void PrepareFirstShow(wxTopLevelWindow* window) {

@@ -38,6 +38,10 @@ std::string ResolveFace(std::string_view cp932Face);
 wxFont MakeFont(std::string_view cp932Face, int tenthsOfPoint, bool bold = false,
                 bool italic = false);
 
+// The least width of a top-level window whose title bar shows the caption
+// whole: the text in the bold title font and the title bar's buttons.
+int CaptionWidth(const wxWindow& window, const wxString& caption);
+
 // The answering hook gets the CP932 text, caption and buttons; tests set it to
 // capture boxes and answer them. An empty function restores the real box.
 using MessageBoxHook =
@@ -45,6 +49,7 @@ using MessageBoxHook =
 void SetMessageBoxHook(MessageBoxHook hook);
 
 // A modal box over the owner (may be null); the answer is a MessageAnswer.
+// Its buttons read はい/いいえ, OK/キャンセル in any locale.
 int MessageBox(wxWindow* owner, std::string_view text, std::string_view caption,
                int buttons = kButtonsOk);
 
@@ -56,6 +61,11 @@ enum class FileDialogMode { Open, Save };
 std::optional<std::string> ChooseFile(wxWindow* parent, FileDialogMode mode,
                                       std::string_view filter, std::string_view initialName = {},
                                       std::string_view saveExtension = {});
+
+// GTK's and wx's own texts (dialogs, calendar, stock buttons) in the
+// desktop's language, numbers still in the C form; called once as a program
+// starts, before its first window.
+void UseDesktopLanguage();
 
 // Before a new top-level window is first shown: its toolkit window is made at
 // the window's size. Left to itself, wx makes it 2 pixels wide while it waits

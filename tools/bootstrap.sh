@@ -11,6 +11,9 @@ packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libcurl4-openssl-dev zlib1g-dev libcpp-httplib-dev libssl-dev libcairo2-dev xvfb xauth
           fonts-noto-cjk poppler-utils locales)
 
+# wx's own Japanese texts (GTK's come with GTK itself).
+packages+=(wx3.2-i18n)
+
 # The window tests ask GTK for their X windows and place windows under a
 # window manager; the print test runs GTK's own print job.
 packages+=(libgtk-3-dev openbox x11-utils)
@@ -27,13 +30,18 @@ install_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# The tests that numbers ignore the user's locale need a locale with a
-# decimal comma; a fresh machine has none until one is generated.
-generate_test_locale() {
-    locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8' && return
+# A UTF-8 locale ("de_DE"), generated once; a fresh machine has none.
+generate_locale() {
+    locale -a 2>/dev/null | grep -qix "$1\\.utf-\\?8" && return
     local sudo=""
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    $sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8
+    $sudo localedef -i "$1" -f UTF-8 "$1.UTF-8"
+}
+
+# The tests that numbers ignore the user's locale need a locale with a
+# decimal comma.
+generate_test_locale() {
+    generate_locale de_DE
 }
 
 # With target names, only those (and what they need) are built.
@@ -70,6 +78,9 @@ run_chart_program() {
         ./build/tools/samplegen/sample_data_gen "$data" 400
     fi
     export XDG_DATA_HOME="$data/xdg"
+    # A Japanese program: GTK's own dialogs (files, colours, fonts, printing,
+    # the calendar) speak Japanese, in the database tool it starts too.
+    export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 LANGUAGE=ja
     local ini="$XDG_DATA_HOME/Nuvolo/Tessaro/Tessaro.ini"
     if [ ! -e "$ini" ]; then
         mkdir -p "$(dirname "$ini")"
@@ -90,6 +101,7 @@ test)
     ;;
 run)
     install_packages
+    generate_locale ja_JP
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
     # shellcheck disable=SC2046
     build $(run_targets)

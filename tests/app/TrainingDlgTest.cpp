@@ -4,10 +4,12 @@
 #include "BrandFolder.h"
 #include "app/TrainingDlg.h"
 #include "core/SettingsDocument.h"
+#include "platform/date_picker.h"
 #include "platform/ui.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -15,10 +17,11 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/combo.h>
-#include <wx/datectrl.h>
 #include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
 
 namespace {
 
@@ -67,7 +70,7 @@ protected:
         list->GetEventHandler()->ProcessEvent(event);
     }
     void StartOn(int picker) {
-        Find<wxDatePickerCtrl>(CTrainingDlg::kIdDate)
+        Find<platform::ui::DatePicker>(CTrainingDlg::kIdDate)
             ->SetValue(wxDateTime(CDate(picker).day, wxDateTime::Month(CDate(picker).month - 1),
                                   CDate(picker).year));
         m_dlg.OnStep();
@@ -97,7 +100,7 @@ TEST_F(TrainingDlgTest, OpensNotStartedWithTheDefaultsOfANewTraining) {
     EXPECT_EQ(fund->GetString(100), "100");
     EXPECT_EQ(FromWx(Find<wxChoice>(CTrainingDlg::kIdLeverage)->GetString(0)), "指定なし");
     const wxDateTime today = wxDateTime::Today();
-    EXPECT_EQ(Find<wxDatePickerCtrl>(CTrainingDlg::kIdDate)->GetValue(), today);
+    EXPECT_EQ(Find<platform::ui::DatePicker>(CTrainingDlg::kIdDate)->GetValue(), today);
     for (int id : {CTrainingDlg::kIdLong, CTrainingDlg::kIdShort, CTrainingDlg::kIdExit,
                    CTrainingDlg::kIdLeverage})
         EXPECT_FALSE(Enabled(id)) << id;
@@ -112,11 +115,22 @@ TEST_F(TrainingDlgTest, OpensNotStartedWithTheDefaultsOfANewTraining) {
 }
 
 TEST_F(TrainingDlgTest, TheDateReadsYearFirstAndTheResultFieldsLookReadOnly) {
-    wxDatePickerCtrl* picker = Find<wxDatePickerCtrl>(CTrainingDlg::kIdDate);
-    wxComboCtrl* field = nullptr;
-    for (wxWindow* child : picker->GetChildren())
-        if (!field) field = wxDynamicCast(child, wxComboCtrl);
-    ASSERT_NE(field, nullptr);
+    wxComboCtrl* field = Find<platform::ui::DatePicker>(CTrainingDlg::kIdDate)->GetField();
+    EXPECT_EQ(field->GetValue(), wxDateTime::Today().Format("%Y/%m/%d"));
+    // Escape in the calendar, pressed through the X server, keeps the form.
+    m_dlg.GetWindow()->Raise();
+    field->Popup();
+    const auto pump = [](const std::function<bool()>& done, int limitMs = 2000) {
+        for (int waited = 0; waited < limitMs && !done(); waited += 5) {
+            wxTheApp->Yield(true);
+            wxMilliSleep(5);
+        }
+    };
+    pump([&] { return field->IsPopupShown(); });
+    pump([] { return false; }, 200);
+    wxUIActionSimulator().Char(WXK_ESCAPE);
+    pump([&] { return !field->IsPopupShown(); });
+    EXPECT_FALSE(field->IsPopupShown());
     EXPECT_EQ(field->GetValue(), wxDateTime::Today().Format("%Y/%m/%d"));
     StartOn(20250303);
     EXPECT_EQ(field->GetValue(), "2025/03/04");
@@ -132,7 +146,7 @@ TEST_F(TrainingDlgTest, TheDateReadsYearFirstAndTheResultFieldsLookReadOnly) {
 TEST_F(TrainingDlgTest, ATradeFillsTheFieldsAndTheFundShareSizesTheUnits) {
     StartOn(20250302);
     EXPECT_FALSE(Enabled(CTrainingDlg::kIdDate));
-    EXPECT_EQ(Find<wxDatePickerCtrl>(CTrainingDlg::kIdDate)->GetValue().GetDay(), 3);
+    EXPECT_EQ(Find<platform::ui::DatePicker>(CTrainingDlg::kIdDate)->GetValue().GetDay(), 3);
     EXPECT_EQ(Text(CTrainingDlg::kIdMessage), "トレーニングモードを開始しました");
     EXPECT_EQ(CStockPool::GetInstance().GetCutOffDate().ToInt(), 20250303);
 

@@ -344,6 +344,16 @@ TEST_F(ChartWindowTest, TitleShowsNameMarketAndBusinessFromTheDatabase) {
         ShowBrand(c.code);
         EXPECT_EQ(c.title, m_chart->GetTitle());
     }
+    // Renamed by the database tool while charted: the reload that follows
+    // the tool's end shows the new name.
+    CBrandRecord renamed;
+    renamed.code = "1333";
+    renamed.name = "マルハニチロ";
+    renamed.market = "東証P";
+    ASSERT_TRUE(database.UpdateBrand(renamed));
+    m_pool.ClearAll();
+    m_chart->UpdateView(true);
+    EXPECT_EQ("1333 マルハニチロ (東証P)", m_chart->GetTitle());
     database.Disconnect();
     m_pool.ClearBrand("");
 }

@@ -3,7 +3,17 @@
 #include "core/FontSetting.h"
 #include "platform/ui.h"
 
+#include "../common/ModalDriver.h"
+
 #include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/settings.h>
+#include <wx/translation.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -54,6 +64,78 @@ TEST(PlatformUi, StoredFontFacesMapToAnInstalledGothicWhenMissing) {
     // 40 single-byte characters are cut to 31 before the look-up.
     EXPECT_EQ(platform::ui::ResolveFace(std::string(31, 'x')),
               platform::ui::ResolveFace(std::string(40, 'x')));
+}
+
+// The box itself as a user meets it: Japanese buttons whatever the locale
+// (the tests run under C), and wide enough for the window manager to show
+// the whole caption beside its buttons.
+TEST(PlatformUi, MessageBoxNamesItsButtonsInJapaneseAndShowsItsWholeCaption) {
+    using namespace platform::ui;
+    const struct {
+        int buttons;
+        std::vector<std::pair<int, std::string>> labels;
+        int press;
+        int answer;
+    } cases[] = {
+        {kButtonsYesNo, {{wxID_YES, "はい"}, {wxID_NO, "いいえ"}}, wxID_NO, kAnswerNo},
+        {kButtonsYesNo, {{wxID_YES, "はい"}, {wxID_NO, "いいえ"}}, wxID_YES, kAnswerYes},
+        {kButtonsOkCancel,
+         {{wxID_OK, "OK"}, {wxID_CANCEL, "キャンセル"}},
+         wxID_CANCEL,
+         kAnswerCancel},
+        {kButtonsOk, {{wxID_OK, "OK"}}, wxID_OK, kAnswerOk},
+    };
+    const std::string caption = "信用残データの削除の確認";
+    for (const auto& c : cases) {
+        std::vector<std::pair<int, std::string>> seen;
+        int width = 0;
+        int least = 0;
+        wxTheApp->CallAfter([&] {
+            wxDialog* box = ShownModal();
+            ASSERT_NE(box, nullptr);
+            for (const auto& [id, label] : c.labels)
+                if (auto* button = dynamic_cast<wxButton*>(box->FindWindow(id)))
+                    seen.emplace_back(id, FromWx(button->GetLabel()));
+            int text = 0;
+            int height = 0;
+            const wxFont bold = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).Bold();
+            box->GetTextExtent(box->GetTitle(), &text, &height, nullptr, nullptr, &bold);
+            // The caption, an icon and three title-bar buttons.
+            least = text + box->FromDIP(4 * 24);
+            width = box->GetSize().x;
+            Click(box, c.press);
+        });
+        EXPECT_EQ(c.answer, MessageBox(nullptr, "完了", caption, c.buttons));
+        EXPECT_EQ(c.labels, seen);
+        EXPECT_GE(width, least);
+    }
+}
+
+// A program on a desktop in another language: GTK's texts follow the
+// desktop's locale (German here, the one the test machine is sure to have),
+// and numbers keep the C form. Everything is put back afterwards.
+TEST(PlatformUi, TheDesktopLanguageReachesTheToolkitButNotTheNumbers) {
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    const char* previous = std::getenv("LC_ALL");
+    const std::string saved = previous ? previous : "";
+    ::setenv("LC_ALL", "de_DE.UTF-8", 1);
+    platform::ui::UseDesktopLanguage();
+    const std::string messages = std::setlocale(LC_MESSAGES, nullptr);
+    const std::string time = std::setlocale(LC_TIME, nullptr);
+    char number[16];
+    std::snprintf(number, sizeof number, "%.1f", 1.5);
+    const double parsed = std::strtod("2.5", nullptr);
+    if (previous)
+        ::setenv("LC_ALL", saved.c_str(), 1);
+    else
+        ::unsetenv("LC_ALL");
+    std::setlocale(LC_ALL, before.c_str());
+    wxTranslations::Set(nullptr);
+
+    EXPECT_EQ("de_DE.UTF-8", messages);
+    EXPECT_EQ("de_DE.UTF-8", time);
+    EXPECT_STREQ("1.5", number);
+    EXPECT_EQ(2.5, parsed);
 }
 
 } // namespace

@@ -133,7 +133,7 @@ TEST_F(MarginEditorTest, DisplayCsvAndQuickFilesGoToTheirOwners) {
     editor->Display();
     ASSERT_EQ(host.displays.size(), 1u);
     EXPECT_EQ(host.displays[0], IEditorHost::TableKind::Margin);
-    EXPECT_EQ(editor->GetMarginFolder(), MarginFolder());
+    EXPECT_EQ(editor->GetFileFolder(), MarginFolder());
 
     host.saveCsvPath = scratch.File("margins.csv");
     editor->ExportCsv(Period(19900101, 20301231), Codes({codes[0]}));

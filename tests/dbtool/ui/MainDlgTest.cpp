@@ -15,7 +15,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combo.h>
-#include <wx/datectrl.h>
+#include <wx/textctrl.h>
 #include <wx/dateevt.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
@@ -35,14 +35,11 @@ bool Enabled(wxWindow* dialog, int id) {
     return dialog->FindWindow(id)->IsEnabled();
 }
 
-wxComboCtrl* DateField(wxDatePickerCtrl* picker) {
-    for (wxWindow* child : picker->GetChildren())
-        if (auto* combo = wxDynamicCast(child, wxComboCtrl)) return combo;
-    return nullptr;
+platform::ui::DatePicker* Picker(wxWindow* dialog, int id) {
+    return static_cast<platform::ui::DatePicker*>(dialog->FindWindow(id));
 }
-wxString DateText(wxDatePickerCtrl* picker) {
-    wxComboCtrl* field = DateField(picker);
-    return field ? field->GetValue() : wxString();
+wxString DateText(wxWindow* dialog, int id) {
+    return Picker(dialog, id)->GetField()->GetValue();
 }
 
 using D = CMainDlg;
@@ -87,20 +84,10 @@ TEST(MainDlgTest, OpensWithTheDefaultsAndEndsWithOneOnExit) {
                       "/data folder/x");
             EXPECT_EQ(static_cast<wxTextCtrl*>(dialog.FindWindow(D::kIdLowerBound))->GetValue(),
                       "1000");
-            // The period in the Japanese order, whatever the locale, also
-            // after a day is picked (the picker writes its own text first).
             for (int id : {D::kIdFrom, D::kIdTo}) {
-                auto* picker = static_cast<wxDatePickerCtrl*>(dialog.FindWindow(id));
-                EXPECT_EQ(picker->GetValue().GetDateOnly(), wxDateTime::Today()) << id;
-                EXPECT_EQ(DateText(picker), wxDateTime::Today().Format("%Y/%m/%d")) << id;
+                EXPECT_EQ(Picker(&dialog, id)->GetValue(), wxDateTime::Today()) << id;
+                EXPECT_EQ(DateText(&dialog, id), wxDateTime::Today().Format("%Y/%m/%d")) << id;
             }
-            auto* from = static_cast<wxDatePickerCtrl*>(dialog.FindWindow(D::kIdFrom));
-            from->SetValue(wxDateTime(3, wxDateTime::Mar, 2025));
-            EXPECT_EQ(DateText(from), "2025/03/03");
-            DateField(from)->SetText("3/3/25");
-            wxDateEvent picked(from, from->GetValue(), wxEVT_DATE_CHANGED);
-            from->GetEventHandler()->ProcessEvent(picked);
-            EXPECT_EQ(DateText(from), "2025/03/03");
             EXPECT_EQ(dialog.GetDefaultItem(), dialog.FindWindow(D::kIdExit));
             // Neither the close box nor Escape ends the dialog.
             dialog.Close();
@@ -113,6 +100,100 @@ TEST(MainDlgTest, OpensWithTheDefaultsAndEndsWithOneOnExit) {
             Click(&dialog, D::kIdExit);
         });
     EXPECT_EQ(result, 1);
+}
+
+// The period boxes keep the Japanese order whatever the locale (the tests
+// run under C): a typed day, text that names none, the focus leaving, the
+// calendar closed with Escape; keys and focus go through the X server.
+TEST(MainDlgTest, PeriodBoxesShowYearFirstAndTakeATypedDay) {
+    TestEditors editors;
+    CMainDlg dialog(nullptr, "", 20, editors.Source());
+    RunModal([&] { return dialog.DoModal(); },
+             [&] {
+                 Choose(&dialog, D::kIdPriceTable);
+                 Choose(&dialog, D::kIdTypedCodes);
+                 Type(&dialog, D::kIdCodesEdit, "7203");
+                 dialog.Raise();
+                 SetDate(&dialog, D::kIdFrom, 2025, 3, 3);
+                 int changes = 0;
+                 dialog.Bind(
+                     wxEVT_DATE_CHANGED, [&](wxDateEvent&) { ++changes; }, D::kIdFrom);
+                 wxWindow* field = Picker(&dialog, D::kIdFrom)->GetField()->GetTextCtrl();
+                 wxWindow* codes = dialog.FindWindow(D::kIdCodesEdit);
+                 const struct {
+                     const char* typed;
+                     const char* shown;
+                     int changes;
+                 } cases[] = {
+                     {"2026/12/14", "2026/12/14", 1}, {"2026-1-5", "2026/01/05", 2},
+                     {"12/14/2026", "2026/01/05", 2}, {"2026/02/30", "2026/01/05", 2},
+                     {"", "2026/01/05", 2},           {"2026/12/1", "2026/12/01", 3},
+                 };
+                 for (const auto& c : cases) {
+                     field->SetFocus();
+                     PumpUntil([&] { return field->HasFocus(); }, 2000);
+                     static_cast<wxComboCtrl*>(field->GetParent())->SelectAll();
+                     wxUIActionSimulator keys;
+                     if (*c.typed)
+                         keys.Text(c.typed);
+                     else
+                         keys.Char(WXK_DELETE);
+                     PumpUntil([] { return false; }, 100);
+                     codes->SetFocus();
+                     PumpUntil([&] { return DateText(&dialog, D::kIdFrom) == c.shown; }, 2000);
+                     EXPECT_EQ(DateText(&dialog, D::kIdFrom), c.shown) << c.typed;
+                     EXPECT_EQ(changes, c.changes) << c.typed;
+                 }
+                 // Escape in the open calendar leaves the day and its form.
+                 wxComboCtrl* combo = Picker(&dialog, D::kIdFrom)->GetField();
+                 combo->Popup();
+                 PumpUntil([&] { return combo->IsPopupShown(); }, 2000);
+                 PumpUntil([] { return false; }, 200);
+                 wxUIActionSimulator keys;
+                 keys.Char(WXK_ESCAPE);
+                 EXPECT_TRUE(PumpUntil([&] { return !combo->IsPopupShown(); }, 2000));
+                 codes->SetFocus();
+                 PumpUntil([] { return false; }, 100);
+                 EXPECT_EQ(DateText(&dialog, D::kIdFrom), "2026/12/01");
+                 // A click on a day of the month picks it and closes the
+                 // calendar; a double click reaches nothing beneath it.
+                 int buttons = 0;
+                 for (const auto type : {wxEVT_BUTTON, wxEVT_CHECKBOX, wxEVT_RADIOBUTTON})
+                     dialog.Bind(type, [&](wxCommandEvent& event) {
+                         ++buttons;
+                         event.Skip();
+                     });
+                 for (int clicks : {1, 2}) {
+                     combo->Popup();
+                     PumpUntil([&] { return combo->IsPopupShown(); }, 2000);
+                     PumpUntil([] { return false; }, 200);
+                     // A day of this month's middle weeks.
+                     const wxRect rect = combo->GetPopupControl()->GetControl()->GetScreenRect();
+                     keys.MouseMove(rect.x + rect.width / 2, rect.y + rect.height * 58 / 100);
+                     // A person's double click: the second press follows
+                     // the first's handling.
+                     keys.MouseClick();
+                     if (clicks == 2) {
+                         PumpUntil([] { return false; }, 150);
+                         keys.MouseClick();
+                     }
+                     EXPECT_TRUE(PumpUntil([&] { return !combo->IsPopupShown(); }, 3000));
+                     PumpUntil([] { return false; }, 300);
+                     EXPECT_TRUE(DateText(&dialog, D::kIdFrom).StartsWith("2026/12/")) << clicks;
+                     EXPECT_NE(DateText(&dialog, D::kIdFrom), "2026/12/01") << clicks;
+                     EXPECT_EQ(buttons, 0) << clicks;
+                 }
+                 // A typed day counts at once: Enter was never pressed.
+                 field->SetFocus();
+                 PumpUntil([&] { return field->HasFocus(); }, 2000);
+                 combo->SelectAll();
+                 keys.Text("2026/11/30");
+                 PumpUntil([] { return false; }, 100);
+                 Click(&dialog, D::kIdDelete);
+                 Click(&dialog, D::kIdExit);
+             });
+    ASSERT_EQ(editors.price->calls.size(), 1u);
+    EXPECT_EQ(editors.price->calls[0].period.from.ToInt(), 20261130);
 }
 
 // Enter typed into an edit field presses the default button 終了.

@@ -124,6 +124,40 @@ TEST_F(TableDispDlgTest, PriceAndMarginShowTheTypedCode) {
               "DBの読み出しに失敗したか指定された銘柄の株価データは存在しません");
 }
 
+// No cell is cut: every column is as wide as its widest cell drawn with the
+// list's font (the list leaves 8 pixels beside the text before it writes
+// "..."), and never narrower than the table's own width. An index's prices
+// and volumes and the brand table's market and business names need more.
+TEST_F(TableDispDlgTest, ColumnsAreAsWideAsTheirWidestCell) {
+    const auto expectWhole = [](wxDialog& dialog, int listId, const char* what) {
+        auto* list = static_cast<CTableRowsView*>(dialog.FindWindow(listId));
+        ASSERT_GT(list->GetItemCount(), 0) << what;
+        const auto& columns = static_cast<CTableDispDlg&>(dialog).GetTable().GetColumns();
+        for (int c = 0; c < list->GetColumnCount(); ++c) {
+            int widest = list->FromDIP(columns[c].width);
+            for (long r = 0; r < list->GetItemCount(); ++r)
+                widest = std::max(widest, list->GetTextExtent(list->GetItemText(r, c)).x + 8);
+            EXPECT_GE(list->GetColumnWidth(c), widest) << what << " column " << c;
+        }
+        // The dialog grew to show them all.
+        EXPECT_GE(list->GetClientSize().x, list->GetColumnsWidth()) << what;
+    };
+    CBrandDispDlg brands(nullptr, Database());
+    RunModal([&] { return brands.DoModal(); },
+             [&] {
+                 expectWhole(brands, CBrandDispDlg::kIdList, "brands");
+                 Click(&brands, wxID_OK);
+             });
+    CPriceDispDlg prices(nullptr, Database(), Folder() + "/daily");
+    RunModal([&] { return prices.DoModal(); },
+             [&] {
+                 Type(&prices, CTableDispDlg::kIdCode, "1001");
+                 Click(&prices, CTableDispDlg::kIdShow);
+                 expectWhole(prices, CPriceDispDlg::kIdList, "index prices");
+                 Click(&prices, wxID_OK);
+             });
+}
+
 TEST_F(TableDispDlgTest, MainDialogDisplayOpensTheChosenTable) {
     TestEditors editors;
     CMainDlg dialog(nullptr, Folder(), 20, editors.Source());

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include <wx/app.h>
-#include <wx/datectrl.h>
+#include "platform/date_picker.h"
 #include <wx/radiobut.h>
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
@@ -45,7 +45,7 @@ inline void Choose(wxWindow* dialog, int id) {
 }
 
 inline void SetDate(wxWindow* dialog, int id, int y, int m, int d) {
-    static_cast<wxDatePickerCtrl*>(dialog->FindWindow(id))
+    static_cast<platform::ui::DatePicker*>(dialog->FindWindow(id))
         ->SetValue(wxDateTime(d, static_cast<wxDateTime::Month>(m - 1), y));
 }
 
