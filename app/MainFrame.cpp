@@ -7,6 +7,7 @@
 #include "app/Splitter.h"
 #include "app/BrowserPane.h"
 #include "chart/CandleChart.h"
+#include "chart/ChartStyle.h"
 #include "chart/ScreenPlacement.h"
 #include "core/SettingsDocument.h"
 #include "navigation/BrandListView.h"
@@ -102,7 +103,6 @@ void CMainFrame::OnCreate() {
     CSettingsDocument& settings = CSettingsDocument::GetInstance();
     m_config = &settings.GetSection("Config");
     m_window = &settings.GetSection("Window");
-    m_chartSection = &settings.GetSection(m_config->Get("ChartSection", "CandleChart").ToString());
 
     CreateMenuBar();
     CreateToolBarBand();
@@ -192,8 +192,10 @@ void CMainFrame::OnCreate() {
     bus.Subscribe(this, "RefreshViews");
     m_tree->SelectDefaultItem();
     PostCommand(kCmdAutoPriceCheck);
-    bus.Send("CandleChangeBrand", this,
-             CVariantMap("Brand", m_chartSection->Get("InitialBrand", 1001)));
+    // Read as the chart reads its settings: the settings dialog writes the style.
+    CChartStyle style;
+    style.Bind();
+    bus.Send("CandleChangeBrand", this, CVariantMap("Brand", style.Get("InitialBrand", 1001)));
 }
 
 void CMainFrame::RestorePlacement() {

@@ -253,6 +253,11 @@ void CBrandTreeView::OnMessage(const String& name, const void*, const CVariantMa
                 ? static_cast<CBrandTreeItem*>(m_model->FindScreeningItem(itemName))
                 : m_model->FindBookmarkItem(itemName);
         if (!item) return;
+        // An edit still open on another node ends first and keeps what was
+        // typed in it; the new name box then opens on this node.
+        const CBrandTreeItem* editing = m_model->GetPendingRename();
+        if (GetEditControl() && editing != item)
+            EndEditLabel(editing ? GetItemNode(*editing) : GetSelection(), false);
         m_model->SetPendingRename(item);
         EditPendingLater();
     }

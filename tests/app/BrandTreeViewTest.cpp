@@ -197,6 +197,31 @@ TEST_F(BrandTreeViewTest, NewBookmarkIsRenamedInPlaceAndARefusedNameIsEditedAgai
     EXPECT_TRUE(written.GetList("Bookmark").HasRow(CVariant("新規お気に入り")));
 }
 
+// Two quick clicks on the toolbar's new-bookmark button: the second bookmark's
+// name box replaces the first's, and the name typed into it lands.
+TEST_F(BrandTreeViewTest, ASecondNewBookmarkTakesTheNameBoxAndTheTypedNameLands) {
+    ASSERT_EQ(Run([this](CMainFrame& frame) {
+                  CBrandTreeView& tree = *frame.GetTreeView();
+                  ClickMenuItem(frame, kCmdNewBookmark);
+                  wxTheApp->ProcessPendingEvents();
+                  ASSERT_TRUE(Editing(frame, "新規お気に入り"));
+                  ClickMenuItem(frame, kCmdNewBookmark);
+                  wxTheApp->ProcessPendingEvents();
+                  ASSERT_TRUE(Editing(frame, "新規お気に入り(2)"));
+                  tree.GetEditControl()->SetValue(platform::ui::ToWx("優待"));
+                  TypeKey(*tree.GetEditControl(), WXK_RETURN);
+                  wxTheApp->ProcessPendingEvents();
+                  EXPECT_EQ(tree.GetEditControl(), nullptr);
+                  EXPECT_EQ(ChildLabels(tree, Child(tree, "お気に入り")),
+                            (std::vector<String>{"お気に入り", "新規お気に入り", "優待"}));
+                  EXPECT_TRUE(HasProfileFile("優待.qf3"));
+                  EXPECT_TRUE(HasProfileFile("新規お気に入り.qf3"));
+                  EXPECT_EQ(tree.GetModel().GetPendingRename(), nullptr);
+                  EXPECT_TRUE(boxes.empty());
+              }),
+              1);
+}
+
 TEST_F(BrandTreeViewTest, MenuCopiesAndDeletesTheSelectedBookmark) {
     GroupChanges changes;
     ASSERT_EQ(Run([this, &changes](CMainFrame& frame) {

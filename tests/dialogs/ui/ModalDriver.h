@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/choice.h>
 #include <wx/dialog.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -78,6 +79,20 @@ inline void ExpectLabelsClear(wxWindow* window) {
             EXPECT_FALSE(rect.Intersects(other->GetRect()))
                 << text << " under " << platform::ui::FromWx(other->GetLabel());
         }
+    }
+}
+
+// No label or closed list's value is cut: each is as wide as its text needs
+// at the dialog's font (a list: its longest entry), inside the dialog.
+inline void ExpectTextsWhole(wxWindow* window) {
+    ASSERT_NE(window, nullptr) << "no dialog is showing";
+    for (wxWindow* child : window->GetChildren()) {
+        const auto* list = dynamic_cast<wxChoice*>(child);
+        if (!list && !dynamic_cast<wxStaticText*>(child)) continue;
+        const std::string text =
+            platform::ui::FromWx(list ? list->GetStringSelection() : child->GetLabel());
+        EXPECT_GE(child->GetSize().x, child->GetBestSize().x) << text;
+        EXPECT_TRUE(wxRect(window->GetClientSize()).Contains(child->GetRect())) << text;
     }
 }
 
