@@ -8,6 +8,7 @@
 #include "app/BrandCodeBox.h"
 #include "chart/CandleChart.h"
 #include "chart/ScreenPlacement.h"
+#include "navigation/BrandTreeView.h"
 
 #include <algorithm>
 
@@ -228,6 +229,48 @@ TEST_F(WindowManagerTest, AFreshStartOpensWholeAndQuiet) {
               1);
     for (const std::string& line : m_logged)
         ADD_FAILURE() << line;
+}
+
+// The window manager takes in the cursor window before the frame (a start
+// that maps them in that order, made here by hiding and showing the frame):
+// a click into the frame, which the window manager answers by raising it,
+// leaves the cursor window above it all the same.
+TEST_F(WindowManagerTest, TheCursorWindowStaysAboveTheFrameItWasMappedBefore) {
+    wxStopWatch clock;
+    const auto frameManaged = [](CMainFrame& frame) {
+        const std::vector<unsigned long> stack = Stacking();
+        return StackedAt(stack, &frame) < stack.size();
+    };
+    ASSERT_EQ(Run({{[this](CMainFrame& f) { return AutoCheckDone(f) && Managed(f); },
+                    [](CMainFrame& frame) { frame.Hide(); }},
+                   {[&](CMainFrame& frame) { return !frameManaged(frame); },
+                    [&](CMainFrame& frame) {
+                        frame.Show();
+                        clock.Start();
+                    }},
+                   {[&](CMainFrame& frame) {
+                        return clock.Time() > 700 &&
+                               ((frameManaged(frame) && ActiveWindow() == XidOf(&frame)) ||
+                                clock.Time() > 8000);
+                    },
+                    [&](CMainFrame& frame) {
+                        const wxRect tree = frame.GetTreeView()->GetScreenRect();
+                        CommandOutput("xdotool mousemove " + std::to_string(tree.x + 40) + " " +
+                                      std::to_string(tree.y + tree.height - 40) + " click 1");
+                        clock.Start();
+                    }},
+                   {[&](CMainFrame&) { return clock.Time() > 700; },
+                    [](CMainFrame& frame) {
+                        wxWindow* cursor = frame.GetCursorWindow().GetWindow();
+                        ASSERT_NE(cursor, nullptr);
+                        const std::vector<unsigned long> stack = Stacking();
+                        EXPECT_LT(StackedAt(stack, &frame), stack.size());
+                        EXPECT_GT(StackedAt(stack, cursor), StackedAt(stack, &frame));
+                        EXPECT_TRUE(frame.IsCommandChecked(kCmdCursorWindow));
+                        // The keyboard stays with the frame.
+                        EXPECT_EQ(ActiveWindow(), XidOf(&frame));
+                    }}}),
+              1);
 }
 
 TEST_F(WindowManagerTest, SavedPlacesComeBack) {
