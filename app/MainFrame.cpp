@@ -13,6 +13,7 @@
 #include "navigation/BrandListView.h"
 #include "navigation/BrandTreeView.h"
 #include "navigation/UserFilterManager.h"
+#include "platform/toolbar.h"
 #include "platform/ui.h"
 
 #include <algorithm>
@@ -199,21 +200,23 @@ void CMainFrame::OnCreate() {
 
 void CMainFrame::RestorePlacement() {
     const std::vector<CRect> screens = ScreenWorkAreas();
+    // Room for every tool up to the code box and for the overflow arrow that
+    // GTK shows as soon as a later tool does not fit.
+    const int leastWidth = ToolBarWidthThroughCodeBox() +
+                           platform::toolbar::OverflowArrowWidth(m_toolBar) + kFrameMargin;
     CRect rect = RectFromString(m_window->Get("MainWindowRect", "").ToString());
     // A first start, or a rectangle without area, which would open an
-    // invisible window: the default corner with room for the whole toolbar.
+    // invisible window: the default corner with room for the whole toolbar,
+    // within the work area.
     if (rect.right <= rect.left || rect.bottom <= rect.top) {
         rect = {kDefaultWindowRect.left, kDefaultWindowRect.top,
                 kDefaultWindowRect.left +
                     std::max(m_toolBar->GetBestSize().x + kFrameMargin, kFirstStartSize.x),
                 kDefaultWindowRect.top + kFirstStartSize.y};
-        if (!screens.empty()) {
-            rect.right = std::min(rect.right, screens.front().right);
-            rect.bottom = std::min(rect.bottom, screens.front().bottom);
-        }
+        if (!screens.empty()) rect = ShrinkIntoArea(rect, screens.front(), leastWidth, 0);
     }
     rect = KeepOnScreens(rect, screens);
-    SetMinSize(wxSize(ToolBarWidthThroughCodeBox() + kFrameMargin, -1));
+    SetMinSize(wxSize(leastWidth, -1));
     m_normalRect = rect;
     PlaceWhenShown(this, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
 }
