@@ -149,7 +149,12 @@ std::unique_ptr<wxMenu> CBrandTreeView::MakeItemMenu() const {
 
 void CBrandTreeView::OnItemMenu(wxTreeEvent&) {
     // The menu always belongs to the selected node.
-    if (const std::unique_ptr<wxMenu> menu = MakeItemMenu()) PopupMenu(menu.get());
+    const std::unique_ptr<wxMenu> menu = MakeItemMenu();
+    if (!menu) return;
+    // A cut label's full-text tooltip left showing would cover the menu and
+    // take its clicks; the tree sets it again when the mouse reaches a node.
+    UnsetToolTip();
+    PopupMenu(menu.get());
 }
 
 void CBrandTreeView::OnItemCommand(wxCommandEvent& event) {

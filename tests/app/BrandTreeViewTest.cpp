@@ -1,6 +1,7 @@
 // The brand tree in the running main frame: its groups and default node,
 // the selection message, in-place renames with their refusals, the items'
 // menus copying and deleting bookmarks, and brand rows dropped on the tree.
+#include "../library/CommandOutput.h"
 #include "StartupFixture.h"
 
 #include "navigation/BrandTreeView.h"
@@ -8,6 +9,9 @@
 #include <memory>
 
 #include <wx/textctrl.h>
+#include <wx/timer.h>
+
+#include <gtk/gtk.h>
 
 namespace {
 
@@ -146,6 +150,70 @@ TEST_F(BrandTreeViewTest, FillsTheLeftPaneAndSelectsTheIndexNode) {
                   // Its item has no menu texts: an empty popup.
                   EXPECT_EQ(tree.MakeItemMenu()->GetMenuItemCount(), 0u);
               }),
+              1);
+}
+
+// Whether GTK shows a tooltip, and whether it shows a popup menu, now.
+struct Popups {
+    bool tooltip = false;
+    bool menu = false;
+};
+
+Popups ShownPopups() {
+    Popups shown;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* at = windows; at; at = at->next) {
+        GtkWidget* window = GTK_WIDGET(at->data);
+        if (!gtk_widget_get_mapped(window)) continue;
+        if (std::string(G_OBJECT_TYPE_NAME(window)) == "GtkTooltipWindow") shown.tooltip = true;
+        if (GTK_IS_MENU(gtk_bin_get_child(GTK_BIN(window)))) shown.menu = true;
+    }
+    g_list_free(windows);
+    return shown;
+}
+
+// The mouse rests on a node whose label the tree's width cuts until its
+// full-label tooltip shows; a right click then opens the node's menu, with
+// no tooltip left over it.
+TEST_F(BrandTreeViewTest, NoTooltipStaysOverTheNodesMenu) {
+    wxStopWatch clock;
+    bool tooltipBefore = false;
+    std::vector<Popups> duringMenu;
+    wxTimer watch;
+    watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        const Popups shown = ShownPopups();
+        if (!shown.menu) return;
+        duringMenu.push_back(shown);
+        if (duringMenu.size() == 5) CommandOutput("xdotool key Escape");
+    });
+    ASSERT_EQ(Run({{[this](CMainFrame& f) { return AutoCheckDone(f); },
+                    [&](CMainFrame& frame) {
+                        CBrandTreeView& tree = *frame.GetTreeView();
+                        wxRect label;
+                        ASSERT_TRUE(
+                            tree.GetBoundingRect(Child(tree, "株式スクリーニング"), label, true));
+                        ASSERT_GT(label.GetRight(), tree.GetClientSize().x);
+                        const wxPoint at = tree.ClientToScreen(label.GetTopLeft() + wxPoint(20, 5));
+                        CommandOutput("xdotool mousemove " + std::to_string(at.x - 3) + " " +
+                                      std::to_string(at.y) + " sleep 0.2 mousemove " +
+                                      std::to_string(at.x) + " " + std::to_string(at.y));
+                        clock.Start();
+                    }},
+                   {[&](CMainFrame&) { return ShownPopups().tooltip || clock.Time() > 4000; },
+                    [&](CMainFrame&) {
+                        tooltipBefore = ShownPopups().tooltip;
+                        watch.Start(100);
+                        CommandOutput("xdotool click 3");
+                        clock.Start();
+                    }},
+                   {[&](CMainFrame&) { return duringMenu.size() >= 5 || clock.Time() > 4000; },
+                    [&](CMainFrame&) {
+                        watch.Stop();
+                        EXPECT_TRUE(tooltipBefore) << "the tooltip never showed";
+                        ASSERT_FALSE(duringMenu.empty()) << "the menu never opened";
+                        // GTK hides a tooltip on its next look, a moment after the menu opens.
+                        EXPECT_FALSE(duringMenu.back().tooltip);
+                    }}}),
               1);
 }
 
