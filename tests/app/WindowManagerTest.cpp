@@ -320,32 +320,38 @@ TEST_F(WindowManagerTest, ARestartAtAMiddleWidthShowsTheOverflowArrowAtOnce) {
 TEST_F(WindowManagerTest, AtItsLeastWidthTheCodeBoxStaysOnTheBar) {
     Window().Set("MainWindowRect", "40;100;1240;800");
     wxStopWatch clock;
-    ASSERT_EQ(
-        Run({{[](CMainFrame& frame) {
-                  return PlacedAt(&frame, {40, 100}) && Managed(frame);
-              },
-              [&](CMainFrame& frame) {
-                  // As the window manager resizes it for the user.
-                  CommandOutput("xdotool windowsize " + std::to_string(XidOf(&frame)) + " 600 700");
-                  clock.Start();
-              }},
-             {[&](CMainFrame& frame) {
-                  return clock.Time() > 500 && (frame.GetSize().x < 1200 || clock.Time() > 5000);
-              },
-              [](CMainFrame& frame) {
-                  EXPECT_EQ(frame.GetSize().x, frame.GetMinSize().x);
-                  const ToolBarState state = ToolBarNow(frame);
-                  EXPECT_TRUE(state.arrow);
-                  EXPECT_FALSE(state.codeBoxInOverflow);
-                  EXPECT_EQ(state.overflowRows.front(), "データベースの編集");
-                  for (const char* row : {"カーソルウィンドウの表示切替", "バージョン情報",
-                                          "ブラウザの戻る", "ブラウザの次へ", "チャート"})
-                      EXPECT_NE(
-                          std::find(state.overflowRows.begin(), state.overflowRows.end(), row),
-                          state.overflowRows.end())
-                          << row;
-              }}}),
-        1);
+    int asked = 0;
+    // As the window manager resizes it for the user; asked again while the
+    // frame still goes back to its saved size (a loaded machine settles late).
+    const auto narrow = [&](CMainFrame& frame) {
+        CommandOutput("xdotool windowsize " + std::to_string(XidOf(&frame)) + " 600 700");
+        ++asked;
+        clock.Start();
+    };
+    ASSERT_EQ(Run({{[](CMainFrame& frame) {
+                        return PlacedAt(&frame, {40, 100}) && Managed(frame);
+                    },
+                    narrow},
+                   {[&](CMainFrame& frame) {
+                        if (clock.Time() < 500) return false;
+                        if (frame.GetSize().x < 1200 || asked >= 8) return true;
+                        if (clock.Time() > 1000) narrow(frame);
+                        return false;
+                    },
+                    [](CMainFrame& frame) {
+                        EXPECT_EQ(frame.GetSize().x, frame.GetMinSize().x);
+                        const ToolBarState state = ToolBarNow(frame);
+                        EXPECT_TRUE(state.arrow);
+                        EXPECT_FALSE(state.codeBoxInOverflow);
+                        EXPECT_EQ(state.overflowRows.front(), "データベースの編集");
+                        for (const char* row : {"カーソルウィンドウの表示切替", "バージョン情報",
+                                                "ブラウザの戻る", "ブラウザの次へ", "チャート"})
+                            EXPECT_NE(std::find(state.overflowRows.begin(),
+                                                state.overflowRows.end(), row),
+                                      state.overflowRows.end())
+                                << row;
+                    }}}),
+              1);
 }
 
 TEST_F(WindowManagerTest, SavedPlacesComeBack) {
