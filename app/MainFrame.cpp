@@ -7,11 +7,13 @@
 #include "app/Splitter.h"
 #include "app/BrowserPane.h"
 #include "chart/CandleChart.h"
+#include "chart/ChartStyle.h"
 #include "chart/ScreenPlacement.h"
 #include "core/SettingsDocument.h"
 #include "navigation/BrandListView.h"
 #include "navigation/BrandTreeView.h"
 #include "navigation/UserFilterManager.h"
+#include "platform/toolbar.h"
 #include "platform/ui.h"
 
 #include <algorithm>
@@ -102,7 +104,6 @@ void CMainFrame::OnCreate() {
     CSettingsDocument& settings = CSettingsDocument::GetInstance();
     m_config = &settings.GetSection("Config");
     m_window = &settings.GetSection("Window");
-    m_chartSection = &settings.GetSection(m_config->Get("ChartSection", "CandleChart").ToString());
 
     CreateMenuBar();
     CreateToolBarBand();
@@ -147,18 +148,17 @@ void CMainFrame::OnCreate() {
             CallAfter([this] {
                 if (m_toolBarPending) ShowToolBar(true);
                 m_toolBarPending = false;
-                if (m_cursorWnd.IsCreated())
-                    platform::ui::RaiseWithoutFocus(m_cursorWnd.GetWindow());
+                if (m_cursorWnd.IsCreated()) platform::ui::KeepAboveOwner(m_cursorWnd.GetWindow());
             });
     });
-    // A window manager that met the cursor window before the frame does not
-    // keep it above the frame: it is raised whenever the frame comes forward.
+    // A window manager that met the cursor window before the frame keeps it
+    // above the frame only once told the owner again, which it may not have
+    // taken in yet when the frame is shown: again whenever the frame comes forward.
     Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
         event.Skip();
         if (event.GetActive() && m_cursorWnd.IsCreated())
             CallAfter([this] {
-                if (m_cursorWnd.IsCreated())
-                    platform::ui::RaiseWithoutFocus(m_cursorWnd.GetWindow());
+                if (m_cursorWnd.IsCreated()) platform::ui::KeepAboveOwner(m_cursorWnd.GetWindow());
             });
     });
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
@@ -192,27 +192,31 @@ void CMainFrame::OnCreate() {
     bus.Subscribe(this, "RefreshViews");
     m_tree->SelectDefaultItem();
     PostCommand(kCmdAutoPriceCheck);
-    bus.Send("CandleChangeBrand", this,
-             CVariantMap("Brand", m_chartSection->Get("InitialBrand", 1001)));
+    // Read as the chart reads its settings: the settings dialog writes the style.
+    CChartStyle style;
+    style.Bind();
+    bus.Send("CandleChangeBrand", this, CVariantMap("Brand", style.Get("InitialBrand", 1001)));
 }
 
 void CMainFrame::RestorePlacement() {
     const std::vector<CRect> screens = ScreenWorkAreas();
+    // Room for every tool up to the code box and for the overflow arrow that
+    // GTK shows as soon as a later tool does not fit.
+    const int leastWidth = ToolBarWidthThroughCodeBox() +
+                           platform::toolbar::OverflowArrowWidth(m_toolBar) + kFrameMargin;
     CRect rect = RectFromString(m_window->Get("MainWindowRect", "").ToString());
     // A first start, or a rectangle without area, which would open an
-    // invisible window: the default corner with room for the whole toolbar.
+    // invisible window: the default corner with room for the whole toolbar,
+    // within the work area.
     if (rect.right <= rect.left || rect.bottom <= rect.top) {
         rect = {kDefaultWindowRect.left, kDefaultWindowRect.top,
                 kDefaultWindowRect.left +
                     std::max(m_toolBar->GetBestSize().x + kFrameMargin, kFirstStartSize.x),
                 kDefaultWindowRect.top + kFirstStartSize.y};
-        if (!screens.empty()) {
-            rect.right = std::min(rect.right, screens.front().right);
-            rect.bottom = std::min(rect.bottom, screens.front().bottom);
-        }
+        if (!screens.empty()) rect = ShrinkIntoArea(rect, screens.front(), leastWidth, 0);
     }
     rect = KeepOnScreens(rect, screens);
-    SetMinSize(wxSize(ToolBarWidthThroughCodeBox() + kFrameMargin, -1));
+    SetMinSize(wxSize(leastWidth, -1));
     m_normalRect = rect;
     PlaceWhenShown(this, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
 }

@@ -149,7 +149,6 @@ private:
     wxToolBar* m_toolBar = nullptr;
     CVariantMap* m_config = nullptr;
     CVariantMap* m_window = nullptr;
-    CVariantMap* m_chartSection = nullptr;
     wxWindow* m_shownPane = nullptr;
     int m_layout = kCmdChartOnly;
     // The toolbar is to be shown once the frame is mapped.

@@ -8,6 +8,7 @@
 #include "app/ToolCommands.h"
 #include "chart/ChartStyle.h"
 #include "core/SettingsDocument.h"
+#include "platform/toolbar.h"
 #include "platform/ui.h"
 
 #include <wx/artprov.h>
@@ -234,6 +235,7 @@ void AddToolButtons(wxToolBar* bar, bool all) {
     auto add = [bar](int id, const wxBitmap& bitmap, const char* tip,
                      wxItemKind kind = wxITEM_NORMAL) {
         bar->AddTool(ToWxId(id), wxString(), bitmap, tip ? ToWx(tip) : wxString(), kind);
+        if (tip) platform::toolbar::ShowAsPicture(bar, ToWxId(id), tip);
     };
     add(kCmdPrint, Art(wxART_PRINT), "印刷");
     bar->AddSeparator();

@@ -14,6 +14,7 @@
 #include "navigation/ColumnSpecManager.h"
 #include "platform/ui.h"
 
+#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/utils.h>
 
@@ -151,12 +152,16 @@ bool CMainFrame::ExportCsvTo(const String& path) {
     return written;
 }
 
+// Help and the home page do not report a failure of the desktop's opener:
+// wx would show it as an English error box.
 void CMainFrame::OpenHelp() {
+    const wxLogNull quiet;
     // Handed over as a document, never through a shell command line.
     wxLaunchDefaultApplication(ToWx(GetModuleFolder() + "/TesHelp.txt"));
 }
 
 void CMainFrame::OpenHomePage() {
+    const wxLogNull quiet;
     if (const std::optional<String> address = HomePageAddress(*m_config))
         wxLaunchDefaultBrowser(ToWx(*address));
 }

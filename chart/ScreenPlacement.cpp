@@ -44,6 +44,13 @@ CRect FitIntoArea(const CRect& rect, const CRect& area) {
     return {left, top, left + width, top + height};
 }
 
+CRect ShrinkIntoArea(const CRect& rect, const CRect& area, int leastWidth, int leastHeight) {
+    CRect shrunk = rect;
+    shrunk.right = std::max(std::min(rect.right, area.right), rect.left + leastWidth);
+    shrunk.bottom = std::max(std::min(rect.bottom, area.bottom), rect.top + leastHeight);
+    return FitIntoArea(shrunk, area);
+}
+
 CRect KeepOnScreens(const CRect& rect, const std::vector<CRect>& areas) {
     if (areas.empty() || IsOnAnyScreen(rect, areas)) return rect;
     const CRect* nearest = &areas.front();

@@ -19,6 +19,10 @@ CRect KeepOnScreens(const CRect& rect, const std::vector<CRect>& areas);
 // the area; moved into the area when its corner lies outside.
 CRect FitIntoArea(const CRect& rect, const CRect& area);
 
+// The rectangle shrunk at its top-left corner to end inside the area, but
+// never below the least size; moved into the area where it still does not fit.
+CRect ShrinkIntoArea(const CRect& rect, const CRect& area, int leastWidth, int leastHeight);
+
 // The work areas of the connected screens (without panels and docks).
 std::vector<CRect> ScreenWorkAreas();
 // The window is placed at the rectangle, and again once it is first shown;

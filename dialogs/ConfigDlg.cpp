@@ -32,7 +32,8 @@ wxColourData& ColourChooserData() {
 
 std::optional<int> ChooseColour(wxWindow* owner, int colour) {
     wxColourData& data = ColourChooserData();
-    if (colour != 0) data.SetColour(platform::ui::ColourFromRef(colour));
+    // Black is a colour too: the chooser never opens at the one picked last.
+    data.SetColour(platform::ui::ColourFromRef(colour));
     wxColourDialog dialog(owner, &data);
     if (dialog.ShowModal() != wxID_OK) return std::nullopt;
     data = dialog.GetColourData();

@@ -7,6 +7,7 @@
 #include "navigation/BTIEditDlg.h"
 #include "navigation/NewNameDlg.h"
 #include "navigation/UserFilterManager.h"
+#include "platform/dialog_layout.h"
 #include "platform/ui.h"
 
 #include <wx/button.h>
@@ -43,14 +44,17 @@ int CScreeningDlg::DoModal(wxWindow* parent) {
         return -1;
     m_dialog = &dialog;
     dialog.SetFont(platform::ui::MakeFont("MS UI Gothic", 90));
-    auto at = [&dialog](int x, int y) { return dialog.ConvertDialogToPixels(wxPoint(x, y)); };
-    auto size = [&dialog](int w, int h) { return dialog.ConvertDialogToPixels(wxSize(w, h)); };
+    const CDialogLayout layout(dialog);
+    auto at = [&layout](int x, int y) { return layout.At(x, y); };
+    auto size = [&layout](int w, int h) { return layout.Size(w, h); };
     dialog.SetClientSize(size(299, 107));
-    new wxStaticText(&dialog, wxID_ANY, ToWx("フィルタ名"), at(7, 8), size(27, 8));
-    m_filters = new wxChoice(&dialog, kIdFilters, at(36, 6), size(144, 14));
+    // Labels take the size of their text; the list starts past its label.
+    const auto* nameLabel = new wxStaticText(&dialog, wxID_ANY, ToWx("フィルタ名"), at(7, 8));
+    const wxRect place = layout.Field(layout.LeftOf(36, {nameLabel}), 6, layout.X(180), 14);
+    m_filters = new wxChoice(&dialog, kIdFilters, place.GetPosition(), place.GetSize());
     new wxButton(&dialog, kIdNew, ToWx("新規作成"), at(185, 6), size(50, 14));
     new wxButton(&dialog, kIdDelete, ToWx("削除"), at(237, 6), size(50, 14));
-    new wxStaticText(&dialog, wxID_ANY, ToWx("スクリーニング条件式"), at(7, 25), size(66, 8));
+    new wxStaticText(&dialog, wxID_ANY, ToWx("スクリーニング条件式"), at(7, 25));
     m_condition =
         new wxTextCtrl(&dialog, kIdCondition, wxString(), at(7, 35), size(285, 45), wxTE_MULTILINE);
     new wxButton(&dialog, kIdEasyEdit, ToWx("条件式の簡易エディタ"), at(7, 86), size(89, 14));

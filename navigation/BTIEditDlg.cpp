@@ -88,6 +88,7 @@ int CBTIEditDlg::DoModal(wxWindow* parent) {
 
     FillFilters();
     FillSpecs();
+    layout.GrowForFields({m_filters, m_specs});
     dialog.CentreOnParent();
     const int result = dialog.ShowModal() == wxID_OK ? 1 : 2;
     m_dialog = nullptr;

@@ -149,7 +149,12 @@ std::unique_ptr<wxMenu> CBrandTreeView::MakeItemMenu() const {
 
 void CBrandTreeView::OnItemMenu(wxTreeEvent&) {
     // The menu always belongs to the selected node.
-    if (const std::unique_ptr<wxMenu> menu = MakeItemMenu()) PopupMenu(menu.get());
+    const std::unique_ptr<wxMenu> menu = MakeItemMenu();
+    if (!menu) return;
+    // A cut label's full-text tooltip left showing would cover the menu and
+    // take its clicks; the tree sets it again when the mouse reaches a node.
+    UnsetToolTip();
+    PopupMenu(menu.get());
 }
 
 void CBrandTreeView::OnItemCommand(wxCommandEvent& event) {
@@ -253,6 +258,11 @@ void CBrandTreeView::OnMessage(const String& name, const void*, const CVariantMa
                 ? static_cast<CBrandTreeItem*>(m_model->FindScreeningItem(itemName))
                 : m_model->FindBookmarkItem(itemName);
         if (!item) return;
+        // An edit still open on another node ends first and keeps what was
+        // typed in it; the new name box then opens on this node.
+        const CBrandTreeItem* editing = m_model->GetPendingRename();
+        if (GetEditControl() && editing != item)
+            EndEditLabel(editing ? GetItemNode(*editing) : GetSelection(), false);
         m_model->SetPendingRename(item);
         EditPendingLater();
     }

@@ -42,6 +42,26 @@ public:
         return rect.x;
     }
 
+    // Widens the fields (lists whose closed value must show whole) by what
+    // the widest one lacks, moving the controls to their right and the
+    // dialog's right edge along.
+    void GrowForFields(std::initializer_list<wxWindow*> fields) const {
+        int lack = 0;
+        int left = m_dialog.GetClientSize().x;
+        for (const wxWindow* field : fields) {
+            lack = std::max(lack, field->GetBestSize().x - field->GetSize().x);
+            left = std::min(left, field->GetPosition().x);
+        }
+        if (lack <= 0) return;
+        for (wxWindow* child : m_dialog.GetChildren()) {
+            if (std::find(fields.begin(), fields.end(), child) != fields.end())
+                child->SetSize(child->GetSize().x + lack, -1);
+            else if (child->GetPosition().x > left)
+                child->Move(child->GetPosition().x + lack, -1);
+        }
+        m_dialog.SetClientSize(m_dialog.GetClientSize().x + lack, m_dialog.GetClientSize().y);
+    }
+
 private:
     wxWindow& m_dialog;
 };

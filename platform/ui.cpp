@@ -224,9 +224,17 @@ void PrepareFirstShow(wxTopLevelWindow* window) {
     gtk_widget_set_allocation(widget, &allocation);
 }
 
-void RaiseWithoutFocus(wxTopLevelWindow* window) {
+void KeepAboveOwner(wxTopLevelWindow* window) {
     GtkWidget* widget = window ? window->GetHandle() : nullptr;
-    if (GdkWindow* gdk = widget ? gtk_widget_get_window(widget) : nullptr) gdk_window_raise(gdk);
+    GdkWindow* gdk = widget ? gtk_widget_get_window(widget) : nullptr;
+    if (!gdk) return;
+    wxWindow* owner = window->GetParent();
+    GtkWidget* ownerWidget = owner ? gtk_widget_get_toplevel(owner->GetHandle()) : nullptr;
+    // The owner said again: a window manager that took this window in before
+    // its owner found no owner then and stacks the two apart until told.
+    if (GdkWindow* ownerGdk = ownerWidget ? gtk_widget_get_window(ownerWidget) : nullptr)
+        gdk_window_set_transient_for(gdk, ownerGdk);
+    gdk_window_raise(gdk);
 }
 
 } // namespace platform::ui

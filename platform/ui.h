@@ -73,9 +73,10 @@ void UseDesktopLanguage();
 // those 2 pixels, and may later shrink the window to its least size.
 void PrepareFirstShow(wxTopLevelWindow* window);
 
-// Brings a top-level window to the top of the stack without giving it the
-// focus: wx's Raise presents the window, and the window manager then moves
-// the keyboard to it.
-void RaiseWithoutFocus(wxTopLevelWindow* window);
+// Keeps a window that floats on its owner (its parent) above it: tells the
+// window manager the owner again and brings the window to the top without
+// giving it the focus (wx's Raise presents the window, and the window
+// manager then moves the keyboard to it). For once the owner is mapped.
+void KeepAboveOwner(wxTopLevelWindow* window);
 
 } // namespace platform::ui

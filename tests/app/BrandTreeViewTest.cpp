@@ -1,6 +1,7 @@
 // The brand tree in the running main frame: its groups and default node,
 // the selection message, in-place renames with their refusals, the items'
 // menus copying and deleting bookmarks, and brand rows dropped on the tree.
+#include "../library/CommandOutput.h"
 #include "StartupFixture.h"
 
 #include "navigation/BrandTreeView.h"
@@ -8,6 +9,9 @@
 #include <memory>
 
 #include <wx/textctrl.h>
+#include <wx/timer.h>
+
+#include <gtk/gtk.h>
 
 namespace {
 
@@ -149,6 +153,70 @@ TEST_F(BrandTreeViewTest, FillsTheLeftPaneAndSelectsTheIndexNode) {
               1);
 }
 
+// Whether GTK shows a tooltip, and whether it shows a popup menu, now.
+struct Popups {
+    bool tooltip = false;
+    bool menu = false;
+};
+
+Popups ShownPopups() {
+    Popups shown;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* at = windows; at; at = at->next) {
+        GtkWidget* window = GTK_WIDGET(at->data);
+        if (!gtk_widget_get_mapped(window)) continue;
+        if (std::string(G_OBJECT_TYPE_NAME(window)) == "GtkTooltipWindow") shown.tooltip = true;
+        if (GTK_IS_MENU(gtk_bin_get_child(GTK_BIN(window)))) shown.menu = true;
+    }
+    g_list_free(windows);
+    return shown;
+}
+
+// The mouse rests on a node whose label the tree's width cuts until its
+// full-label tooltip shows; a right click then opens the node's menu, with
+// no tooltip left over it.
+TEST_F(BrandTreeViewTest, NoTooltipStaysOverTheNodesMenu) {
+    wxStopWatch clock;
+    bool tooltipBefore = false;
+    std::vector<Popups> duringMenu;
+    wxTimer watch;
+    watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        const Popups shown = ShownPopups();
+        if (!shown.menu) return;
+        duringMenu.push_back(shown);
+        if (duringMenu.size() == 5) CommandOutput("xdotool key Escape");
+    });
+    ASSERT_EQ(Run({{[this](CMainFrame& f) { return AutoCheckDone(f); },
+                    [&](CMainFrame& frame) {
+                        CBrandTreeView& tree = *frame.GetTreeView();
+                        wxRect label;
+                        ASSERT_TRUE(
+                            tree.GetBoundingRect(Child(tree, "株式スクリーニング"), label, true));
+                        ASSERT_GT(label.GetRight(), tree.GetClientSize().x);
+                        const wxPoint at = tree.ClientToScreen(label.GetTopLeft() + wxPoint(20, 5));
+                        CommandOutput("xdotool mousemove " + std::to_string(at.x - 3) + " " +
+                                      std::to_string(at.y) + " sleep 0.2 mousemove " +
+                                      std::to_string(at.x) + " " + std::to_string(at.y));
+                        clock.Start();
+                    }},
+                   {[&](CMainFrame&) { return ShownPopups().tooltip || clock.Time() > 4000; },
+                    [&](CMainFrame&) {
+                        tooltipBefore = ShownPopups().tooltip;
+                        watch.Start(100);
+                        CommandOutput("xdotool click 3");
+                        clock.Start();
+                    }},
+                   {[&](CMainFrame&) { return duringMenu.size() >= 5 || clock.Time() > 4000; },
+                    [&](CMainFrame&) {
+                        watch.Stop();
+                        EXPECT_TRUE(tooltipBefore) << "the tooltip never showed";
+                        ASSERT_FALSE(duringMenu.empty()) << "the menu never opened";
+                        // GTK hides a tooltip on its next look, a moment after the menu opens.
+                        EXPECT_FALSE(duringMenu.back().tooltip);
+                    }}}),
+              1);
+}
+
 // The edits open after the command or message handler has returned: the
 // tests run what was left for later (wxTheApp->ProcessPendingEvents) in the
 // same step, so no focus change of the display can close an edit between steps.
@@ -195,6 +263,31 @@ TEST_F(BrandTreeViewTest, NewBookmarkIsRenamedInPlaceAndARefusedNameIsEditedAgai
     ASSERT_TRUE(written.Load(userFolder + "/Tessaro.ini"));
     EXPECT_TRUE(written.GetList("Bookmark").HasRow(CVariant("株 A")));
     EXPECT_TRUE(written.GetList("Bookmark").HasRow(CVariant("新規お気に入り")));
+}
+
+// Two quick clicks on the toolbar's new-bookmark button: the second bookmark's
+// name box replaces the first's, and the name typed into it lands.
+TEST_F(BrandTreeViewTest, ASecondNewBookmarkTakesTheNameBoxAndTheTypedNameLands) {
+    ASSERT_EQ(Run([this](CMainFrame& frame) {
+                  CBrandTreeView& tree = *frame.GetTreeView();
+                  ClickMenuItem(frame, kCmdNewBookmark);
+                  wxTheApp->ProcessPendingEvents();
+                  ASSERT_TRUE(Editing(frame, "新規お気に入り"));
+                  ClickMenuItem(frame, kCmdNewBookmark);
+                  wxTheApp->ProcessPendingEvents();
+                  ASSERT_TRUE(Editing(frame, "新規お気に入り(2)"));
+                  tree.GetEditControl()->SetValue(platform::ui::ToWx("優待"));
+                  TypeKey(*tree.GetEditControl(), WXK_RETURN);
+                  wxTheApp->ProcessPendingEvents();
+                  EXPECT_EQ(tree.GetEditControl(), nullptr);
+                  EXPECT_EQ(ChildLabels(tree, Child(tree, "お気に入り")),
+                            (std::vector<String>{"お気に入り", "新規お気に入り", "優待"}));
+                  EXPECT_TRUE(HasProfileFile("優待.qf3"));
+                  EXPECT_TRUE(HasProfileFile("新規お気に入り.qf3"));
+                  EXPECT_EQ(tree.GetModel().GetPendingRename(), nullptr);
+                  EXPECT_TRUE(boxes.empty());
+              }),
+              1);
 }
 
 TEST_F(BrandTreeViewTest, MenuCopiesAndDeletesTheSelectedBookmark) {

@@ -23,6 +23,7 @@
 #include <wx/accel.h>
 #include <wx/choice.h>
 #include <wx/dialog.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/toolbar.h>
 
@@ -377,6 +378,38 @@ TEST_F(MainFrameCommandsTest, TheToolbarHoldsOneBrandCodeBoxThatChartsATypedCode
                   EXPECT_EQ(GetChartBrandCode(*frame.GetChart()), "1002");
               }),
               1);
+}
+
+// wx reports a program it could not start through its log, which shows an
+// English error box at the next idle time.
+class LoggedErrors : public wxLog {
+public:
+    std::vector<wxString> lines;
+
+protected:
+    void DoLogTextAtLevel(wxLogLevel level, const wxString& text) override {
+        if (level <= wxLOG_Warning) lines.push_back(text);
+    }
+};
+
+TEST_F(MainFrameCommandsTest, HelpAndHomePageSayNothingWhenNoBrowserStarts) {
+    const std::string emptyFolder = m_scratch.Path() + "/nothing";
+    platform::fs::MakeDirectories(emptyFolder);
+    ASSERT_EQ(Run([&](CMainFrame& frame) {
+                  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+                  ::setenv("PATH", emptyFolder.c_str(), 1);
+                  ::unsetenv("BROWSER");
+                  LoggedErrors errors;
+                  wxLog* previous = wxLog::SetActiveTarget(&errors);
+                  RunCommand(frame, kCmdHelp);
+                  RunCommand(frame, kCmdHomePage);
+                  wxLog::FlushActive();
+                  wxLog::SetActiveTarget(previous);
+                  ::setenv("PATH", path.c_str(), 1);
+                  EXPECT_EQ(errors.lines, std::vector<wxString>());
+              }),
+              1);
+    EXPECT_TRUE(boxes.empty());
 }
 
 } // namespace

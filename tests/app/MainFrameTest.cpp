@@ -8,6 +8,7 @@
 #include "chart/CandleChart.h"
 #include "chart/IndicatorCommands.h"
 #include "core/BrandList.h"
+#include "core/UserFolders.h"
 #include "navigation/BrandListView.h"
 #include "navigation/BrandTreeView.h"
 #include "platform/text.h"
@@ -125,6 +126,19 @@ TEST_F(MainFrameTest, FirstStartShowsTreeListAndChartWithTheCursorWindow) {
                   EXPECT_EQ(GetChartBrandCode(*frame.GetChart()), "1001");
               }),
               1);
+}
+
+// The brand charted at start is read as every chart setting is: the chart
+// section first (none here), then the user style the settings dialog writes.
+TEST_F(MainFrameTest, TheStartBrandSetInTheSettingsDialogIsCharted) {
+    ASSERT_TRUE(InstallDefaultProfile(GetDefaultProfileFolder(), GetProfileFolder()));
+    const std::string stylePath = GetProfileFolder() + "/0.qf1";
+    CVariantMap style;
+    ASSERT_TRUE(style.LoadFile(stylePath, false));
+    style.Set("InitialBrand", "1002");
+    ASSERT_TRUE(style.SaveFile(stylePath));
+    ASSERT_EQ(
+        Run([](CMainFrame& frame) { EXPECT_EQ(GetChartBrandCode(*frame.GetChart()), "1002"); }), 1);
 }
 
 TEST_F(MainFrameTest, LayoutsMoveTheWindowsAndKeepEachLayoutsSplitterPositions) {

@@ -8,6 +8,8 @@
 #include "app/BrandCodeBox.h"
 #include "chart/CandleChart.h"
 #include "chart/ScreenPlacement.h"
+#include "navigation/BrandTreeView.h"
+#include "platform/toolbar.h"
 
 #include <algorithm>
 
@@ -230,6 +232,128 @@ TEST_F(WindowManagerTest, AFreshStartOpensWholeAndQuiet) {
         ADD_FAILURE() << line;
 }
 
+// The window manager takes in the cursor window before the frame (a start
+// that maps them in that order, made here by hiding and showing the frame):
+// a click into the frame, which the window manager answers by raising it,
+// leaves the cursor window above it all the same.
+TEST_F(WindowManagerTest, TheCursorWindowStaysAboveTheFrameItWasMappedBefore) {
+    wxStopWatch clock;
+    const auto frameManaged = [](CMainFrame& frame) {
+        const std::vector<unsigned long> stack = Stacking();
+        return StackedAt(stack, &frame) < stack.size();
+    };
+    ASSERT_EQ(Run({{[this](CMainFrame& f) { return AutoCheckDone(f) && Managed(f); },
+                    [](CMainFrame& frame) { frame.Hide(); }},
+                   {[&](CMainFrame& frame) { return !frameManaged(frame); },
+                    [&](CMainFrame& frame) {
+                        frame.Show();
+                        clock.Start();
+                    }},
+                   {[&](CMainFrame& frame) {
+                        return clock.Time() > 700 &&
+                               ((frameManaged(frame) && ActiveWindow() == XidOf(&frame)) ||
+                                clock.Time() > 8000);
+                    },
+                    [&](CMainFrame& frame) {
+                        const wxRect tree = frame.GetTreeView()->GetScreenRect();
+                        CommandOutput("xdotool mousemove " + std::to_string(tree.x + 40) + " " +
+                                      std::to_string(tree.y + tree.height - 40) + " click 1");
+                        clock.Start();
+                    }},
+                   {[&](CMainFrame&) { return clock.Time() > 700; },
+                    [](CMainFrame& frame) {
+                        wxWindow* cursor = frame.GetCursorWindow().GetWindow();
+                        ASSERT_NE(cursor, nullptr);
+                        const std::vector<unsigned long> stack = Stacking();
+                        EXPECT_LT(StackedAt(stack, &frame), stack.size());
+                        EXPECT_GT(StackedAt(stack, cursor), StackedAt(stack, &frame));
+                        EXPECT_TRUE(frame.IsCommandChecked(kCmdCursorWindow));
+                        // The keyboard stays with the frame.
+                        EXPECT_EQ(ActiveWindow(), XidOf(&frame));
+                    }}}),
+              1);
+}
+
+// What the toolbar shows: whether the overflow arrow is out, the code box's
+// place, and each tool that went into the overflow menu with its text there.
+struct ToolBarState {
+    bool arrow = false;
+    bool codeBoxInOverflow = false;
+    std::vector<std::string> overflowRows;
+};
+
+ToolBarState ToolBarNow(CMainFrame& frame) {
+    wxToolBar* bar = frame.GetToolBar();
+    ToolBarState state;
+    state.arrow = platform::toolbar::IsOverflowArrowShown(bar);
+    state.codeBoxInOverflow = platform::toolbar::IsInOverflow(bar, ToWxId(kCmdBrandCombo));
+    for (size_t i = 0; i < bar->GetToolsCount(); ++i) {
+        const wxToolBarToolBase* tool = bar->GetToolByPos(static_cast<int>(i));
+        if (tool->IsButton() && platform::toolbar::IsInOverflow(bar, tool->GetId()))
+            state.overflowRows.push_back(platform::toolbar::OverflowText(bar, tool->GetId()));
+    }
+    return state;
+}
+
+// A restart at a width that holds the code box but not the later tools: the
+// arrow is out at once, and the tools behind it are named in its menu.
+TEST_F(WindowManagerTest, ARestartAtAMiddleWidthShowsTheOverflowArrowAtOnce) {
+    Window().Set("MainWindowRect", "40;100;1240;800");
+    ASSERT_EQ(RunPlaced(
+                  [](CMainFrame& frame) {
+                      const ToolBarState state = ToolBarNow(frame);
+                      EXPECT_TRUE(state.arrow);
+                      EXPECT_FALSE(state.codeBoxInOverflow);
+                      ASSERT_FALSE(state.overflowRows.empty());
+                      EXPECT_EQ(state.overflowRows.back(), "サイト5");
+                      for (const std::string& row : state.overflowRows)
+                          EXPECT_FALSE(row.empty());
+                  },
+                  [](CMainFrame& frame) {
+                      return PlacedAt(&frame, {40, 100}) && Managed(frame);
+                  }),
+              1);
+}
+
+// Narrowed as far as it goes (the user's 903 pixels), the frame keeps the
+// code box on the bar: every tool after it is in the overflow menu with its text.
+TEST_F(WindowManagerTest, AtItsLeastWidthTheCodeBoxStaysOnTheBar) {
+    Window().Set("MainWindowRect", "40;100;1240;800");
+    wxStopWatch clock;
+    int asked = 0;
+    // As the window manager resizes it for the user; asked again while the
+    // frame still goes back to its saved size (a loaded machine settles late).
+    const auto narrow = [&](CMainFrame& frame) {
+        CommandOutput("xdotool windowsize " + std::to_string(XidOf(&frame)) + " 600 700");
+        ++asked;
+        clock.Start();
+    };
+    ASSERT_EQ(Run({{[](CMainFrame& frame) {
+                        return PlacedAt(&frame, {40, 100}) && Managed(frame);
+                    },
+                    narrow},
+                   {[&](CMainFrame& frame) {
+                        if (clock.Time() < 500) return false;
+                        if (frame.GetSize().x < 1200 || asked >= 8) return true;
+                        if (clock.Time() > 1000) narrow(frame);
+                        return false;
+                    },
+                    [](CMainFrame& frame) {
+                        EXPECT_EQ(frame.GetSize().x, frame.GetMinSize().x);
+                        const ToolBarState state = ToolBarNow(frame);
+                        EXPECT_TRUE(state.arrow);
+                        EXPECT_FALSE(state.codeBoxInOverflow);
+                        EXPECT_EQ(state.overflowRows.front(), "データベースの編集");
+                        for (const char* row : {"カーソルウィンドウの表示切替", "バージョン情報",
+                                                "ブラウザの戻る", "ブラウザの次へ", "チャート"})
+                            EXPECT_NE(std::find(state.overflowRows.begin(),
+                                                state.overflowRows.end(), row),
+                                      state.overflowRows.end())
+                                << row;
+                    }}}),
+              1);
+}
+
 TEST_F(WindowManagerTest, SavedPlacesComeBack) {
     ExpectPlaces("300;150;1250;850", "900;500;1060;600", {300, 150}, {900, 500});
 }
@@ -296,6 +420,27 @@ TEST(ScreenPlacementTest, RectanglesOffEveryScreenMoveOntoTheNearest) {
     }
     EXPECT_FALSE(IsOnAnyScreen({1570, 980, 1600, 1000}, screens));
     EXPECT_EQ(RectToString(KeepOnScreens({1, 2, 3, 4}, {})), RectToString({1, 2, 3, 4}));
+}
+
+// A first window: the default corner when it fits; on a small screen shrunk
+// to the work area, and moved left where that would cut the toolbar's tools.
+TEST(ScreenPlacementTest, AFirstWindowShrinksIntoTheWorkAreaDownToItsLeastSize) {
+    const struct {
+        CRect area;
+        int leastWidth;
+        CRect placed;
+    } cases[] = {
+        {{0, 0, 1600, 1000}, 960, {100, 100, 1300, 820}},
+        {{0, 0, 1280, 1024}, 960, {100, 100, 1280, 820}},
+        {{0, 0, 1024, 768}, 960, {64, 100, 1024, 768}},
+        {{0, 0, 1024, 768}, 1100, {0, 100, 1024, 768}}, // the tools cannot all fit
+        {{0, 30, 800, 600}, 0, {100, 100, 800, 600}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(RectToString(c.area));
+        EXPECT_EQ(RectToString(ShrinkIntoArea({100, 100, 1300, 820}, c.area, c.leastWidth, 0)),
+                  RectToString(c.placed));
+    }
 }
 
 } // namespace

@@ -95,6 +95,20 @@ inline void ExpectLabelsClear(wxWindow* window) {
     }
 }
 
+// No label or closed list's value is cut: each is as wide as its text needs
+// at the dialog's font (a list: its longest entry), inside the dialog.
+inline void ExpectTextsWhole(wxWindow* window) {
+    ASSERT_NE(window, nullptr) << "no dialog is showing";
+    for (wxWindow* child : window->GetChildren()) {
+        const auto* list = dynamic_cast<wxChoice*>(child);
+        if (!list && !dynamic_cast<wxStaticText*>(child)) continue;
+        const std::string text =
+            platform::ui::FromWx(list ? list->GetStringSelection() : child->GetLabel());
+        EXPECT_GE(child->GetSize().x, child->GetBestSize().x) << text;
+        EXPECT_TRUE(wxRect(window->GetClientSize()).Contains(child->GetRect())) << text;
+    }
+}
+
 // Message boxes shown while it lives, answered with OK (or the given answer).
 class CapturedBoxes {
 public:

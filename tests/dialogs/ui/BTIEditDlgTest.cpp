@@ -97,6 +97,7 @@ protected:
                 ASSERT_NE(ShownModal(), nullptr) << "no property dialog";
                 EXPECT_EQ(FromWx(ShownModal()->GetTitle()), "ツリービューの編集");
                 ExpectLabelsClear(ShownModal());
+                ExpectTextsWhole(ShownModal());
                 steps();
             });
     }
@@ -160,6 +161,24 @@ TEST_F(BTIEditDlgTest, FiltersThatAreNoScreeningShowGreyedOnTop) {
     EXPECT_EQ(builtin.GetFilter(), &ranking);
     EXPECT_EQ(Settings().GetSection("BuiltinFilter").Get("PriceRate", CVariant()).ToString(),
               "wide");
+}
+
+// The dialog grows with the longest filter name: the closed list shows it whole.
+TEST_F(BTIEditDlgTest, ALongFilterNameShowsWholeInTheClosedList) {
+    folder.Write("s3.qf4",
+                 "[Config]\r\nName,ゴールデンクロス(5日・25日)\r\nCondExpr,PER() < 10\r\n");
+    Filters().Clear();
+    ASSERT_TRUE(Filters().LoadAll(folder.Path()));
+    Settings().GetList("Screening").AddRow(CVariant("gc"), 3);
+    Settings()
+        .GetList("Screening")
+        .SetCell(CVariant("gc"), 1, CVariant("ゴールデンクロス(5日・25日)"));
+    CBTIScreeningItem item("gc");
+    Properties(item, [] {
+        EXPECT_EQ(FromWx(Choice(CBTIEditDlg::kIdFilters)->GetStringSelection()),
+                  "ゴールデンクロス(5日・25日)");
+        Click(ShownModal(), wxID_CANCEL);
+    });
 }
 
 TEST_F(BTIEditDlgTest, GroupsOpenUnselectedAndGiveEveryChildTheSpec) {

@@ -19,6 +19,9 @@
 #include <wx/radiobut.h>
 #include <wx/settings.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
+
+#include <gtk/gtk.h>
 
 namespace {
 
@@ -301,6 +304,65 @@ TEST_F(ConfigDlgTest, NewAsksThroughTheNamePrompt) {
     EXPECT_EQ(promptTitle, "新規設定の作成");
     EXPECT_EQ(FromWx(dialog->GetUserSettingsCombo()->GetStringSelection()), "新しい設定");
     EXPECT_EQ(folder.Read("新しい設定.qf1"), "");
+}
+
+// GTK's own colour chooser, answered as a person would: the colour it opens
+// at is read, then the picked one is set and OK pressed.
+struct ChooserAnswer {
+    int picked; // 0x00BBGGRR
+    int shownAtStart = -1;
+};
+
+int ToRef(const GdkRGBA& rgba) {
+    const auto byte = [](double v) { return static_cast<int>(v * 255 + 0.5); };
+    return byte(rgba.red) | byte(rgba.green) << 8 | byte(rgba.blue) << 16;
+}
+
+// wx shows GTK's colour selection dialog.
+std::optional<int> ChooseAnswered(int start, ChooserAnswer& answer) {
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* at = windows; at; at = at->next) {
+            if (!GTK_IS_COLOR_SELECTION_DIALOG(at->data) ||
+                !gtk_widget_get_visible(GTK_WIDGET(at->data)))
+                continue;
+            timer.Stop();
+            auto* selection = GTK_COLOR_SELECTION(gtk_color_selection_dialog_get_color_selection(
+                GTK_COLOR_SELECTION_DIALOG(at->data)));
+            GdkRGBA rgba;
+            gtk_color_selection_get_current_rgba(selection, &rgba);
+            answer.shownAtStart = ToRef(rgba);
+            const int picked = answer.picked;
+            const GdkRGBA chosen = {(picked & 0xFF) / 255.0, (picked >> 8 & 0xFF) / 255.0,
+                                    (picked >> 16 & 0xFF) / 255.0, 1};
+            gtk_color_selection_set_current_rgba(selection, &chosen);
+            gtk_dialog_response(GTK_DIALOG(at->data), GTK_RESPONSE_OK);
+        }
+        g_list_free(windows);
+        G_GNUC_END_IGNORE_DEPRECATIONS
+    });
+    timer.Start(50);
+    return CConfigDlg::SystemChoosers().colour(nullptr, start);
+}
+
+// The chooser opens at the entry's own colour, black included, never at the
+// colour picked last: a font's follow-up colour starts from the font's.
+TEST(SystemColourChooser, OpensAtTheEntrysColourNotThePreviousChoice) {
+    const struct {
+        int start;
+        int picked;
+    } steps[] = {
+        {0x0000FF, 15128749}, // light blue for a background
+        {0, 0x00FF00},        // then a black font's colour
+        {0x808000, 0x808000},
+    };
+    for (const auto& step : steps) {
+        ChooserAnswer answer{step.picked};
+        EXPECT_EQ(ChooseAnswered(step.start, answer), step.picked);
+        EXPECT_EQ(answer.shownAtStart, step.start);
+    }
 }
 
 TEST(FontSettingFrom, TakesSizeWeightSlantAndTheColourBeside) {

@@ -77,6 +77,7 @@ TEST_F(ScreeningDlgTest, ListsTheScreeningsLastFirstWithThePreselectedShown) {
     Find("A")->GetCondition().SetExpression("VOLUME() >= 1000");
     EXPECT_EQ(RunModal([&] { return editor.DoModal(nullptr); },
                        [&] {
+                           ExpectTextsWhole(ShownModal());
                            ASSERT_EQ(Filters()->GetCount(), 3u);
                            EXPECT_EQ(FromWx(Filters()->GetString(0)), "C");
                            EXPECT_EQ(FromWx(Filters()->GetString(2)), "A");
