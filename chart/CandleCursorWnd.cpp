@@ -93,6 +93,7 @@ bool CCandleCursorWnd::Create(wxWindow* owner) {
         return false;
     }
     m_frame = frame;
+    m_width = std::max(m_width, platform::ui::CaptionWidth(*frame, frame->GetTitle()));
     // Only the place of the saved rectangle is used: painting sizes the
     // window to its rows.
     const CRect place = OpeningRect(CSettingsDocument::GetInstance().GetSection("Window"), owner,

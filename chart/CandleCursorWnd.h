@@ -54,7 +54,8 @@ private:
     // Rebuilds the rows from a record that has a date.
     void BuildRows(const CCandleCursorInfo& cursor);
 
-    const int m_width = 160;
+    // 160 pixels, or as wide as the title bar needs to show the caption whole.
+    int m_width = 160;
     const int m_margin = 5;
     static constexpr int kLeastRowHeight = 14;
     int m_rowHeight = kLeastRowHeight;

@@ -119,6 +119,9 @@ DatePicker::DatePicker(wxWindow* parent, wxWindowID id, const wxDateTime& date, 
     sizer->Add(m_field, 1, wxALIGN_CENTER_VERTICAL);
     SetSizer(sizer);
     if (wxWindow* text = m_field->GetTextCtrl()) {
+        // The combo makes its entry 10 pixels wide until its first layout, and
+        // GTK warns about an entry narrower than its own frame.
+        text->SetSize(text->GetBestSize().x, -1);
         text->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
             event.Skip();
             Confirm();

@@ -12,6 +12,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -19,6 +25,7 @@
 #include <wx/combo.h>
 #include <wx/dialog.h>
 #include <wx/frame.h>
+#include <wx/panel.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -228,6 +235,40 @@ TEST_F(TrainingDlgTest, AnObjectThatGoesClosesItsWindowWithoutRefreshingTheViews
     EXPECT_EQ(m_recorder.Count("RefreshViews"), 0);
     for (const wxWindow* child : m_owner->GetChildren())
         EXPECT_FALSE(wxDynamicCast(child, wxDialog)) << "a dialog is left";
+}
+
+// The date box shown for the first time says nothing on the toolkit's error
+// stream: its entry once started narrower than GTK's own frame for it.
+TEST(DateBox, ShowsWithoutToolkitWarnings) {
+    std::fflush(stderr);
+    char path[] = "/tmp/datebox-stderr-XXXXXX";
+    const int capture = ::mkstemp(path);
+    ASSERT_GE(capture, 0);
+    const int saved = ::dup(2);
+    ::dup2(capture, 2);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "date");
+    auto* panel = new wxPanel(frame);
+    // Placed and sized as the dialogs place theirs, without a sizer.
+    new platform::ui::DatePicker(panel, wxID_ANY, wxDateTime::Today(), wxPoint(10, 10),
+                                 wxSize(120, 24));
+    frame->Show();
+    for (int i = 0; i < 40; ++i) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(5);
+    }
+    frame->Destroy();
+    wxTheApp->ProcessIdle();
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    std::string written;
+    char buffer[4096];
+    ::lseek(capture, 0, SEEK_SET);
+    for (ssize_t n; (n = ::read(capture, buffer, sizeof buffer)) > 0;)
+        written.append(buffer, static_cast<size_t>(n));
+    ::close(capture);
+    ::unlink(path);
+    EXPECT_EQ(written.find("Gtk-"), std::string::npos) << written;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "chart/CandleCursorWnd.h"
 
 #include "ChartFixture.h"
+#include "platform/ui.h"
 
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -115,7 +116,11 @@ TEST_F(CursorWndTest, WindowFollowsTheBusAndRemembersItsPlace) {
     EXPECT_GE(wnd.RowHeight(), 14);
     EXPECT_GE(wnd.RowHeight(), fontHeight);
     EXPECT_EQ(20 + 10 * wnd.RowHeight() + 30, wnd.WindowHeight());
-    EXPECT_EQ(wxSize(160, wnd.WindowHeight()), wnd.GetWindow()->GetSize());
+    // At least 160 wide, and wide enough for the title bar to show "カーソル情報" whole.
+    const wxSize size = wnd.GetWindow()->GetSize();
+    EXPECT_EQ(wnd.WindowHeight(), size.y);
+    EXPECT_GE(size.x, 160);
+    EXPECT_GE(size.x, platform::ui::CaptionWidth(*wnd.GetWindow(), wnd.GetWindow()->GetTitle()));
     const wxImage image = bitmap.ConvertToImage();
     int ink = 0;
     for (int y = 5; y < 19; ++y)
@@ -124,13 +129,14 @@ TEST_F(CursorWndTest, WindowFollowsTheBusAndRemembersItsPlace) {
     EXPECT_GT(ink, 10); // "日付" in black on white
 
     wnd.GetWindow()->Move(340, 260);
+    const int width = wnd.GetWindow()->GetSize().x;
     wnd.Destroy();
     EXPECT_FALSE(wnd.IsCreated());
     const CRect saved = RectFromString(
         CSettingsDocument::GetInstance().GetSection("Window").Get("CursorWindowRect").ToString());
     EXPECT_EQ(340, saved.left);
     EXPECT_EQ(260, saved.top);
-    EXPECT_EQ(500, saved.right);
+    EXPECT_EQ(340 + width, saved.right);
     EXPECT_EQ(260 + wnd.WindowHeight(), saved.bottom);
     // Unsubscribed: further moves change nothing, yet the rows survive.
     CMessageBus::GetInstance().Send("CandleCursorMove", nullptr, Params(Record(950, -50)));
