@@ -1,5 +1,5 @@
-// CSV import and export of the four tables. Exports choose the file first and
-// stream rows into a temporary file beside it, renamed into place at the end;
+// CSV import and export of the four tables. Exports build their rows first,
+// then ask for the file and write it atomically;
 // imports read the whole file, find their columns by header text and write
 // row by row (database, committed in batches; the rows before a failure
 // stay) or brand by brand (per-brand files).
@@ -40,42 +40,30 @@ void Say(IEditorHost& host, const String& text, const String& caption) {
     host.Message(text, caption, kButtonsOk, false);
 }
 
-// One export. The file is chosen before any row is read; rows go to a
-// temporary file beside it, which Finish renames into place. An export left
-// without Finish (a brand that cannot be read) removes the temporary file.
+// One export. Its rows are built in memory first; Finish then asks for the
+// file, so a brand that stops the export never makes the user choose one.
 class CsvExport {
 public:
-    explicit CsvExport(IEditorHost& host) : m_host(host) {}
-
-    // False when the user cancels the chooser, or when the file cannot be
-    // started (after saying so).
-    bool Begin(Headers headers) {
-        const String path = m_host.ChooseCsvToSave();
-        if (path.empty()) return false;
-        if (!m_writer.Open(path)) {
-            Say(m_host, "エクスポートできませんでした", "エクスポート");
-            return false;
-        }
+    CsvExport(IEditorHost& host, Headers headers) : m_host(host) {
         Row header(headers.begin(), headers.end());
         Add(header);
-        return true;
     }
 
-    void Add(const Row& row) {
-        m_line.clear();
-        CCsvTable::AppendRow(m_line, row);
-        m_writer.Write(m_line);
-    }
+    void Add(const Row& row) { CCsvTable::AppendRow(m_text, row); }
 
+    // Asks for the file and writes the rows; nothing when the user cancels.
     void Finish() {
-        Say(m_host, m_writer.Commit() ? "エクスポートしました" : "エクスポートできませんでした",
+        const String path = m_host.ChooseCsvToSave();
+        if (path.empty()) return;
+        Say(m_host,
+            platform::fs::WriteFileAtomic(path, m_text) ? "エクスポートしました"
+                                                        : "エクスポートできませんでした",
             "エクスポート");
     }
 
 private:
     IEditorHost& m_host;
-    platform::fs::AtomicWriter m_writer;
-    String m_line;
+    String m_text;
 };
 
 // Chooses and reads an import file and finds the column of every header;
@@ -178,8 +166,7 @@ struct MarginFiles {
 template <class Files>
 void ExportSeries(IEditorHost& host, const String& dataFolder, const CDownloadPeriod& period,
                   const CBrandList& brands) {
-    CsvExport out(host);
-    if (!out.Begin(Files::kHeaders)) return;
+    CsvExport out(host, Files::kHeaders);
     const String folder = dataFolder + Files::kFolder;
     const int from = period.from.ToInt();
     const int to = period.to.ToInt();
@@ -310,8 +297,7 @@ void CCsvTransfer::ExportBrands(IEditorHost& host, const String& databasePath,
         Say(host, kConnectFailed, "");
         return;
     }
-    CsvExport out(host);
-    if (!out.Begin(kBrandHeaders)) return;
+    CsvExport out(host, kBrandHeaders);
     Row row(std::size(kBrandHeaders));
     for (const CBrand& brand : brands) {
         CBrandRecord r;
@@ -355,8 +341,7 @@ void CCsvTransfer::ExportDivides(IEditorHost& host, const String& databasePath,
         Say(host, kConnectFailed, "");
         return;
     }
-    CsvExport out(host);
-    if (!out.Begin(kDivideHeaders)) return;
+    CsvExport out(host, kDivideHeaders);
     Row row(std::size(kDivideHeaders));
     std::vector<CDivideRow> divides;
     for (const CBrand& brand : brands) {

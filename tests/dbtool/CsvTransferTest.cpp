@@ -146,6 +146,7 @@ TEST_F(CsvTransferTest, AnExportThatStopsLeavesTheChosenFileAsItWasAndNoTemporar
     const std::string first = ListedCodes().front();
     brands.ExportCsv(CDownloadPeriod(), List({first.c_str(), "9990"}));
     EXPECT_EQ(Reply("銘柄コード9990の銘柄はDBにありません", ""), Last());
+    EXPECT_EQ(0, host.saveChoices); // the user was never asked for a file
     EXPECT_EQ("old", ReadFile(Out()));
     EXPECT_EQ((std::vector<std::string>{"data", "out.csv"}),
               platform::fs::ListDirectory(scratch.Path()));
@@ -183,6 +184,13 @@ TEST_F(CsvTransferTest, PriceRowsFollowThePeriodAndTheNumberForms) {
 
     period.latestDayOnly = true;
     CCsvTransfer::ExportPrices(host, Data(), period, List({"9001", "9002"}));
+    EXPECT_EQ(std::string(header) + "9001,2026/1/7,126,126,126,126,1500\r\n", ReadFile(Out()));
+
+    // The rows are read before the chooser opens: a file removed while the
+    // user chooses still gives its rows.
+    host.whileChoosingSave = [&] { platform::fs::Remove(Daily() + "/9001.dat"); };
+    CCsvTransfer::ExportPrices(host, Data(), period, List({"9001"}));
+    host.whileChoosingSave = nullptr;
     EXPECT_EQ(std::string(header) + "9001,2026/1/7,126,126,126,126,1500\r\n", ReadFile(Out()));
 
     // Brands that give no rows still give a file with the header.
