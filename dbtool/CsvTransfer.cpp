@@ -1,17 +1,18 @@
 // CSV import and export of the four tables. Exports build their rows first,
-// then ask for the file and write it atomically;
-// imports read the whole file, find their columns by header text and write
-// row by row (database, committed in batches; the rows before a failure
-// stay) or brand by brand (per-brand files).
+// then ask for the file and write it atomically. Imports check the whole
+// file first, then write row by row (database, committed in batches; the
+// rows before a failure stay) or brand by brand (per-brand files).
 #include "CsvTransfer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <span>
 #include <vector>
 
 #include "ChartSaverFile.h"
+#include "CsvImportFile.h"
 #include "MarginSaverFile.h"
 #include "core/Chart.h"
 #include "core/ChartLoader.h"
@@ -24,7 +25,8 @@ namespace {
 
 using platform::ui::kButtonsOk;
 using Row = CCsvTable::Row;
-using Headers = std::span<const char* const>;
+using Headers = CCsvImportFile::Headers;
+using Cells = CCsvImportFile::Cells;
 
 const char* const kBrandHeaders[] = {"コード", "分類",         "市場", "業種", "名称", "単元数",
                                      "貸借",   "発行済株式数", "配当", "EPS",  "BPS"};
@@ -34,7 +36,6 @@ const char* const kMarginHeaders[] = {"コード", "日付", "買い残", "売�
 
 const char kConnectFailed[] = "データベースへの接続ができませんでした";
 const char kImported[] = "インポートに成功しました";
-const char kNotWritten[] = "銘柄コード%sのデータをDBへ書き込みできませんでした";
 
 void Say(IEditorHost& host, const String& text, const String& caption) {
     host.Message(text, caption, kButtonsOk, false);
@@ -66,38 +67,6 @@ private:
     String m_text;
 };
 
-// Chooses and reads an import file and finds the column of every header;
-// false, after saying why, when any step fails (silently when the user
-// cancels the chooser).
-bool LoadImport(IEditorHost& host, const String& caption, Headers headers, CCsvTable& table,
-                std::vector<int>& columns) {
-    const String path = host.ChooseCsvToOpen();
-    if (path.empty()) return false;
-    if (!table.Load(path)) {
-        Say(host, "ファイルを読み込めませんでした", caption);
-        return false;
-    }
-    if (table.GetColumnCount() <= 0) {
-        Say(host, "ファイル形式が壊れています", caption);
-        return false;
-    }
-    columns.clear();
-    for (const char* header : headers) {
-        columns.push_back(table.FindColumn(header));
-        if (columns.back() < 0) {
-            Say(host, "ファイルに必要な列項目がありません", caption);
-            return false;
-        }
-    }
-    return true;
-}
-
-// A date cell; false when its text is no date.
-bool ReadDate(const CVariant& cell, CDate& date) {
-    date = cell.ToDate();
-    return !date.IsEmpty();
-}
-
 CVariant DateCell(const CDate& date) {
     return CVariant(date.Format(0));
 }
@@ -119,12 +88,12 @@ struct PriceFiles {
     static bool Save(const String& folder, const String& code, Series& series) {
         return series.Save(std::make_unique<CChartSaverFile>(folder, code, false));
     }
-    static void Read(const Row& row, const std::vector<int>& c, Entry& bar) {
-        bar.open = row[c[2]].ToDouble();
-        bar.high = row[c[3]].ToDouble();
-        bar.low = row[c[4]].ToDouble();
-        bar.close = row[c[5]].ToDouble();
-        bar.volume = row[c[6]].ToDouble();
+    static void Read(const Cells& cells, Entry& bar) {
+        bar.open = cells.Number(2);
+        bar.high = cells.Number(3);
+        bar.low = cells.Number(4);
+        bar.close = cells.Number(5);
+        bar.volume = cells.Number(6);
         bar.rawClose = bar.close;
     }
     static void Cells(const Entry& bar, Row& row) {
@@ -153,9 +122,9 @@ struct MarginFiles {
     static bool Save(const String& folder, const String& code, Series& series) {
         return series.Save(std::make_unique<CMarginSaverFile>(folder, code));
     }
-    static void Read(const Row& row, const std::vector<int>& c, Entry& entry) {
-        entry.buy = row[c[2]].ToDouble();
-        entry.sell = row[c[3]].ToDouble();
+    static void Read(const Cells& cells, Entry& entry) {
+        entry.buy = cells.Number(2);
+        entry.sell = cells.Number(3);
     }
     static void Cells(const Entry& entry, Row& row) {
         row[2] = CVariant(entry.buy);
@@ -218,48 +187,69 @@ bool LoadForMerge(const String& folder, const String& code, typename Files::Seri
     return Files::Load(folder, code, series);
 }
 
+// Entries of at most this many rows are held at once, unless one code has
+// more: the memory of an import follows its largest brand, not its file.
+constexpr size_t kRowsAtOnce = 1 << 18;
+
+// Merges the file's entries into the per-brand files in code-text order,
+// reading the rows of a run of codes at a time.
 template <class Files> void ImportSeries(IEditorHost& host, const String& dataFolder) {
-    const String caption = Files::kCaption;
-    CCsvTable table;
-    std::vector<int> c;
-    if (!LoadImport(host, caption, Files::kHeaders, table, c)) return;
-
-    // Entries collected per code in file order; written per code in code-text order.
-    std::map<String, typename Files::Series> collected;
-    const std::vector<Row>& rows = table.GetRows();
-    typename Files::Series* current = nullptr;
-    String currentCode;
-    for (size_t r = 1; r < rows.size(); ++r) {
-        const Row& row = rows[r];
-        const String code = row[c[0]].ToString();
-        typename Files::Entry entry;
-        if (!ReadDate(row[c[1]], entry.date)) {
-            Say(host, FormatText(kNotWritten, code.c_str()), caption);
-            return;
-        }
-        Files::Read(row, c, entry);
-        if (!current || code != currentCode) {
-            current = &collected[code];
-            currentCode = code;
-        }
-        current->push_back(entry);
-    }
-
+    CCsvImportFile file(host, Files::kCaption, Files::kHeaders);
+    if (!file.Open(true)) return;
     const String folder = dataFolder + Files::kFolder;
+    const auto& codes = file.Codes();
     typename Files::Series stored;
-    for (auto& [code, entries] : collected) {
-        KeepLastOfEachDate(entries);
-        bool written = LoadForMerge<Files>(folder, code, stored);
-        if (written) {
-            stored.Merge(entries);
-            written = Files::Save(folder, code, stored);
-        }
-        if (!written) {
-            Say(host, FormatText(kNotWritten, code.c_str()), caption);
+    for (auto next = codes.begin(); next != codes.end();) {
+        // Entries collected per code in file order.
+        std::map<std::string_view, typename Files::Series, std::less<>> run;
+        int64_t first = INT64_MAX;
+        int64_t end = 0;
+        size_t rows = 0;
+        do {
+            run[next->first].reserve(next->second.rows);
+            first = std::min(first, next->second.first);
+            end = std::max(end, next->second.end);
+            rows += next->second.rows;
+            ++next;
+        } while (next != codes.end() && rows + next->second.rows <= kRowsAtOnce);
+
+        auto current = run.end();
+        String undated;
+        const bool read = file.ReadRows(first, end, [&](const CCsvImportFile::Cells& cells) {
+            const std::string_view code = cells.View(0);
+            if (current == run.end() || current->first != code) current = run.find(code);
+            if (current == run.end()) return true;
+            typename Files::Entry entry;
+            // A date that read before: the file changed meanwhile.
+            if (!cells.Date(1, entry.date)) {
+                undated = String(code);
+                return false;
+            }
+            Files::Read(cells, entry);
+            current->second.push_back(entry);
+            return true;
+        });
+        if (!read) return;
+        if (!undated.empty()) {
+            Say(host, CCsvImportFile::NotWritten(undated), Files::kCaption);
             return;
         }
+
+        for (auto& [code, entries] : run) {
+            KeepLastOfEachDate(entries);
+            bool written = LoadForMerge<Files>(folder, String(code), stored);
+            if (written) {
+                stored.Merge(entries);
+                written = Files::Save(folder, String(code), stored);
+            }
+            if (!written) {
+                Say(host, CCsvImportFile::NotWritten(code), Files::kCaption);
+                return;
+            }
+            entries = {};
+        }
     }
-    Say(host, kImported, caption);
+    Say(host, kImported, Files::kCaption);
 }
 
 // Imports every row of a chosen file into a table of the stock database;
@@ -267,23 +257,26 @@ template <class Files> void ImportSeries(IEditorHost& host, const String& dataFo
 template <class Put>
 void ImportDatabaseRows(IEditorHost& host, const String& databasePath, const String& caption,
                         Headers headers, Put put) {
-    CCsvTable table;
-    std::vector<int> c;
-    if (!LoadImport(host, caption, headers, table, c)) return;
+    CCsvImportFile file(host, caption, headers);
+    if (!file.Open(false)) return;
     CRanzel3 db;
     if (!db.OpenDatabase(databasePath)) {
         Say(host, kConnectFailed, "");
         return;
     }
     CDBBatch batch(db);
-    const std::vector<Row>& rows = table.GetRows();
-    for (size_t i = 1; i < rows.size(); ++i) {
-        String code;
-        if (!put(db, rows[i], c, code) || !batch.Add() ||
-            (i + 1 == rows.size() && !batch.Finish())) {
-            Say(host, FormatText(kNotWritten, code.c_str()), caption);
-            return;
-        }
+    String code;
+    bool written = true;
+    bool any = false;
+    if (!file.ReadRows(0, -1, [&](const CCsvImportFile::Cells& cells) {
+            written = put(db, cells, code) && batch.Add();
+            any = true;
+            return written;
+        }))
+        return;
+    if (!written || (any && !batch.Finish())) {
+        Say(host, CCsvImportFile::NotWritten(code), caption);
+        return;
     }
     Say(host, kImported, caption);
 }
@@ -316,19 +309,19 @@ void CCsvTransfer::ExportBrands(IEditorHost& host, const String& databasePath,
 
 void CCsvTransfer::ImportBrands(IEditorHost& host, const String& databasePath) {
     ImportDatabaseRows(host, databasePath, "銘柄データのインポート", kBrandHeaders,
-                       [](CRanzel3& db, const Row& row, const std::vector<int>& c, String& code) {
+                       [](CRanzel3& db, const CCsvImportFile::Cells& cells, String& code) {
                            CBrandRecord r;
-                           r.code = row[c[0]].ToString();
-                           r.category = row[c[1]].ToInt();
-                           r.market = row[c[2]].ToString();
-                           r.business = row[c[3]].ToString();
-                           r.name = row[c[4]].ToString();
-                           r.tradeUnit = row[c[5]].ToInt();
-                           r.lending = row[c[6]].ToInt();
-                           r.sharesIssued = row[c[7]].ToDouble();
-                           r.dividend = row[c[8]].ToDouble();
-                           r.eps = row[c[9]].ToDouble();
-                           r.bps = row[c[10]].ToDouble();
+                           r.code = cells.Text(0);
+                           r.category = cells.Int(1);
+                           r.market = cells.Text(2);
+                           r.business = cells.Text(3);
+                           r.name = cells.Text(4);
+                           r.tradeUnit = cells.Int(5);
+                           r.lending = cells.Int(6);
+                           r.sharesIssued = cells.Number(7);
+                           r.dividend = cells.Number(8);
+                           r.eps = cells.Number(9);
+                           r.bps = cells.Number(10);
                            code = r.code;
                            return db.PutBrand(r);
                        });
@@ -362,12 +355,12 @@ void CCsvTransfer::ExportDivides(IEditorHost& host, const String& databasePath,
 
 void CCsvTransfer::ImportDivides(IEditorHost& host, const String& databasePath) {
     ImportDatabaseRows(host, databasePath, "分割データのインポート", kDivideHeaders,
-                       [](CRanzel3& db, const Row& row, const std::vector<int>& c, String& code) {
+                       [](CRanzel3& db, const CCsvImportFile::Cells& cells, String& code) {
                            CDivideRow d;
-                           d.code = row[c[0]].ToString();
-                           d.ratio = row[c[2]].ToDouble();
+                           d.code = cells.Text(0);
+                           d.ratio = cells.Number(2);
                            code = d.code;
-                           return ReadDate(row[c[1]], d.date) && db.PutDivide(d);
+                           return cells.Date(1, d.date) && db.PutDivide(d);
                        });
 }
 

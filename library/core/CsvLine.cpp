@@ -1,0 +1,113 @@
+// CCsvLine: the CSV field rules (plain and quoted fields, line ends) and the
+// field conversions that match a CVariant holding the field's text.
+#include "core/CsvLine.h"
+
+#include <array>
+
+namespace {
+
+// Characters that end a run of field text: a plain field stops at the comma
+// and the line ends, a quoted one at the quote mark and the line ends.
+using StopTable = std::array<bool, 256>;
+
+constexpr StopTable MakeStops(std::string_view stops) {
+    StopTable table{};
+    for (char c : stops)
+        table[static_cast<unsigned char>(c)] = true;
+    return table;
+}
+
+constexpr StopTable kPlainStops = MakeStops(",\r\n");
+constexpr StopTable kQuotedStops = MakeStops("\"\r\n");
+constexpr StopTable kAfterQuoteStops = MakeStops("\",\r\n");
+
+constexpr std::string_view kNull = "(null)";
+
+const char* Skip(const char* p, const char* end, const StopTable& stops) {
+    while (p != end && !stops[static_cast<unsigned char>(*p)])
+        ++p;
+    return p;
+}
+
+// Reads a quoted field whose opening quote p stands on, appending its text.
+// A line end inside ends the field and is left for the line; text after the
+// closing quote is dropped up to the next quote mark, which reopens the field.
+const char* ReadQuoted(const char* p, const char* end, String& field) {
+    ++p;
+    for (;;) {
+        const char* q = Skip(p, end, kQuotedStops);
+        field.append(p, q);
+        p = q;
+        if (p == end || *p != '"') return p;
+        p = Skip(p + 1, end, kAfterQuoteStops);
+        if (p == end || *p != '"') return p;
+        field += '"';
+        ++p;
+    }
+}
+
+} // namespace
+
+void CCsvLine::AddEmpty() {
+    m_cells.push_back({"", 0, 0});
+}
+
+const char* CCsvLine::Parse(const char* p, const char* end) {
+    m_cells.clear();
+    m_quoted.clear();
+    enum class State { LineStart, AfterField, AfterComma } state = State::LineStart;
+    for (;;) {
+        if (p == end) {
+            if (state == State::AfterComma) AddEmpty();
+            return p;
+        }
+        const char c = *p;
+        if (c == '\r' || c == '\n') {
+            ++p;
+            if (c == '\r' && p != end && *p == '\n') ++p;
+            if (state == State::AfterComma) AddEmpty();
+            return p;
+        }
+        if (c == ',') {
+            ++p;
+            if (state != State::AfterField) AddEmpty();
+            state = State::AfterComma;
+            continue;
+        }
+        // After a field only a comma, a line end or the end of the data can follow.
+        if (c == '"') {
+            const size_t offset = m_quoted.size();
+            p = ReadQuoted(p, end, m_quoted);
+            m_cells.push_back({nullptr, m_quoted.size() - offset, offset});
+        } else {
+            const char* q = Skip(p, end, kPlainStops);
+            m_cells.push_back({p, static_cast<size_t>(q - p), 0});
+            p = q;
+        }
+        state = State::AfterField;
+    }
+}
+
+std::string_view CCsvLine::operator[](size_t i) const {
+    const Cell& cell = m_cells[i];
+    if (cell.data) return {cell.data, cell.size};
+    return std::string_view(m_quoted).substr(cell.offset, cell.size);
+}
+
+double CCsvLine::Number(size_t i) const {
+    const std::string_view text = (*this)[i];
+    return text == kNull ? 0 : LeadingDouble(text);
+}
+
+int CCsvLine::Int(size_t i) const {
+    const std::string_view text = (*this)[i];
+    return text == kNull ? 0 : LeadingInt(text);
+}
+
+bool CCsvLine::Date(size_t i, CDate& date) const {
+    date.Clear();
+    const std::string_view text = (*this)[i];
+    // Parsed as a C text, so up to a zero byte, as a stored text would be.
+    if (text != kNull) date.Parse(String(text).c_str());
+    return !date.IsEmpty();
+}
