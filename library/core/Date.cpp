@@ -88,9 +88,20 @@ bool ReadCompact(std::string_view buf, Fields& out, bool& applies) {
 bool ReadSeparated(std::string_view buf, Fields& out, bool& applies) {
     applies = RunOf(buf, "0123456789/.-") >= 5;
     if (!applies) return false;
-    StringList tokens;
-    tokens.Split(buf, "./-");
-    return FromTokens(tokens, out);
+    // The first three pieces between runs of separators, as StringList::Split
+    // would cut them, without copying: every stored date passes here.
+    constexpr std::string_view kSeparators = "./-";
+    std::string_view pieces[3];
+    size_t pos = 0;
+    for (std::string_view& piece : pieces) {
+        pos = buf.find_first_not_of(kSeparators, pos);
+        if (pos == std::string_view::npos) return false;
+        const size_t stop = buf.find_first_of(kSeparators, pos);
+        piece = buf.substr(pos, stop - pos);
+        pos = stop;
+    }
+    out = {ReadDigits(pieces[0]), ReadDigits(pieces[1]), ReadDigits(pieces[2])};
+    return true;
 }
 
 // "2024年3月5日": scanned character by character so a trail byte is never
