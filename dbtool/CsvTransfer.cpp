@@ -13,6 +13,7 @@
 
 #include "ChartSaverFile.h"
 #include "CsvImportFile.h"
+#include "OrderedJobs.h"
 #include "MarginSaverFile.h"
 #include "core/Chart.h"
 #include "core/ChartLoader.h"
@@ -85,8 +86,11 @@ struct PriceFiles {
     static bool Load(const String& folder, const String& code, Series& series) {
         return series.Load(std::make_unique<CChartLoaderFile>(folder, code, 0));
     }
-    static bool Save(const String& folder, const String& code, Series& series) {
-        return series.Save(std::make_unique<CChartSaverFile>(folder, code, false));
+    static bool Save(const String& folder, const String& code, Series& series,
+                     platform::fs::AtomicWriter& writer) {
+        auto saver = std::make_unique<CChartSaverFile>(folder, code, false);
+        saver->HoldIn(writer);
+        return series.Save(std::move(saver));
     }
     static void Read(const Cells& cells, Entry& bar) {
         bar.open = cells.Number(2);
@@ -119,8 +123,11 @@ struct MarginFiles {
     static bool Load(const String& folder, const String& code, Series& series) {
         return series.Load(std::make_unique<CMarginLoaderFile>(folder, code, 0));
     }
-    static bool Save(const String& folder, const String& code, Series& series) {
-        return series.Save(std::make_unique<CMarginSaverFile>(folder, code));
+    static bool Save(const String& folder, const String& code, Series& series,
+                     platform::fs::AtomicWriter& writer) {
+        auto saver = std::make_unique<CMarginSaverFile>(folder, code);
+        saver->HoldIn(writer);
+        return series.Save(std::move(saver));
     }
     static void Read(const Cells& cells, Entry& entry) {
         entry.buy = cells.Number(2);
@@ -190,6 +197,8 @@ bool LoadForMerge(const String& folder, const String& code, typename Files::Seri
 // Entries of at most this many rows are held at once, unless one code has
 // more: the memory of an import follows its largest brand, not its file.
 constexpr size_t kRowsAtOnce = 1 << 18;
+// Files written but not yet put in place, each an open temporary file.
+constexpr size_t kFilesAhead = 32;
 
 // Merges the file's entries into the per-brand files in code-text order,
 // reading the rows of a run of codes at a time.
@@ -198,7 +207,6 @@ template <class Files> void ImportSeries(IEditorHost& host, const String& dataFo
     if (!file.Open(true)) return;
     const String folder = dataFolder + Files::kFolder;
     const auto& codes = file.Codes();
-    typename Files::Series stored;
     for (auto next = codes.begin(); next != codes.end();) {
         // Entries collected per code in file order.
         std::map<std::string_view, typename Files::Series, std::less<>> run;
@@ -235,18 +243,45 @@ template <class Files> void ImportSeries(IEditorHost& host, const String& dataFo
             return;
         }
 
+        // Each file is merged and written beside the others and put in place
+        // in code order, so a failure leaves the files before it.
+        struct Job {
+            std::string_view code;
+            typename Files::Series* entries = nullptr;
+            platform::fs::AtomicWriter file;
+            bool written = false;
+        };
+        std::vector<Job> jobs(run.size());
+        auto job = jobs.begin();
         for (auto& [code, entries] : run) {
-            KeepLastOfEachDate(entries);
-            bool written = LoadForMerge<Files>(folder, String(code), stored);
-            if (written) {
-                stored.Merge(entries);
-                written = Files::Save(folder, String(code), stored);
-            }
-            if (!written) {
-                Say(host, CCsvImportFile::NotWritten(code), Files::kCaption);
-                return;
-            }
-            entries = {};
+            job->code = code;
+            job->entries = &entries;
+            ++job;
+        }
+        const Job* failed = nullptr;
+        RunInOrder(
+            jobs.size(), kFilesAhead,
+            [&](size_t i) {
+                Job& job = jobs[i];
+                KeepLastOfEachDate(*job.entries);
+                typename Files::Series stored;
+                const String code(job.code);
+                job.written = LoadForMerge<Files>(folder, code, stored);
+                if (job.written) {
+                    stored.Merge(*job.entries);
+                    job.written = Files::Save(folder, code, stored, job.file);
+                }
+                *job.entries = {};
+            },
+            [&](size_t i) {
+                Job& job = jobs[i];
+                if (job.written && job.file.IsOpen()) job.written = job.file.Commit();
+                if (!job.written) failed = &job;
+                return job.written;
+            });
+        if (failed) {
+            Say(host, CCsvImportFile::NotWritten(failed->code), Files::kCaption);
+            return;
         }
     }
     Say(host, kImported, Files::kCaption);
