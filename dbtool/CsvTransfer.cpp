@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <span>
@@ -42,30 +43,59 @@ void Say(IEditorHost& host, const String& text, const String& caption) {
     host.Message(text, caption, kButtonsOk, false);
 }
 
-// One export. Its rows are built in memory first; Finish then asks for the
-// file, so a brand that stops the export never makes the user choose one.
+// One export. Its rows are built first; Finish then asks for the file, so a
+// brand that stops the export never makes the user choose one. Rows beyond a
+// few megabytes wait in an unnamed temporary file, so a large export does
+// not hold its whole text in memory.
 class CsvExport {
 public:
     CsvExport(IEditorHost& host, Headers headers) : m_host(host) {
         Row header(headers.begin(), headers.end());
         Add(header);
     }
+    ~CsvExport() {
+        if (m_spilled) std::fclose(m_spilled);
+    }
+    CsvExport(const CsvExport&) = delete;
+    CsvExport& operator=(const CsvExport&) = delete;
 
-    void Add(const Row& row) { CCsvTable::AppendRow(m_text, row); }
+    void Add(const Row& row) {
+        CCsvTable::AppendRow(m_text, row);
+        if (m_text.size() < kHeldText) return;
+        if (!m_spilled) m_spilled = std::tmpfile();
+        m_ok = m_ok && m_spilled &&
+               std::fwrite(m_text.data(), 1, m_text.size(), m_spilled) == m_text.size();
+        m_text.clear();
+    }
 
     // Asks for the file and writes the rows; nothing when the user cancels.
     void Finish() {
         const String path = m_host.ChooseCsvToSave();
         if (path.empty()) return;
-        Say(m_host,
-            platform::fs::WriteFileAtomic(path, m_text) ? "エクスポートしました"
-                                                        : "エクスポートできませんでした",
+        Say(m_host, Write(path) ? "エクスポートしました" : "エクスポートできませんでした",
             "エクスポート");
     }
 
 private:
+    static constexpr size_t kHeldText = 4 << 20;
+
+    bool Write(const String& path) {
+        if (!m_ok) return false;
+        if (!m_spilled) return platform::fs::WriteFileAtomic(path, m_text);
+        platform::fs::AtomicWriter out;
+        if (!out.Open(path) || std::fflush(m_spilled) != 0 ||
+            std::fseek(m_spilled, 0, SEEK_SET) != 0)
+            return false;
+        std::string chunk(kHeldText, '\0');
+        for (size_t n; (n = std::fread(chunk.data(), 1, chunk.size(), m_spilled)) > 0;)
+            if (!out.Write(std::string_view(chunk.data(), n))) return false;
+        return !std::ferror(m_spilled) && out.Write(m_text) && out.Commit();
+    }
+
     IEditorHost& m_host;
     String m_text;
+    FILE* m_spilled = nullptr;
+    bool m_ok = true;
 };
 
 CVariant DateCell(const CDate& date) {

@@ -418,3 +418,41 @@ TEST_F(CsvTransferTest, AFileThatCannotBeWrittenLeavesTheFilesBeforeItOnly) {
     EXPECT_EQ(expected, after);
     EXPECT_EQ(1u, ReadPrices("9001").size());
 }
+
+TEST_F(CsvTransferTest, AnExportLargerThanItHoldsInMemoryRoundTrips) {
+    // 40 brands of 3,000 bars: a file of more than four megabytes.
+    CBrandList list;
+    std::map<std::string, std::string> stored;
+    for (int b = 0; b < 40; ++b) {
+        const std::string code = std::to_string(9100 + b);
+        CChart chart;
+        CDate date(19900104);
+        for (int i = 0; i < 3000; ++i, date.NextBusinessDay()) {
+            CDayRecord bar;
+            bar.date = date;
+            bar.open = bar.high = bar.low = bar.close = bar.rawClose = 100 + b + i % 97;
+            bar.volume = 1000 * i;
+            chart.push_back(bar);
+        }
+        WritePrices(code, chart);
+        stored[code] = ReadFile(Daily() + "/" + code + ".dat");
+        list.push_back(CBrand(code));
+    }
+    CDownloadPeriod all;
+    all.from = CDate(19000101);
+    all.to = CDate(29991231);
+    host.saveCsvPath = Out();
+    CCsvTransfer::ExportPrices(host, Data(), all, list);
+    EXPECT_EQ(kExported, Last());
+    const std::string text = ReadFile(Out());
+    EXPECT_GT(text.size(), 4u << 20);
+    EXPECT_EQ(40 * 3000 + 1, std::count(text.begin(), text.end(), '\n'));
+
+    for (const auto& [code, bytes] : stored)
+        platform::fs::Remove(Daily() + "/" + code + ".dat");
+    host.openCsvPath = Out();
+    CCsvTransfer::ImportPrices(host, Data());
+    EXPECT_EQ(Reply("インポートに成功しました", "株価データのインポート"), Last());
+    for (const auto& [code, bytes] : stored)
+        EXPECT_EQ(bytes, ReadFile(Daily() + "/" + code + ".dat")) << code;
+}
