@@ -36,11 +36,17 @@ const char* const kDivideHeaders[] = {"コード", "日付", "分割比"};
 const char* const kPriceHeaders[] = {"コード", "日付", "始値", "高値", "安値", "終値", "出来高"};
 const char* const kMarginHeaders[] = {"コード", "日付", "買い残", "売り残"};
 
-const char kConnectFailed[] = "データベースへの接続ができませんでした";
 const char kImported[] = "インポートに成功しました";
 
 void Say(IEditorHost& host, const String& text, const String& caption) {
     host.Message(text, caption, kButtonsOk, false);
+}
+
+// The stock database of the brand and split members; false after saying so.
+bool OpenDatabase(IEditorHost& host, const String& path, CRanzel3& db) {
+    if (db.OpenDatabase(path)) return true;
+    Say(host, "データベースへの接続ができませんでした", "");
+    return false;
 }
 
 // One export. Its rows are built first; Finish then asks for the file, so a
@@ -102,25 +108,35 @@ CVariant DateCell(const CDate& date) {
     return CVariant(date.Format(0));
 }
 
+// What the price and margin files share: the path rule, whole-file loads
+// and saves left held in a writer for the caller to put in place.
+template <class SeriesType, class EntryType, class Loader, auto PathOf> struct BrandFiles {
+    using Series = SeriesType;
+    using Entry = EntryType;
+
+    static bool Path(const String& folder, const String& code, String& path) {
+        return PathOf(folder, code, path);
+    }
+    static bool Load(const String& folder, const String& code, Series& series) {
+        return series.Load(std::make_unique<Loader>(folder, code, 0));
+    }
+    template <class Saver>
+    static bool SaveHeld(std::unique_ptr<Saver> saver, Series& series,
+                         platform::fs::AtomicWriter& writer) {
+        saver->HoldIn(writer);
+        return series.Save(std::move(saver));
+    }
+};
+
 // The per-brand price files as the CSV family reads and writes them.
-struct PriceFiles {
-    using Series = CChart;
-    using Entry = CDayRecord;
+struct PriceFiles : BrandFiles<CChart, CDayRecord, CChartLoaderFile, PriceFilePath> {
     static constexpr const char* kCaption = "株価データのインポート";
     static constexpr const char* kFolder = "/daily";
     static constexpr Headers kHeaders = kPriceHeaders;
 
-    static bool Path(const String& folder, const String& code, String& path) {
-        return PriceFilePath(folder, code, path);
-    }
-    static bool Load(const String& folder, const String& code, Series& series) {
-        return series.Load(std::make_unique<CChartLoaderFile>(folder, code, 0));
-    }
     static bool Save(const String& folder, const String& code, Series& series,
                      platform::fs::AtomicWriter& writer) {
-        auto saver = std::make_unique<CChartSaverFile>(folder, code, false);
-        saver->HoldIn(writer);
-        return series.Save(std::move(saver));
+        return SaveHeld(std::make_unique<CChartSaverFile>(folder, code, false), series, writer);
     }
     static void Read(const Cells& cells, Entry& bar) {
         bar.open = cells.Number(2);
@@ -140,24 +156,14 @@ struct PriceFiles {
 };
 
 // The per-brand margin files.
-struct MarginFiles {
-    using Series = CMargin;
-    using Entry = CMarginRecord;
+struct MarginFiles : BrandFiles<CMargin, CMarginRecord, CMarginLoaderFile, MarginFilePath> {
     static constexpr const char* kCaption = "信用残データのインポート";
     static constexpr const char* kFolder = "/margin";
     static constexpr Headers kHeaders = kMarginHeaders;
 
-    static bool Path(const String& folder, const String& code, String& path) {
-        return MarginFilePath(folder, code, path);
-    }
-    static bool Load(const String& folder, const String& code, Series& series) {
-        return series.Load(std::make_unique<CMarginLoaderFile>(folder, code, 0));
-    }
     static bool Save(const String& folder, const String& code, Series& series,
                      platform::fs::AtomicWriter& writer) {
-        auto saver = std::make_unique<CMarginSaverFile>(folder, code);
-        saver->HoldIn(writer);
-        return series.Save(std::move(saver));
+        return SaveHeld(std::make_unique<CMarginSaverFile>(folder, code), series, writer);
     }
     static void Read(const Cells& cells, Entry& entry) {
         entry.buy = cells.Number(2);
@@ -325,10 +331,7 @@ void ImportDatabaseRows(IEditorHost& host, const String& databasePath, const Str
     CCsvImportFile file(host, caption, headers);
     if (!file.Open(false)) return;
     CRanzel3 db;
-    if (!db.OpenDatabase(databasePath)) {
-        Say(host, kConnectFailed, "");
-        return;
-    }
+    if (!OpenDatabase(host, databasePath, db)) return;
     CDBBatch batch(db);
     String code;
     bool written = true;
@@ -351,10 +354,7 @@ void ImportDatabaseRows(IEditorHost& host, const String& databasePath, const Str
 void CCsvTransfer::ExportBrands(IEditorHost& host, const String& databasePath,
                                 const CBrandList& brands) {
     CRanzel3 db;
-    if (!db.OpenDatabase(databasePath)) {
-        Say(host, kConnectFailed, "");
-        return;
-    }
+    if (!OpenDatabase(host, databasePath, db)) return;
     CsvExport out(host, kBrandHeaders);
     Row row(std::size(kBrandHeaders));
     for (const CBrand& brand : brands) {
@@ -395,10 +395,7 @@ void CCsvTransfer::ImportBrands(IEditorHost& host, const String& databasePath) {
 void CCsvTransfer::ExportDivides(IEditorHost& host, const String& databasePath,
                                  const CBrandList& brands) {
     CRanzel3 db;
-    if (!db.OpenDatabase(databasePath)) {
-        Say(host, kConnectFailed, "");
-        return;
-    }
+    if (!OpenDatabase(host, databasePath, db)) return;
     CsvExport out(host, kDivideHeaders);
     Row row(std::size(kDivideHeaders));
     std::vector<CDivideRow> divides;
