@@ -7,20 +7,22 @@
 
 bool CCsvImportFile::Open(bool datedRows) {
     m_codes.clear();
-    const String path = m_host.ChooseCsvToOpen();
-    if (path.empty()) return false;
-    if (!m_reader.Open(path) || !m_reader.Next(m_line)) {
-        Say(m_reader.IsOpen() && !m_reader.Failed() ? "ファイル形式が壊れています"
-                                                    : "ファイルを読み込めませんでした");
+    m_path = m_host.ChooseCsvToOpen();
+    if (m_path.empty()) return false;
+    CCsvFileReader reader;
+    CCsvLine line;
+    if (!reader.Open(m_path) || !reader.Next(line)) {
+        Say(reader.IsOpen() && !reader.Failed() ? "ファイル形式が壊れています"
+                                                : "ファイルを読み込めませんでした");
         return false;
     }
-    m_width = m_line.size();
-    m_firstRow = m_reader.NextOffset();
+    m_width = line.size();
+    m_firstRow = reader.NextOffset();
     m_columns.clear();
     for (const char* header : m_headers) {
         int column = -1;
         for (size_t i = 0; i < m_width && column < 0; ++i)
-            if (m_line[i] == header) column = static_cast<int>(i);
+            if (line[i] == header) column = static_cast<int>(i);
         m_columns.push_back(column);
     }
     const bool allColumns = std::ranges::find(m_columns, -1) == m_columns.end();
@@ -28,10 +30,10 @@ bool CCsvImportFile::Open(bool datedRows) {
     bool sameWidth = m_width > 0;
     bool datesRead = true;
     String undated;
-    const Cells cells(m_line, m_columns);
+    const Cells cells(line, m_columns);
     auto last = m_codes.end();
-    while (sameWidth && m_reader.Next(m_line)) {
-        sameWidth = m_line.size() == m_width;
+    while (sameWidth && reader.Next(line)) {
+        sameWidth = line.size() == m_width;
         if (!sameWidth || !allColumns || !datedRows || !datesRead) continue;
         const std::string_view code = cells.View(0);
         CDate date;
@@ -44,14 +46,16 @@ bool CCsvImportFile::Open(bool datedRows) {
             last = m_codes.find(code);
             if (last == m_codes.end()) {
                 last = m_codes.emplace(String(code), CodeRows()).first;
-                last->second.first = m_reader.LineOffset();
+                last->second.first = reader.LineOffset();
+            } else {
+                last->second.alone = false;
             }
         }
-        last->second.end = m_reader.NextOffset();
+        last->second.end = reader.NextOffset();
         ++last->second.rows;
     }
-    if (m_reader.Failed()) {
-        Say("ファイルを読み込めませんでした");
+    if (reader.Failed()) {
+        SayUnreadable();
     } else if (!sameWidth) {
         Say("ファイル形式が壊れています");
     } else if (!allColumns) {
@@ -66,18 +70,22 @@ bool CCsvImportFile::Open(bool datedRows) {
 }
 
 bool CCsvImportFile::ReadRows(int64_t first, int64_t end,
-                              const std::function<bool(const Cells&)>& row) {
-    m_reader.Rewind(std::max(first, m_firstRow), end);
-    const Cells cells(m_line, m_columns);
+                              const std::function<bool(const Cells&)>& row) const {
+    CCsvFileReader reader;
+    CCsvLine line;
+    if (!reader.Open(m_path)) return false;
+    reader.Rewind(std::max(first, m_firstRow), end);
+    const Cells cells(line, m_columns);
     // A line of another length: the file changed since it was checked.
-    bool sameWidth = true;
-    while (sameWidth && m_reader.Next(m_line)) {
-        sameWidth = m_line.size() == m_width;
-        if (sameWidth && !row(cells)) return true;
+    while (reader.Next(line)) {
+        if (line.size() != m_width) return false;
+        if (!row(cells)) return true;
     }
-    if (sameWidth && !m_reader.Failed()) return true;
+    return !reader.Failed();
+}
+
+void CCsvImportFile::SayUnreadable() {
     Say("ファイルを読み込めませんでした");
-    return false;
 }
 
 String CCsvImportFile::NotWritten(std::string_view code) {

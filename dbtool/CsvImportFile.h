@@ -40,6 +40,7 @@ public:
         int64_t first = 0;
         int64_t end = 0;
         size_t rows = 0;
+        bool alone = true; // no other code's row lies between them
     };
 
     // Header 0 is the code's column and, for dated rows, header 1 the date's.
@@ -55,9 +56,12 @@ public:
     const std::map<String, CodeRows, std::less<>>& Codes() const { return m_codes; }
 
     // The rows whose lines start in [first, end) (end -1: to the end of the
-    // file), in file order, until `row` returns false. False, after saying
-    // so, when the file can no longer be read as it was checked.
-    bool ReadRows(int64_t first, int64_t end, const std::function<bool(const Cells&)>& row);
+    // file), in file order, until `row` returns false. False when the file
+    // can no longer be read as it was checked. Each call reads through its
+    // own buffer, so calls may run side by side.
+    bool ReadRows(int64_t first, int64_t end, const std::function<bool(const Cells&)>& row) const;
+    // Says that ReadRows failed.
+    void SayUnreadable();
 
     // The text of a row or file that could not be written.
     static String NotWritten(std::string_view code);
@@ -68,8 +72,7 @@ private:
     IEditorHost& m_host;
     String m_caption;
     Headers m_headers;
-    CCsvFileReader m_reader;
-    CCsvLine m_line;
+    String m_path;
     std::vector<int> m_columns;
     size_t m_width = 0;
     int64_t m_firstRow = 0;

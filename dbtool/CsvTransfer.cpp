@@ -230,92 +230,144 @@ bool LoadForMerge(const String& folder, const String& code, typename Files::Seri
     return Files::Load(folder, code, series);
 }
 
-// Entries of at most this many rows are held at once, unless one code has
-// more: the memory of an import follows its largest brand, not its file.
+// Rows of brands whose rows are mixed with others' are gathered in one read
+// of their lines, at most this many at once unless one brand has more: the
+// memory of an import follows its largest brand, not its file.
 constexpr size_t kRowsAtOnce = 1 << 18;
-// Files written but not yet put in place, each an open temporary file.
+// Brand files written but not yet put in place, each an open temporary file.
 constexpr size_t kFilesAhead = 32;
 
-// Merges the file's entries into the per-brand files in code-text order,
-// reading the rows of a run of codes at a time.
+// One brand's part of an import: its rows, read by the job itself when they
+// lie together in the file, and its file written beside the others'.
+template <class Files> struct ImportJob {
+    std::string_view code;
+    const CCsvImportFile::CodeRows* rows = nullptr;
+    typename Files::Series entries;
+    platform::fs::AtomicWriter file;
+    enum class Result { Written, Unreadable, Undated, NotWritten } result = Result::Written;
+};
+
+// Adds the row to the entries; false when its date does not read (the file
+// changed since it was checked).
+template <class Files>
+bool AddEntry(const CCsvImportFile::Cells& cells, typename Files::Series& entries) {
+    typename Files::Entry entry;
+    if (!cells.Date(1, entry.date)) return false;
+    Files::Read(cells, entry);
+    entries.push_back(entry);
+    return true;
+}
+
+// Gathers the rows of the run's brands whose rows are mixed with others'.
+template <class Files>
+typename ImportJob<Files>::Result GatherMixed(const CCsvImportFile& file,
+                                              std::span<ImportJob<Files>> run) {
+    std::map<std::string_view, ImportJob<Files>*, std::less<>> mixed;
+    int64_t first = INT64_MAX;
+    int64_t end = 0;
+    for (ImportJob<Files>& job : run) {
+        if (job.rows->alone) continue;
+        mixed[job.code] = &job;
+        first = std::min(first, job.rows->first);
+        end = std::max(end, job.rows->end);
+    }
+    if (mixed.empty()) return ImportJob<Files>::Result::Written;
+    auto current = mixed.end();
+    bool dated = true;
+    if (!file.ReadRows(first, end, [&](const CCsvImportFile::Cells& cells) {
+            const std::string_view code = cells.View(0);
+            if (current == mixed.end() || current->first != code) current = mixed.find(code);
+            if (current == mixed.end()) return true;
+            dated = AddEntry<Files>(cells, current->second->entries);
+            if (!dated) current->second->result = ImportJob<Files>::Result::Undated;
+            return dated;
+        }))
+        return ImportJob<Files>::Result::Unreadable;
+    // Rows after an undated one were not gathered: nothing of the run is written.
+    return dated ? ImportJob<Files>::Result::Written : ImportJob<Files>::Result::Undated;
+}
+
+// Reads (when its rows lie together), merges and writes one brand's file,
+// leaving it held for the caller to put in place.
+template <class Files>
+void RunImportJob(const CCsvImportFile& file, const String& folder, ImportJob<Files>& job) {
+    using Result = typename ImportJob<Files>::Result;
+    if (job.result != Result::Written) return;
+    if (job.rows->alone) {
+        bool dated = true;
+        job.entries.reserve(job.rows->rows);
+        if (!file.ReadRows(job.rows->first, job.rows->end, [&](const CCsvImportFile::Cells& cells) {
+                return (dated = AddEntry<Files>(cells, job.entries));
+            })) {
+            job.result = Result::Unreadable;
+            return;
+        }
+        if (!dated) {
+            job.result = Result::Undated;
+            return;
+        }
+    }
+    KeepLastOfEachDate(job.entries);
+    typename Files::Series stored;
+    const String code(job.code);
+    bool written = LoadForMerge<Files>(folder, code, stored);
+    if (written) {
+        stored.Merge(job.entries);
+        written = Files::Save(folder, code, stored, job.file);
+    }
+    typename Files::Series().swap(job.entries); // gives the memory back
+    if (!written) job.result = Result::NotWritten;
+}
+
+// Merges the file's entries into the per-brand files in code-text order. The
+// files are merged and written on a few threads and put in place in code
+// order, so a failure leaves exactly the files before it.
 template <class Files> void ImportSeries(IEditorHost& host, const String& dataFolder) {
+    using Result = typename ImportJob<Files>::Result;
     CCsvImportFile file(host, Files::kCaption, Files::kHeaders);
     if (!file.Open(true)) return;
     const String folder = dataFolder + Files::kFolder;
     const auto& codes = file.Codes();
     for (auto next = codes.begin(); next != codes.end();) {
-        // Entries collected per code in file order.
-        std::map<std::string_view, typename Files::Series, std::less<>> run;
-        int64_t first = INT64_MAX;
-        int64_t end = 0;
-        size_t rows = 0;
+        // A run of brands whose mixed rows fit in memory together.
+        size_t count = 0;
+        size_t mixedRows = 0;
+        auto runEnd = next;
         do {
-            run[next->first].reserve(next->second.rows);
-            first = std::min(first, next->second.first);
-            end = std::max(end, next->second.end);
-            rows += next->second.rows;
+            if (!runEnd->second.alone) mixedRows += runEnd->second.rows;
+            ++runEnd;
+            ++count;
+        } while (runEnd != codes.end() &&
+                 (runEnd->second.alone || mixedRows + runEnd->second.rows <= kRowsAtOnce));
+        std::vector<ImportJob<Files>> jobs(count);
+        for (ImportJob<Files>& job : jobs) {
+            job.code = next->first;
+            job.rows = &next->second;
             ++next;
-        } while (next != codes.end() && rows + next->second.rows <= kRowsAtOnce);
+        }
 
-        auto current = run.end();
-        String undated;
-        const bool read = file.ReadRows(first, end, [&](const CCsvImportFile::Cells& cells) {
-            const std::string_view code = cells.View(0);
-            if (current == run.end() || current->first != code) current = run.find(code);
-            if (current == run.end()) return true;
-            typename Files::Entry entry;
-            // A date that read before: the file changed meanwhile.
-            if (!cells.Date(1, entry.date)) {
-                undated = String(code);
-                return false;
-            }
-            Files::Read(cells, entry);
-            current->second.push_back(entry);
-            return true;
-        });
-        if (!read) return;
-        if (!undated.empty()) {
-            Say(host, CCsvImportFile::NotWritten(undated), Files::kCaption);
+        Result failure = GatherMixed<Files>(file, std::span(jobs));
+        const ImportJob<Files>* failed = nullptr;
+        if (failure == Result::Written) {
+            RunInOrder(
+                jobs.size(), kFilesAhead, [&](size_t i) { RunImportJob(file, folder, jobs[i]); },
+                [&](size_t i) {
+                    ImportJob<Files>& job = jobs[i];
+                    if (job.result == Result::Written && job.file.IsOpen() && !job.file.Commit())
+                        job.result = Result::NotWritten;
+                    if (job.result != Result::Written) failed = &job;
+                    return !failed;
+                });
+            if (failed) failure = failed->result;
+        } else {
+            for (const ImportJob<Files>& job : jobs)
+                if (!failed && job.result != Result::Written) failed = &job;
+        }
+        if (failure == Result::Unreadable) {
+            file.SayUnreadable();
             return;
         }
-
-        // Each file is merged and written beside the others and put in place
-        // in code order, so a failure leaves the files before it.
-        struct Job {
-            std::string_view code;
-            typename Files::Series* entries = nullptr;
-            platform::fs::AtomicWriter file;
-            bool written = false;
-        };
-        std::vector<Job> jobs(run.size());
-        auto job = jobs.begin();
-        for (auto& [code, entries] : run) {
-            job->code = code;
-            job->entries = &entries;
-            ++job;
-        }
-        const Job* failed = nullptr;
-        RunInOrder(
-            jobs.size(), kFilesAhead,
-            [&](size_t i) {
-                Job& job = jobs[i];
-                KeepLastOfEachDate(*job.entries);
-                typename Files::Series stored;
-                const String code(job.code);
-                job.written = LoadForMerge<Files>(folder, code, stored);
-                if (job.written) {
-                    stored.Merge(*job.entries);
-                    job.written = Files::Save(folder, code, stored, job.file);
-                }
-                *job.entries = {};
-            },
-            [&](size_t i) {
-                Job& job = jobs[i];
-                if (job.written && job.file.IsOpen()) job.written = job.file.Commit();
-                if (!job.written) failed = &job;
-                return job.written;
-            });
-        if (failed) {
+        if (failure != Result::Written) {
             Say(host, CCsvImportFile::NotWritten(failed->code), Files::kCaption);
             return;
         }
@@ -340,8 +392,10 @@ void ImportDatabaseRows(IEditorHost& host, const String& databasePath, const Str
             written = put(db, cells, code) && batch.Add();
             any = true;
             return written;
-        }))
+        })) {
+        file.SayUnreadable();
         return;
+    }
     if (!written || (any && !batch.Finish())) {
         Say(host, CCsvImportFile::NotWritten(code), caption);
         return;

@@ -263,7 +263,8 @@ bool AtomicWriter::Write(std::string_view data) {
 bool AtomicWriter::Flush() {
     if (m_fd < 0 || !m_ok) return false;
     m_ok = WriteAll(m_fd, m_buffer) && ::fsync(m_fd) == 0;
-    m_buffer.clear();
+    // Let go of the buffer: a flushed writer may wait a while for its commit.
+    std::string().swap(m_buffer);
     m_flushed = m_ok;
     return m_ok;
 }

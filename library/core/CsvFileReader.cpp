@@ -32,10 +32,14 @@ bool CCsvFileReader::Fill() {
     m_pos = m_lines = 0;
     while (!m_atEof && !m_failed) {
         const size_t have = m_buffer.size();
-        // A line longer than the buffer makes it grow.
-        m_buffer.resize(have + std::max(kChunk, have));
-        const int64_t read = platform::fs::ReadAt(m_file, m_start + static_cast<int64_t>(have),
-                                                  m_buffer.data() + have, m_buffer.size() - have);
+        const int64_t at = m_start + static_cast<int64_t>(have);
+        // A line longer than the buffer makes it grow; a range is read no
+        // further than its end, where its last line ends.
+        size_t want = std::max(kChunk, have);
+        if (m_end >= 0) want = static_cast<size_t>(std::clamp<int64_t>(m_end - at, 0, want));
+        m_buffer.resize(have + want);
+        const int64_t read =
+            want == 0 ? 0 : platform::fs::ReadAt(m_file, at, m_buffer.data() + have, want);
         m_failed = read < 0;
         m_buffer.resize(have + static_cast<size_t>(std::max<int64_t>(read, 0)));
         m_atEof = read == 0;
