@@ -257,14 +257,9 @@ std::unique_ptr<CMonthChart> CChart::MakeMonthly() const {
 
 bool CChart::FindGap(CDate* missing) const {
     if (size() < 2 || front().date.IsEmpty()) return false;
-    CDate cursor = front().date;
-    for (size_t i = 1; i < size(); ++i) {
-        cursor.NextBusinessDay();
-        if (cursor.ToInt() != (*this)[i].date.ToInt()) {
-            if (missing) *missing = cursor;
-            return true;
-        }
-    }
+    // Each bar must be the business day after the one before it.
+    for (size_t i = 1; i < size(); ++i)
+        if (!(*this)[i - 1].date.NextBusinessDayIs((*this)[i].date, missing)) return true;
     return false;
 }
 

@@ -78,6 +78,10 @@ public:
     static int GetVernalEquinoxDay(int year);
     static int GetAutumnEquinoxDay(int year);
     CDate& NextBusinessDay();
+    // Whether `date` is the business day NextBusinessDay would move this date
+    // to; when not, that day goes to `next`. Walks over whole series use it:
+    // inside the calendar table it moves by the table's bits alone.
+    bool NextBusinessDayIs(const CDate& date, CDate* next = nullptr) const;
     CDate& PrevBusinessDay();
     CDate& AddBusinessDays(int n);
     // other earlier: business days in (other, this]; other later: minus

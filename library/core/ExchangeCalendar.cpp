@@ -68,6 +68,7 @@ public:
     }
 
     bool Test(int index) const { return (bits_[index >> 6] >> (index & 63)) & 1; }
+    int Days() const { return monthStart_.back(); }
     int Total() const { return total_; }
     // Business days at or before the index.
     int RankThrough(int index) const {
@@ -235,6 +236,25 @@ CDate& CDate::NextBusinessDay() {
     while (!IsEmpty() && !IsBusinessDay())
         NextDay();
     return *this;
+}
+
+bool CDate::NextBusinessDayIs(const CDate& date, CDate* next) const {
+    const BusinessDayTable& table = BusinessDayTable::Get();
+    int i;
+    if (table.IndexOf(*this, i) && i + 1 < table.Days()) {
+        const int found = table.FindFrom(i + 1);
+        if (found >= 0) {
+            int j;
+            if (table.IndexOf(date, j) && j == found) return true;
+            if (next) table.MoveTo(*next, found);
+            return false;
+        }
+    }
+    CDate cursor(*this);
+    cursor.NextBusinessDay();
+    if (cursor.ToInt() == date.ToInt()) return true;
+    if (next) *next = cursor;
+    return false;
 }
 
 CDate& CDate::PrevBusinessDay() {

@@ -271,6 +271,22 @@ TEST(ExchangeCalendar, FastOperationsMatchSteppingOverTheRules) {
                       Odd(2024, 0, 5), Odd(2200, 12, 32), CDate()})
         sampled.push_back(odd);
 
+    // The test of a series' next bar agrees with NextBusinessDay, for days
+    // that are no business days and dates the table does not hold too.
+    std::vector<CDate> all = starts;
+    all.insert(all.end(), sampled.end() - 7, sampled.end());
+    all.push_back(CDate(22001231));
+    for (const CDate& d : all) {
+        const CDate next = CDate(d).NextBusinessDay();
+        for (const CDate& candidate : {next, next.PlusDays(1), next.MinusDays(1), CDate()}) {
+            CDate told(19990101);
+            const bool is = d.NextBusinessDayIs(candidate, &told);
+            ASSERT_EQ(next.ToInt() == candidate.ToInt(), is)
+                << d.ToInt() << " " << candidate.ToInt();
+            ASSERT_EQ(is ? 19990101 : next.ToInt(), told.ToInt()) << d.ToInt();
+        }
+    }
+
     for (const CDate& d : sampled) {
         for (int n : {0, 1, 2, 5, 23, 260, -1, -3, -23, -260}) {
             ASSERT_EQ(RefAdd(d, n).ToInt(), CDate(d).AddBusinessDays(n).ToInt())
