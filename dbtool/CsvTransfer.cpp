@@ -6,13 +6,13 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <span>
 #include <vector>
 
 #include "ChartSaverFile.h"
+#include "CsvExportFile.h"
 #include "CsvImportFile.h"
 #include "OrderedJobs.h"
 #include "MarginSaverFile.h"
@@ -50,58 +50,27 @@ bool OpenDatabase(IEditorHost& host, const String& path, CRanzel3& db) {
 }
 
 // One export. Its rows are built first; Finish then asks for the file, so a
-// brand that stops the export never makes the user choose one. Rows beyond a
-// few megabytes wait in an unnamed temporary file, so a large export does
-// not hold its whole text in memory.
+// brand that stops the export never makes the user choose one.
 class CsvExport {
 public:
     CsvExport(IEditorHost& host, Headers headers) : m_host(host) {
         Row header(headers.begin(), headers.end());
         Add(header);
     }
-    ~CsvExport() {
-        if (m_spilled) std::fclose(m_spilled);
-    }
-    CsvExport(const CsvExport&) = delete;
-    CsvExport& operator=(const CsvExport&) = delete;
 
-    void Add(const Row& row) {
-        CCsvTable::AppendRow(m_text, row);
-        if (m_text.size() < kHeldText) return;
-        if (!m_spilled) m_spilled = std::tmpfile();
-        m_ok = m_ok && m_spilled &&
-               std::fwrite(m_text.data(), 1, m_text.size(), m_spilled) == m_text.size();
-        m_text.clear();
-    }
+    void Add(const Row& row) { m_rows.Add(row); }
 
     // Asks for the file and writes the rows; nothing when the user cancels.
     void Finish() {
         const String path = m_host.ChooseCsvToSave();
         if (path.empty()) return;
-        Say(m_host, Write(path) ? "エクスポートしました" : "エクスポートできませんでした",
+        Say(m_host, m_rows.Write(path) ? "エクスポートしました" : "エクスポートできませんでした",
             "エクスポート");
     }
 
 private:
-    static constexpr size_t kHeldText = 4 << 20;
-
-    bool Write(const String& path) {
-        if (!m_ok) return false;
-        if (!m_spilled) return platform::fs::WriteFileAtomic(path, m_text);
-        platform::fs::AtomicWriter out;
-        if (!out.Open(path) || std::fflush(m_spilled) != 0 ||
-            std::fseek(m_spilled, 0, SEEK_SET) != 0)
-            return false;
-        std::string chunk(kHeldText, '\0');
-        for (size_t n; (n = std::fread(chunk.data(), 1, chunk.size(), m_spilled)) > 0;)
-            if (!out.Write(std::string_view(chunk.data(), n))) return false;
-        return !std::ferror(m_spilled) && out.Write(m_text) && out.Commit();
-    }
-
     IEditorHost& m_host;
-    String m_text;
-    FILE* m_spilled = nullptr;
-    bool m_ok = true;
+    CCsvExportFile m_rows;
 };
 
 CVariant DateCell(const CDate& date) {
