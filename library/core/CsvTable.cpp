@@ -16,10 +16,19 @@ CVariant EmptyText() {
 // A row whose only cell is the empty text is written as "" (an empty line
 // would read back as a row without cells and drop the row).
 void AppendCell(String& out, const CVariant& cell, bool onlyCell) {
-    String text = SingleLine(cell.ToString());
+    String text = cell.ToString();
+    // One pass over the text, not one search per character (exports write
+    // millions of cells).
+    bool lineEnd = false;
+    bool quoted = false;
+    for (char c : text) {
+        lineEnd |= c == '\r' || c == '\n';
+        quoted |= c == ',' || c == '"';
+    }
+    if (lineEnd) text = SingleLine(text);
     if (text.empty() && onlyCell) {
         out += "\"\"";
-    } else if (text.find_first_of(",\"") == String::npos) {
+    } else if (!quoted) {
         out += text;
     } else {
         out += '"';

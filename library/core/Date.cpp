@@ -2,6 +2,7 @@
 // parser and the text styles. The exchange calendar is in ExchangeCalendar.cpp.
 #include "core/Date.h"
 
+#include <charconv>
 #include <cstring>
 #include <string_view>
 
@@ -394,6 +395,16 @@ CDate& CDate::PrevWeekday() {
 
 String CDate::Format(int style) const {
     if (style == 5) return FormatText("%d", ToInt());
+    if (style == 0 && year != 0 && month != 0 && day != 0) {
+        // "%d/%d/%d" without printf: every exported row has a date.
+        char text[40];
+        char* p = std::to_chars(text, text + 12, year).ptr;
+        *p++ = '/';
+        p = std::to_chars(p, p + 12, month).ptr;
+        *p++ = '/';
+        p = std::to_chars(p, p + 12, day).ptr;
+        return String(text, p);
+    }
     bool empty = year == 0 || month == 0 || day == 0;
     int yy = year % 100;
     int weekday = GetWeekday();
