@@ -48,29 +48,30 @@ const char* ReadQuoted(const char* p, const char* end, String& field) {
 
 } // namespace
 
-void CCsvLine::AddEmpty() {
-    m_cells.push_back({"", 0, 0});
+void CCsvLine::Add(const char* data, size_t size, size_t offset) {
+    if (m_count == m_cells.size()) m_cells.resize(m_count * 2 + 8);
+    m_cells[m_count++] = {data, size, offset};
 }
 
 const char* CCsvLine::Parse(const char* p, const char* end) {
-    m_cells.clear();
+    m_count = 0;
     m_quoted.clear();
     enum class State { LineStart, AfterField, AfterComma } state = State::LineStart;
     for (;;) {
         if (p == end) {
-            if (state == State::AfterComma) AddEmpty();
+            if (state == State::AfterComma) Add("", 0, 0);
             return p;
         }
         const char c = *p;
         if (c == '\r' || c == '\n') {
             ++p;
             if (c == '\r' && p != end && *p == '\n') ++p;
-            if (state == State::AfterComma) AddEmpty();
+            if (state == State::AfterComma) Add("", 0, 0);
             return p;
         }
         if (c == ',') {
             ++p;
-            if (state != State::AfterField) AddEmpty();
+            if (state != State::AfterField) Add("", 0, 0);
             state = State::AfterComma;
             continue;
         }
@@ -78,10 +79,10 @@ const char* CCsvLine::Parse(const char* p, const char* end) {
         if (c == '"') {
             const size_t offset = m_quoted.size();
             p = ReadQuoted(p, end, m_quoted);
-            m_cells.push_back({nullptr, m_quoted.size() - offset, offset});
+            Add(nullptr, m_quoted.size() - offset, offset);
         } else {
             const char* q = Skip(p, end, kPlainStops);
-            m_cells.push_back({p, static_cast<size_t>(q - p), 0});
+            Add(p, static_cast<size_t>(q - p), 0);
             p = q;
         }
         state = State::AfterField;

@@ -15,7 +15,7 @@ public:
     // line, also inside quotes, so the lines of a text are its rows.
     const char* Parse(const char* p, const char* end);
 
-    size_t size() const { return m_cells.size(); }
+    size_t size() const { return m_count; }
     // A field's text, unquoted: valid until the next Parse.
     std::string_view operator[](size_t i) const;
 
@@ -27,7 +27,7 @@ public:
     bool Date(size_t i, CDate& date) const;
 
 private:
-    void AddEmpty();
+    void Add(const char* data, size_t size, size_t offset);
 
     // A quoted field's text is kept unquoted in m_quoted, from offset.
     struct Cell {
@@ -35,6 +35,8 @@ private:
         size_t size;
         size_t offset;
     };
+    // Kept between lines, so a line's cells are stored without growing it.
     std::vector<Cell> m_cells;
+    size_t m_count = 0;
     String m_quoted;
 };

@@ -2,6 +2,7 @@
 // parser and the text styles. The exchange calendar is in ExchangeCalendar.cpp.
 #include "core/Date.h"
 
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <string_view>
@@ -45,9 +46,29 @@ int ReadDigits(std::string_view text) {
     return value;
 }
 
-size_t RunOf(std::string_view text, std::string_view allowed) {
+// A set of byte values, tested by one lookup: dates are parsed by the
+// million in imports.
+using CharSet = std::array<bool, 256>;
+
+constexpr CharSet MakeSet(std::string_view chars) {
+    CharSet set{};
+    for (char c : chars)
+        set[static_cast<unsigned char>(c)] = true;
+    return set;
+}
+
+constexpr CharSet kDigitSet = MakeSet("0123456789");
+constexpr CharSet kSeparatedSet = MakeSet("0123456789/.-");
+constexpr CharSet kSeparatorSet = MakeSet("./-");
+constexpr CharSet kEnglishSet = MakeSet("JanFebMarAprMayJunJulAugSepOctNovDec0123456789 ,");
+
+bool In(const CharSet& set, char c) {
+    return set[static_cast<unsigned char>(c)];
+}
+
+size_t RunOf(std::string_view text, const CharSet& allowed) {
     size_t n = 0;
-    while (n < text.size() && allowed.find(text[n]) != std::string_view::npos)
+    while (n < text.size() && In(allowed, text[n]))
         ++n;
     return n;
 }
@@ -75,7 +96,7 @@ bool FromTokens(const StringList& tokens, Fields& out) {
 
 // "20240315" or "240315": the run of digits must be exactly 6 or 8 long.
 bool ReadCompact(std::string_view buf, Fields& out, bool& applies) {
-    size_t run = RunOf(buf, "0123456789");
+    size_t run = RunOf(buf, kDigitSet);
     applies = run == 6 || run == 8;
     if (!applies) return false;
     // Eight digits always fit an int; ReadDigits caps at a year's range.
@@ -87,17 +108,19 @@ bool ReadCompact(std::string_view buf, Fields& out, bool& applies) {
 }
 
 bool ReadSeparated(std::string_view buf, Fields& out, bool& applies) {
-    applies = RunOf(buf, "0123456789/.-") >= 5;
+    applies = RunOf(buf, kSeparatedSet) >= 5;
     if (!applies) return false;
     // The first three pieces between runs of separators, as StringList::Split
     // would cut them, without copying: every stored date passes here.
-    constexpr std::string_view kSeparators = "./-";
     std::string_view pieces[3];
     size_t pos = 0;
     for (std::string_view& piece : pieces) {
-        pos = buf.find_first_not_of(kSeparators, pos);
-        if (pos == std::string_view::npos) return false;
-        const size_t stop = buf.find_first_of(kSeparators, pos);
+        while (pos < buf.size() && In(kSeparatorSet, buf[pos]))
+            ++pos;
+        if (pos == buf.size()) return false;
+        size_t stop = pos;
+        while (stop < buf.size() && !In(kSeparatorSet, buf[stop]))
+            ++stop;
         piece = buf.substr(pos, stop - pos);
         pos = stop;
     }
@@ -142,7 +165,7 @@ bool ReadJapanese(std::string_view buf, Fields& out, bool& applies) {
 
 // "Mar 5, 2024".
 bool ReadEnglish(std::string_view buf, Fields& out, bool& applies) {
-    applies = RunOf(buf, "JanFebMarAprMayJunJulAugSepOctNovDec0123456789 ,") >= 10;
+    applies = RunOf(buf, kEnglishSet) >= 10;
     if (!applies) return false;
     StringList tokens;
     tokens.Split(buf, " ,");
