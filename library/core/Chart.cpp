@@ -258,9 +258,7 @@ std::unique_ptr<CMonthChart> CChart::MakeMonthly() const {
 bool CChart::FindGap(CDate* missing) const {
     if (size() < 2 || front().date.IsEmpty()) return false;
     // Each bar must be the business day after the one before it.
-    for (size_t i = 1; i < size(); ++i)
-        if (!(*this)[i - 1].date.NextBusinessDayIs((*this)[i].date, missing)) return true;
-    return false;
+    return CDate::FindBusinessDayBreak(&front().date, sizeof(CDayRecord), size(), missing) < size();
 }
 
 bool CChart::FindMissingDay(CDate from, CDate to, CDate* missing) const {

@@ -257,6 +257,28 @@ bool CDate::NextBusinessDayIs(const CDate& date, CDate* next) const {
     return false;
 }
 
+size_t CDate::FindBusinessDayBreak(const CDate* first, size_t stride, size_t count, CDate* next) {
+    const BusinessDayTable& table = BusinessDayTable::Get();
+    const auto at = [&](size_t i) {
+        return reinterpret_cast<const CDate*>(reinterpret_cast<const char*>(first) + i * stride);
+    };
+    // The table index of date i - 1, while it is on the table.
+    int index = -1;
+    bool onTable = count > 0 && table.IndexOf(*first, index);
+    for (size_t i = 1; i < count; ++i) {
+        const CDate& date = *at(i);
+        const int found = onTable && index + 1 < table.Days() ? table.FindFrom(index + 1) : -1;
+        if (found >= 0) {
+            if (table.IndexOf(date, index) && index == found) continue;
+            if (next) table.MoveTo(*next, found);
+            return i;
+        }
+        if (!at(i - 1)->NextBusinessDayIs(date, next)) return i;
+        onTable = table.IndexOf(date, index);
+    }
+    return count;
+}
+
 CDate& CDate::PrevBusinessDay() {
     if (PrevDay().IsEmpty()) return *this;
     const BusinessDayTable& table = BusinessDayTable::Get();

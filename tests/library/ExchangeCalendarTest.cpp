@@ -287,6 +287,34 @@ TEST(ExchangeCalendar, FastOperationsMatchSteppingOverTheRules) {
         }
     }
 
+    // A whole series' walk finds the break a bar-by-bar walk finds: runs of
+    // business days from each sampled date, one bar changed at a time.
+    for (const CDate& d : sampled) {
+        std::vector<CDate> run{d};
+        for (int i = 0; i < 12; ++i)
+            run.push_back(CDate(run.back()).NextBusinessDay());
+        for (int changed = -1; changed < 12; ++changed) {
+            std::vector<CDate> series = run;
+            if (changed >= 0)
+                series[changed + 1] = changed % 3 ? series[changed] : Odd(2024, 2, 30);
+            size_t expected = series.size();
+            CDate expectedNext;
+            for (size_t i = 1; i < series.size() && expected == series.size(); ++i) {
+                CDate cursor = series[i - 1];
+                cursor.NextBusinessDay();
+                if (cursor.ToInt() != series[i].ToInt()) {
+                    expected = i;
+                    expectedNext = cursor;
+                }
+            }
+            CDate next;
+            ASSERT_EQ(expected, CDate::FindBusinessDayBreak(series.data(), sizeof(CDate),
+                                                            series.size(), &next))
+                << d.ToInt() << " " << changed;
+            ASSERT_EQ(expectedNext.ToInt(), next.ToInt()) << d.ToInt() << " " << changed;
+        }
+    }
+
     for (const CDate& d : sampled) {
         for (int n : {0, 1, 2, 5, 23, 260, -1, -3, -23, -260}) {
             ASSERT_EQ(RefAdd(d, n).ToInt(), CDate(d).AddBusinessDays(n).ToInt())
