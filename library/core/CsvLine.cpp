@@ -2,29 +2,20 @@
 // field conversions that match a CVariant holding the field's text.
 #include "core/CsvLine.h"
 
-#include <array>
+#include "core/CharSet.h"
 
 namespace {
 
 // Characters that end a run of field text: a plain field stops at the comma
 // and the line ends, a quoted one at the quote mark and the line ends.
-using StopTable = std::array<bool, 256>;
-
-constexpr StopTable MakeStops(std::string_view stops) {
-    StopTable table{};
-    for (char c : stops)
-        table[static_cast<unsigned char>(c)] = true;
-    return table;
-}
-
-constexpr StopTable kPlainStops = MakeStops(",\r\n");
-constexpr StopTable kQuotedStops = MakeStops("\"\r\n");
-constexpr StopTable kAfterQuoteStops = MakeStops("\",\r\n");
+constexpr CharSet kPlainStops = MakeCharSet(",\r\n");
+constexpr CharSet kQuotedStops = MakeCharSet("\"\r\n");
+constexpr CharSet kAfterQuoteStops = MakeCharSet("\",\r\n");
 
 constexpr std::string_view kNull = "(null)";
 
-const char* Skip(const char* p, const char* end, const StopTable& stops) {
-    while (p != end && !stops[static_cast<unsigned char>(*p)])
+const char* Skip(const char* p, const char* end, const CharSet& stops) {
+    while (p != end && !InCharSet(stops, *p))
         ++p;
     return p;
 }

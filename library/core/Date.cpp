@@ -2,11 +2,11 @@
 // parser and the text styles. The exchange calendar is in ExchangeCalendar.cpp.
 #include "core/Date.h"
 
-#include <array>
 #include <charconv>
 #include <cstring>
 #include <string_view>
 
+#include "core/CharSet.h"
 #include "platform/clock.h"
 #include "platform/text.h"
 
@@ -46,29 +46,15 @@ int ReadDigits(std::string_view text) {
     return value;
 }
 
-// A set of byte values, tested by one lookup: dates are parsed by the
-// million in imports.
-using CharSet = std::array<bool, 256>;
-
-constexpr CharSet MakeSet(std::string_view chars) {
-    CharSet set{};
-    for (char c : chars)
-        set[static_cast<unsigned char>(c)] = true;
-    return set;
-}
-
-constexpr CharSet kDigitSet = MakeSet("0123456789");
-constexpr CharSet kSeparatedSet = MakeSet("0123456789/.-");
-constexpr CharSet kSeparatorSet = MakeSet("./-");
-constexpr CharSet kEnglishSet = MakeSet("JanFebMarAprMayJunJulAugSepOctNovDec0123456789 ,");
-
-bool In(const CharSet& set, char c) {
-    return set[static_cast<unsigned char>(c)];
-}
+// Dates are parsed by the million in imports: characters are tested by table.
+constexpr CharSet kDigitSet = MakeCharSet("0123456789");
+constexpr CharSet kSeparatedSet = MakeCharSet("0123456789/.-");
+constexpr CharSet kSeparatorSet = MakeCharSet("./-");
+constexpr CharSet kEnglishSet = MakeCharSet("JanFebMarAprMayJunJulAugSepOctNovDec0123456789 ,");
 
 size_t RunOf(std::string_view text, const CharSet& allowed) {
     size_t n = 0;
-    while (n < text.size() && In(allowed, text[n]))
+    while (n < text.size() && InCharSet(allowed, text[n]))
         ++n;
     return n;
 }
@@ -115,11 +101,11 @@ bool ReadSeparated(std::string_view buf, Fields& out, bool& applies) {
     std::string_view pieces[3];
     size_t pos = 0;
     for (std::string_view& piece : pieces) {
-        while (pos < buf.size() && In(kSeparatorSet, buf[pos]))
+        while (pos < buf.size() && InCharSet(kSeparatorSet, buf[pos]))
             ++pos;
         if (pos == buf.size()) return false;
         size_t stop = pos;
-        while (stop < buf.size() && !In(kSeparatorSet, buf[stop]))
+        while (stop < buf.size() && !InCharSet(kSeparatorSet, buf[stop]))
             ++stop;
         piece = buf.substr(pos, stop - pos);
         pos = stop;
