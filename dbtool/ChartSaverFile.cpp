@@ -35,5 +35,5 @@ int CChartSaverFile::Save(const CChart& chart) {
     content.reserve(content.size() + (bars.size() - start) * kPriceRecordSize);
     for (size_t i = static_cast<size_t>(start); i < bars.size(); ++i)
         AppendPriceRecord(content, bars[i]);
-    return platform::fs::WriteFileAtomic(path, content) ? 0 : -1;
+    return platform::fs::WriteFileAtomic(path, content, m_held) ? 0 : -1;
 }

@@ -5,6 +5,10 @@
 #include "core/ChartLoader.h"
 #include "core/String.h"
 
+namespace platform::fs {
+class AtomicWriter;
+}
+
 // Writes the series as unadjusted 24-byte records, leading bars without all
 // four prices left out. The file is replaced through a temporary file in the
 // same folder, so a failed save leaves the old file as it was.
@@ -19,9 +23,13 @@ public:
     // the file cannot be read or does not hold whole records, so the last
     // stored date is unknown.
     int Save(const CChart& chart) override;
+    // Leaves the written file flushed in the writer, for the caller to commit:
+    // savers of several files can then work side by side.
+    void HoldIn(platform::fs::AtomicWriter& writer) { m_held = &writer; }
 
 private:
     String m_folder;
     String m_code;
+    platform::fs::AtomicWriter* m_held = nullptr;
     bool m_append;
 };

@@ -1,17 +1,20 @@
-// CSV import and export of the four tables. Exports choose the file first and
-// stream rows into a temporary file beside it, renamed into place at the end;
-// imports read the whole file, find their columns by header text and write
-// row by row (database, committed in batches; the rows before a failure
-// stay) or brand by brand (per-brand files).
+// CSV import and export of the four tables. Exports build their rows first,
+// then ask for the file and write it atomically. Imports check the whole
+// file first, then write row by row (database, committed in batches; the
+// rows before a failure stay) or brand by brand (per-brand files).
 #include "CsvTransfer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <span>
 #include <vector>
 
 #include "ChartSaverFile.h"
+#include "CsvExportFile.h"
+#include "CsvImportFile.h"
+#include "OrderedJobs.h"
 #include "MarginSaverFile.h"
 #include "core/Chart.h"
 #include "core/ChartLoader.h"
@@ -24,7 +27,8 @@ namespace {
 
 using platform::ui::kButtonsOk;
 using Row = CCsvTable::Row;
-using Headers = std::span<const char* const>;
+using Headers = CCsvImportFile::Headers;
+using Cells = CCsvImportFile::Cells;
 
 const char* const kBrandHeaders[] = {"コード", "分類",         "市場", "業種", "名称", "単元数",
                                      "貸借",   "発行済株式数", "配当", "EPS",  "BPS"};
@@ -32,111 +36,83 @@ const char* const kDivideHeaders[] = {"コード", "日付", "分割比"};
 const char* const kPriceHeaders[] = {"コード", "日付", "始値", "高値", "安値", "終値", "出来高"};
 const char* const kMarginHeaders[] = {"コード", "日付", "買い残", "売り残"};
 
-const char kConnectFailed[] = "データベースへの接続ができませんでした";
 const char kImported[] = "インポートに成功しました";
-const char kNotWritten[] = "銘柄コード%sのデータをDBへ書き込みできませんでした";
 
 void Say(IEditorHost& host, const String& text, const String& caption) {
     host.Message(text, caption, kButtonsOk, false);
 }
 
-// One export. The file is chosen before any row is read; rows go to a
-// temporary file beside it, which Finish renames into place. An export left
-// without Finish (a brand that cannot be read) removes the temporary file.
+// The stock database of the brand and split members; false after saying so.
+bool OpenDatabase(IEditorHost& host, const String& path, CRanzel3& db) {
+    if (db.OpenDatabase(path)) return true;
+    Say(host, "データベースへの接続ができませんでした", "");
+    return false;
+}
+
+// One export. Its rows are built first; Finish then asks for the file, so a
+// brand that stops the export never makes the user choose one.
 class CsvExport {
 public:
-    explicit CsvExport(IEditorHost& host) : m_host(host) {}
-
-    // False when the user cancels the chooser, or when the file cannot be
-    // started (after saying so).
-    bool Begin(Headers headers) {
-        const String path = m_host.ChooseCsvToSave();
-        if (path.empty()) return false;
-        if (!m_writer.Open(path)) {
-            Say(m_host, "エクスポートできませんでした", "エクスポート");
-            return false;
-        }
+    CsvExport(IEditorHost& host, Headers headers) : m_host(host) {
         Row header(headers.begin(), headers.end());
         Add(header);
-        return true;
     }
 
-    void Add(const Row& row) {
-        m_line.clear();
-        CCsvTable::AppendRow(m_line, row);
-        m_writer.Write(m_line);
-    }
+    void Add(const Row& row) { m_rows.Add(row); }
 
+    // Asks for the file and writes the rows; nothing when the user cancels.
     void Finish() {
-        Say(m_host, m_writer.Commit() ? "エクスポートしました" : "エクスポートできませんでした",
+        const String path = m_host.ChooseCsvToSave();
+        if (path.empty()) return;
+        Say(m_host, m_rows.Write(path) ? "エクスポートしました" : "エクスポートできませんでした",
             "エクスポート");
     }
 
 private:
     IEditorHost& m_host;
-    platform::fs::AtomicWriter m_writer;
-    String m_line;
+    CCsvExportFile m_rows;
 };
-
-// Chooses and reads an import file and finds the column of every header;
-// false, after saying why, when any step fails (silently when the user
-// cancels the chooser).
-bool LoadImport(IEditorHost& host, const String& caption, Headers headers, CCsvTable& table,
-                std::vector<int>& columns) {
-    const String path = host.ChooseCsvToOpen();
-    if (path.empty()) return false;
-    if (!table.Load(path)) {
-        Say(host, "ファイルを読み込めませんでした", caption);
-        return false;
-    }
-    if (table.GetColumnCount() <= 0) {
-        Say(host, "ファイル形式が壊れています", caption);
-        return false;
-    }
-    columns.clear();
-    for (const char* header : headers) {
-        columns.push_back(table.FindColumn(header));
-        if (columns.back() < 0) {
-            Say(host, "ファイルに必要な列項目がありません", caption);
-            return false;
-        }
-    }
-    return true;
-}
-
-// A date cell; false when its text is no date.
-bool ReadDate(const CVariant& cell, CDate& date) {
-    date = cell.ToDate();
-    return !date.IsEmpty();
-}
 
 CVariant DateCell(const CDate& date) {
     return CVariant(date.Format(0));
 }
 
+// What the price and margin files share: the path rule, whole-file loads
+// and saves left held in a writer for the caller to put in place.
+template <class SeriesType, class EntryType, class Loader, auto PathOf> struct BrandFiles {
+    using Series = SeriesType;
+    using Entry = EntryType;
+
+    static bool Path(const String& folder, const String& code, String& path) {
+        return PathOf(folder, code, path);
+    }
+    static bool Load(const String& folder, const String& code, Series& series) {
+        return series.Load(std::make_unique<Loader>(folder, code, 0));
+    }
+    template <class Saver>
+    static bool SaveHeld(std::unique_ptr<Saver> saver, Series& series,
+                         platform::fs::AtomicWriter& writer) {
+        saver->HoldIn(writer);
+        return series.Save(std::move(saver));
+    }
+};
+
 // The per-brand price files as the CSV family reads and writes them.
-struct PriceFiles {
-    using Series = CChart;
-    using Entry = CDayRecord;
+struct PriceFiles : BrandFiles<CChart, CDayRecord, CChartLoaderFile, PriceFilePath> {
     static constexpr const char* kCaption = "株価データのインポート";
     static constexpr const char* kFolder = "/daily";
     static constexpr Headers kHeaders = kPriceHeaders;
 
-    static bool Path(const String& folder, const String& code, String& path) {
-        return PriceFilePath(folder, code, path);
+    static bool Save(const String& folder, const String& code, Series& series,
+                     platform::fs::AtomicWriter& writer) {
+        return SaveHeld(std::make_unique<CChartSaverFile>(folder, code, false), series, writer);
     }
-    static bool Load(const String& folder, const String& code, Series& series) {
-        return series.Load(std::make_unique<CChartLoaderFile>(folder, code, 0));
-    }
-    static bool Save(const String& folder, const String& code, Series& series) {
-        return series.Save(std::make_unique<CChartSaverFile>(folder, code, false));
-    }
-    static void Read(const Row& row, const std::vector<int>& c, Entry& bar) {
-        bar.open = row[c[2]].ToDouble();
-        bar.high = row[c[3]].ToDouble();
-        bar.low = row[c[4]].ToDouble();
-        bar.close = row[c[5]].ToDouble();
-        bar.volume = row[c[6]].ToDouble();
+    static void Read(const Cells& cells, Entry& bar) {
+        bar.open = cells.Number(2);
+        bar.high = cells.Number(3);
+        bar.low = cells.Number(4);
+        bar.close = cells.Number(5);
+        bar.volume = cells.Number(6);
         bar.rawClose = bar.close;
     }
     static void Cells(const Entry& bar, Row& row) {
@@ -149,25 +125,18 @@ struct PriceFiles {
 };
 
 // The per-brand margin files.
-struct MarginFiles {
-    using Series = CMargin;
-    using Entry = CMarginRecord;
+struct MarginFiles : BrandFiles<CMargin, CMarginRecord, CMarginLoaderFile, MarginFilePath> {
     static constexpr const char* kCaption = "信用残データのインポート";
     static constexpr const char* kFolder = "/margin";
     static constexpr Headers kHeaders = kMarginHeaders;
 
-    static bool Path(const String& folder, const String& code, String& path) {
-        return MarginFilePath(folder, code, path);
+    static bool Save(const String& folder, const String& code, Series& series,
+                     platform::fs::AtomicWriter& writer) {
+        return SaveHeld(std::make_unique<CMarginSaverFile>(folder, code), series, writer);
     }
-    static bool Load(const String& folder, const String& code, Series& series) {
-        return series.Load(std::make_unique<CMarginLoaderFile>(folder, code, 0));
-    }
-    static bool Save(const String& folder, const String& code, Series& series) {
-        return series.Save(std::make_unique<CMarginSaverFile>(folder, code));
-    }
-    static void Read(const Row& row, const std::vector<int>& c, Entry& entry) {
-        entry.buy = row[c[2]].ToDouble();
-        entry.sell = row[c[3]].ToDouble();
+    static void Read(const Cells& cells, Entry& entry) {
+        entry.buy = cells.Number(2);
+        entry.sell = cells.Number(3);
     }
     static void Cells(const Entry& entry, Row& row) {
         row[2] = CVariant(entry.buy);
@@ -178,8 +147,7 @@ struct MarginFiles {
 template <class Files>
 void ExportSeries(IEditorHost& host, const String& dataFolder, const CDownloadPeriod& period,
                   const CBrandList& brands) {
-    CsvExport out(host);
-    if (!out.Begin(Files::kHeaders)) return;
+    CsvExport out(host, Files::kHeaders);
     const String folder = dataFolder + Files::kFolder;
     const int from = period.from.ToInt();
     const int to = period.to.ToInt();
@@ -231,48 +199,149 @@ bool LoadForMerge(const String& folder, const String& code, typename Files::Seri
     return Files::Load(folder, code, series);
 }
 
-template <class Files> void ImportSeries(IEditorHost& host, const String& dataFolder) {
-    const String caption = Files::kCaption;
-    CCsvTable table;
-    std::vector<int> c;
-    if (!LoadImport(host, caption, Files::kHeaders, table, c)) return;
+// Rows of brands whose rows are mixed with others' are gathered in one read
+// of their lines, at most this many at once unless one brand has more: the
+// memory of an import follows its largest brand, not its file.
+constexpr size_t kRowsAtOnce = 1 << 18;
+// Brand files written but not yet put in place, each an open temporary file.
+constexpr size_t kFilesAhead = 32;
 
-    // Entries collected per code in file order; written per code in code-text order.
-    std::map<String, typename Files::Series> collected;
-    const std::vector<Row>& rows = table.GetRows();
-    typename Files::Series* current = nullptr;
-    String currentCode;
-    for (size_t r = 1; r < rows.size(); ++r) {
-        const Row& row = rows[r];
-        const String code = row[c[0]].ToString();
-        typename Files::Entry entry;
-        if (!ReadDate(row[c[1]], entry.date)) {
-            Say(host, FormatText(kNotWritten, code.c_str()), caption);
+// One brand's part of an import: its rows, read by the job itself when they
+// lie together in the file, and its file written beside the others'.
+template <class Files> struct ImportJob {
+    std::string_view code;
+    const CCsvImportFile::CodeRows* rows = nullptr;
+    typename Files::Series entries;
+    platform::fs::AtomicWriter file;
+    enum class Result { Written, Unreadable, Undated, NotWritten } result = Result::Written;
+};
+
+// Adds the row to the entries; false when its date does not read (the file
+// changed since it was checked).
+template <class Files>
+bool AddEntry(const CCsvImportFile::Cells& cells, typename Files::Series& entries) {
+    typename Files::Entry entry;
+    if (!cells.Date(1, entry.date)) return false;
+    Files::Read(cells, entry);
+    entries.push_back(entry);
+    return true;
+}
+
+// Gathers the rows of the run's brands whose rows are mixed with others'.
+template <class Files>
+typename ImportJob<Files>::Result GatherMixed(const CCsvImportFile& file,
+                                              std::span<ImportJob<Files>> run) {
+    std::map<std::string_view, ImportJob<Files>*, std::less<>> mixed;
+    int64_t first = INT64_MAX;
+    int64_t end = 0;
+    for (ImportJob<Files>& job : run) {
+        if (job.rows->alone) continue;
+        mixed[job.code] = &job;
+        first = std::min(first, job.rows->first);
+        end = std::max(end, job.rows->end);
+    }
+    if (mixed.empty()) return ImportJob<Files>::Result::Written;
+    auto current = mixed.end();
+    bool dated = true;
+    if (!file.ReadRows(first, end, [&](const CCsvImportFile::Cells& cells) {
+            const std::string_view code = cells.View(0);
+            if (current == mixed.end() || current->first != code) current = mixed.find(code);
+            if (current == mixed.end()) return true;
+            dated = AddEntry<Files>(cells, current->second->entries);
+            if (!dated) current->second->result = ImportJob<Files>::Result::Undated;
+            return dated;
+        }))
+        return ImportJob<Files>::Result::Unreadable;
+    // Rows after an undated one were not gathered: nothing of the run is written.
+    return dated ? ImportJob<Files>::Result::Written : ImportJob<Files>::Result::Undated;
+}
+
+// Reads (when its rows lie together), merges and writes one brand's file,
+// leaving it held for the caller to put in place.
+template <class Files>
+void RunImportJob(const CCsvImportFile& file, const String& folder, ImportJob<Files>& job) {
+    using Result = typename ImportJob<Files>::Result;
+    if (job.result != Result::Written) return;
+    if (job.rows->alone) {
+        bool dated = true;
+        job.entries.reserve(job.rows->rows);
+        if (!file.ReadRows(job.rows->first, job.rows->end, [&](const CCsvImportFile::Cells& cells) {
+                return (dated = AddEntry<Files>(cells, job.entries));
+            })) {
+            job.result = Result::Unreadable;
             return;
         }
-        Files::Read(row, c, entry);
-        if (!current || code != currentCode) {
-            current = &collected[code];
-            currentCode = code;
+        if (!dated) {
+            job.result = Result::Undated;
+            return;
         }
-        current->push_back(entry);
     }
-
-    const String folder = dataFolder + Files::kFolder;
+    KeepLastOfEachDate(job.entries);
     typename Files::Series stored;
-    for (auto& [code, entries] : collected) {
-        KeepLastOfEachDate(entries);
-        bool written = LoadForMerge<Files>(folder, code, stored);
-        if (written) {
-            stored.Merge(entries);
-            written = Files::Save(folder, code, stored);
+    const String code(job.code);
+    bool written = LoadForMerge<Files>(folder, code, stored);
+    if (written) {
+        stored.Merge(job.entries);
+        written = Files::Save(folder, code, stored, job.file);
+    }
+    typename Files::Series().swap(job.entries); // gives the memory back
+    if (!written) job.result = Result::NotWritten;
+}
+
+// Merges the file's entries into the per-brand files in code-text order. The
+// files are merged and written on a few threads and put in place in code
+// order, so a failure leaves exactly the files before it.
+template <class Files> void ImportSeries(IEditorHost& host, const String& dataFolder) {
+    using Result = typename ImportJob<Files>::Result;
+    CCsvImportFile file(host, Files::kCaption, Files::kHeaders);
+    if (!file.Open(true)) return;
+    const String folder = dataFolder + Files::kFolder;
+    const auto& codes = file.Codes();
+    for (auto next = codes.begin(); next != codes.end();) {
+        // A run of brands whose mixed rows fit in memory together.
+        size_t count = 0;
+        size_t mixedRows = 0;
+        auto runEnd = next;
+        do {
+            if (!runEnd->second.alone) mixedRows += runEnd->second.rows;
+            ++runEnd;
+            ++count;
+        } while (runEnd != codes.end() &&
+                 (runEnd->second.alone || mixedRows + runEnd->second.rows <= kRowsAtOnce));
+        std::vector<ImportJob<Files>> jobs(count);
+        for (ImportJob<Files>& job : jobs) {
+            job.code = next->first;
+            job.rows = &next->second;
+            ++next;
         }
-        if (!written) {
-            Say(host, FormatText(kNotWritten, code.c_str()), caption);
+
+        Result failure = GatherMixed<Files>(file, std::span(jobs));
+        const ImportJob<Files>* failed = nullptr;
+        if (failure == Result::Written) {
+            RunInOrder(
+                jobs.size(), kFilesAhead, [&](size_t i) { RunImportJob(file, folder, jobs[i]); },
+                [&](size_t i) {
+                    ImportJob<Files>& job = jobs[i];
+                    if (job.result == Result::Written && job.file.IsOpen() && !job.file.Commit())
+                        job.result = Result::NotWritten;
+                    if (job.result != Result::Written) failed = &job;
+                    return !failed;
+                });
+            if (failed) failure = failed->result;
+        } else {
+            for (const ImportJob<Files>& job : jobs)
+                if (!failed && job.result != Result::Written) failed = &job;
+        }
+        if (failure == Result::Unreadable) {
+            file.SayUnreadable();
+            return;
+        }
+        if (failure != Result::Written) {
+            Say(host, CCsvImportFile::NotWritten(failed->code), Files::kCaption);
             return;
         }
     }
-    Say(host, kImported, caption);
+    Say(host, kImported, Files::kCaption);
 }
 
 // Imports every row of a chosen file into a table of the stock database;
@@ -280,23 +349,25 @@ template <class Files> void ImportSeries(IEditorHost& host, const String& dataFo
 template <class Put>
 void ImportDatabaseRows(IEditorHost& host, const String& databasePath, const String& caption,
                         Headers headers, Put put) {
-    CCsvTable table;
-    std::vector<int> c;
-    if (!LoadImport(host, caption, headers, table, c)) return;
+    CCsvImportFile file(host, caption, headers);
+    if (!file.Open(false)) return;
     CRanzel3 db;
-    if (!db.OpenDatabase(databasePath)) {
-        Say(host, kConnectFailed, "");
+    if (!OpenDatabase(host, databasePath, db)) return;
+    CDBBatch batch(db);
+    String code;
+    bool written = true;
+    bool any = false;
+    if (!file.ReadRows(0, -1, [&](const CCsvImportFile::Cells& cells) {
+            written = put(db, cells, code) && batch.Add();
+            any = true;
+            return written;
+        })) {
+        file.SayUnreadable();
         return;
     }
-    CDBBatch batch(db);
-    const std::vector<Row>& rows = table.GetRows();
-    for (size_t i = 1; i < rows.size(); ++i) {
-        String code;
-        if (!put(db, rows[i], c, code) || !batch.Add() ||
-            (i + 1 == rows.size() && !batch.Finish())) {
-            Say(host, FormatText(kNotWritten, code.c_str()), caption);
-            return;
-        }
+    if (!written || (any && !batch.Finish())) {
+        Say(host, CCsvImportFile::NotWritten(code), caption);
+        return;
     }
     Say(host, kImported, caption);
 }
@@ -306,12 +377,8 @@ void ImportDatabaseRows(IEditorHost& host, const String& databasePath, const Str
 void CCsvTransfer::ExportBrands(IEditorHost& host, const String& databasePath,
                                 const CBrandList& brands) {
     CRanzel3 db;
-    if (!db.OpenDatabase(databasePath)) {
-        Say(host, kConnectFailed, "");
-        return;
-    }
-    CsvExport out(host);
-    if (!out.Begin(kBrandHeaders)) return;
+    if (!OpenDatabase(host, databasePath, db)) return;
+    CsvExport out(host, kBrandHeaders);
     Row row(std::size(kBrandHeaders));
     for (const CBrand& brand : brands) {
         CBrandRecord r;
@@ -330,19 +397,19 @@ void CCsvTransfer::ExportBrands(IEditorHost& host, const String& databasePath,
 
 void CCsvTransfer::ImportBrands(IEditorHost& host, const String& databasePath) {
     ImportDatabaseRows(host, databasePath, "銘柄データのインポート", kBrandHeaders,
-                       [](CRanzel3& db, const Row& row, const std::vector<int>& c, String& code) {
+                       [](CRanzel3& db, const CCsvImportFile::Cells& cells, String& code) {
                            CBrandRecord r;
-                           r.code = row[c[0]].ToString();
-                           r.category = row[c[1]].ToInt();
-                           r.market = row[c[2]].ToString();
-                           r.business = row[c[3]].ToString();
-                           r.name = row[c[4]].ToString();
-                           r.tradeUnit = row[c[5]].ToInt();
-                           r.lending = row[c[6]].ToInt();
-                           r.sharesIssued = row[c[7]].ToDouble();
-                           r.dividend = row[c[8]].ToDouble();
-                           r.eps = row[c[9]].ToDouble();
-                           r.bps = row[c[10]].ToDouble();
+                           r.code = cells.Text(0);
+                           r.category = cells.Int(1);
+                           r.market = cells.Text(2);
+                           r.business = cells.Text(3);
+                           r.name = cells.Text(4);
+                           r.tradeUnit = cells.Int(5);
+                           r.lending = cells.Int(6);
+                           r.sharesIssued = cells.Number(7);
+                           r.dividend = cells.Number(8);
+                           r.eps = cells.Number(9);
+                           r.bps = cells.Number(10);
                            code = r.code;
                            return db.PutBrand(r);
                        });
@@ -351,12 +418,8 @@ void CCsvTransfer::ImportBrands(IEditorHost& host, const String& databasePath) {
 void CCsvTransfer::ExportDivides(IEditorHost& host, const String& databasePath,
                                  const CBrandList& brands) {
     CRanzel3 db;
-    if (!db.OpenDatabase(databasePath)) {
-        Say(host, kConnectFailed, "");
-        return;
-    }
-    CsvExport out(host);
-    if (!out.Begin(kDivideHeaders)) return;
+    if (!OpenDatabase(host, databasePath, db)) return;
+    CsvExport out(host, kDivideHeaders);
     Row row(std::size(kDivideHeaders));
     std::vector<CDivideRow> divides;
     for (const CBrand& brand : brands) {
@@ -377,12 +440,12 @@ void CCsvTransfer::ExportDivides(IEditorHost& host, const String& databasePath,
 
 void CCsvTransfer::ImportDivides(IEditorHost& host, const String& databasePath) {
     ImportDatabaseRows(host, databasePath, "分割データのインポート", kDivideHeaders,
-                       [](CRanzel3& db, const Row& row, const std::vector<int>& c, String& code) {
+                       [](CRanzel3& db, const CCsvImportFile::Cells& cells, String& code) {
                            CDivideRow d;
-                           d.code = row[c[0]].ToString();
-                           d.ratio = row[c[2]].ToDouble();
+                           d.code = cells.Text(0);
+                           d.ratio = cells.Number(2);
                            code = d.code;
-                           return ReadDate(row[c[1]], d.date) && db.PutDivide(d);
+                           return cells.Date(1, d.date) && db.PutDivide(d);
                        });
 }
 

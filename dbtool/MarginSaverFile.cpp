@@ -14,5 +14,5 @@ int CMarginSaverFile::Save(const CMargin& margin) {
     content.reserve(margin.size() * kMarginRecordSize);
     for (const CMarginRecord& entry : margin)
         AppendMarginRecord(content, entry);
-    return platform::fs::WriteFileAtomic(path, content) ? 0 : -1;
+    return platform::fs::WriteFileAtomic(path, content, m_held) ? 0 : -1;
 }

@@ -5,6 +5,10 @@
 #include "core/ChartLoader.h"
 #include "core/String.h"
 
+namespace platform::fs {
+class AtomicWriter;
+}
+
 // Writes every entry in series order as a 20-byte record, replacing the file
 // through a temporary file in the same folder.
 class CMarginSaverFile : public CMarginSaver {
@@ -15,8 +19,12 @@ public:
     // 0 written; -1 the code is unsafe in a file name, the path is too long
     // or the file cannot be written (the old file is then unchanged).
     int Save(const CMargin& margin) override;
+    // Leaves the written file flushed in the writer, for the caller to commit:
+    // savers of several files can then work side by side.
+    void HoldIn(platform::fs::AtomicWriter& writer) { m_held = &writer; }
 
 private:
     String m_folder;
     String m_code;
+    platform::fs::AtomicWriter* m_held = nullptr;
 };

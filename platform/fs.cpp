@@ -215,6 +215,11 @@ bool WriteFileAtomic(const std::string& path, std::string_view data) {
     return WriteBeside(path, data, true);
 }
 
+bool WriteFileAtomic(const std::string& path, std::string_view data, AtomicWriter* held) {
+    if (!held) return WriteFileAtomic(path, data);
+    return held->Open(path) && held->Write(data) && held->Flush();
+}
+
 bool WriteNewFile(const std::string& path, std::string_view data) {
     return WriteBeside(path, data, false);
 }
@@ -239,11 +244,13 @@ bool AtomicWriter::Open(const std::string& path, bool replace) {
     ::fchmod(m_fd, exists && replace ? (st.st_mode & 07777) : 0644);
     m_replace = replace;
     m_ok = true;
+    m_flushed = false;
     return true;
 }
 
 bool AtomicWriter::Write(std::string_view data) {
     if (m_fd < 0 || !m_ok) return false;
+    m_flushed = false;
     if (m_buffer.size() + data.size() < kBufferSize) {
         m_buffer.append(data);
         return true;
@@ -253,9 +260,18 @@ bool AtomicWriter::Write(std::string_view data) {
     return m_ok;
 }
 
+bool AtomicWriter::Flush() {
+    if (m_fd < 0 || !m_ok) return false;
+    m_ok = WriteAll(m_fd, m_buffer) && ::fsync(m_fd) == 0;
+    // Let go of the buffer: a flushed writer may wait a while for its commit.
+    std::string().swap(m_buffer);
+    m_flushed = m_ok;
+    return m_ok;
+}
+
 bool AtomicWriter::Commit() {
     if (m_fd < 0) return false;
-    bool ok = m_ok && WriteAll(m_fd, m_buffer) && ::fsync(m_fd) == 0;
+    bool ok = m_flushed || Flush();
     // Renamed or linked while still locked, so no clean-up takes it for a stale file.
     if (ok && m_replace && ::rename(m_temp.c_str(), m_native.c_str()) != 0) ok = false;
     if (ok && !m_replace && ::link(m_temp.c_str(), m_native.c_str()) != 0) ok = false;

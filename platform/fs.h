@@ -36,6 +36,10 @@ int64_t RegularFileSize(FILE* file);
 // written through, its final target replaced and the link kept. Temporary
 // files left next to the target by saves that died are removed.
 bool WriteFileAtomic(const std::string& path, std::string_view data);
+class AtomicWriter;
+// With `held`, the data is written and flushed under the temporary name only,
+// and the rename waits for held->Commit() (or held->Discard()).
+bool WriteFileAtomic(const std::string& path, std::string_view data, AtomicWriter* held);
 // As WriteFileAtomic for a file that must not exist yet: false, and nothing
 // changed, when it does (also when another process makes it meanwhile).
 bool WriteNewFile(const std::string& path, std::string_view data);
@@ -56,6 +60,10 @@ public:
     bool Open(const std::string& path, bool replace = true);
     // Buffered; false once any write failed.
     bool Write(std::string_view data);
+    // Puts everything written on disk under the temporary name, so that a
+    // later Commit only renames: writers of several files may flush side by
+    // side and commit in their own order.
+    bool Flush();
     bool Commit();
     void Discard();
     bool IsOpen() const { return m_fd >= 0; }
@@ -69,6 +77,7 @@ private:
     int m_fd = -1;
     bool m_replace = true;
     bool m_ok = false;
+    bool m_flushed = false; // on disk as written so far
 };
 
 bool Exists(const std::string& path);

@@ -1,8 +1,10 @@
 // csv_bench: the database tool's CSV transfer of daily prices at full
 // scale: exporting about 1,000,000 rows from the per-brand price files and
 // importing them again (merged into the stored files). Each step runs in a
-// fresh child process, so its peak resident memory is its own.
-//   build/bench/csv_bench [brands] [years]
+// fresh child process, so its peak resident memory is its own. A third
+// argument keeps a copy of the exported file there, for measuring other
+// readers of the same rows (bench/dbtool/csv_peers.sh).
+//   build/bench/csv_bench [brands] [years] [kept.csv]
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,8 +61,12 @@ template <typename Step> bool InChild(const char* name, Step step) {
     int status = 0;
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid) return false;
-    std::printf("  %-8s peak resident %.0f MB\n", name,
-                static_cast<double>(usage.ru_maxrss) / 1024);
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    std::printf("  %-8s peak resident %.0f MB, processor %.2f s user, %.2f s system\n", name,
+                static_cast<double>(usage.ru_maxrss) / 1024, seconds(usage.ru_utime),
+                seconds(usage.ru_stime));
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -75,8 +81,7 @@ int main(int argc, char** argv) {
     const std::string data = root + "/data";
     platform::fs::MakeDirectories(root);
 
-    std::printf("csv_bench: %d brands, %d years of daily prices\n", options.brands,
-                options.years);
+    std::printf("csv_bench: %d brands, %d years of daily prices\n", options.brands, options.years);
     if (!InChild("generate", [&] {
             String error;
             const bool ok = WriteSampleDataFolder(data, options, &error);
@@ -114,6 +119,7 @@ int main(int argc, char** argv) {
         for (char c : text)
             rows += c == '\n';
         std::printf("rows: %ld\n", rows);
+        if (argc > 3 && !platform::fs::WriteFileAtomic(argv[3], text)) return 1;
     }
 
     ok = ok && InChild("import", [&] {

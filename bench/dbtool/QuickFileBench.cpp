@@ -1,9 +1,12 @@
 // The price and margin quick files built by the database tool's builders from
-// 4,000 generated per-brand files (warm page cache), question and write included.
+// 4,000 generated per-brand files (warm page cache), question and write
+// included; beside them the bare C reads of the same price files, the floor
+// any builder stands on (aim: the price builder within 3 times it).
 #include "dbtool/QuickDBCreator2.h"
 #include "dbtool/QuickMarginDBCreator2.h"
 #include "../GeneratedFolder.h"
 
+#include "core/ChartLoader.h"
 #include "core/PrivateBrand.h"
 #include "core/Ranzel3.h"
 #include "platform/fs.h"
@@ -11,6 +14,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -87,5 +92,30 @@ void BM_CreateMarginQuickFile(benchmark::State& state) {
     RunCreate<CQuickMarginDBCreator2>(state);
 }
 BENCHMARK(BM_CreateMarginQuickFile)->Unit(benchmark::kMillisecond);
+
+// open, read whole and close every listed brand's price file.
+void BM_BareReadsOfPriceFiles(benchmark::State& state) {
+    const QuickBenchFolder& folder = QuickBenchFolder::Get();
+    std::vector<std::string> paths;
+    for (const CBrand& brand : folder.Listed()) {
+        String path;
+        if (PriceFilePath(folder.Data() + "/daily", brand.Code(), path))
+            paths.push_back(platform::fs::NativePath(path));
+    }
+    std::vector<char> buffer(1 << 20);
+    size_t bytes = 0;
+    for (auto _ : state) {
+        for (const std::string& path : paths) {
+            const int fd = ::open(path.c_str(), O_RDONLY);
+            if (fd < 0) continue;
+            for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;)
+                bytes += static_cast<size_t>(n);
+            ::close(fd);
+        }
+    }
+    benchmark::DoNotOptimize(bytes);
+    state.counters["files"] = static_cast<double>(paths.size());
+}
+BENCHMARK(BM_BareReadsOfPriceFiles)->Unit(benchmark::kMillisecond);
 
 } // namespace

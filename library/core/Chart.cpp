@@ -257,15 +257,8 @@ std::unique_ptr<CMonthChart> CChart::MakeMonthly() const {
 
 bool CChart::FindGap(CDate* missing) const {
     if (size() < 2 || front().date.IsEmpty()) return false;
-    CDate cursor = front().date;
-    for (size_t i = 1; i < size(); ++i) {
-        cursor.NextBusinessDay();
-        if (cursor.ToInt() != (*this)[i].date.ToInt()) {
-            if (missing) *missing = cursor;
-            return true;
-        }
-    }
-    return false;
+    // Each bar must be the business day after the one before it.
+    return CDate::FindBusinessDayBreak(&front().date, sizeof(CDayRecord), size(), missing) < size();
 }
 
 bool CChart::FindMissingDay(CDate from, CDate to, CDate* missing) const {

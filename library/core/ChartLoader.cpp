@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "core/BrandCode.h"
@@ -89,9 +90,16 @@ bool MarginFilePath(const String& folder, const String& code, String& path) {
 }
 
 void AppendPriceRecord(std::string& out, const CDayRecord& bar) {
-    le::PutInt32(out, bar.date.ToInt());
-    for (double value : {bar.open, bar.high, bar.low, bar.close, bar.volume})
-        le::PutFloat(out, static_cast<float>(value));
+    // Packed whole, then appended once: quick files write millions of them.
+    const int32_t date = bar.date.ToInt();
+    const float values[] = {static_cast<float>(bar.open), static_cast<float>(bar.high),
+                            static_cast<float>(bar.low), static_cast<float>(bar.close),
+                            static_cast<float>(bar.volume)};
+    static_assert(sizeof date + sizeof values == kPriceRecordSize);
+    char record[kPriceRecordSize];
+    std::memcpy(record, &date, sizeof date);
+    std::memcpy(record + sizeof date, values, sizeof values);
+    out.append(record, sizeof record);
 }
 
 void AppendMarginRecord(std::string& out, const CMarginRecord& entry) {

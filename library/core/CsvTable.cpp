@@ -1,65 +1,34 @@
-// CCsvTable: the CSV reader (one pass over the file in memory), the writer and
-// the keyed row operations.
+// CCsvTable: the CSV reader (the file in memory, split line by line), the
+// writer and the keyed row operations.
 #include "core/CsvTable.h"
 
+#include "core/CsvLine.h"
 #include "core/TextLines.h"
 #include "core/TextUtil.h"
 #include "platform/fs.h"
 
-#include <array>
-
 namespace {
-
-// Characters that end a run of field text: a plain field stops at the comma
-// and the line ends, a quoted one at the quote mark and the line ends.
-using StopTable = std::array<bool, 256>;
-
-constexpr StopTable MakeStops(std::string_view stops) {
-    StopTable table{};
-    for (char c : stops)
-        table[static_cast<unsigned char>(c)] = true;
-    return table;
-}
-
-constexpr StopTable kPlainStops = MakeStops(",\r\n");
-constexpr StopTable kQuotedStops = MakeStops("\"\r\n");
-constexpr StopTable kAfterQuoteStops = MakeStops("\",\r\n");
-
-const char* Skip(const char* p, const char* end, const StopTable& stops) {
-    while (p != end && !stops[static_cast<unsigned char>(*p)])
-        ++p;
-    return p;
-}
 
 CVariant EmptyText() {
     return CVariant().SetText("");
 }
 
-// Reads a quoted field whose opening quote p stands on. A line end inside
-// ends the field and is left for the row; text after the closing quote is
-// dropped up to the next quote mark, which reopens the field.
-const char* ReadQuoted(const char* p, const char* end, String& field) {
-    field.clear();
-    ++p;
-    for (;;) {
-        const char* q = Skip(p, end, kQuotedStops);
-        field.append(p, q);
-        p = q;
-        if (p == end || *p != '"') return p;
-        p = Skip(p + 1, end, kAfterQuoteStops);
-        if (p == end || *p != '"') return p;
-        field += '"';
-        ++p;
-    }
-}
-
 // A row whose only cell is the empty text is written as "" (an empty line
 // would read back as a row without cells and drop the row).
 void AppendCell(String& out, const CVariant& cell, bool onlyCell) {
-    String text = SingleLine(cell.ToString());
+    String text = cell.ToString();
+    // One pass over the text, not one search per character (exports write
+    // millions of cells).
+    bool lineEnd = false;
+    bool quoted = false;
+    for (char c : text) {
+        lineEnd |= c == '\r' || c == '\n';
+        quoted |= c == ',' || c == '"';
+    }
+    if (lineEnd) text = SingleLine(text);
     if (text.empty() && onlyCell) {
         out += "\"\"";
-    } else if (text.find_first_of(",\"") == String::npos) {
+    } else if (!quoted) {
         out += text;
     } else {
         out += '"';
@@ -92,42 +61,12 @@ void CCsvTable::Parse(std::string_view data) {
     m_rows.clear();
     const char* p = data.data();
     const char* end = p + data.size();
-    enum class State { RowStart, AfterField, AfterComma } state = State::RowStart;
-    Row row;
-    String field;
-    for (;;) {
-        if (p == end) {
-            if (state == State::AfterComma) row.push_back(EmptyText());
-            if (!row.empty()) m_rows.push_back(std::move(row));
-            return;
-        }
-        char c = *p;
-        if (c == '\r' || c == '\n') {
-            ++p;
-            if (c == '\r' && p != end && *p == '\n') ++p;
-            if (state == State::AfterComma) row.push_back(EmptyText());
-            size_t width = row.size();
-            m_rows.push_back(std::move(row));
-            row.clear();
-            row.reserve(width);
-            state = State::RowStart;
-        } else if (c == ',') {
-            ++p;
-            if (state != State::AfterField) row.push_back(EmptyText());
-            state = State::AfterComma;
-        } else {
-            // After a field only a comma, a line end or the end of the data can follow.
-            row.emplace_back();
-            if (c == '"') {
-                p = ReadQuoted(p, end, field);
-                row.back().SetText(field);
-            } else {
-                const char* q = Skip(p, end, kPlainStops);
-                row.back().SetText(std::string_view(p, static_cast<size_t>(q - p)));
-                p = q;
-            }
-            state = State::AfterField;
-        }
+    CCsvLine line;
+    while (p != end) {
+        p = line.Parse(p, end);
+        Row& row = m_rows.emplace_back(line.size());
+        for (size_t i = 0; i < line.size(); ++i)
+            row[i].SetText(line[i]);
     }
 }
 

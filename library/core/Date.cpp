@@ -2,9 +2,11 @@
 // parser and the text styles. The exchange calendar is in ExchangeCalendar.cpp.
 #include "core/Date.h"
 
+#include <charconv>
 #include <cstring>
 #include <string_view>
 
+#include "core/CharSet.h"
 #include "core/FloorDiv.h"
 #include "platform/clock.h"
 #include "platform/text.h"
@@ -41,9 +43,15 @@ int ReadDigits(std::string_view text) {
     return value;
 }
 
-size_t RunOf(std::string_view text, std::string_view allowed) {
+// Dates are parsed by the million in imports: characters are tested by table.
+constexpr CharSet kDigitSet = MakeCharSet("0123456789");
+constexpr CharSet kSeparatedSet = MakeCharSet("0123456789/.-");
+constexpr CharSet kSeparatorSet = MakeCharSet("./-");
+constexpr CharSet kEnglishSet = MakeCharSet("JanFebMarAprMayJunJulAugSepOctNovDec0123456789 ,");
+
+size_t RunOf(std::string_view text, const CharSet& allowed) {
     size_t n = 0;
-    while (n < text.size() && allowed.find(text[n]) != std::string_view::npos)
+    while (n < text.size() && InCharSet(allowed, text[n]))
         ++n;
     return n;
 }
@@ -71,7 +79,7 @@ bool FromTokens(const StringList& tokens, Fields& out) {
 
 // "20240315" or "240315": the run of digits must be exactly 6 or 8 long.
 bool ReadCompact(std::string_view buf, Fields& out, bool& applies) {
-    size_t run = RunOf(buf, "0123456789");
+    size_t run = RunOf(buf, kDigitSet);
     applies = run == 6 || run == 8;
     if (!applies) return false;
     // Eight digits always fit an int; ReadDigits caps at a year's range.
@@ -83,11 +91,24 @@ bool ReadCompact(std::string_view buf, Fields& out, bool& applies) {
 }
 
 bool ReadSeparated(std::string_view buf, Fields& out, bool& applies) {
-    applies = RunOf(buf, "0123456789/.-") >= 5;
+    applies = RunOf(buf, kSeparatedSet) >= 5;
     if (!applies) return false;
-    StringList tokens;
-    tokens.Split(buf, "./-");
-    return FromTokens(tokens, out);
+    // The first three pieces between runs of separators, as StringList::Split
+    // would cut them, without copying: every stored date passes here.
+    std::string_view pieces[3];
+    size_t pos = 0;
+    for (std::string_view& piece : pieces) {
+        while (pos < buf.size() && InCharSet(kSeparatorSet, buf[pos]))
+            ++pos;
+        if (pos == buf.size()) return false;
+        size_t stop = pos;
+        while (stop < buf.size() && !InCharSet(kSeparatorSet, buf[stop]))
+            ++stop;
+        piece = buf.substr(pos, stop - pos);
+        pos = stop;
+    }
+    out = {ReadDigits(pieces[0]), ReadDigits(pieces[1]), ReadDigits(pieces[2])};
+    return true;
 }
 
 // "2024年3月5日": scanned character by character so a trail byte is never
@@ -127,7 +148,7 @@ bool ReadJapanese(std::string_view buf, Fields& out, bool& applies) {
 
 // "Mar 5, 2024".
 bool ReadEnglish(std::string_view buf, Fields& out, bool& applies) {
-    applies = RunOf(buf, "JanFebMarAprMayJunJulAugSepOctNovDec0123456789 ,") >= 10;
+    applies = RunOf(buf, kEnglishSet) >= 10;
     if (!applies) return false;
     StringList tokens;
     tokens.Split(buf, " ,");
@@ -380,6 +401,16 @@ CDate& CDate::PrevWeekday() {
 
 String CDate::Format(int style) const {
     if (style == 5) return FormatText("%d", ToInt());
+    if (style == 0 && year != 0 && month != 0 && day != 0) {
+        // "%d/%d/%d" without printf: every exported row has a date.
+        char text[40];
+        char* p = std::to_chars(text, text + 12, year).ptr;
+        *p++ = '/';
+        p = std::to_chars(p, p + 12, month).ptr;
+        *p++ = '/';
+        p = std::to_chars(p, p + 12, day).ptr;
+        return String(text, p);
+    }
     bool empty = year == 0 || month == 0 || day == 0;
     int yy = year % 100;
     int weekday = GetWeekday();

@@ -78,6 +78,15 @@ public:
     static int GetVernalEquinoxDay(int year);
     static int GetAutumnEquinoxDay(int year);
     CDate& NextBusinessDay();
+    // Whether `date` is the business day NextBusinessDay would move this date
+    // to; when not, that day goes to `next`. Walks over whole series use it:
+    // inside the calendar table it moves by the table's bits alone.
+    bool NextBusinessDayIs(const CDate& date, CDate* next = nullptr) const;
+    // The first i in [1, count) whose date is not the business day after
+    // date i - 1 (that day to `next`), or count. The dates lie `stride` bytes
+    // apart from `first`, as in a series' records: one call walks a series.
+    static size_t FindBusinessDayBreak(const CDate* first, size_t stride, size_t count,
+                                       CDate* next = nullptr);
     CDate& PrevBusinessDay();
     CDate& AddBusinessDays(int n);
     // other earlier: business days in (other, this]; other later: minus

@@ -71,6 +71,7 @@ public:
     }
 
     bool Test(int index) const { return (bits_[index >> 6] >> (index & 63)) & 1; }
+    int Days() const { return monthStart_.back(); }
     int Total() const { return total_; }
     // Business days at or before the index.
     int RankThrough(int index) const {
@@ -238,6 +239,47 @@ CDate& CDate::NextBusinessDay() {
     while (!IsEmpty() && !IsBusinessDay())
         NextDay();
     return *this;
+}
+
+bool CDate::NextBusinessDayIs(const CDate& date, CDate* next) const {
+    const BusinessDayTable& table = BusinessDayTable::Get();
+    int i;
+    if (table.IndexOf(*this, i) && i + 1 < table.Days()) {
+        const int found = table.FindFrom(i + 1);
+        if (found >= 0) {
+            int j;
+            if (table.IndexOf(date, j) && j == found) return true;
+            if (next) table.MoveTo(*next, found);
+            return false;
+        }
+    }
+    CDate cursor(*this);
+    cursor.NextBusinessDay();
+    if (cursor.ToInt() == date.ToInt()) return true;
+    if (next) *next = cursor;
+    return false;
+}
+
+size_t CDate::FindBusinessDayBreak(const CDate* first, size_t stride, size_t count, CDate* next) {
+    const BusinessDayTable& table = BusinessDayTable::Get();
+    const auto at = [&](size_t i) {
+        return reinterpret_cast<const CDate*>(reinterpret_cast<const char*>(first) + i * stride);
+    };
+    // The table index of date i - 1, while it is on the table.
+    int index = -1;
+    bool onTable = count > 0 && table.IndexOf(*first, index);
+    for (size_t i = 1; i < count; ++i) {
+        const CDate& date = *at(i);
+        const int found = onTable && index + 1 < table.Days() ? table.FindFrom(index + 1) : -1;
+        if (found >= 0) {
+            if (table.IndexOf(date, index) && index == found) continue;
+            if (next) table.MoveTo(*next, found);
+            return i;
+        }
+        if (!at(i - 1)->NextBusinessDayIs(date, next)) return i;
+        onTable = table.IndexOf(date, index);
+    }
+    return count;
 }
 
 CDate& CDate::PrevBusinessDay() {

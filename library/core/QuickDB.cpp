@@ -332,39 +332,44 @@ int LoadObjects(const String& path, std::map<String, typename Kind::Series>& map
         path, [&map](const String& code) -> typename Kind::Series& { return map[code]; });
 }
 
-// Builds the whole file: header, brand table of every code, then each
+// Writes the whole file: header, brand table of every code, then each
 // series' records dated on or after the begin date.
 template <typename Kind>
-std::string BuildFile(const std::map<String, typename Kind::Series>& map, const Header& header) {
-    std::string out = EncodeHeader(Kind::kMagic, header);
-    // Sized once: growing a file of tens of megabytes step by step copies it
-    // over and over.
-    size_t records = 0;
-    for (const auto& [code, series] : map)
-        records += series.size();
-    out.reserve(out.size() + map.size() * kCodeSize + records * Kind::kRecordSize);
-    for (const auto& [code, series] : map)
-        PutCode(out, code);
+int WriteFile(const String& path, const std::map<String, typename Kind::Series>& map,
+              const Header& header) {
+    // Written through in blocks: a file of tens of megabytes is never held
+    // whole in memory. The old file stays until the new one is complete.
+    platform::fs::AtomicWriter out;
+    if (!out.Open(path)) return -102;
+    constexpr size_t kBlock = 1 << 20;
+    std::string block = EncodeHeader(Kind::kMagic, header);
+    block.reserve(kBlock + Kind::kRecordSize);
+    bool ok = true;
+    const auto put = [&] {
+        if (block.size() < kBlock) return;
+        ok = ok && out.Write(block);
+        block.clear();
+    };
+    for (const auto& [code, series] : map) {
+        PutCode(block, code);
+        put();
+    }
     for (const auto& [code, series] : map) {
         int index = 0;
         if (!series.FindIndex(header.beginDate, index, kFindAtOrAfter)) continue;
         for (size_t i = index; i < series.size(); ++i) {
-            PutCode(out, code);
-            Kind::Encode(out, series[i]);
+            PutCode(block, code);
+            Kind::Encode(block, series[i]);
+            put();
         }
     }
-    return out;
+    return ok && out.Write(block) && out.Commit() ? 0 : -102;
 }
 
 // The date of the series' first record on or after `from`; 0 when none.
 template <typename Series> int FirstDateFrom(const Series& series, int from) {
     int index = 0;
     return series.FindIndex(from, index, kFindAtOrAfter) ? series[index].date.ToInt() : 0;
-}
-
-// Writes a new file only when it is complete, so a failure keeps the old one.
-int WriteWhole(const String& path, const std::string& image) {
-    return platform::fs::WriteFileAtomic(path, image) ? 0 : -102;
 }
 
 // The first business day after the stored end date: the first day an
@@ -503,7 +508,7 @@ int CQuickDB2::Create(const String& path, const std::map<String, CChart>& charts
         }
     }
     const Header header{begin, end.ToInt(), static_cast<int>(charts.size())};
-    return WriteWhole(path, BuildFile<PriceFile>(charts, header));
+    return WriteFile<PriceFile>(path, charts, header);
 }
 
 int CQuickDB2::Append(const String& path, const std::map<String, CChart>& charts, bool allowGaps) {
@@ -552,7 +557,7 @@ int CQuickMarginDB2::Create(const String& path, const std::map<String, CMargin>&
         if (first != 0 && first < begin) begin = first;
     }
     const Header header{begin, end.ToInt(), static_cast<int>(margins.size())};
-    return WriteWhole(path, BuildFile<MarginFile>(margins, header));
+    return WriteFile<MarginFile>(path, margins, header);
 }
 
 int CQuickMarginDB2::Append(const String& path, const std::map<String, CMargin>& margins) {

@@ -3,6 +3,7 @@
 // per-brand files, and the files and rows an import refuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "EditorFixture.h"
@@ -146,6 +147,7 @@ TEST_F(CsvTransferTest, AnExportThatStopsLeavesTheChosenFileAsItWasAndNoTemporar
     const std::string first = ListedCodes().front();
     brands.ExportCsv(CDownloadPeriod(), List({first.c_str(), "9990"}));
     EXPECT_EQ(Reply("銘柄コード9990の銘柄はDBにありません", ""), Last());
+    EXPECT_EQ(0, host.saveChoices); // the user was never asked for a file
     EXPECT_EQ("old", ReadFile(Out()));
     EXPECT_EQ((std::vector<std::string>{"data", "out.csv"}),
               platform::fs::ListDirectory(scratch.Path()));
@@ -183,6 +185,13 @@ TEST_F(CsvTransferTest, PriceRowsFollowThePeriodAndTheNumberForms) {
 
     period.latestDayOnly = true;
     CCsvTransfer::ExportPrices(host, Data(), period, List({"9001", "9002"}));
+    EXPECT_EQ(std::string(header) + "9001,2026/1/7,126,126,126,126,1500\r\n", ReadFile(Out()));
+
+    // The rows are read before the chooser opens: a file removed while the
+    // user chooses still gives its rows.
+    host.whileChoosingSave = [&] { platform::fs::Remove(Daily() + "/9001.dat"); };
+    CCsvTransfer::ExportPrices(host, Data(), period, List({"9001"}));
+    host.whileChoosingSave = nullptr;
     EXPECT_EQ(std::string(header) + "9001,2026/1/7,126,126,126,126,1500\r\n", ReadFile(Out()));
 
     // Brands that give no rows still give a file with the header.
@@ -289,6 +298,12 @@ TEST_F(CsvTransferTest, ImportsRefuseBrokenFilesAndStopAtABadRow) {
         {"bad margin date", CCsvTransfer::ImportMargins, false,
          "コード,日付,買い残,売り残\r\n9001,(null),1,1\r\n",
          "銘柄コード9001のデータをDBへ書き込みできませんでした", "信用残データのインポート"},
+        {"bad date, then a short line", CCsvTransfer::ImportPrices, false,
+         "コード,日付,始値,高値,安値,終値,出来高\r\n9002,yesterday,1,1,1,1,1\r\n9001,2026/1/6\r\n",
+         "ファイル形式が壊れています", "株価データのインポート"},
+        {"no volume, then a short line", CCsvTransfer::ImportPrices, false,
+         "コード,日付,始値,高値,安値,終値\r\n9001,2026/1/5,1,1,1,1\r\n9001\r\n",
+         "ファイル形式が壊れています", "株価データのインポート"},
         {"unsafe code", CCsvTransfer::ImportPrices, false,
          "コード,日付,始値,高値,安値,終値,出来高\r\n../../evil,2026/1/5,1,1,1,1,1\r\n",
          "銘柄コード../../evilのデータをDBへ書き込みできませんでした", "株価データのインポート"},
@@ -352,4 +367,54 @@ TEST_F(CsvTransferTest, ALongDatabaseImportKeepsEveryRowBeforeTheRowThatStopsIt)
     for (const CDivideRow& row : rows)
         imported += row.code >= "8000" && row.code < "9000";
     EXPECT_EQ(1200, imported);
+}
+
+TEST_F(CsvTransferTest, AFileNotGroupedByBrandMergesEveryRowInFileOrder) {
+    // Three brands' rows in turn, more rows than an import holds at once; each
+    // brand's twenty dates come round again and again, the last row of a
+    // date in the file being the one that stays.
+    constexpr int kRows = 300000;
+    std::string text = "コード,日付,始値,高値,安値,終値,出来高\r\n";
+    for (int i = 0; i < kRows; ++i) {
+        const int day = 1 + (i / 3) % 20;
+        text += FormatText("%d,2026/1/%d,1,2,1,%d,%d\r\n", 9001 + i % 3, day, i, day);
+    }
+    ImportFile(text);
+    CCsvTransfer::ImportPrices(host, Data());
+    EXPECT_EQ(Reply("インポートに成功しました", "株価データのインポート"), Last());
+    for (int brand = 0; brand < 3; ++brand) {
+        SCOPED_TRACE(brand);
+        const CChart chart = ReadPrices(std::to_string(9001 + brand));
+        ASSERT_EQ(20u, chart.size());
+        for (int day = 1; day <= 20; ++day) {
+            const int lastRound = (kRows / 3 - day) / 20;
+            const int row = 3 * (lastRound * 20 + day - 1) + brand;
+            EXPECT_EQ(20260100 + day, chart[day - 1].date.ToInt());
+            EXPECT_EQ(row, chart[day - 1].close);
+        }
+    }
+}
+
+TEST_F(CsvTransferTest, AFileThatCannotBeWrittenLeavesTheFilesBeforeItOnly) {
+    // 9002's stored file cannot be read; the brands after it are not written
+    // even when they were ready first, and no temporary file stays.
+    ASSERT_TRUE(platform::fs::MakeDirectory(Daily() + "/9002.dat"));
+    std::string text = "コード,日付,始値,高値,安値,終値,出来高\r\n";
+    for (int code = 9000; code < 9040; ++code)
+        text += FormatText("%d,2026/1/5,1,1,1,1,1\r\n", code);
+    ImportFile(text);
+    const std::vector<std::string> before = platform::fs::ListDirectory(Daily());
+    CCsvTransfer::ImportPrices(host, Data());
+    EXPECT_EQ(
+        Reply("銘柄コード9002のデータをDBへ書き込みできませんでした", "株価データのインポート"),
+        Last());
+    std::vector<std::string> expected = before;
+    for (const char* written : {"9000.dat", "9001.dat"})
+        if (std::find(expected.begin(), expected.end(), written) == expected.end())
+            expected.push_back(written);
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> after = platform::fs::ListDirectory(Daily());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(expected, after);
+    EXPECT_EQ(1u, ReadPrices("9001").size());
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ public:
     std::deque<int> answers; // for questions; kAnswerYes when empty
     std::vector<Job> jobs;
     std::string saveCsvPath; // empty: the user cancels
+    int saveChoices = 0;     // times the save chooser was shown
+    // Runs while the save chooser is open, as the user's own doings would.
+    std::function<void()> whileChoosingSave;
     std::string openCsvPath;
     std::vector<TableKind> displays;
     // Set before a job to have it see the cancel flag from its start.
@@ -60,7 +64,11 @@ public:
         return platform::ui::kAnswerOk;
     }
 
-    String ChooseCsvToSave() override { return String(saveCsvPath); }
+    String ChooseCsvToSave() override {
+        ++saveChoices;
+        if (whileChoosingSave) whileChoosingSave();
+        return String(saveCsvPath);
+    }
     String ChooseCsvToOpen() override { return String(openCsvPath); }
     void Display(TableKind kind, CTableEditor&) override { displays.push_back(kind); }
 

@@ -313,6 +313,50 @@ TEST(ExchangeCalendar, FastOperationsMatchSteppingOverTheRules) {
                       Odd(2024, 0, 5), Odd(2200, 12, 32), CDate()})
         sampled.push_back(odd);
 
+    // The test of a series' next bar agrees with NextBusinessDay, for days
+    // that are no business days and dates the table does not hold too.
+    std::vector<CDate> all = starts;
+    all.insert(all.end(), sampled.end() - 7, sampled.end());
+    all.push_back(CDate(22001231));
+    for (const CDate& d : all) {
+        const CDate next = CDate(d).NextBusinessDay();
+        for (const CDate& candidate : {next, next.PlusDays(1), next.MinusDays(1), CDate()}) {
+            CDate told(19990101);
+            const bool is = d.NextBusinessDayIs(candidate, &told);
+            ASSERT_EQ(next.ToInt() == candidate.ToInt(), is)
+                << d.ToInt() << " " << candidate.ToInt();
+            ASSERT_EQ(is ? 19990101 : next.ToInt(), told.ToInt()) << d.ToInt();
+        }
+    }
+
+    // A whole series' walk finds the break a bar-by-bar walk finds: runs of
+    // business days from each sampled date, one bar changed at a time.
+    for (const CDate& d : sampled) {
+        std::vector<CDate> run{d};
+        for (int i = 0; i < 12; ++i)
+            run.push_back(CDate(run.back()).NextBusinessDay());
+        for (int changed = -1; changed < 12; ++changed) {
+            std::vector<CDate> series = run;
+            if (changed >= 0)
+                series[changed + 1] = changed % 3 ? series[changed] : Odd(2024, 2, 30);
+            size_t expected = series.size();
+            CDate expectedNext;
+            for (size_t i = 1; i < series.size() && expected == series.size(); ++i) {
+                CDate cursor = series[i - 1];
+                cursor.NextBusinessDay();
+                if (cursor.ToInt() != series[i].ToInt()) {
+                    expected = i;
+                    expectedNext = cursor;
+                }
+            }
+            CDate next;
+            ASSERT_EQ(expected, CDate::FindBusinessDayBreak(series.data(), sizeof(CDate),
+                                                            series.size(), &next))
+                << d.ToInt() << " " << changed;
+            ASSERT_EQ(expectedNext.ToInt(), next.ToInt()) << d.ToInt() << " " << changed;
+        }
+    }
+
     for (const CDate& d : sampled) {
         for (int n : {0, 1, 2, 5, 23, 260, -1, -3, -23, -260}) {
             ASSERT_EQ(RefAdd(d, n).ToInt(), CDate(d).AddBusinessDays(n).ToInt())
