@@ -1,0 +1,154 @@
+// One indicator at a time over the whole 320-bar series of every brand, as the
+// chart's range forms give them, each printed beside the figure of the same
+// work in numpy and bottleneck (bench/indicator_peers.py, same data, recorded
+// below). TESSARO_PEER_EXPORT=<folder> writes the closes, highs and lows that
+// the peer script reads.
+#include "core/StockPool.h"
+#include "engine/Indicator.h"
+#include "engine/SeriesColumns.h"
+#include "MarketBenchFolder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kBars = 320;
+
+const std::vector<ChartPtr>& AllSeries() {
+    static const std::vector<ChartPtr> all = [] {
+        const MarketBenchFolder& folder = MarketBenchFolder::Get();
+        folder.Bind();
+        CStockPool& pool = CStockPool::GetInstance();
+        pool.ClearAll();
+        if (!pool.LoadQuickFile()) std::abort();
+        std::vector<ChartPtr> series;
+        for (const String& code : folder.Codes())
+            if (ChartPtr chart = pool.GetDailyChart(code, kBars); chart && !chart->empty())
+                series.push_back(chart);
+        return series;
+    }();
+    return all;
+}
+
+// The fields of every series, gathered once as numpy's arrays are filled once.
+const std::vector<CSeriesColumns>& AllColumns() {
+    static const std::vector<CSeriesColumns> all = [] {
+        std::vector<CSeriesColumns> columns;
+        for (const ChartPtr& series : AllSeries())
+            columns.emplace_back(*series);
+        return columns;
+    }();
+    return all;
+}
+
+// One row of kBars per series, NaN before a series' first bar.
+void ExportField(const std::string& path, double CDayRecord::*field) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) std::abort();
+    std::vector<double> row(kBars);
+    for (const ChartPtr& series : AllSeries()) {
+        const size_t n = std::min<size_t>(series->size(), kBars);
+        std::fill(row.begin(), row.end(), std::numeric_limits<double>::quiet_NaN());
+        for (size_t k = 0; k < n; ++k)
+            row[kBars - n + k] = (*series)[series->size() - n + k].*field;
+        std::fwrite(row.data(), sizeof(double), row.size(), f);
+    }
+    if (std::fclose(f) != 0) std::abort();
+}
+
+const bool kExported = [] {
+    const char* folder = std::getenv("TESSARO_PEER_EXPORT");
+    if (!folder) return false;
+    ExportField(std::string(folder) + "/closes.f64", &CDayRecord::close);
+    ExportField(std::string(folder) + "/highs.f64", &CDayRecord::high);
+    ExportField(std::string(folder) + "/lows.f64", &CDayRecord::low);
+    return true;
+}();
+
+struct Code {
+    int code, p1, p2, p3;
+};
+
+// Times `codes` over every series; peerMs is the peer's median for the same
+// work, measured on this machine (bench/indicator_peers.py).
+void Run(benchmark::State& state, std::vector<Code> codes, double peerMs) {
+    const auto& all = AllColumns();
+    std::vector<double> values(kBars);
+    for (auto _ : state) {
+        for (const CSeriesColumns& series : all) {
+            const int n = static_cast<int>(series.size());
+            values.resize(static_cast<size_t>(n));
+            for (const Code& c : codes)
+                CalcIndicatorRange(series, c.code, 0, n - 1, c.p1, c.p2, c.p3, values.data());
+            benchmark::DoNotOptimize(values.data());
+        }
+    }
+    state.counters["peer_ms"] = peerMs;
+}
+
+// Gathering the columns of every series, which all the rows above share.
+void Gather(benchmark::State& state) {
+    const auto& all = AllSeries();
+    CSeriesColumns columns;
+    for (auto _ : state) {
+        for (const ChartPtr& series : all) {
+            columns.Assign(*series);
+            benchmark::DoNotOptimize(columns.close.data());
+        }
+    }
+}
+
+// The Bollinger overlay as the chart fills it: average and deviation together.
+void RunBollinger(benchmark::State& state, double peerMs) {
+    const auto& all = AllColumns();
+    std::vector<double> averages(kBars), deviations(kBars);
+    for (auto _ : state) {
+        for (const CSeriesColumns& series : all) {
+            const int n = static_cast<int>(series.size());
+            averages.resize(static_cast<size_t>(n));
+            deviations.resize(static_cast<size_t>(n));
+            CalcBollingerRange(series, 0, n - 1, 20, averages.data(), deviations.data());
+            benchmark::DoNotOptimize(averages.data());
+            benchmark::DoNotOptimize(deviations.data());
+        }
+    }
+    state.counters["peer_ms"] = peerMs;
+}
+
+void RunIchimoku(benchmark::State& state, double peerMs) {
+    const auto& all = AllSeries();
+    std::vector<double> lines(5 * kBars);
+    for (auto _ : state) {
+        for (const ChartPtr& series : all) {
+            const int n = static_cast<int>(series->size());
+            lines.resize(5 * static_cast<size_t>(n));
+            CalcIchimokuRange(*series, 0, n - 1, lines.data());
+            benchmark::DoNotOptimize(lines.data());
+        }
+    }
+    state.counters["peer_ms"] = peerMs;
+}
+
+// Peer medians in ms (bottleneck move_mean / move_std / move_sum / move_max,
+// numpy's column-wise exponential walks), 4,014 x 320, recorded DATE.
+BENCHMARK_CAPTURE(Run, sma25, std::vector<Code>{{1, 25, 0, 0}}, 0.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunBollinger, bollinger20, 0.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Run, rsi14, std::vector<Code>{{4, 14, 0, 0}}, 0.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Run, macd, std::vector<Code>{{201, 12, 26, 0}, {202, 9, 12, 26}}, 0.0)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Run, dmi_adx14,
+                  std::vector<Code>{{1002, 14, 0, 0}, {1003, 14, 0, 0}, {1000, 14, 0, 0}}, 0.0)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Run, ema12, std::vector<Code>{{101, 12, 0, 0}}, 0.0)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunIchimoku, ichimoku, 0.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(Gather)->Unit(benchmark::kMillisecond);
+
+} // namespace
