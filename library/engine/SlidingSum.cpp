@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <algorithm>
 #include <limits>
 
 namespace indicator {
@@ -42,6 +43,9 @@ Sum Exact(const double* w, Index p) {
     return {sum, magnitude * static_cast<double>(p)};
 }
 
+// A mean is the sum divided by the period, not times its reciprocal: a flat
+// run of prices must average to the price itself, or two averages of it
+// would seem to cross.
 double MeanOf(double sum, double n) {
     const double mean = sum / n;
     return std::isfinite(mean) ? mean : std::numeric_limits<double>::quiet_NaN();
@@ -51,66 +55,143 @@ double MeanOf(double sum, double n) {
 // (indexed by end - lo) where an end lies in lo..
 void Block(Values v, Index p, Index first, Index last, Index lo, double* means) {
     const double n = static_cast<double>(p);
-    Sum s = Exact(v.At(first - p + 1), p);
-    if (first >= lo) means[first - lo] = MeanOf(s.sum, n);
+    // Locals rather than a Sum, so that the chain of slides stays in registers.
+    const Sum anchor = Exact(v.At(first - p + 1), p);
+    double sum = anchor.sum, bound = anchor.bound;
+    if (first >= lo) means[first - lo] = MeanOf(sum, n);
     for (Index e = first + 1; e <= last; ++e) {
-        const double t = s.sum + v[e];
-        s.sum = t - v[e - p];
-        s.bound = s.bound + (std::fabs(t) + std::fabs(s.sum));
-        const double size = std::fabs(s.sum);
-        if (!((s.bound * kTrust <= size) & (size <= DBL_MAX))) s = Exact(v.At(e - p + 1), p);
-        if (e >= lo) means[e - lo] = MeanOf(s.sum, n);
+        const double d = v[e] - v[e - p];
+        sum = sum + d;
+        bound = bound + (std::fabs(d) + std::fabs(sum));
+        if (!(bound * kTrust - std::fabs(sum) <= 0)) [[unlikely]] {
+            const Sum fresh = Exact(v.At(e - p + 1), p);
+            sum = fresh.sum;
+            bound = fresh.bound;
+        }
+        if (e >= lo) means[e - lo] = MeanOf(sum, n);
     }
 }
 
-// Four whole blocks from anchor first on, one to a lane: each lane goes
-// through the operations of Block in its order, so it gives the same bits.
+// Up to eight blocks side by side, one to a lane, two vectors of four: each
+// lane goes through the operations of Block in its order, so it gives the
+// same bits, and the chains of dependent steps overlap. The lanes' values are
+// laid side by side first, so that each step reads two whole vectors; a lane
+// whose sum had to be summed afresh at some bar (or that ends in a value that
+// is not finite) is done again by Block, which keeps the loop free of branches.
 using Quad = double __attribute__((vector_size(4 * sizeof(double))));
 using Mask = int64_t __attribute__((vector_size(4 * sizeof(int64_t))));
-constexpr Index kLanes = 4;
+constexpr Index kQuads = 2;
+constexpr Index kLanes = 4 * kQuads;
+// Longer periods go block by block.
+constexpr Index kMaxLanePeriod = 256;
+
+// The window ends anchor..last of one block.
+struct Lane {
+    Index anchor, last;
+};
 
 inline Quad Abs(Quad x) {
     return (Quad)((Mask)x & std::numeric_limits<int64_t>::max());
 }
 
-__attribute__((target_clones("avx", "default"))) void Blocks(Values v, Index p, Index first,
-                                                             double* means) {
+// One vector of four lanes through the steps of Block. A lane is bad once
+// Block would have summed afresh: the bound check fails, or is NaN.
+struct Chain {
+    Quad sum = {}, bound = {};
+    Mask bad = {};
+
+    void Add(Quad x) {
+        sum += x;
+        bound += Abs(x);
+    }
+    void Check() { bad |= ~(bound * kTrust - Abs(sum) <= 0); }
+    void Step(Quad d) {
+        sum = sum + d;
+        bound = bound + (Abs(d) + Abs(sum));
+        Check();
+    }
+};
+
+// The values at index k of four lanes from their anchors.
+struct Four {
+    Index a, b, c, d;
+    Quad At(Values v, Index k) const { return Quad{v[a + k], v[b + k], v[c + k], v[d + k]}; }
+};
+
+// Rows of four vectors turned into columns: out[j] holds lane j of each.
+inline void Transpose(const Quad* in, Quad* out) {
+    using Index4 = int64_t __attribute__((vector_size(4 * sizeof(int64_t))));
+    const Quad t0 = __builtin_shuffle(in[0], in[1], Index4{0, 4, 2, 6});
+    const Quad t1 = __builtin_shuffle(in[0], in[1], Index4{1, 5, 3, 7});
+    const Quad t2 = __builtin_shuffle(in[2], in[3], Index4{0, 4, 2, 6});
+    const Quad t3 = __builtin_shuffle(in[2], in[3], Index4{1, 5, 3, 7});
+    out[0] = __builtin_shuffle(t0, t2, Index4{0, 1, 4, 5});
+    out[1] = __builtin_shuffle(t1, t3, Index4{0, 1, 4, 5});
+    out[2] = __builtin_shuffle(t0, t2, Index4{2, 3, 6, 7});
+    out[3] = __builtin_shuffle(t1, t3, Index4{2, 3, 6, 7});
+}
+
+// lanes[0 .. count - 1] (count >= 1, p <= kMaxLanePeriod) into means
+// (indexed by end - lo).
+__attribute__((target_clones("avx", "default"))) void Blocks(Values v, Index p, const Lane* lanes,
+                                                             Index count, Index lo, double* means) {
     const double n = static_cast<double>(p);
-    const double qnan = std::numeric_limits<double>::quiet_NaN();
-    const Quad nan = {qnan, qnan, qnan, qnan};
-    Quad sum, bound;
+    // Lanes past count repeat the first and store nothing.
+    Index anchor[kLanes], steps = 0;
     for (Index j = 0; j < kLanes; ++j) {
-        const Sum s = Exact(v.At(first + j * kSumBlock - p + 1), p);
-        sum[j] = s.sum;
-        bound[j] = s.bound;
+        anchor[j] = lanes[j < count ? j : 0].anchor;
+        if (j < count) steps = std::max(steps, lanes[j].last - lanes[j].anchor);
     }
-    Quad out[kSumBlock];
-    out[0] = sum / n;
-    for (Index t = 1; t < kSumBlock; ++t) {
-        const Index e = first + t;
-        const Quad in = {v[e], v[e + kSumBlock], v[e + 2 * kSumBlock], v[e + 3 * kSumBlock]};
-        const Quad gone = {v[e - p], v[e - p + kSumBlock], v[e - p + 2 * kSumBlock],
-                           v[e - p + 3 * kSumBlock]};
-        const Quad tq = sum + in;
-        sum = tq - gone;
-        bound = bound + (Abs(tq) + Abs(sum));
-        const Quad size = Abs(sum);
-        const Mask ok = (bound * kTrust <= size) & (size <= DBL_MAX);
-        if (!(ok[0] & ok[1] & ok[2] & ok[3])) {
-            for (Index j = 0; j < kLanes; ++j) {
-                if (ok[j]) continue;
-                const Sum s = Exact(v.At(e + j * kSumBlock - p + 1), p);
-                sum[j] = s.sum;
-                bound[j] = s.bound;
-            }
+    const Four low{anchor[0], anchor[1], anchor[2], anchor[3]};
+    const Four high{anchor[4], anchor[5], anchor[6], anchor[7]};
+    // side[k]: the values at anchor - p + 1 + k of every lane.
+    Quad side[kMaxLanePeriod + kSumBlock][kQuads];
+    for (Index k = 0; k < p + steps; ++k) {
+        side[k][0] = low.At(v, k - p + 1);
+        side[k][1] = high.At(v, k - p + 1);
+    }
+    Chain x, y;
+    for (Index k = 0; k < p; ++k) {
+        x.Add(side[k][0]);
+        y.Add(side[k][1]);
+    }
+    x.bound = x.bound * n;
+    y.bound = y.bound * n;
+    x.Check();
+    y.Check();
+    // Four steps more than kSumBlock, for the last columns below.
+    Quad out[kSumBlock + 4][kQuads];
+    for (Index t = steps + 1; t <= steps + 4; ++t)
+        out[t][0] = out[t][1] = Quad{};
+    out[0][0] = x.sum / n;
+    out[0][1] = y.sum / n;
+    for (Index t = 1; t <= steps; ++t) {
+        x.Step(side[p - 1 + t][0] - side[t - 1][0]);
+        y.Step(side[p - 1 + t][1] - side[t - 1][1]);
+        out[t][0] = x.sum / n;
+        out[t][1] = y.sum / n;
+    }
+    // Each lane's means in a row of its own.
+    Quad rows[kLanes][kSumBlock / 4 + 1];
+    for (Index t = 0; t <= steps; t += 4) {
+        for (Index q = 0; q < kQuads; ++q) {
+            const Quad in[4] = {out[t][q], out[t + 1][q], out[t + 2][q], out[t + 3][q]};
+            Quad columns[4];
+            Transpose(in, columns);
+            for (Index j = 0; j < 4; ++j)
+                rows[4 * q + j][t / 4] = columns[j];
         }
-        out[t] = sum / n;
     }
-    for (Index t = 0; t < kSumBlock; ++t) {
-        const Mask finite = Abs(out[t]) <= DBL_MAX;
-        const Quad mean = (Quad)(((Mask)out[t] & finite) | ((Mask)nan & ~finite));
-        for (Index j = 0; j < kLanes; ++j)
-            means[j * kSumBlock + t] = mean[j];
+    for (Index j = 0; j < count; ++j) {
+        const Lane& lane = lanes[j];
+        if ((j < 4 ? x.bad : y.bad)[j % 4]) {
+            Block(v, p, lane.anchor, lane.last, lo, means);
+            continue;
+        }
+        const Index start = std::max(lane.anchor, lo);
+        std::memcpy(means + (start - lo),
+                    reinterpret_cast<const double*>(rows[j]) + (start - lane.anchor),
+                    static_cast<size_t>(lane.last - start + 1) * sizeof(double));
     }
 }
 
@@ -119,19 +200,24 @@ __attribute__((target_clones("avx", "default"))) void Blocks(Values v, Index p, 
 void SlidingMeans(const double* v, Index origin, Index p, Index lo, Index hi, double* means) {
     if (p < 1 || lo > hi) return;
     const Values values{v, origin};
-    Index first = SumAnchor(lo, p);
-    while (first <= hi) {
+    Lane lanes[kLanes];
+    Index count = 0;
+    for (Index first = SumAnchor(lo, p); first <= hi;) {
         // The next anchor after first.
         const Index next = (first / kSumBlock + 1) * kSumBlock;
-        if (first == next - kSumBlock && first >= lo && first + kLanes * kSumBlock - 1 <= hi) {
-            Blocks(values, p, first, means + (first - lo));
-            first += kLanes * kSumBlock;
+        const Lane lane{first, std::min(next - 1, hi)};
+        first = next;
+        if (p > kMaxLanePeriod) {
+            Block(values, p, lane.anchor, lane.last, lo, means);
             continue;
         }
-        const Index last = next - 1 < hi ? next - 1 : hi;
-        Block(values, p, first, last, lo, means);
-        first = next;
+        lanes[count++] = lane;
+        if (count == kLanes) {
+            Blocks(values, p, lanes, count, lo, means);
+            count = 0;
+        }
     }
+    if (count > 0) Blocks(values, p, lanes, count, lo, means);
 }
 
 } // namespace indicator

@@ -7,7 +7,7 @@ namespace indicator {
 // Window sums restart from an exact sum at every window end that is a
 // multiple of this (and at the first window), so that the sum of one window
 // is reproduced from at most kSumBlock - 1 slides.
-constexpr long long kSumBlock = 64;
+constexpr long long kSumBlock = 40;
 
 // The window end from which the sum of the window ending at e is slid.
 inline long long SumAnchor(long long e, long long p) {

@@ -364,3 +364,113 @@ TEST(IndicatorProperty, RangeFormRefusesBadRangesAndOtherOutputs) {
 }
 
 } // namespace
+
+namespace {
+
+// Series of one kind for the slid averages: a random walk at a scale (1,
+// 1e+300, 1e-300), the same with NaN bars, a flat run, and a walk with one
+// bar of 1e+300 that every later window must forget. The flat run is of
+// whole yen, whose sums are exact.
+enum class Kind2 { kWalk, kNaN, kFlat, kSpike };
+
+CChart KindSeries(std::mt19937& rng, Kind2 kind, double scale, int length) {
+    std::uniform_real_distribution<double> unit(0, 1);
+    CChart s;
+    CDate date(20200106);
+    double price = 500;
+    for (int k = 0; k < length; ++k, date.NextBusinessDay()) {
+        CDayRecord bar;
+        bar.date = date;
+        price = kind == Kind2::kFlat ? 250 : std::max(1.0, price + (unit(rng) - 0.5) * 20);
+        bar.close = price * scale;
+        bar.high = (price + unit(rng) * 5) * scale;
+        bar.low = (price - unit(rng) * 5) * scale;
+        bar.open = bar.close;
+        bar.volume = kind == Kind2::kFlat ? 1000 : std::floor(unit(rng) * 1e6);
+        if (kind == Kind2::kNaN && unit(rng) < 0.02)
+            bar.close = bar.high = std::numeric_limits<double>::quiet_NaN();
+        if (kind == Kind2::kSpike && k == length / 3) bar.close = bar.high = bar.volume = 1e300;
+        s.push_back(bar);
+    }
+    return s;
+}
+
+// The per-bar formulas written plainly: each window added afresh.
+struct Plain {
+    double mean, deviation;
+};
+Plain PlainWindow(const std::vector<double>& v, int i, int p) {
+    double sum = 0;
+    for (int k = i - p + 1; k <= i; ++k)
+        sum += v[k];
+    const double mean = sum / p;
+    double squares = 0;
+    for (int k = i - p + 1; k <= i; ++k)
+        squares += (v[k] - mean) * (v[k] - mean);
+    return {mean, std::sqrt(squares / (p - 1))};
+}
+
+} // namespace
+
+// The simple averages and the deviation slide their window sums along; the
+// bar-by-bar call and the range give the same double, within 1e-12 of the
+// plain formula (the deviation within 1e-12 of the prices it measures), and
+// no value where the plain formula has none.
+TEST(IndicatorProperty, SlidAveragesKeepToThePlainFormula) {
+    std::mt19937 rng(20241214);
+    const struct {
+        Kind2 kind;
+        double scale;
+    } kinds[] = {{Kind2::kWalk, 1}, {Kind2::kWalk, 1e300}, {Kind2::kWalk, 1e-300},
+                 {Kind2::kNaN, 1},  {Kind2::kFlat, 1},     {Kind2::kSpike, 1}};
+    const struct {
+        int code;
+        double (*field)(const CDayRecord&);
+    } codes[] = {
+        {1, [](const CDayRecord& b) { return b.close; }},
+        {7, [](const CDayRecord& b) { return b.volume; }},
+        {600, [](const CDayRecord& b) { return (b.high + b.low) / 2; }},
+        {900, [](const CDayRecord& b) { return (b.high + b.low) / 2 * b.volume; }},
+        {800, [](const CDayRecord& b) { return b.close; }},
+    };
+    const int length = 420;
+    for (const auto& k : kinds) {
+        const CChart s = KindSeries(rng, k.kind, k.scale, length);
+        for (const auto& c : codes) {
+            std::vector<double> v;
+            for (const CDayRecord& bar : s)
+                v.push_back(c.field(bar));
+            for (int p : {2, 5, 20, 25, 75}) {
+                std::vector<double> range(length);
+                ASSERT_EQ(CalcIndicatorRange(s, c.code, 0, length - 1, p, 0, 0, range.data()),
+                          kIndicatorOk);
+                for (int i = p - 1; i < length; ++i) {
+                    const auto where = [&] {
+                        return testing::Message()
+                               << "code " << c.code << " period " << p << " bar " << i << " scale "
+                               << k.scale << " kind " << static_cast<int>(k.kind);
+                    };
+                    const Plain plain = PlainWindow(v, i, p);
+                    const double expected = c.code == 800 ? plain.deviation : plain.mean;
+                    double single = 0;
+                    const int result = CalcIndicator(s, c.code, i, p, 0, 0, &single, sizeof single);
+                    if (!std::isfinite(expected)) {
+                        ASSERT_EQ(result, kIndicatorNoValue) << where();
+                        ASSERT_TRUE(std::isnan(range[i])) << where();
+                        continue;
+                    }
+                    ASSERT_EQ(result, kIndicatorOk) << where();
+                    ASSERT_TRUE(SameDouble(single, range[i])) << where();
+                    const double scale =
+                        std::fabs(expected) + (c.code == 800 ? std::fabs(plain.mean) : 0);
+                    ASSERT_LE(std::fabs(single - expected), 1e-12 * scale)
+                        << where() << ": " << single << " vs " << expected;
+                    // A flat run averages to its own price, so no two averages cross on it.
+                    if (k.kind == Kind2::kFlat && c.code == 1) {
+                        ASSERT_EQ(single, v[i]) << where();
+                    }
+                }
+            }
+        }
+    }
+}
