@@ -3,10 +3,9 @@
 // work in numpy and bottleneck (bench/indicator_peers.py, same data, recorded
 // below). TESSARO_PEER_EXPORT=<folder> writes the closes, highs and lows that
 // the peer script reads.
-#include "core/StockPool.h"
 #include "engine/Indicator.h"
 #include "engine/SeriesColumns.h"
-#include "MarketBenchFolder.h"
+#include "MarketSeries.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,29 +18,13 @@
 
 namespace {
 
-constexpr int kBars = 320;
-
-const std::vector<ChartPtr>& AllSeries() {
-    static const std::vector<ChartPtr> all = [] {
-        const MarketBenchFolder& folder = MarketBenchFolder::Get();
-        folder.Bind();
-        CStockPool& pool = CStockPool::GetInstance();
-        pool.ClearAll();
-        if (!pool.LoadQuickFile()) std::abort();
-        std::vector<ChartPtr> series;
-        for (const String& code : folder.Codes())
-            if (ChartPtr chart = pool.GetDailyChart(code, kBars); chart && !chart->empty())
-                series.push_back(chart);
-        return series;
-    }();
-    return all;
-}
+constexpr int kBars = kMarketBars;
 
 // The fields of every series, gathered once as numpy's arrays are filled once.
 const std::vector<CSeriesColumns>& AllColumns() {
     static const std::vector<CSeriesColumns> all = [] {
         std::vector<CSeriesColumns> columns;
-        for (const ChartPtr& series : AllSeries())
+        for (const ChartPtr& series : MarketSeries())
             columns.emplace_back(*series);
         return columns;
     }();
@@ -53,7 +36,7 @@ void ExportField(const std::string& path, double CDayRecord::*field) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) std::abort();
     std::vector<double> row(kBars);
-    for (const ChartPtr& series : AllSeries()) {
+    for (const ChartPtr& series : MarketSeries()) {
         const size_t n = std::min<size_t>(series->size(), kBars);
         std::fill(row.begin(), row.end(), std::numeric_limits<double>::quiet_NaN());
         for (size_t k = 0; k < n; ++k)
@@ -95,7 +78,7 @@ void Run(benchmark::State& state, std::vector<Code> codes, double peerMs) {
 
 // Gathering the columns of every series, which all the rows above share.
 void Gather(benchmark::State& state) {
-    const auto& all = AllSeries();
+    const auto& all = MarketSeries();
     CSeriesColumns columns;
     for (auto _ : state) {
         for (const ChartPtr& series : all) {
@@ -123,7 +106,7 @@ void RunBollinger(benchmark::State& state, double peerMs) {
 }
 
 void RunIchimoku(benchmark::State& state, double peerMs) {
-    const auto& all = AllSeries();
+    const auto& all = MarketSeries();
     std::vector<double> lines(5 * kBars);
     for (auto _ : state) {
         for (const ChartPtr& series : all) {

@@ -90,9 +90,10 @@ struct Lane {
     Index anchor, last;
 };
 
-inline Quad Abs(Quad x) {
-    return (Quad)((Mask)x & std::numeric_limits<int64_t>::max());
-}
+// Vectors pass by reference: passing or returning one by value would depend
+// on AVX. A magnitude is the value without its sign bit.
+constexpr int64_t kNoSign = std::numeric_limits<int64_t>::max();
+constexpr Mask kMagnitude = {kNoSign, kNoSign, kNoSign, kNoSign};
 
 // One vector of four lanes through the steps of Block. A lane is bad once
 // Block would have summed afresh: the bound check fails, or is NaN.
@@ -100,14 +101,14 @@ struct Chain {
     Quad sum = {}, bound = {};
     Mask bad = {};
 
-    void Add(Quad x) {
+    void Add(const Quad& x) {
         sum += x;
-        bound += Abs(x);
+        bound += (Quad)((Mask)x & kMagnitude);
     }
-    void Check() { bad |= ~(bound * kTrust - Abs(sum) <= 0); }
-    void Step(Quad d) {
+    void Check() { bad |= ~(bound * kTrust - (Quad)((Mask)sum & kMagnitude) <= 0); }
+    void Step(const Quad& d) {
         sum = sum + d;
-        bound = bound + (Abs(d) + Abs(sum));
+        bound = bound + ((Quad)((Mask)d & kMagnitude) + (Quad)((Mask)sum & kMagnitude));
         Check();
     }
 };
@@ -115,7 +116,9 @@ struct Chain {
 // The values at index k of four lanes from their anchors.
 struct Four {
     Index a, b, c, d;
-    Quad At(Values v, Index k) const { return Quad{v[a + k], v[b + k], v[c + k], v[d + k]}; }
+    void At(Values v, Index k, Quad& out) const {
+        out = Quad{v[a + k], v[b + k], v[c + k], v[d + k]};
+    }
 };
 
 // Rows of four vectors turned into columns: out[j] holds lane j of each.
@@ -147,8 +150,8 @@ __attribute__((target_clones("avx", "default"))) void Blocks(Values v, Index p, 
     // side[k]: the values at anchor - p + 1 + k of every lane.
     Quad side[kMaxLanePeriod + kSumBlock][kQuads];
     for (Index k = 0; k < p + steps; ++k) {
-        side[k][0] = low.At(v, k - p + 1);
-        side[k][1] = high.At(v, k - p + 1);
+        low.At(v, k - p + 1, side[k][0]);
+        high.At(v, k - p + 1, side[k][1]);
     }
     Chain x, y;
     for (Index k = 0; k < p; ++k) {
@@ -217,7 +220,11 @@ void SlidingMeans(const double* v, Index origin, Index p, Index lo, Index hi, do
             count = 0;
         }
     }
-    if (count > 0) Blocks(values, p, lanes, count, lo, means);
+    // One block alone (one bar asked for) is cheaper without the vectors.
+    if (count == 1)
+        Block(values, p, lanes[0].anchor, lanes[0].last, lo, means);
+    else if (count > 1)
+        Blocks(values, p, lanes, count, lo, means);
 }
 
 } // namespace indicator
