@@ -20,12 +20,19 @@ namespace {
 
 constexpr int kBars = kMarketBars;
 
-// The fields of every series, gathered once as numpy's arrays are filled once.
+// The fields of every series, gathered once as numpy's arrays are filled
+// once, and laid out field by field (every close, then every high...) as in
+// numpy's arrays: each field's room is taken for all series before the next.
 const std::vector<CSeriesColumns>& AllColumns() {
     static const std::vector<CSeriesColumns> all = [] {
-        std::vector<CSeriesColumns> columns;
-        for (const ChartPtr& series : MarketSeries())
-            columns.emplace_back(*series);
+        const auto& market = MarketSeries();
+        std::vector<CSeriesColumns> columns(market.size());
+        for (auto field : {&CSeriesColumns::close, &CSeriesColumns::high, &CSeriesColumns::low,
+                           &CSeriesColumns::volume})
+            for (size_t k = 0; k < market.size(); ++k)
+                (columns[k].*field).reserve(market[k]->size());
+        for (size_t k = 0; k < market.size(); ++k)
+            columns[k].Assign(*market[k]);
         return columns;
     }();
     return all;
