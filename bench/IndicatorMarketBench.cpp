@@ -127,18 +127,22 @@ void RunIchimoku(benchmark::State& state, double peerMs) {
 }
 
 // Peer medians in ms (bottleneck move_mean / move_std / move_sum / move_max,
-// numpy's column-wise exponential walks), 4,014 x 320, recorded DATE.
-BENCHMARK_CAPTURE(Run, sma25, std::vector<Code>{{1, 25, 0, 0}}, 0.0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RunBollinger, bollinger20, 0.0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Run, rsi14, std::vector<Code>{{4, 14, 0, 0}}, 0.0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Run, macd, std::vector<Code>{{201, 12, 26, 0}, {202, 9, 12, 26}}, 0.0)
+// numpy's windows times weights for the exponential walks), 4,014 series x
+// 320 bars, medians of three interleaved runs on the 8-core build machine
+// (load 4 to 8), December 2026.
+BENCHMARK_CAPTURE(Run, sma25, std::vector<Code>{{1, 25, 0, 0}}, 2.65)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunBollinger, bollinger20, 11.4)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Run, rsi14, std::vector<Code>{{4, 14, 0, 0}}, 27.6)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Run, macd, std::vector<Code>{{201, 12, 26, 0}, {202, 9, 12, 26}}, 116)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Run, dmi_adx14,
-                  std::vector<Code>{{1002, 14, 0, 0}, {1003, 14, 0, 0}, {1000, 14, 0, 0}}, 0.0)
+                  std::vector<Code>{{1002, 14, 0, 0}, {1003, 14, 0, 0}, {1000, 14, 0, 0}}, 82.3)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Run, ema12, std::vector<Code>{{101, 12, 0, 0}}, 0.0)
+BENCHMARK_CAPTURE(Run, ema12, std::vector<Code>{{101, 12, 0, 0}}, 44.0)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RunIchimoku, ichimoku, 0.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunIchimoku, ichimoku, 114)->Unit(benchmark::kMillisecond);
 BENCHMARK(Gather)->Unit(benchmark::kMillisecond);
 
 } // namespace
