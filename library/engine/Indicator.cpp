@@ -403,19 +403,39 @@ private:
 // The fields the simple averages take: C (1), V (7), M (600), M x V (900).
 enum class AverageOf { kClose, kVolume, kMid, kMidVolume };
 
-double FieldAt(const BarSpan& b, AverageOf what, Index k) {
+double FieldOf(AverageOf what, double close, double high, double low, double volume) {
     switch (what) {
     case AverageOf::kClose:
-        return b.C(k);
+        return close;
     case AverageOf::kVolume:
-        return b.V(k);
+        return volume;
     case AverageOf::kMid:
-        return (b.H(k) + b.L(k)) / 2;
+        return (high + low) / 2;
     case AverageOf::kMidVolume:
-        return (b.H(k) + b.L(k)) / 2 * b.V(k);
+        return (high + low) / 2 * volume;
     }
     return 0;
 }
+
+double FieldAt(const BarSpan& b, AverageOf what, Index k) {
+    return FieldOf(what, b.C(k), b.H(k), b.L(k), b.V(k));
+}
+
+// One field of bars from..to of a series, gathered into scratch.
+class GatheredField {
+public:
+    GatheredField(const CChart& series, AverageOf what, Index from, Index to)
+        : m_values(to - from + 1) {
+        for (Index k = from; k <= to; ++k) {
+            const CDayRecord& bar = series[k];
+            m_values.data()[k - from] = FieldOf(what, bar.close, bar.high, bar.low, bar.volume);
+        }
+    }
+    const double* data() const { return m_values.data(); }
+
+private:
+    Scratch m_values;
+};
 
 // The means of the p values of a field ending at every bar lo..hi (p - 1 <=
 // lo <= hi < bars) into means[0 .. hi - lo], NaN where not finite: from slid
@@ -456,9 +476,10 @@ void AverageRange(const BarSpan& b, AverageOf what, Index first, Index last, Ind
 
 // The mean at bar i (p - 1 <= i), as AverageRange gives it.
 double Average(const CChart& series, AverageOf what, Index i, Index p) {
-    const GatheredBars bars(series, SumStart(i, p), i);
+    const Index from = SumStart(i, p);
+    const GatheredField values(series, what, from, i);
     double mean;
-    FieldMeans(bars.Span(), what, p, i, i, &mean);
+    indicator::SlidingMeans(values.data(), from, p, i, i, &mean);
     return mean;
 }
 
@@ -499,9 +520,12 @@ void DeviationSpan(const BarSpan& b, Index lo, Index hi, Index p, double* out) {
 
 // The sample deviation at bar i (p >= 2, p - 1 <= i), NaN when not finite.
 double Deviation(const CChart& series, Index i, Index p) {
-    const GatheredBars bars(series, SumStart(i, p), i);
+    const Index from = SumStart(i, p);
+    const GatheredField closes(series, AverageOf::kClose, from, i);
+    const BarSpan bars{closes.data(), nullptr, nullptr,
+                       nullptr,       from,    static_cast<Index>(series.size())};
     double value;
-    DeviationSpan(bars.Span(), i, i, p, &value);
+    DeviationSpan(bars, i, i, p, &value);
     return value;
 }
 
