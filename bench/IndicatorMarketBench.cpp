@@ -112,6 +112,23 @@ void RunBollinger(benchmark::State& state, double peerMs) {
     state.counters["peer_ms"] = peerMs;
 }
 
+// The directional pane as the chart fills it: +DI, -DI and ADX together.
+void RunDirectional(benchmark::State& state, double peerMs) {
+    const auto& all = AllColumns();
+    std::vector<double> plus(kBars), minus(kBars), adx(kBars);
+    for (auto _ : state) {
+        for (const CSeriesColumns& series : all) {
+            const int n = static_cast<int>(series.size());
+            plus.resize(static_cast<size_t>(n));
+            minus.resize(static_cast<size_t>(n));
+            adx.resize(static_cast<size_t>(n));
+            CalcDirectionalRange(series, 0, n - 1, 14, plus.data(), minus.data(), adx.data());
+            benchmark::DoNotOptimize(adx.data());
+        }
+    }
+    state.counters["peer_ms"] = peerMs;
+}
+
 void RunIchimoku(benchmark::State& state, double peerMs) {
     const auto& all = MarketSeries();
     std::vector<double> lines(5 * kBars);
@@ -137,9 +154,7 @@ BENCHMARK_CAPTURE(Run, rsi14, std::vector<Code>{{4, 14, 0, 0}}, 27.6)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Run, macd, std::vector<Code>{{201, 12, 26, 0}, {202, 9, 12, 26}}, 116)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Run, dmi_adx14,
-                  std::vector<Code>{{1002, 14, 0, 0}, {1003, 14, 0, 0}, {1000, 14, 0, 0}}, 82.3)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunDirectional, dmi_adx14, 82.3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Run, ema12, std::vector<Code>{{101, 12, 0, 0}}, 44.0)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RunIchimoku, ichimoku, 114)->Unit(benchmark::kMillisecond);

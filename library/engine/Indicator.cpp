@@ -686,14 +686,12 @@ int DirectionalIndex(const CChart& series, Index i, Index p, double& plusDi, dou
     return DiOf(plusSum, minusSum, rangeSum, plusDi, minusDi) ? kIndicatorOk : kIndicatorNoValue;
 }
 
-// +DI (plus) or -DI of every bar lo..hi, p <= lo <= hi < bars, into
-// out[0 .. hi - lo], NaN where there is none; with `dx` the DX of each bar
-// instead. Each bar's movement is found once, each window summed as
+// +DI, -DI and DX of every bar lo..hi, p <= lo <= hi < bars, into
+// plus[0 .. hi - lo], minus and dx (each may be null), NaN where there is
+// none. Each bar's movement is found once, each window summed as
 // DirectionalIndex sums it.
-enum class Directional { kPlus, kMinus, kDx };
-
-void DirectionalRange(const BarSpan& b, Index lo, Index hi, Index p, Directional what,
-                      double* out) {
+void DirectionalRange(const BarSpan& b, Index lo, Index hi, Index p, double* plusOut,
+                      double* minusOut, double* dxOut) {
     const Index from = lo - p + 1;
     const Index m = hi - from + 1;
     Scratch work(6 * m);
@@ -712,24 +710,25 @@ void DirectionalRange(const BarSpan& b, Index lo, Index hi, Index p, Directional
     WindowSums(plus, m, p, plusSums);
     WindowSums(minus, m, p, minusSums);
     WindowSums(range, m, p, rangeSums);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
     for (Index i = lo; i <= hi; ++i) {
         const Index e = i - from;
-        double plusDi, minusDi, value = std::numeric_limits<double>::quiet_NaN();
-        if (DiOf(plusSums[e], minusSums[e], rangeSums[e], plusDi, minusDi))
-            value = what == Directional::kPlus    ? plusDi
-                    : what == Directional::kMinus ? minusDi
-                                                  : OrNaN(DxOf(plusDi, minusDi));
-        out[i - lo] = value;
+        double plusDi, minusDi;
+        const bool found = DiOf(plusSums[e], minusSums[e], rangeSums[e], plusDi, minusDi);
+        if (plusOut) plusOut[i - lo] = found ? plusDi : nan;
+        if (minusOut) minusOut[i - lo] = found ? minusDi : nan;
+        if (dxOut) dxOut[i - lo] = found ? OrNaN(DxOf(plusDi, minusDi)) : nan;
     }
 }
 
 // +DI or -DI (code 1002, 1003) of every bar first..last, NaN where none.
-void DirectionRange(const BarSpan& b, Index first, Index last, Index p, Directional what,
-                    double* out) {
+void DirectionRange(const BarSpan& b, Index first, Index last, Index p, bool plus, double* out) {
     std::fill(out, out + (last - first + 1), std::numeric_limits<double>::quiet_NaN());
     const Index lo = std::max(first, p);
     const Index hi = std::min(last, b.bars - 1);
-    if (p >= 1 && lo <= hi) DirectionalRange(b, lo, hi, p, what, out + (lo - first));
+    if (p >= 1 && lo <= hi)
+        DirectionalRange(b, lo, hi, p, plus ? out + (lo - first) : nullptr,
+                         plus ? nullptr : out + (lo - first), nullptr);
 }
 
 // The ADX of bars from..hi (0 <= from, hi < bars, p >= 1) into adx[0 .. hi -
@@ -743,7 +742,7 @@ void AdxSeries(const BarSpan& b, Index from, Index hi, Index p, double* adx) {
     std::fill(dx, dx + m, std::numeric_limits<double>::quiet_NaN());
     std::fill(adx, adx + m, std::numeric_limits<double>::quiet_NaN());
     const Index lo = std::max(from, p);
-    if (lo <= hi) DirectionalRange(b, lo, hi, p, Directional::kDx, dx + (lo - from));
+    if (lo <= hi) DirectionalRange(b, lo, hi, p, nullptr, nullptr, dx + (lo - from));
     WindowSums(dx, m, p, adx);
     for (Index k = p - 1; k < m; ++k)
         adx[k] = OrNaN(adx[k] / static_cast<double>(p));
@@ -785,6 +784,40 @@ void AdxValues(const BarSpan& b, Index first, Index last, int p, double* out) {
     AdxSeries(b, from, hi, p, adx.data());
     for (Index i = first; i <= hi; ++i)
         out[i - first] = adx.data()[i - from];
+}
+
+// +DI, -DI and ADX of every bar first..last (NaN where a line has none),
+// each bar's directional sums found once for all three.
+void DirectionalLines(const BarSpan& b, Index first, Index last, Index p, double* plus,
+                      double* minus, double* adx) {
+    const Index count = last - first + 1;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::fill(plus, plus + count, nan);
+    std::fill(minus, minus + count, nan);
+    std::fill(adx, adx + count, nan);
+    const Index hi = std::min(last, b.bars - 1);
+    // The ADX of the first bar reads the DX of the p - 1 bars before it.
+    const Index from = std::max<Index>(first - p + 1, 0);
+    if (p < 1 || from > hi) return;
+    const Index m = hi - from + 1;
+    Scratch work(4 * m);
+    double* plusAll = work.data();
+    double* minusAll = plusAll + m;
+    double* dx = minusAll + m;
+    double* sums = dx + m;
+    std::fill(work.data(), work.data() + 3 * m, nan);
+    const Index lo = std::max(from, p);
+    if (lo <= hi)
+        DirectionalRange(b, lo, hi, p, plusAll + (lo - from), minusAll + (lo - from),
+                         dx + (lo - from));
+    // The mean of the p DX values ending at each bar, as AdxSeries takes it.
+    WindowSums(dx, m, p, sums);
+    for (Index i = std::max(first, from + p - 1); i <= hi; ++i)
+        adx[i - first] = OrNaN(sums[i - from] / static_cast<double>(p));
+    for (Index i = std::max(first, from); i <= hi; ++i) {
+        plus[i - first] = plusAll[i - from];
+        minus[i - first] = minusAll[i - from];
+    }
 }
 
 // Ichimoku midpoint of the highest high and lowest low of the p bars ending at i.
@@ -1338,8 +1371,7 @@ int RangeOf(const CChart& series, const BarSpan& b, int code, int first, int las
         return kIndicatorOk;
     case 1002:
     case 1003:
-        DirectionRange(b, first, last, q1, base == 1002 ? Directional::kPlus : Directional::kMinus,
-                       out);
+        DirectionRange(b, first, last, q1, base == 1002, out);
         return kIndicatorOk;
     case 202:
         SignalRange(b, first, last, q1, q2, p3, out);
@@ -1406,6 +1438,23 @@ int Bollinger(const BarSpan& b, int first, int last, int p, double* averages, do
 }
 
 } // namespace
+
+int CalcDirectionalRange(const CChart& series, int first, int last, int p, double* plusDi,
+                         double* minusDi, double* adx) {
+    if (first < 0 || first > last) return kIndicatorBadIndex;
+    const Index to = std::min<Index>(last, static_cast<Index>(series.size()) - 1);
+    const Index from = AdxStart(first - std::llabs(p) + 1, std::llabs(p));
+    const GatheredBars bars(series, std::clamp<Index>(from, 0, std::max<Index>(to, 0)), to);
+    DirectionalLines(bars.Span(), first, last, p, plusDi, minusDi, adx);
+    return kIndicatorOk;
+}
+
+int CalcDirectionalRange(const CSeriesColumns& columns, int first, int last, int p, double* plusDi,
+                         double* minusDi, double* adx) {
+    if (first < 0 || first > last) return kIndicatorBadIndex;
+    DirectionalLines(SpanOf(columns), first, last, p, plusDi, minusDi, adx);
+    return kIndicatorOk;
+}
 
 int CalcBollingerRange(const CChart& series, int first, int last, int p, double* averages,
                        double* deviations) {

@@ -53,6 +53,15 @@ int CalcBollingerRange(const CChart& series, int first, int last, int p, double*
 int CalcBollingerRange(const CSeriesColumns& columns, int first, int last, int p, double* averages,
                        double* deviations);
 
+// +DI (code 1002), -DI (1003) and ADX (1000) of period p at bars
+// first..last, as the three ranges give them (NaN where a line has none),
+// each bar's directional sums found once for all three.
+// kIndicatorBadIndex, with nothing written, when first < 0 or first > last.
+int CalcDirectionalRange(const CChart& series, int first, int last, int p, double* plusDi,
+                         double* minusDi, double* adx);
+int CalcDirectionalRange(const CSeriesColumns& columns, int first, int last, int p, double* plusDi,
+                         double* minusDi, double* adx);
+
 // The five ichimoku lines of code 1200 at bars first..last, five doubles per
 // bar in out (0 where a line has none), as CalcIndicator gives them bar by bar;
 // the highs and lows slide along instead of being scanned again at every bar.

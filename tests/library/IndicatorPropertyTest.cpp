@@ -11,6 +11,7 @@
 
 #include "core/Chart.h"
 #include "engine/Indicator.h"
+#include "engine/SeriesColumns.h"
 
 namespace {
 
@@ -473,4 +474,51 @@ TEST(IndicatorProperty, SlidAveragesKeepToThePlainFormula) {
             }
         }
     }
+}
+
+// The chart's one-call forms (Bollinger: average and deviation; DMI: +DI, -DI
+// and ADX) against the ranges of their codes, bit for bit, from the columns
+// and from the series, and their refusal of a bad range.
+TEST(IndicatorProperty, CombinedLinesGiveTheRangeValues) {
+    std::mt19937 rng(20241215);
+    for (int length : {0, 1, 30, 130}) {
+        const CChart s = RandomSeries(rng, length);
+        const CSeriesColumns columns(s);
+        for (int p : {-1, 1, 2, 14, 20, 40}) {
+            for (const auto& r : {std::pair{0, length + 5}, std::pair{length / 2, length / 2}}) {
+                const size_t count = static_cast<size_t>(r.second - r.first + 1);
+                std::vector<double> expected[5], got[5], fromSeries[5];
+                const int codes[5] = {1, 800, 1002, 1003, 1000};
+                for (int n = 0; n < 5; ++n) {
+                    expected[n].resize(count);
+                    got[n].resize(count);
+                    fromSeries[n].resize(count);
+                    CalcIndicatorRange(s, codes[n], r.first, r.second, p, 0, 0, expected[n].data());
+                }
+                ASSERT_EQ(
+                    CalcBollingerRange(columns, r.first, r.second, p, got[0].data(), got[1].data()),
+                    kIndicatorOk);
+                ASSERT_EQ(CalcDirectionalRange(columns, r.first, r.second, p, got[2].data(),
+                                               got[3].data(), got[4].data()),
+                          kIndicatorOk);
+                CalcBollingerRange(s, r.first, r.second, p, fromSeries[0].data(),
+                                   fromSeries[1].data());
+                CalcDirectionalRange(s, r.first, r.second, p, fromSeries[2].data(),
+                                     fromSeries[3].data(), fromSeries[4].data());
+                for (int n = 0; n < 5; ++n)
+                    for (size_t k = 0; k < count; ++k) {
+                        ASSERT_TRUE(SameDouble(expected[n][k], got[n][k]) &&
+                                    SameDouble(expected[n][k], fromSeries[n][k]))
+                            << "code " << codes[n] << " period " << p << " bar " << r.first + k
+                            << " of " << length << ": " << expected[n][k] << " vs " << got[n][k]
+                            << ", " << fromSeries[n][k];
+                    }
+            }
+        }
+    }
+    const CChart s = RandomSeries(rng, 10);
+    double a = -7.5, b = -7.5, c = -7.5;
+    EXPECT_EQ(CalcBollingerRange(s, 3, 2, 5, &a, &b), kIndicatorBadIndex);
+    EXPECT_EQ(CalcDirectionalRange(s, -1, 2, 5, &a, &b, &c), kIndicatorBadIndex);
+    EXPECT_TRUE(a == -7.5 && b == -7.5 && c == -7.5);
 }
