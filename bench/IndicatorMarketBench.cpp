@@ -145,19 +145,19 @@ void RunIchimoku(benchmark::State& state, double peerMs) {
 
 // Peer medians in ms (bottleneck move_mean / move_std / move_sum / move_max,
 // numpy's windows times weights for the exponential walks), 4,014 series x
-// 320 bars, medians of three interleaved runs on the 8-core build machine
-// (load 4 to 8), December 2026.
-BENCHMARK_CAPTURE(Run, sma25, std::vector<Code>{{1, 25, 0, 0}}, 2.65)
+// 320 bars, medians of four runs interleaved with this bench on the shared 8-core
+// build machine (load 2 to 2.5), December 2026.
+BENCHMARK_CAPTURE(Run, sma25, std::vector<Code>{{1, 25, 0, 0}}, 3.28)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RunBollinger, bollinger20, 11.4)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Run, rsi14, std::vector<Code>{{4, 14, 0, 0}}, 27.6)
+BENCHMARK_CAPTURE(RunBollinger, bollinger20, 13.1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Run, rsi14, std::vector<Code>{{4, 14, 0, 0}}, 27.9)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Run, macd, std::vector<Code>{{201, 12, 26, 0}, {202, 9, 12, 26}}, 116)
+BENCHMARK_CAPTURE(Run, macd, std::vector<Code>{{201, 12, 26, 0}, {202, 9, 12, 26}}, 102)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RunDirectional, dmi_adx14, 82.3)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Run, ema12, std::vector<Code>{{101, 12, 0, 0}}, 44.0)
+BENCHMARK_CAPTURE(RunDirectional, dmi_adx14, 72.8)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Run, ema12, std::vector<Code>{{101, 12, 0, 0}}, 30.4)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RunIchimoku, ichimoku, 114)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunIchimoku, ichimoku, 93.8)->Unit(benchmark::kMillisecond);
 BENCHMARK(Gather)->Unit(benchmark::kMillisecond);
 
 } // namespace
