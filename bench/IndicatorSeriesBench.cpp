@@ -3,9 +3,8 @@
 // signal, Bollinger average and deviation, and the ichimoku lines; asked bar
 // by bar as the per-bar routine gives them, and as one range per series. The
 // directional pane (DMI with its ADX) is measured on its own.
-#include "core/StockPool.h"
 #include "engine/Indicator.h"
-#include "MarketBenchFolder.h"
+#include "MarketSeries.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,24 +13,7 @@
 
 namespace {
 
-constexpr int kBars = 320;
-
-// Every brand's latest 320 bars, as the quick file gives them.
-const std::vector<ChartPtr>& AllSeries() {
-    static const std::vector<ChartPtr> all = [] {
-        const MarketBenchFolder& folder = MarketBenchFolder::Get();
-        folder.Bind();
-        CStockPool& pool = CStockPool::GetInstance();
-        pool.ClearAll();
-        if (!pool.LoadQuickFile()) std::abort();
-        std::vector<ChartPtr> series;
-        for (const String& code : folder.Codes())
-            if (ChartPtr chart = pool.GetDailyChart(code, kBars); chart && !chart->empty())
-                series.push_back(chart);
-        return series;
-    }();
-    return all;
-}
+constexpr int kBars = kMarketBars;
 
 struct Code {
     int code, p1, p2, p3;
@@ -42,7 +24,7 @@ constexpr Code kValueCodes[] = {{1, 25, 0, 0},    {4, 14, 0, 0}, {201, 12, 26, 0
                                 {202, 9, 12, 26}, {1, 20, 0, 0}, {800, 20, 0, 0}};
 
 void BM_EveryIndicatorPerBar(benchmark::State& state) {
-    const auto& all = AllSeries();
+    const auto& all = MarketSeries();
     double sink = 0;
     for (auto _ : state) {
         for (const ChartPtr& series : all) {
@@ -67,7 +49,7 @@ void BM_EveryIndicatorPerBar(benchmark::State& state) {
 BENCHMARK(BM_EveryIndicatorPerBar)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_EveryIndicatorRange(benchmark::State& state) {
-    const auto& all = AllSeries();
+    const auto& all = MarketSeries();
     std::vector<double> values(kBars);
     std::vector<double> lines(5 * kBars);
     for (auto _ : state) {
@@ -90,7 +72,7 @@ BENCHMARK(BM_EveryIndicatorRange)->Unit(benchmark::kMillisecond)->Iterations(3);
 // of the whole range, with the period as the argument (14, the chart's, and
 // 28: the time should double, not grow fourfold).
 void BM_DirectionalPaneRange(benchmark::State& state) {
-    const auto& all = AllSeries();
+    const auto& all = MarketSeries();
     const int period = static_cast<int>(state.range(0));
     std::vector<double> adx(kBars);
     for (auto _ : state) {
@@ -112,7 +94,7 @@ BENCHMARK(BM_DirectionalPaneRange)->Unit(benchmark::kMillisecond)->Iterations(3)
 // The same lines from the range forms of +DI (1002) and -DI (1003), the same
 // values as the pairs bar by bar.
 void BM_DirectionalPaneRangeForms(benchmark::State& state) {
-    const auto& all = AllSeries();
+    const auto& all = MarketSeries();
     std::vector<double> adx(kBars), plus(kBars), minus(kBars);
     for (auto _ : state) {
         for (const ChartPtr& series : all) {

@@ -30,12 +30,11 @@ void CCandleBB::BuildBands(const CChart& series, const CCandleChartView& view) {
     const int first = view.FirstIndex();
     const int last = std::min(view.LastIndex(), static_cast<int>(series.size()) - 1);
     if (first < 0 || first > last) return;
-    // Average and deviation of the whole visible range, one call each.
+    // Average and deviation of the whole visible range in one call.
     const size_t count = static_cast<size_t>(last - first + 1);
     std::vector<double> averages(count);
     std::vector<double> deviations(count);
-    CalcIndicatorRange(series, 1, first, last, m_period, 0, 0, averages.data());
-    CalcIndicatorRange(series, 800, first, last, m_period, 0, 0, deviations.data());
+    CalcBollingerRange(series, first, last, m_period, averages.data(), deviations.data());
     for (size_t k = 0; k < count; ++k)
         if (!std::isnan(averages[k]) && !std::isnan(deviations[k]))
             m_bands.push_back({series[first + k].date, averages[k], deviations[k]});

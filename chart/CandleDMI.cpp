@@ -11,10 +11,6 @@
 
 namespace {
 
-constexpr int kPlusCode = 1002;
-constexpr int kMinusCode = 1003;
-constexpr int kAdxRangeCode = 1004;
-constexpr int kAdxBuffer = 2000;
 constexpr int kPlusDefault = 46260;
 constexpr int kMinusDefault = 11842560;
 constexpr int kAdxDefault = 11796660;
@@ -88,18 +84,14 @@ void CCandleDMI::UpdateRows() {
     const CChart* series = Series();
     const int first = FirstIndex();
     const int end = EndIndex();
-    if (!series || end <= first) return;
+    // A range past the last bar or a period below 1 waits for the next paint.
+    if (!series || end <= first || end > static_cast<int>(series->size()) || m_period < 1) return;
     ++m_computeCount;
-    std::vector<double> adx(kAdxBuffer);
-    if (CalcIndicator(*series, kAdxRangeCode, first, m_period, end - 1, 0, adx.data(),
-                      adx.size() * sizeof(double)) != 0)
-        return; // the next paint tries again
-    // The two lines as whole ranges: the same values as the pair asked bar
-    // by bar, NaN where it has none.
+    // The three lines of the whole range in one call, NaN where a line has none.
     std::vector<double> plus(static_cast<size_t>(end - first));
     std::vector<double> minus(plus.size());
-    CalcIndicatorRange(*series, kPlusCode, first, end - 1, m_period, 0, 0, plus.data());
-    CalcIndicatorRange(*series, kMinusCode, first, end - 1, m_period, 0, 0, minus.data());
+    std::vector<double> adx(plus.size());
+    CalcDirectionalRange(*series, first, end - 1, m_period, plus.data(), minus.data(), adx.data());
     for (int i = first; i < end; ++i) {
         Row row;
         row.date = (*series)[i].date;
@@ -107,7 +99,7 @@ void CCandleDMI::UpdateRows() {
             row.plusDi = plus[i - first];
             row.minusDi = minus[i - first];
         }
-        row.adx = adx[i - first];
+        if (!std::isnan(adx[i - first])) row.adx = adx[i - first];
         m_rows.push_back(row);
     }
     m_key = key;

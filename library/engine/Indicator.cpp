@@ -7,11 +7,14 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <vector>
 
 #include "core/Chart.h"
+#include "engine/SeriesColumns.h"
+#include "engine/SlidingSum.h"
 
 namespace {
 
@@ -59,13 +62,6 @@ int Value(const CChart& series, int code, Index index, int p1, double& value) {
 // A window of p bars ending at bar i lies inside the series.
 bool HasWindow(Index i, Index p) {
     return p >= 1 && i >= p - 1;
-}
-
-template <typename Field> double WindowSum(const CChart& series, Index i, Index p, Field field) {
-    double sum = 0;
-    for (Index k = i - p + 1; k <= i; ++k)
-        sum += field(series[k]);
-    return sum;
 }
 
 struct Extremes {
@@ -224,14 +220,6 @@ double WeightedMid(const CChart& series, Index i, Index p) {
     return sum / static_cast<double>(p * (p + 1) / 2);
 }
 
-double SampleDeviation(const CChart& series, Index i, Index p) {
-    const double n = static_cast<double>(p);
-    const double mean = WindowSum(series, i, p, [](const CDayRecord& b) { return b.close; }) / n;
-    const double squares = WindowSum(
-        series, i, p, [&](const CDayRecord& b) { return (b.close - mean) * (b.close - mean); });
-    return std::sqrt(squares / (n - 1));
-}
-
 double Ema(const CChart& series, Index i, Index p) {
     double s = 0;
     for (Index k = i - p - 29; k <= i - kEmaSteps; ++k)
@@ -303,17 +291,18 @@ __attribute__((target_clones("avx", "default"))) void SumGroup(const double* w, 
 
 // sums[e], for every window end e = p - 1 .. n - 1 of the n terms in v: the
 // terms v[e - p + 1] .. v[e] added one by one to 0 as WindowSum adds them;
-// with `means` (indexed like sums), their squares less means[e].
+// with `means` (one per window, from the first), their squares less
+// means[e - p + 1].
 void WindowSums(const double* v, const double* means, Index n, Index p, double* sums) {
     if (p < 1) return;
     const Index rest = ForGroups(p - 1, n, [&](Index e) {
-        SumGroup(v + e - p + 1, means ? means + e : nullptr, p, sums + e);
+        SumGroup(v + e - p + 1, means ? means + (e - p + 1) : nullptr, p, sums + e);
     });
     for (Index e = rest; e < n; ++e) {
         double s = 0;
         for (Index k = e - p + 1; k <= e; ++k) {
             if (means) {
-                const double d = v[k] - means[e];
+                const double d = v[k] - means[e - p + 1];
                 s += d * d;
             } else {
                 s += v[k];
@@ -328,76 +317,262 @@ void WindowSums(const double* v, Index n, Index p, double* sums) {
     WindowSums(v, nullptr, n, p, sums);
 }
 
-// A field of bars from..to, one double per bar.
-template <typename Field>
-std::vector<double> FieldOf(const CChart& series, Index from, Index to, Field field) {
-    std::vector<double> v(static_cast<size_t>(std::max<Index>(to - from + 1, 0)));
-    for (Index k = from; k <= to; ++k)
-        v[static_cast<size_t>(k - from)] = field(series[k]);
-    return v;
+// Work space for the range forms, kept between calls so that a range does not
+// allocate: each level of nested calls has an array of its own, taken on
+// construction and given back on destruction.
+class Scratch {
+public:
+    explicit Scratch(Index n) {
+        std::vector<std::vector<double>>& levels = Levels();
+        if (levels.size() <= Depth()) levels.emplace_back();
+        std::vector<double>& level = levels[Depth()++];
+        if (level.size() < static_cast<size_t>(n)) level.resize(static_cast<size_t>(n));
+        m_data = level.data();
+    }
+    ~Scratch() { --Depth(); }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    double* data() const { return m_data; }
+
+private:
+    // Moving the outer list keeps each level's array where it is.
+    static std::vector<std::vector<double>>& Levels() {
+        thread_local std::vector<std::vector<double>> levels;
+        return levels;
+    }
+    static size_t& Depth() {
+        thread_local size_t depth = 0;
+        return depth;
+    }
+    double* m_data;
+};
+
+// Bars origin.. of a series' fields, each contiguous: the columns of a whole
+// series, or the few bars that one call gathers for itself.
+struct BarSpan {
+    const double* close;
+    const double* high;
+    const double* low;
+    const double* volume;
+    Index origin;
+    Index bars; // of the whole series
+    double C(Index k) const { return close[k - origin]; }
+    double H(Index k) const { return high[k - origin]; }
+    double L(Index k) const { return low[k - origin]; }
+    double V(Index k) const { return volume[k - origin]; }
+    const double* Closes(Index k) const { return close + (k - origin); }
+};
+
+BarSpan SpanOf(const CSeriesColumns& c) {
+    return {c.close.data(),
+            c.high.data(),
+            c.low.data(),
+            c.volume.data(),
+            0,
+            static_cast<Index>(c.size())};
 }
 
-double Close(const CDayRecord& bar) {
-    return bar.close;
+// Bars from..to of a series (none when to < from) gathered into scratch.
+class GatheredBars {
+public:
+    GatheredBars(const CChart& series, Index from, Index to)
+        : m_count(std::max<Index>(to - from + 1, 0)), m_scratch(4 * m_count) {
+        double* d = m_scratch.data();
+        m_span = {d,
+                  d + m_count,
+                  d + 2 * m_count,
+                  d + 3 * m_count,
+                  from,
+                  static_cast<Index>(series.size())};
+        for (Index k = 0; k < m_count; ++k) {
+            const CDayRecord& bar = series[from + k];
+            d[k] = bar.close;
+            d[m_count + k] = bar.high;
+            d[2 * m_count + k] = bar.low;
+            d[3 * m_count + k] = bar.volume;
+        }
+    }
+    const BarSpan& Span() const { return m_span; }
+
+private:
+    Index m_count;
+    Scratch m_scratch;
+    BarSpan m_span;
+};
+
+// The fields the simple averages take: C (1), V (7), M (600), M x V (900).
+enum class AverageOf { kClose, kVolume, kMid, kMidVolume };
+
+double FieldOf(AverageOf what, double close, double high, double low, double volume) {
+    switch (what) {
+    case AverageOf::kClose:
+        return close;
+    case AverageOf::kVolume:
+        return volume;
+    case AverageOf::kMid:
+        return (high + low) / 2;
+    case AverageOf::kMidVolume:
+        return (high + low) / 2 * volume;
+    }
+    return 0;
+}
+
+double FieldAt(const BarSpan& b, AverageOf what, Index k) {
+    return FieldOf(what, b.C(k), b.H(k), b.L(k), b.V(k));
+}
+
+// One field of bars from..to of a series, gathered into scratch.
+class GatheredField {
+public:
+    GatheredField(const CChart& series, AverageOf what, Index from, Index to)
+        : m_values(to - from + 1) {
+        for (Index k = from; k <= to; ++k) {
+            const CDayRecord& bar = series[k];
+            m_values.data()[k - from] = FieldOf(what, bar.close, bar.high, bar.low, bar.volume);
+        }
+    }
+    const double* data() const { return m_values.data(); }
+
+private:
+    Scratch m_values;
+};
+
+// The means of the p values of a field ending at every bar lo..hi (p - 1 <=
+// lo <= hi < bars) into means[0 .. hi - lo], NaN where not finite: from slid
+// sums, the same double for a bar whichever range asks for it (b holds the
+// bars from the anchor of lo).
+void FieldMeans(const BarSpan& b, AverageOf what, Index p, Index lo, Index hi, double* means) {
+    if (what == AverageOf::kClose || what == AverageOf::kVolume) {
+        indicator::SlidingMeans(what == AverageOf::kClose ? b.close : b.volume, b.origin, p, lo, hi,
+                                means);
+        return;
+    }
+    const Index from = indicator::SumAnchor(lo, p) - p + 1;
+    Scratch values(hi - from + 1);
+    for (Index k = from; k <= hi; ++k)
+        values.data()[k - from] = FieldAt(b, what, k);
+    indicator::SlidingMeans(values.data(), from, p, lo, hi, means);
+}
+
+// The first bar a bar's window sum reads.
+Index SumStart(Index i, Index p) {
+    return indicator::SumAnchor(i, p) - p + 1;
 }
 
 // The mean of a field over the p bars ending at each bar first..last (codes
 // 1, 7, 600 and 900), NaN where there is none.
-template <typename Field>
-void AverageRange(const CChart& series, Index first, Index last, Index p, Field field,
-                  double* out) {
-    std::fill(out, out + (last - first + 1), std::numeric_limits<double>::quiet_NaN());
+void AverageRange(const BarSpan& b, AverageOf what, Index first, Index last, Index p, double* out) {
     const Index lo = std::max(first, p - 1);
-    const Index hi = std::min(last, static_cast<Index>(series.size()) - 1);
-    if (p < 1 || lo > hi) return;
-    const Index from = lo - p + 1;
-    const std::vector<double> v = FieldOf(series, from, hi, field);
-    std::vector<double> sums(v.size());
-    WindowSums(v.data(), static_cast<Index>(v.size()), p, sums.data());
-    for (Index i = lo; i <= hi; ++i)
-        out[i - first] = OrNaN(sums[static_cast<size_t>(i - from)] / static_cast<double>(p));
+    const Index hi = std::min(last, b.bars - 1);
+    if (p < 1 || lo > hi) {
+        std::fill(out, out + (last - first + 1), std::numeric_limits<double>::quiet_NaN());
+        return;
+    }
+    std::fill(out, out + (lo - first), std::numeric_limits<double>::quiet_NaN());
+    std::fill(out + (hi - first + 1), out + (last - first + 1),
+              std::numeric_limits<double>::quiet_NaN());
+    FieldMeans(b, what, p, lo, hi, out + (lo - first));
 }
 
-// The sample deviation (code 800) of every bar first..last, NaN where there
-// is none: each window's mean, then its squares about that mean.
-void DeviationRange(const CChart& series, Index first, Index last, Index p, double* out) {
+// The mean at bar i (p - 1 <= i), as AverageRange gives it.
+double Average(const CChart& series, AverageOf what, Index i, Index p) {
+    const Index from = SumStart(i, p);
+    const GatheredField values(series, what, from, i);
+    double mean;
+    indicator::SlidingMeans(values.data(), from, p, i, i, &mean);
+    return mean;
+}
+
+// out[k] = the root of squares[k] / divisor, NaN where not finite, four at a
+// time: a root and a division one by one would take longer than the sums.
+__attribute__((target_clones("avx", "default"))) void RootsOf(const double* squares, Index count,
+                                                              double divisor, double* out) {
+    Index k = 0;
+    for (; k + 4 <= count; k += 4) {
+        Quad q;
+        Load(q, squares + k);
+        q /= divisor;
+        q = Quad{std::sqrt(q[0]), std::sqrt(q[1]), std::sqrt(q[2]), std::sqrt(q[3])};
+        for (Index j = 0; j < 4; ++j)
+            out[k + j] = OrNaN(q[j]);
+    }
+    for (; k < count; ++k)
+        out[k] = OrNaN(std::sqrt(squares[k] / divisor));
+}
+
+// The sample deviation (code 800) of every bar lo..hi (p >= 2, p - 1 <= lo
+// <= hi < bars) into out[0 .. hi - lo]: the squares about each window's mean
+// (means[0 .. hi - lo], as FieldMeans gives them) added in order.
+void DeviationsAbout(const BarSpan& b, Index lo, Index hi, Index p, const double* means,
+                     double* out) {
+    const Index from = lo - p + 1;
+    const Index m = hi - from + 1;
+    Scratch squares(m);
+    WindowSums(b.Closes(from), means, m, p, squares.data());
+    RootsOf(squares.data() + (p - 1), hi - lo + 1, static_cast<double>(p) - 1, out);
+}
+
+void DeviationSpan(const BarSpan& b, Index lo, Index hi, Index p, double* out) {
+    Scratch means(hi - lo + 1);
+    FieldMeans(b, AverageOf::kClose, p, lo, hi, means.data());
+    DeviationsAbout(b, lo, hi, p, means.data(), out);
+}
+
+// The sample deviation at bar i (p >= 2, p - 1 <= i), NaN when not finite.
+double Deviation(const CChart& series, Index i, Index p) {
+    const Index from = SumStart(i, p);
+    const GatheredField closes(series, AverageOf::kClose, from, i);
+    const BarSpan bars{closes.data(), nullptr, nullptr,
+                       nullptr,       from,    static_cast<Index>(series.size())};
+    double value;
+    DeviationSpan(bars, i, i, p, &value);
+    return value;
+}
+
+// The sample deviation of every bar first..last, NaN where there is none.
+void DeviationRange(const BarSpan& b, Index first, Index last, Index p, double* out) {
     std::fill(out, out + (last - first + 1), std::numeric_limits<double>::quiet_NaN());
     const Index lo = std::max(first, p - 1);
-    const Index hi = std::min(last, static_cast<Index>(series.size()) - 1);
+    const Index hi = std::min(last, b.bars - 1);
     if (p < 2 || lo > hi) return;
-    const Index from = lo - p + 1;
-    const std::vector<double> v = FieldOf(series, from, hi, Close);
-    const Index m = static_cast<Index>(v.size());
-    const double n = static_cast<double>(p);
-    std::vector<double> means(v.size()), squares(v.size());
-    WindowSums(v.data(), m, p, means.data());
-    for (Index e = p - 1; e < m; ++e)
-        means[static_cast<size_t>(e)] /= n;
-    WindowSums(v.data(), means.data(), m, p, squares.data());
-    for (Index i = lo; i <= hi; ++i)
-        out[i - first] = OrNaN(std::sqrt(squares[static_cast<size_t>(i - from)] / (n - 1)));
+    DeviationSpan(b, lo, hi, p, out + (lo - first));
+}
+
+// The average (code 1) and deviation (code 800) of every bar first..last,
+// the means found once for both.
+void BollingerRange(const BarSpan& b, Index first, Index last, Index p, double* averages,
+                    double* deviations) {
+    AverageRange(b, AverageOf::kClose, first, last, p, averages);
+    std::fill(deviations, deviations + (last - first + 1),
+              std::numeric_limits<double>::quiet_NaN());
+    const Index lo = std::max(first, p - 1);
+    const Index hi = std::min(last, b.bars - 1);
+    if (p < 2 || lo > hi) return;
+    DeviationsAbout(b, lo, hi, p, averages + (lo - first), deviations + (lo - first));
 }
 
 // The RSI (code 4) of every bar first..last, NaN where it has none.
-void RsiRange(const CChart& series, Index first, Index last, Index p, double* out) {
+void RsiRange(const BarSpan& b, Index first, Index last, Index p, double* out) {
     std::fill(out, out + (last - first + 1), std::numeric_limits<double>::quiet_NaN());
     const Index lo = std::max(first, p);
-    const Index hi = std::min(last, static_cast<Index>(series.size()) - 1);
+    const Index hi = std::min(last, b.bars - 1);
     if (p < 1 || lo > hi) return;
     const Index from = lo - p + 1;
-    const size_t m = static_cast<size_t>(hi - from + 1);
-    std::vector<double> rises(m), falls(m), up(m), down(m);
+    const Index m = hi - from + 1;
+    Scratch work(4 * m);
+    double* rises = work.data();
+    double* falls = rises + m;
+    double* up = falls + m;
+    double* down = up + m;
     for (Index k = from; k <= hi; ++k) {
-        const double d = series[k].close - series[k - 1].close;
-        rises[static_cast<size_t>(k - from)] = Rise(d);
-        falls[static_cast<size_t>(k - from)] = Fall(d);
+        const double d = b.C(k) - b.C(k - 1);
+        rises[k - from] = Rise(d);
+        falls[k - from] = Fall(d);
     }
-    WindowSums(rises.data(), static_cast<Index>(m), p, up.data());
-    WindowSums(falls.data(), static_cast<Index>(m), p, down.data());
-    for (Index i = lo; i <= hi; ++i) {
-        const size_t e = static_cast<size_t>(i - from);
-        out[i - first] = OrNaN(RsiOf(up[e], down[e]));
-    }
+    WindowSums(rises, m, p, up);
+    WindowSums(falls, m, p, down);
+    for (Index i = lo; i <= hi; ++i)
+        out[i - first] = OrNaN(RsiOf(up[i - from], down[i - from]));
 }
 
 // The walks of ExpWalks for kLanes bars from v.
@@ -442,48 +617,46 @@ void ExpWalks(const double* v, Index count, Index seedBars, double a, double* ou
 
 // The exponential average (code 101) of every bar first..last, NaN where it
 // has none: each bar's own seed and 31 steps.
-void EmaRange(const CChart& series, Index first, Index last, Index p, double* out) {
+void EmaRange(const BarSpan& b, Index first, Index last, Index p, double* out) {
     std::fill(out, out + (last - first + 1), std::numeric_limits<double>::quiet_NaN());
     const Index lo = std::max(first, p + 29);
-    const Index hi = std::min(last, static_cast<Index>(series.size()) - 1);
+    const Index hi = std::min(last, b.bars - 1);
     if (p < 2 || lo > hi) return;
-    const std::vector<double> closes = FieldOf(series, lo - p - 29, hi, Close);
     const double a = 2 / (static_cast<double>(p) + 1);
-    ExpWalks(closes.data(), hi - lo + 1, p - 1, a, out + (lo - first));
+    ExpWalks(b.Closes(lo - p - 29), hi - lo + 1, p - 1, a, out + (lo - first));
     for (Index i = lo; i <= hi; ++i)
         out[i - first] = OrNaN(out[i - first]);
 }
 
 // The MACD (code 201) of every bar first..last, NaN where it has none.
-void MacdRange(const CChart& series, Index first, Index last, int p1, int p2, double* out) {
-    const size_t n = static_cast<size_t>(last - first + 1);
+void MacdRange(const BarSpan& b, Index first, Index last, int p1, int p2, double* out) {
+    const Index n = last - first + 1;
     std::fill(out, out + n, std::numeric_limits<double>::quiet_NaN());
     if (p1 >= p2) return;
-    std::vector<double> slow(n);
-    EmaRange(series, first, last, p1, out);
-    EmaRange(series, first, last, p2, slow.data());
-    for (size_t k = 0; k < n; ++k)
-        out[k] = OrNaN(out[k] - slow[k]);
+    Scratch slow(n);
+    EmaRange(b, first, last, p1, out);
+    EmaRange(b, first, last, p2, slow.data());
+    for (Index k = 0; k < n; ++k)
+        out[k] = OrNaN(out[k] - slow.data()[k]);
 }
 
-// The directional movement into bar k (k >= 1): the rise of the high and the
-// fall of the low, only the larger of them kept, and the true range.
+// The directional movement into a bar: the rise of the high and the fall of
+// the low, only the larger of them kept, and the true range.
 struct Movement {
     double plus, minus, range;
 };
 
 // Masks rather than branches, which would mispredict at random bars; each
 // choice picks what std::max and std::min pick, NaN and signed zeros alike.
-inline Movement MovementAt(const CChart& series, Index k) {
-    const CDayRecord& bar = series[k];
-    const CDayRecord& before = series[k - 1];
-    const double rise = bar.high - before.high, fall = before.low - bar.low;
+inline Movement MovementOf(double high, double low, double highBefore, double lowBefore,
+                           double closeBefore) {
+    const double rise = high - highBefore, fall = lowBefore - low;
     double plus = KeepIf(!(rise < 0), rise);
     double minus = KeepIf(!(fall < 0), fall);
     minus = KeepIf(!(plus > minus), minus);
     plus = KeepIf(!(minus > plus), plus);
-    const double top = Pick(bar.high < before.close, before.close, bar.high);
-    const double bottom = Pick(before.close < bar.low, before.close, bar.low);
+    const double top = Pick(high < closeBefore, closeBefore, high);
+    const double bottom = Pick(closeBefore < low, closeBefore, low);
     return {plus, minus, top - bottom};
 }
 
@@ -503,7 +676,9 @@ bool DiOf(double plusSum, double minusSum, double rangeSum, double& plusDi, doub
 int DirectionalIndex(const CChart& series, Index i, Index p, double& plusDi, double& minusDi) {
     double plusSum = 0, minusSum = 0, rangeSum = 0;
     for (Index k = i - p + 1; k <= i; ++k) {
-        const Movement m = MovementAt(series, k);
+        const CDayRecord& bar = series[k];
+        const CDayRecord& before = series[k - 1];
+        const Movement m = MovementOf(bar.high, bar.low, before.high, before.low, before.close);
         plusSum += m.plus;
         minusSum += m.minus;
         rangeSum += m.range;
@@ -511,22 +686,20 @@ int DirectionalIndex(const CChart& series, Index i, Index p, double& plusDi, dou
     return DiOf(plusSum, minusSum, rangeSum, plusDi, minusDi) ? kIndicatorOk : kIndicatorNoValue;
 }
 
-// +DI (plus) or -DI of every bar lo..hi, p <= lo <= hi < bars, into
-// out[0 .. hi - lo], NaN where there is none; with `dx` the DX of each bar
-// instead. Each bar's movement is found once, each window summed as
+// +DI, -DI and DX of every bar lo..hi, p <= lo <= hi < bars, into
+// plus[0 .. hi - lo], minus and dx (each may be null), NaN where there is
+// none. Each bar's movement is found once, each window summed as
 // DirectionalIndex sums it.
-enum class Directional { kPlus, kMinus, kDx };
-
-void DirectionalRange(const CChart& series, Index lo, Index hi, Index p, Directional what,
-                      double* out) {
+void DirectionalRange(const BarSpan& b, Index lo, Index hi, Index p, double* plusOut,
+                      double* minusOut, double* dxOut) {
     const Index from = lo - p + 1;
-    const size_t m = static_cast<size_t>(hi - from + 1);
-    std::vector<double> work(6 * m);
+    const Index m = hi - from + 1;
+    Scratch work(6 * m);
     double* plus = work.data();
     double* minus = plus + m;
     double* range = minus + m;
     for (Index k = from; k <= hi; ++k) {
-        const Movement mv = MovementAt(series, k);
+        const Movement mv = MovementOf(b.H(k), b.L(k), b.H(k - 1), b.L(k - 1), b.C(k - 1));
         plus[k - from] = mv.plus;
         minus[k - from] = mv.minus;
         range[k - from] = mv.range;
@@ -534,66 +707,117 @@ void DirectionalRange(const CChart& series, Index lo, Index hi, Index p, Directi
     double* plusSums = range + m;
     double* minusSums = plusSums + m;
     double* rangeSums = minusSums + m;
-    WindowSums(plus, static_cast<Index>(m), p, plusSums);
-    WindowSums(minus, static_cast<Index>(m), p, minusSums);
-    WindowSums(range, static_cast<Index>(m), p, rangeSums);
+    WindowSums(plus, m, p, plusSums);
+    WindowSums(minus, m, p, minusSums);
+    WindowSums(range, m, p, rangeSums);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
     for (Index i = lo; i <= hi; ++i) {
-        const size_t e = static_cast<size_t>(i - from);
-        double plusDi, minusDi, value = std::numeric_limits<double>::quiet_NaN();
-        if (DiOf(plusSums[e], minusSums[e], rangeSums[e], plusDi, minusDi))
-            value = what == Directional::kPlus    ? plusDi
-                    : what == Directional::kMinus ? minusDi
-                                                  : OrNaN(DxOf(plusDi, minusDi));
-        out[i - lo] = value;
+        const Index e = i - from;
+        double plusDi, minusDi;
+        const bool found = DiOf(plusSums[e], minusSums[e], rangeSums[e], plusDi, minusDi);
+        if (plusOut) plusOut[i - lo] = found ? plusDi : nan;
+        if (minusOut) minusOut[i - lo] = found ? minusDi : nan;
+        if (dxOut) dxOut[i - lo] = found ? OrNaN(DxOf(plusDi, minusDi)) : nan;
     }
 }
 
-// The DX of bars from..hi (hi < bars) into dx[0 .. hi - from], NaN where
-// there is none: a DX needs p bars after bar 0.
-std::vector<double> DxValues(const CChart& series, Index from, Index hi, Index p) {
-    std::vector<double> dx(static_cast<size_t>(std::max<Index>(hi - from + 1, 0)),
-                           std::numeric_limits<double>::quiet_NaN());
-    const Index lo = std::max(from, p);
-    if (p >= 1 && lo <= hi) DirectionalRange(series, lo, hi, p, Directional::kDx, &dx[lo - from]);
-    return dx;
+// +DI or -DI (code 1002, 1003) of every bar first..last, NaN where none.
+void DirectionRange(const BarSpan& b, Index first, Index last, Index p, bool plus, double* out) {
+    std::fill(out, out + (last - first + 1), std::numeric_limits<double>::quiet_NaN());
+    const Index lo = std::max(first, p);
+    const Index hi = std::min(last, b.bars - 1);
+    if (p >= 1 && lo <= hi)
+        DirectionalRange(b, lo, hi, p, plus ? out + (lo - first) : nullptr,
+                         plus ? nullptr : out + (lo - first), nullptr);
 }
 
-// The ADX of bars from..hi (hi < bars, p >= 1), NaN where it has none: the
-// mean of the p DX values ending at each bar, added in the per-bar order.
-std::vector<double> AdxSeries(const CChart& series, Index from, Index hi, Index p) {
-    const std::vector<double> dx = DxValues(series, from, hi, p);
-    std::vector<double> adx(dx.size(), std::numeric_limits<double>::quiet_NaN());
-    WindowSums(dx.data(), static_cast<Index>(dx.size()), p, adx.data());
-    for (size_t k = static_cast<size_t>(p - 1); k < adx.size(); ++k)
+// The ADX of bars from..hi (0 <= from, hi < bars, p >= 1) into adx[0 .. hi -
+// from], NaN where it has none: the mean of the p DX values ending at each
+// bar, added in the per-bar order. A DX needs p bars after bar 0, so an ADX
+// needs 2p - 1; b holds the bars from from - p on (or from bar 0).
+void AdxSeries(const BarSpan& b, Index from, Index hi, Index p, double* adx) {
+    const Index m = hi - from + 1;
+    Scratch work(m);
+    double* dx = work.data();
+    std::fill(dx, dx + m, std::numeric_limits<double>::quiet_NaN());
+    std::fill(adx, adx + m, std::numeric_limits<double>::quiet_NaN());
+    const Index lo = std::max(from, p);
+    if (lo <= hi) DirectionalRange(b, lo, hi, p, nullptr, nullptr, dx + (lo - from));
+    WindowSums(dx, m, p, adx);
+    for (Index k = p - 1; k < m; ++k)
         adx[k] = OrNaN(adx[k] / static_cast<double>(p));
-    return adx;
+}
+
+// The first bar that the ADX of bars from.. reads.
+Index AdxStart(Index from, Index p) {
+    return std::max<Index>(from - 2 * p, 0);
 }
 
 int Adx(const CChart& series, Index i, int p, void* out) {
-    return PutValue(AdxSeries(series, i - p + 1, i, p).back(), out);
+    const GatheredBars bars(series, AdxStart(i - p + 1, p), i);
+    Scratch adx(p);
+    AdxSeries(bars.Span(), i - p + 1, i, p, adx.data());
+    return PutValue(adx.data()[p - 1], out);
 }
 
 // ADX of bars first..last from one list of DX values; -1 marks a bar whose
-// ADX does not exist. A DX needs p bars after bar 0, so an ADX needs 2p - 1.
+// ADX does not exist.
 void AdxRange(const CChart& series, Index first, Index last, int p, void* out) {
     const Index from = std::max<Index>(first - p + 1, 0);
-    const std::vector<double> adx = AdxSeries(series, from, last, p);
+    const GatheredBars bars(series, AdxStart(from, p), last);
+    Scratch adx(last - from + 1);
+    AdxSeries(bars.Span(), from, last, p, adx.data());
     for (Index bar = first; bar <= last; ++bar) {
-        double value = adx[static_cast<size_t>(bar - from)];
+        double value = adx.data()[bar - from];
         if (std::isnan(value)) value = -1;
         std::memcpy(static_cast<char*>(out) + (bar - first) * sizeof(double), &value, sizeof value);
     }
 }
 
 // The ADX (code 1000) of every bar first..last, NaN where it has none.
-void AdxValues(const CChart& series, Index first, Index last, int p, double* out) {
+void AdxValues(const BarSpan& b, Index first, Index last, int p, double* out) {
     std::fill(out, out + (last - first + 1), std::numeric_limits<double>::quiet_NaN());
-    const Index hi = std::min(last, static_cast<Index>(series.size()) - 1);
+    const Index hi = std::min(last, b.bars - 1);
     const Index from = std::max<Index>(first - p + 1, 0);
     if (p < 1 || from > hi) return;
-    const std::vector<double> adx = AdxSeries(series, from, hi, p);
+    Scratch adx(hi - from + 1);
+    AdxSeries(b, from, hi, p, adx.data());
     for (Index i = first; i <= hi; ++i)
-        out[i - first] = adx[static_cast<size_t>(i - from)];
+        out[i - first] = adx.data()[i - from];
+}
+
+// +DI, -DI and ADX of every bar first..last (NaN where a line has none),
+// each bar's directional sums found once for all three.
+void DirectionalLines(const BarSpan& b, Index first, Index last, Index p, double* plus,
+                      double* minus, double* adx) {
+    const Index count = last - first + 1;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::fill(plus, plus + count, nan);
+    std::fill(minus, minus + count, nan);
+    std::fill(adx, adx + count, nan);
+    const Index hi = std::min(last, b.bars - 1);
+    // The ADX of the first bar reads the DX of the p - 1 bars before it.
+    const Index from = std::max<Index>(first - p + 1, 0);
+    if (p < 1 || from > hi) return;
+    const Index m = hi - from + 1;
+    Scratch work(4 * m);
+    double* plusAll = work.data();
+    double* minusAll = plusAll + m;
+    double* dx = minusAll + m;
+    double* sums = dx + m;
+    std::fill(work.data(), work.data() + 3 * m, nan);
+    const Index lo = std::max(from, p);
+    if (lo <= hi)
+        DirectionalRange(b, lo, hi, p, plusAll + (lo - from), minusAll + (lo - from),
+                         dx + (lo - from));
+    // The mean of the p DX values ending at each bar, as AdxSeries takes it.
+    WindowSums(dx, m, p, sums);
+    for (Index i = std::max(first, from + p - 1); i <= hi; ++i)
+        adx[i - first] = OrNaN(sums[i - from] / static_cast<double>(p));
+    for (Index i = std::max(first, from); i <= hi; ++i) {
+        plus[i - first] = plusAll[i - from];
+        minus[i - first] = minusAll[i - from];
+    }
 }
 
 // Ichimoku midpoint of the highest high and lowest low of the p bars ending at i.
@@ -780,17 +1004,16 @@ template <typename MacdAt> int Signal(Index i, Index p, MacdAt macdAt, void* out
 
 // The signal of bars first..last (NaN where there is none), from the MACD of
 // every bar they read computed once and the walks of several bars side by side.
-void SignalRange(const CChart& series, Index first, Index last, int p1, int p2, int p3,
-                 double* out) {
+void SignalRange(const BarSpan& b, Index first, Index last, int p1, int p2, int p3, double* out) {
     const Index p = p1;
-    const Index end = std::min<Index>(last, static_cast<Index>(series.size()) - 1);
+    const Index end = std::min<Index>(last, b.bars - 1);
     std::fill(out, out + (last - first + 1), std::numeric_limits<double>::quiet_NaN());
     const Index lo = std::max<Index>(first, p + 30);
     // No bar of the range has a signal: nothing is worth computing.
     if (p < 1 || lo > end) return;
     const Index from = lo - p - 30;
-    std::vector<double> macds(static_cast<size_t>(end - from + 1));
-    MacdRange(series, from, end, p2, p3, macds.data());
+    Scratch macds(end - from + 1);
+    MacdRange(b, from, end, p2, p3, macds.data());
     ExpWalks(macds.data(), end - lo + 1, p, 2 / (static_cast<double>(p) + 1), out + (lo - first));
     for (Index i = lo; i <= end; ++i)
         out[i - first] = OrNaN(out[i - first]);
@@ -818,6 +1041,13 @@ constexpr std::array<Output, kCodeLimit> kOutputs = [] {
     outputs[1200] = Output::kIchimoku;
     return outputs;
 }();
+
+AverageOf AverageOfCode(int code) {
+    return code == 1     ? AverageOf::kClose
+           : code == 7   ? AverageOf::kVolume
+           : code == 600 ? AverageOf::kMid
+                         : AverageOf::kMidVolume;
+}
 
 Output OutputOf(int code) {
     return code >= 0 && code < kCodeLimit ? kOutputs[code] : Output::kUnknown;
@@ -850,23 +1080,13 @@ void ApplyPreset(int& code, int& p1, int& p2) {
 // Value codes: one double at bar i.
 int ValueCode(const CChart& series, int code, Index i, int p1, int p2, int p3, void* out) {
     const Index p = p1;
-    const auto close = [](const CDayRecord& b) { return b.close; };
     switch (code) {
     case 1:
-        if (!HasWindow(i, p)) return kIndicatorNoValue;
-        return PutValue(WindowSum(series, i, p, close) / p, out);
     case 7:
-        if (!HasWindow(i, p)) return kIndicatorNoValue;
-        return PutValue(WindowSum(series, i, p, [](const CDayRecord& b) { return b.volume; }) / p,
-                        out);
     case 600:
-        if (!HasWindow(i, p)) return kIndicatorNoValue;
-        return PutValue(WindowSum(series, i, p, Mid) / p, out);
     case 900:
         if (!HasWindow(i, p)) return kIndicatorNoValue;
-        return PutValue(
-            WindowSum(series, i, p, [](const CDayRecord& b) { return Mid(b) * b.volume; }) / p,
-            out);
+        return PutValue(Average(series, AverageOfCode(code), i, p), out);
     case 401:
         if (!HasWindow(i, p)) return kIndicatorNoValue;
         return PutValue(WeightedMid(series, i, p), out);
@@ -888,7 +1108,7 @@ int ValueCode(const CChart& series, int code, Index i, int p1, int p2, int p3, v
     case 800:
         // A deviation needs two bars, all of them inside the series.
         if (p < 2 || i < p - 1) return kIndicatorNoValue;
-        return PutValue(SampleDeviation(series, i, p), out);
+        return PutValue(Deviation(series, i, p), out);
     case 810: {
         double average, deviation;
         if (int r = Value(series, 1, i, p1, average)) return r;
@@ -954,12 +1174,13 @@ int ValueCode(const CChart& series, int code, Index i, int p1, int p2, int p3, v
         if (p2 >= p3) return kIndicatorBadPeriods;
         // Every MACD the signal reads, computed together.
         const Index from = i - p - 30;
-        std::vector<double> macds(static_cast<size_t>(p + 31));
-        MacdRange(series, from, i, p2, p3, macds.data());
+        const GatheredBars bars(series, std::max<Index>(from - p3 - 29, 0), i);
+        Scratch macds(p + 31);
+        MacdRange(bars.Span(), from, i, p2, p3, macds.data());
         return Signal(
             i, p,
             [&](Index k, double& macd) {
-                macd = macds[static_cast<size_t>(k - from)];
+                macd = macds.data()[k - from];
                 return std::isnan(macd) ? kIndicatorNoValue : kIndicatorOk;
             },
             out);
@@ -1110,69 +1331,59 @@ int CalcIndicator(const CChart& series, int code, int index, int p1, int p2, int
     return kIndicatorUnknownCode;
 }
 
-int CalcIndicatorRange(const CChart& series, int code, int first, int last, int p1, int p2, int p3,
-                       double* out) {
+namespace {
+
+// The range forms over the bars of b (which holds every bar they read);
+// codes without one are computed bar by bar from the series.
+int RangeOf(const CChart& series, const BarSpan& b, int code, int first, int last, int p1, int p2,
+            int p3, double* out) {
     if (first < 0 || first > last) return kIndicatorBadIndex;
     int base = code, q1 = p1, q2 = p2;
     ApplyPreset(base, q1, q2);
     if (OutputOf(base) != Output::kValue) return kIndicatorUnknownCode;
     const Index count = static_cast<Index>(last) - first + 1;
-    const Index hi = std::min<Index>(last, static_cast<Index>(series.size()) - 1);
+    const Index hi = std::min<Index>(last, b.bars - 1);
     switch (base) {
     case 1:
-        AverageRange(series, first, last, q1, Close, out);
-        return kIndicatorOk;
     case 7:
-        AverageRange(
-            series, first, last, q1, [](const CDayRecord& b) { return b.volume; }, out);
-        return kIndicatorOk;
     case 600:
-        AverageRange(series, first, last, q1, Mid, out);
-        return kIndicatorOk;
     case 900:
-        AverageRange(
-            series, first, last, q1, [](const CDayRecord& b) { return Mid(b) * b.volume; }, out);
+        AverageRange(b, AverageOfCode(base), first, last, q1, out);
         return kIndicatorOk;
     case 800:
-        DeviationRange(series, first, last, q1, out);
+        DeviationRange(b, first, last, q1, out);
         return kIndicatorOk;
     case 2:
     case 810: {
         // Built on the average (and the deviation) of the same bars.
-        std::vector<double> deviations(static_cast<size_t>(count));
-        AverageRange(series, first, last, q1, Close, out);
-        if (base == 810) DeviationRange(series, first, last, q1, deviations.data());
+        Scratch deviations(count);
+        AverageRange(b, AverageOf::kClose, first, last, q1, out);
+        if (base == 810) DeviationRange(b, first, last, q1, deviations.data());
         for (Index i = first; i <= hi; ++i) {
-            const double close = series[i].close, average = out[i - first];
+            const double close = b.C(i), average = out[i - first];
             out[i - first] = OrNaN(base == 2 ? (close / average - 1) * 100
-                                             : (close - average) / deviations[i - first]);
+                                             : (close - average) / deviations.data()[i - first]);
         }
         return kIndicatorOk;
     }
     case 4:
-        RsiRange(series, first, last, q1, out);
+        RsiRange(b, first, last, q1, out);
         return kIndicatorOk;
     case 1002:
-    case 1003: {
-        std::fill(out, out + count, std::numeric_limits<double>::quiet_NaN());
-        const Index lo = std::max<Index>(first, q1);
-        if (q1 >= 1 && lo <= hi)
-            DirectionalRange(series, lo, hi, q1,
-                             base == 1002 ? Directional::kPlus : Directional::kMinus,
-                             out + (lo - first));
+    case 1003:
+        DirectionRange(b, first, last, q1, base == 1002, out);
         return kIndicatorOk;
-    }
     case 202:
-        SignalRange(series, first, last, q1, q2, p3, out);
+        SignalRange(b, first, last, q1, q2, p3, out);
         return kIndicatorOk;
     case 101:
-        EmaRange(series, first, last, q1, out);
+        EmaRange(b, first, last, q1, out);
         return kIndicatorOk;
     case 201:
-        MacdRange(series, first, last, q1, q2, out);
+        MacdRange(b, first, last, q1, q2, out);
         return kIndicatorOk;
     case 1000:
-        AdxValues(series, first, last, q1, out);
+        AdxValues(b, first, last, q1, out);
         return kIndicatorOk;
     case 1201:
     case 1202:
@@ -1196,6 +1407,67 @@ int CalcIndicatorRange(const CChart& series, int code, int first, int last, int 
         out[i - first] = found ? value : std::numeric_limits<double>::quiet_NaN();
     }
     return kIndicatorOk;
+}
+
+} // namespace
+
+int CalcIndicatorRange(const CChart& series, int code, int first, int last, int p1, int p2, int p3,
+                       double* out) {
+    if (first < 0 || first > last) return kIndicatorBadIndex;
+    // Only the bars the range forms can read: every code looks back less
+    // than twice its periods and a few blocks of window sums.
+    const Index reach =
+        2 * (std::llabs(p1) + std::llabs(p2) + std::llabs(p3)) + 4 * indicator::kSumBlock;
+    const Index to = std::min<Index>(last, static_cast<Index>(series.size()) - 1);
+    const GatheredBars bars(series, std::clamp<Index>(first - reach, 0, std::max<Index>(to, 0)),
+                            to);
+    return RangeOf(series, bars.Span(), code, first, last, p1, p2, p3, out);
+}
+
+int CalcIndicatorRange(const CSeriesColumns& columns, int code, int first, int last, int p1, int p2,
+                       int p3, double* out) {
+    return RangeOf(columns.Series(), SpanOf(columns), code, first, last, p1, p2, p3, out);
+}
+
+namespace {
+
+int Bollinger(const BarSpan& b, int first, int last, int p, double* averages, double* deviations) {
+    if (first < 0 || first > last) return kIndicatorBadIndex;
+    BollingerRange(b, first, last, p, averages, deviations);
+    return kIndicatorOk;
+}
+
+} // namespace
+
+int CalcDirectionalRange(const CChart& series, int first, int last, int p, double* plusDi,
+                         double* minusDi, double* adx) {
+    if (first < 0 || first > last) return kIndicatorBadIndex;
+    const Index to = std::min<Index>(last, static_cast<Index>(series.size()) - 1);
+    const Index from = AdxStart(first - std::llabs(p) + 1, std::llabs(p));
+    const GatheredBars bars(series, std::clamp<Index>(from, 0, std::max<Index>(to, 0)), to);
+    DirectionalLines(bars.Span(), first, last, p, plusDi, minusDi, adx);
+    return kIndicatorOk;
+}
+
+int CalcDirectionalRange(const CSeriesColumns& columns, int first, int last, int p, double* plusDi,
+                         double* minusDi, double* adx) {
+    if (first < 0 || first > last) return kIndicatorBadIndex;
+    DirectionalLines(SpanOf(columns), first, last, p, plusDi, minusDi, adx);
+    return kIndicatorOk;
+}
+
+int CalcBollingerRange(const CChart& series, int first, int last, int p, double* averages,
+                       double* deviations) {
+    if (first < 0 || first > last) return kIndicatorBadIndex;
+    const Index to = std::min<Index>(last, static_cast<Index>(series.size()) - 1);
+    const Index from = std::min<Index>(SumStart(first, std::max(p, 1)), first);
+    const GatheredBars bars(series, std::clamp<Index>(from, 0, std::max<Index>(to, 0)), to);
+    return Bollinger(bars.Span(), first, last, p, averages, deviations);
+}
+
+int CalcBollingerRange(const CSeriesColumns& columns, int first, int last, int p, double* averages,
+                       double* deviations) {
+    return Bollinger(SpanOf(columns), first, last, p, averages, deviations);
 }
 
 int CalcIchimokuRange(const CChart& series, int first, int last, double* out) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 class CChart;
+class CSeriesColumns;
 
 // Results of CalcIndicator.
 enum IndicatorResult {
@@ -28,17 +29,38 @@ int CalcIndicator(const CChart& series, int code, int index, int p1, int p2, int
 
 // The values of a code that gives one value, at bars first..last: out[k] is
 // what CalcIndicator gives at bar first + k, or NaN where it gives none, bit
-// for bit. Work is shared between bars where that keeps every operation: the
-// averages (1, 2, 7, 600, 900), deviation (800, 810), RSI (4), DI (1002,
-// 1003) and ADX (1000) add each window in the per-bar order but several
-// windows side by side; the exponential averages (101, 201) and the MACD
-// signal (202, from one MACD list) walk several bars side by side; the
-// ichimoku lines (1201 to 1204) slide their highs and lows along. Other codes
-// are computed bar by bar. kIndicatorBadIndex when first < 0 or first >
+// for bit. Work is shared between bars: the simple averages (1, 2, 7, 600,
+// 900, and the mean of 800 and 810) slide their window sums along; the RSI
+// (4), DI (1002, 1003) and ADX (1000) add each window in the per-bar order
+// but several windows side by side; the exponential averages (101, 201) and
+// the MACD signal (202, from one MACD list) walk several bars side by side;
+// the ichimoku lines (1201 to 1204) slide their highs and lows along. Other
+// codes are computed bar by bar. kIndicatorBadIndex when first < 0 or first >
 // last, and kIndicatorUnknownCode for a code without a single value; out is
 // then untouched.
 int CalcIndicatorRange(const CChart& series, int code, int first, int last, int p1, int p2, int p3,
                        double* out);
+// The same from a series' fields gathered once, for many indicators of one
+// series or the same indicator over many series.
+int CalcIndicatorRange(const CSeriesColumns& columns, int code, int first, int last, int p1, int p2,
+                       int p3, double* out);
+
+// The average (code 1) and deviation (code 800) of period p at bars
+// first..last, as the two ranges give them, each window's mean found once for
+// both. kIndicatorBadIndex, with nothing written, when first < 0 or first > last.
+int CalcBollingerRange(const CChart& series, int first, int last, int p, double* averages,
+                       double* deviations);
+int CalcBollingerRange(const CSeriesColumns& columns, int first, int last, int p, double* averages,
+                       double* deviations);
+
+// +DI (code 1002), -DI (1003) and ADX (1000) of period p at bars
+// first..last, as the three ranges give them (NaN where a line has none),
+// each bar's directional sums found once for all three.
+// kIndicatorBadIndex, with nothing written, when first < 0 or first > last.
+int CalcDirectionalRange(const CChart& series, int first, int last, int p, double* plusDi,
+                         double* minusDi, double* adx);
+int CalcDirectionalRange(const CSeriesColumns& columns, int first, int last, int p, double* plusDi,
+                         double* minusDi, double* adx);
 
 // The five ichimoku lines of code 1200 at bars first..last, five doubles per
 // bar in out (0 where a line has none), as CalcIndicator gives them bar by bar;

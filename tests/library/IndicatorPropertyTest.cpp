@@ -11,6 +11,7 @@
 
 #include "core/Chart.h"
 #include "engine/Indicator.h"
+#include "engine/SeriesColumns.h"
 
 namespace {
 
@@ -364,3 +365,160 @@ TEST(IndicatorProperty, RangeFormRefusesBadRangesAndOtherOutputs) {
 }
 
 } // namespace
+
+namespace {
+
+// Series of one kind for the slid averages: a random walk at a scale (1,
+// 1e+300, 1e-300), the same with NaN bars, a flat run, and a walk with one
+// bar of 1e+300 that every later window must forget. The flat run is of
+// whole yen, whose sums are exact.
+enum class Kind2 { kWalk, kNaN, kFlat, kSpike };
+
+CChart KindSeries(std::mt19937& rng, Kind2 kind, double scale, int length) {
+    std::uniform_real_distribution<double> unit(0, 1);
+    CChart s;
+    CDate date(20200106);
+    double price = 500;
+    for (int k = 0; k < length; ++k, date.NextBusinessDay()) {
+        CDayRecord bar;
+        bar.date = date;
+        price = kind == Kind2::kFlat ? 250 : std::max(1.0, price + (unit(rng) - 0.5) * 20);
+        bar.close = price * scale;
+        bar.high = (price + unit(rng) * 5) * scale;
+        bar.low = (price - unit(rng) * 5) * scale;
+        bar.open = bar.close;
+        bar.volume = kind == Kind2::kFlat ? 1000 : std::floor(unit(rng) * 1e6);
+        if (kind == Kind2::kNaN && unit(rng) < 0.02)
+            bar.close = bar.high = std::numeric_limits<double>::quiet_NaN();
+        if (kind == Kind2::kSpike && k == length / 3) bar.close = bar.high = bar.volume = 1e300;
+        s.push_back(bar);
+    }
+    return s;
+}
+
+// The per-bar formulas written plainly: each window added afresh.
+struct Plain {
+    double mean, deviation;
+};
+Plain PlainWindow(const std::vector<double>& v, int i, int p) {
+    double sum = 0;
+    for (int k = i - p + 1; k <= i; ++k)
+        sum += v[k];
+    const double mean = sum / p;
+    double squares = 0;
+    for (int k = i - p + 1; k <= i; ++k)
+        squares += (v[k] - mean) * (v[k] - mean);
+    return {mean, std::sqrt(squares / (p - 1))};
+}
+
+} // namespace
+
+// The simple averages and the deviation slide their window sums along; the
+// bar-by-bar call and the range give the same double, within 1e-12 of the
+// plain formula (the deviation within 1e-12 of the prices it measures), and
+// no value where the plain formula has none.
+TEST(IndicatorProperty, SlidAveragesKeepToThePlainFormula) {
+    std::mt19937 rng(20241214);
+    const struct {
+        Kind2 kind;
+        double scale;
+    } kinds[] = {{Kind2::kWalk, 1}, {Kind2::kWalk, 1e300}, {Kind2::kWalk, 1e-300},
+                 {Kind2::kNaN, 1},  {Kind2::kFlat, 1},     {Kind2::kSpike, 1}};
+    const struct {
+        int code;
+        double (*field)(const CDayRecord&);
+    } codes[] = {
+        {1, [](const CDayRecord& b) { return b.close; }},
+        {7, [](const CDayRecord& b) { return b.volume; }},
+        {600, [](const CDayRecord& b) { return (b.high + b.low) / 2; }},
+        {900, [](const CDayRecord& b) { return (b.high + b.low) / 2 * b.volume; }},
+        {800, [](const CDayRecord& b) { return b.close; }},
+    };
+    const int length = 420;
+    for (const auto& k : kinds) {
+        const CChart s = KindSeries(rng, k.kind, k.scale, length);
+        for (const auto& c : codes) {
+            std::vector<double> v;
+            for (const CDayRecord& bar : s)
+                v.push_back(c.field(bar));
+            for (int p : {2, 5, 20, 25, 75}) {
+                std::vector<double> range(length);
+                ASSERT_EQ(CalcIndicatorRange(s, c.code, 0, length - 1, p, 0, 0, range.data()),
+                          kIndicatorOk);
+                for (int i = p - 1; i < length; ++i) {
+                    const auto where = [&] {
+                        return testing::Message()
+                               << "code " << c.code << " period " << p << " bar " << i << " scale "
+                               << k.scale << " kind " << static_cast<int>(k.kind);
+                    };
+                    const Plain plain = PlainWindow(v, i, p);
+                    const double expected = c.code == 800 ? plain.deviation : plain.mean;
+                    double single = 0;
+                    const int result = CalcIndicator(s, c.code, i, p, 0, 0, &single, sizeof single);
+                    if (!std::isfinite(expected)) {
+                        ASSERT_EQ(result, kIndicatorNoValue) << where();
+                        ASSERT_TRUE(std::isnan(range[i])) << where();
+                        continue;
+                    }
+                    ASSERT_EQ(result, kIndicatorOk) << where();
+                    ASSERT_TRUE(SameDouble(single, range[i])) << where();
+                    const double scale =
+                        std::fabs(expected) + (c.code == 800 ? std::fabs(plain.mean) : 0);
+                    ASSERT_LE(std::fabs(single - expected), 1e-12 * scale)
+                        << where() << ": " << single << " vs " << expected;
+                    // A flat run averages to its own price, so no two averages cross on it.
+                    if (k.kind == Kind2::kFlat && c.code == 1) {
+                        ASSERT_EQ(single, v[i]) << where();
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The chart's one-call forms (Bollinger: average and deviation; DMI: +DI, -DI
+// and ADX) against the ranges of their codes, bit for bit, from the columns
+// and from the series, and their refusal of a bad range.
+TEST(IndicatorProperty, CombinedLinesGiveTheRangeValues) {
+    std::mt19937 rng(20241215);
+    for (int length : {0, 1, 30, 130}) {
+        const CChart s = RandomSeries(rng, length);
+        const CSeriesColumns columns(s);
+        for (int p : {-1, 1, 2, 14, 20, 40}) {
+            for (const auto& r : {std::pair{0, length + 5}, std::pair{length / 2, length / 2}}) {
+                const size_t count = static_cast<size_t>(r.second - r.first + 1);
+                std::vector<double> expected[5], got[5], fromSeries[5];
+                const int codes[5] = {1, 800, 1002, 1003, 1000};
+                for (int n = 0; n < 5; ++n) {
+                    expected[n].resize(count);
+                    got[n].resize(count);
+                    fromSeries[n].resize(count);
+                    CalcIndicatorRange(s, codes[n], r.first, r.second, p, 0, 0, expected[n].data());
+                }
+                ASSERT_EQ(
+                    CalcBollingerRange(columns, r.first, r.second, p, got[0].data(), got[1].data()),
+                    kIndicatorOk);
+                ASSERT_EQ(CalcDirectionalRange(columns, r.first, r.second, p, got[2].data(),
+                                               got[3].data(), got[4].data()),
+                          kIndicatorOk);
+                CalcBollingerRange(s, r.first, r.second, p, fromSeries[0].data(),
+                                   fromSeries[1].data());
+                CalcDirectionalRange(s, r.first, r.second, p, fromSeries[2].data(),
+                                     fromSeries[3].data(), fromSeries[4].data());
+                for (int n = 0; n < 5; ++n)
+                    for (size_t k = 0; k < count; ++k) {
+                        ASSERT_TRUE(SameDouble(expected[n][k], got[n][k]) &&
+                                    SameDouble(expected[n][k], fromSeries[n][k]))
+                            << "code " << codes[n] << " period " << p << " bar " << r.first + k
+                            << " of " << length << ": " << expected[n][k] << " vs " << got[n][k]
+                            << ", " << fromSeries[n][k];
+                    }
+            }
+        }
+    }
+    const CChart s = RandomSeries(rng, 10);
+    double a = -7.5, b = -7.5, c = -7.5;
+    EXPECT_EQ(CalcBollingerRange(s, 3, 2, 5, &a, &b), kIndicatorBadIndex);
+    EXPECT_EQ(CalcDirectionalRange(s, -1, 2, 5, &a, &b, &c), kIndicatorBadIndex);
+    EXPECT_TRUE(a == -7.5 && b == -7.5 && c == -7.5);
+}

@@ -1,0 +1,230 @@
+// Window means slid along a series: the exact re-summation at fixed anchors
+// and the rounding bound that keep a slid sum within 1e-13 of the plain one.
+#include "engine/SlidingSum.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <algorithm>
+#include <limits>
+
+namespace indicator {
+namespace {
+
+using Index = long long;
+
+// A slid sum is trusted while bound * kTrust <= |sum|: bound counts the
+// magnitudes each rounding may have been taken from, and the rounding of one
+// operation is at most 2^-53 of its magnitude, so this keeps the slides'
+// error under 1e-13 of the sum.
+constexpr double kTrust = 0x1p-53 / 1e-13;
+
+// Values by their index k, held from index origin on.
+struct Values {
+    const double* v;
+    Index origin;
+    const double* At(Index k) const { return v + (k - origin); }
+    double operator[](Index k) const { return v[k - origin]; }
+};
+
+struct Sum {
+    double sum, bound;
+};
+
+// The window of p values from w, added in order as the per-bar formula adds
+// them; its rounding is at most p times the sum of the magnitudes.
+Sum Exact(const double* w, Index p) {
+    double sum = 0, magnitude = 0;
+    for (Index k = 0; k < p; ++k) {
+        sum += w[k];
+        magnitude += std::fabs(w[k]);
+    }
+    return {sum, magnitude * static_cast<double>(p)};
+}
+
+// A mean is the sum divided by the period, not times its reciprocal: a flat
+// run of prices must average to the price itself, or two averages of it
+// would seem to cross.
+double MeanOf(double sum, double n) {
+    const double mean = sum / n;
+    return std::isfinite(mean) ? mean : std::numeric_limits<double>::quiet_NaN();
+}
+
+// Window ends first..last (first an anchor, no anchor after it), into means
+// (indexed by end - lo) where an end lies in lo..
+void Block(Values v, Index p, Index first, Index last, Index lo, double* means) {
+    const double n = static_cast<double>(p);
+    // Locals rather than a Sum, so that the chain of slides stays in registers.
+    const Sum anchor = Exact(v.At(first - p + 1), p);
+    double sum = anchor.sum, bound = anchor.bound;
+    if (first >= lo) means[first - lo] = MeanOf(sum, n);
+    for (Index e = first + 1; e <= last; ++e) {
+        const double d = v[e] - v[e - p];
+        sum = sum + d;
+        bound = bound + (std::fabs(d) + std::fabs(sum));
+        if (!(bound * kTrust - std::fabs(sum) <= 0)) [[unlikely]] {
+            const Sum fresh = Exact(v.At(e - p + 1), p);
+            sum = fresh.sum;
+            bound = fresh.bound;
+        }
+        if (e >= lo) means[e - lo] = MeanOf(sum, n);
+    }
+}
+
+// Up to eight blocks side by side, one to a lane, two vectors of four: each
+// lane goes through the operations of Block in its order, so it gives the
+// same bits, and the chains of dependent steps overlap. The lanes' values are
+// laid side by side first, so that each step reads two whole vectors; a lane
+// whose sum had to be summed afresh at some bar (or that ends in a value that
+// is not finite) is done again by Block, which keeps the loop free of branches.
+using Quad = double __attribute__((vector_size(4 * sizeof(double))));
+using Mask = int64_t __attribute__((vector_size(4 * sizeof(int64_t))));
+constexpr Index kQuads = 2;
+constexpr Index kLanes = 4 * kQuads;
+// Longer periods go block by block.
+constexpr Index kMaxLanePeriod = 256;
+
+// The window ends anchor..last of one block.
+struct Lane {
+    Index anchor, last;
+};
+
+// Vectors pass by reference: passing or returning one by value would depend
+// on AVX. A magnitude is the value without its sign bit.
+constexpr int64_t kNoSign = std::numeric_limits<int64_t>::max();
+constexpr Mask kMagnitude = {kNoSign, kNoSign, kNoSign, kNoSign};
+
+// One vector of four lanes through the steps of Block. A lane is bad once
+// Block would have summed afresh: the bound check fails, or is NaN.
+struct Chain {
+    Quad sum = {}, bound = {};
+    Mask bad = {};
+
+    void Add(const Quad& x) {
+        sum += x;
+        bound += (Quad)((Mask)x & kMagnitude);
+    }
+    void Check() { bad |= ~(bound * kTrust - (Quad)((Mask)sum & kMagnitude) <= 0); }
+    void Step(const Quad& d) {
+        sum = sum + d;
+        bound = bound + ((Quad)((Mask)d & kMagnitude) + (Quad)((Mask)sum & kMagnitude));
+        Check();
+    }
+};
+
+// The values at index k of four lanes from their anchors.
+struct Four {
+    Index a, b, c, d;
+    void At(Values v, Index k, Quad& out) const {
+        out = Quad{v[a + k], v[b + k], v[c + k], v[d + k]};
+    }
+};
+
+// Rows of four vectors turned into columns: out[j] holds lane j of each.
+inline void Transpose(const Quad* in, Quad* out) {
+    using Index4 = int64_t __attribute__((vector_size(4 * sizeof(int64_t))));
+    const Quad t0 = __builtin_shuffle(in[0], in[1], Index4{0, 4, 2, 6});
+    const Quad t1 = __builtin_shuffle(in[0], in[1], Index4{1, 5, 3, 7});
+    const Quad t2 = __builtin_shuffle(in[2], in[3], Index4{0, 4, 2, 6});
+    const Quad t3 = __builtin_shuffle(in[2], in[3], Index4{1, 5, 3, 7});
+    out[0] = __builtin_shuffle(t0, t2, Index4{0, 1, 4, 5});
+    out[1] = __builtin_shuffle(t1, t3, Index4{0, 1, 4, 5});
+    out[2] = __builtin_shuffle(t0, t2, Index4{2, 3, 6, 7});
+    out[3] = __builtin_shuffle(t1, t3, Index4{2, 3, 6, 7});
+}
+
+// lanes[0 .. count - 1] (count >= 1, p <= kMaxLanePeriod) into means
+// (indexed by end - lo).
+__attribute__((target_clones("avx", "default"))) void Blocks(Values v, Index p, const Lane* lanes,
+                                                             Index count, Index lo, double* means) {
+    const double n = static_cast<double>(p);
+    // Lanes past count repeat the first and store nothing.
+    Index anchor[kLanes], steps = 0;
+    for (Index j = 0; j < kLanes; ++j) {
+        anchor[j] = lanes[j < count ? j : 0].anchor;
+        if (j < count) steps = std::max(steps, lanes[j].last - lanes[j].anchor);
+    }
+    const Four low{anchor[0], anchor[1], anchor[2], anchor[3]};
+    const Four high{anchor[4], anchor[5], anchor[6], anchor[7]};
+    // side[k]: the values at anchor - p + 1 + k of every lane.
+    Quad side[kMaxLanePeriod + kSumBlock][kQuads];
+    for (Index k = 0; k < p + steps; ++k) {
+        low.At(v, k - p + 1, side[k][0]);
+        high.At(v, k - p + 1, side[k][1]);
+    }
+    Chain x, y;
+    for (Index k = 0; k < p; ++k) {
+        x.Add(side[k][0]);
+        y.Add(side[k][1]);
+    }
+    x.bound = x.bound * n;
+    y.bound = y.bound * n;
+    x.Check();
+    y.Check();
+    // Four steps more than kSumBlock, for the last columns below.
+    Quad out[kSumBlock + 4][kQuads];
+    for (Index t = steps + 1; t <= steps + 4; ++t)
+        out[t][0] = out[t][1] = Quad{};
+    out[0][0] = x.sum / n;
+    out[0][1] = y.sum / n;
+    for (Index t = 1; t <= steps; ++t) {
+        x.Step(side[p - 1 + t][0] - side[t - 1][0]);
+        y.Step(side[p - 1 + t][1] - side[t - 1][1]);
+        out[t][0] = x.sum / n;
+        out[t][1] = y.sum / n;
+    }
+    // Each lane's means in a row of its own.
+    Quad rows[kLanes][kSumBlock / 4 + 1];
+    for (Index t = 0; t <= steps; t += 4) {
+        for (Index q = 0; q < kQuads; ++q) {
+            const Quad in[4] = {out[t][q], out[t + 1][q], out[t + 2][q], out[t + 3][q]};
+            Quad columns[4];
+            Transpose(in, columns);
+            for (Index j = 0; j < 4; ++j)
+                rows[4 * q + j][t / 4] = columns[j];
+        }
+    }
+    for (Index j = 0; j < count; ++j) {
+        const Lane& lane = lanes[j];
+        if ((j < 4 ? x.bad : y.bad)[j % 4]) {
+            Block(v, p, lane.anchor, lane.last, lo, means);
+            continue;
+        }
+        const Index start = std::max(lane.anchor, lo);
+        std::memcpy(means + (start - lo),
+                    reinterpret_cast<const double*>(rows[j]) + (start - lane.anchor),
+                    static_cast<size_t>(lane.last - start + 1) * sizeof(double));
+    }
+}
+
+} // namespace
+
+void SlidingMeans(const double* v, Index origin, Index p, Index lo, Index hi, double* means) {
+    if (p < 1 || lo > hi) return;
+    const Values values{v, origin};
+    Lane lanes[kLanes];
+    Index count = 0;
+    for (Index first = SumAnchor(lo, p); first <= hi;) {
+        // The next anchor after first.
+        const Index next = (first / kSumBlock + 1) * kSumBlock;
+        const Lane lane{first, std::min(next - 1, hi)};
+        first = next;
+        if (p > kMaxLanePeriod) {
+            Block(values, p, lane.anchor, lane.last, lo, means);
+            continue;
+        }
+        lanes[count++] = lane;
+        if (count == kLanes) {
+            Blocks(values, p, lanes, count, lo, means);
+            count = 0;
+        }
+    }
+    // One block alone (one bar asked for) is cheaper without the vectors.
+    if (count == 1)
+        Block(values, p, lanes[0].anchor, lanes[0].last, lo, means);
+    else if (count > 1)
+        Blocks(values, p, lanes, count, lo, means);
+}
+
+} // namespace indicator
