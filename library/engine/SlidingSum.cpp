@@ -20,12 +20,16 @@ using Index = long long;
 // error under 1e-13 of the sum.
 constexpr double kTrust = 0x1p-53 / 1e-13;
 
-// Values by their index k, held from index origin on.
+// Values by their index k, held from index origin to last.
 struct Values {
     const double* v;
-    Index origin;
+    Index origin, last;
     const double* At(Index k) const { return v + (k - origin); }
     double operator[](Index k) const { return v[k - origin]; }
+    // A lane shorter than the longest reads on past its own end with the
+    // others; what it reads there is never stored, and must not be read
+    // beyond the values held.
+    double Held(Index k) const { return v[std::min(k, last) - origin]; }
 };
 
 struct Sum {
@@ -117,7 +121,7 @@ struct Chain {
 struct Four {
     Index a, b, c, d;
     void At(Values v, Index k, Quad& out) const {
-        out = Quad{v[a + k], v[b + k], v[c + k], v[d + k]};
+        out = Quad{v.Held(a + k), v.Held(b + k), v.Held(c + k), v.Held(d + k)};
     }
 };
 
@@ -185,9 +189,14 @@ __attribute__((target_clones("avx", "default"))) void Blocks(Values v, Index p, 
                 rows[4 * q + j][t / 4] = columns[j];
         }
     }
+    // The lanes' flags as plain numbers: g++ 12 without optimisation tested a
+    // lane of a conditional vector expression as clear when it was set.
+    int64_t bad[kLanes];
+    std::memcpy(bad, &x.bad, sizeof x.bad);
+    std::memcpy(bad + 4, &y.bad, sizeof y.bad);
     for (Index j = 0; j < count; ++j) {
         const Lane& lane = lanes[j];
-        if ((j < 4 ? x.bad : y.bad)[j % 4]) {
+        if (bad[j] != 0) {
             Block(v, p, lane.anchor, lane.last, lo, means);
             continue;
         }
@@ -202,7 +211,7 @@ __attribute__((target_clones("avx", "default"))) void Blocks(Values v, Index p, 
 
 void SlidingMeans(const double* v, Index origin, Index p, Index lo, Index hi, double* means) {
     if (p < 1 || lo > hi) return;
-    const Values values{v, origin};
+    const Values values{v, origin, hi};
     Lane lanes[kLanes];
     Index count = 0;
     for (Index first = SumAnchor(lo, p); first <= hi;) {
