@@ -1,6 +1,8 @@
 // Drawing and measuring the rows of the settings list.
 #include "dialogs/ConfigListView.h"
 
+#include <algorithm>
+
 #include "dialogs/ConfigItem.h"
 #include "platform/ui.h"
 
@@ -70,8 +72,14 @@ void CConfigListViewCtrl::DrawRow(wxDC& dc, const wxRect& rect, size_t row, bool
                                                                : wxSYS_COLOUR_WINDOWTEXT);
     dc.SetFont(GetFont());
     int left = rect.GetLeft();
-    for (size_t column = 0; column < m_widths.size() && column < 2; ++column) {
-        const wxRect cell(left, rect.GetTop(), m_widths[column], rect.GetHeight());
+    const size_t columns = std::min<size_t>(m_widths.size(), 2);
+    for (size_t column = 0; column < columns; ++column) {
+        // The last column's text may use the rest of the row: a font value
+        // such as "ＭＳ　Ｐゴシック(10)" is wider than its 100 pixels.
+        const int width = column + 1 == columns
+                              ? std::max(m_widths[column], rect.GetRight() + 1 - left)
+                              : m_widths[column];
+        const wxRect cell(left, rect.GetTop(), width, rect.GetHeight());
         left += m_widths[column];
         wxDCClipper clip(dc, cell);
         dc.SetBrush(wxBrush(back));
@@ -81,7 +89,9 @@ void CConfigListViewCtrl::DrawRow(wxDC& dc, const wxRect& rect, size_t row, bool
         if (const std::optional<int> colour = ParseColourValueText(text)) {
             dc.SetPen(wxPen(fore, 1));
             dc.SetBrush(wxBrush(platform::ui::ColourFromRef(*colour)));
-            dc.DrawRectangle(wxRect(cell).Deflate(2));
+            dc.DrawRectangle(
+                wxRect(cell.GetLeft(), cell.GetTop(), m_widths[column], cell.GetHeight())
+                    .Deflate(2));
             continue;
         }
         dc.SetTextForeground(fore);

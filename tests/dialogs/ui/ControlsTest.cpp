@@ -157,6 +157,18 @@ TEST_F(ControlsTest, ListRowsShowColourValuesAsSwatches) {
             EXPECT_FALSE(DarkBox(image, wxRect(200, 0, 100, height)).IsEmpty());
         }
     }
+
+    // A value wider than its column reads whole in the rest of the row.
+    const wxString font = platform::ui::ToWx("ＭＳ　Ｐゴシック(10)");
+    const int row = list->AppendRow("FO_Chart");
+    list->SetCellText(row, 1, platform::ui::FromWx(font));
+    const int width = list->GetTextExtent(font).x;
+    ASSERT_GT(width, 100);
+    const wxImage image = Picture(wxSize(400, height), [&](wxDC& dc, const wxRect& rect) {
+        list->DrawRow(dc, rect, row, false);
+    });
+    const wxRect ink = DarkBox(image, wxRect(200, 0, 200, height));
+    EXPECT_GE(ink.GetRight(), 200 + width - 8);
 }
 
 } // namespace
