@@ -333,18 +333,21 @@ int LoadObjects(const String& path, std::map<String, typename Kind::Series>& map
 }
 
 // Writes the whole file: header, brand table of every code, then each
-// series' records dated on or after the begin date.
-template <typename Kind>
+// series' records dated on or after the begin date. `check(code, series)`
+// runs just before a series is written and may stop the save with its
+// error: the series is then still in the cache when its records are copied,
+// so a file of tens of megabytes is read from memory once, not twice.
+template <typename Kind, typename Check>
 int WriteFile(const String& path, const std::map<String, typename Kind::Series>& map,
-              const Header& header) {
+              const Header& header, Check check) {
     // Written through in blocks: a file of tens of megabytes is never held
     // whole in memory. The old file stays until the new one is complete.
     platform::fs::AtomicWriter out;
-    if (!out.Open(path)) return -102;
+    // A file that cannot be opened still reports a data error first.
+    bool ok = out.Open(path);
     constexpr size_t kBlock = 1 << 20;
     std::string block = EncodeHeader(Kind::kMagic, header);
     block.reserve(kBlock + Kind::kRecordSize);
-    bool ok = true;
     const auto put = [&] {
         if (block.size() < kBlock) return;
         ok = ok && out.Write(block);
@@ -355,8 +358,9 @@ int WriteFile(const String& path, const std::map<String, typename Kind::Series>&
         put();
     }
     for (const auto& [code, series] : map) {
+        if (const int error = check(code, series)) return error;
         int index = 0;
-        if (!series.FindIndex(header.beginDate, index, kFindAtOrAfter)) continue;
+        if (!ok || !series.FindIndex(header.beginDate, index, kFindAtOrAfter)) continue;
         for (size_t i = index; i < series.size(); ++i) {
             PutCode(block, code);
             Kind::Encode(block, series[i]);
@@ -480,35 +484,50 @@ int CQuickDB2::LoadValues(const String& path, std::map<String, CChart>& charts) 
 int CQuickDB2::Create(const String& path, const std::map<String, CChart>& charts, int days,
                       int maxFragmented, String* errorText) {
     if (days < 10) return -1;
+    // The common end and the begin date come from the series' ends alone;
+    // the gaps, which need every bar, are sought as each series is written.
     CDate end;
     CDate window;
     int begin = 0;
-    int fragmented = 0;
+    // The series that set the end (the first, unless its date is empty)
+    // are not tested for gaps.
+    std::vector<const CChart*> untested;
+    // The first series that ends elsewhere: the save stops there.
+    const CChart* misfit = nullptr;
     for (const auto& [code, chart] : charts) {
+        if (chart.empty()) continue;
         if (end.IsEmpty()) {
-            if (chart.empty()) continue;
-            // The first series sets the common end and is not tested for gaps.
+            untested.push_back(&chart);
             end = chart.GetLastDate();
             window = end;
             window.AddBusinessDays(-(days - 1));
             begin = FirstDateFrom(chart, window.ToInt());
             continue;
         }
-        if (!chart.empty() && chart.GetLastDate().ToInt() != end.ToInt()) return -100;
+        if (chart.GetLastDate().ToInt() != end.ToInt()) {
+            misfit = &chart;
+            break;
+        }
+        if (begin > window.ToInt()) {
+            const int from = FirstDateFrom(chart, window.ToInt());
+            if (from != 0 && from < begin) begin = from;
+        }
+    }
+    int fragmented = 0;
+    const auto check = [&](const String& code, const CChart& chart) {
+        if (&chart == misfit) return -100;
         CDate missing;
-        if (chart.FindGap(&missing) && ++fragmented > maxFragmented) {
+        if (std::find(untested.begin(), untested.end(), &chart) == untested.end() &&
+            chart.FindGap(&missing) && ++fragmented > maxFragmented) {
             if (errorText)
                 errorText->Format("fragmented data (%s:%s)", code.c_str(),
                                   missing.Format(2).c_str());
             return -110;
         }
-        if (!chart.empty() && begin > window.ToInt()) {
-            const int first = FirstDateFrom(chart, window.ToInt());
-            if (first != 0 && first < begin) begin = first;
-        }
-    }
+        return 0;
+    };
     const Header header{begin, end.ToInt(), static_cast<int>(charts.size())};
-    return WriteFile<PriceFile>(path, charts, header);
+    return WriteFile<PriceFile>(path, charts, header, check);
 }
 
 int CQuickDB2::Append(const String& path, const std::map<String, CChart>& charts, bool allowGaps) {
@@ -557,7 +576,8 @@ int CQuickMarginDB2::Create(const String& path, const std::map<String, CMargin>&
         if (first != 0 && first < begin) begin = first;
     }
     const Header header{begin, end.ToInt(), static_cast<int>(margins.size())};
-    return WriteFile<MarginFile>(path, margins, header);
+    return WriteFile<MarginFile>(path, margins, header,
+                                 [](const String&, const CMargin&) { return 0; });
 }
 
 int CQuickMarginDB2::Append(const String& path, const std::map<String, CMargin>& margins) {
