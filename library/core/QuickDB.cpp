@@ -33,7 +33,7 @@ struct PriceFile {
 
     // After its code, a price record is laid out as in the per-brand files.
     static bool Decode(const char* p, Record& bar) { return ReadPriceRecord(p, bar); }
-    static void Encode(std::string& out, const Record& bar) { AppendPriceRecord(out, bar); }
+    static void Encode(char* out, const Record& bar) { PackPriceRecord(out, bar); }
     static String Describe(const Record& bar) {
         return FormatNumber(bar.open, false) + " " + FormatNumber(bar.high, false) + " " +
                FormatNumber(bar.low, false) + " " + FormatNumber(bar.close, false) + "  " +
@@ -53,10 +53,12 @@ struct MarginFile {
         entry.sell = le::GetFloat(p + 8);
         return true;
     }
-    static void Encode(std::string& out, const Record& entry) {
-        le::PutInt32(out, entry.date.ToInt());
-        le::PutFloat(out, static_cast<float>(entry.buy));
-        le::PutFloat(out, static_cast<float>(entry.sell));
+    static void Encode(char* out, const Record& entry) {
+        const int32_t date = entry.date.ToInt();
+        const float values[] = {static_cast<float>(entry.buy), static_cast<float>(entry.sell)};
+        static_assert(kCodeSize + sizeof date + sizeof values == kRecordSize);
+        std::memcpy(out, &date, sizeof date);
+        std::memcpy(out + sizeof date, values, sizeof values);
     }
     static String Describe(const Record& entry) {
         return FormatNumber(entry.buy, false) + " " + FormatNumber(entry.sell, false);
@@ -88,6 +90,21 @@ void PutCode(std::string& out, const String& code) {
     char bytes[kCodeSize] = {};
     std::memcpy(bytes, code.data(), std::min(code.size(), kCodeSize));
     out.append(bytes, kCodeSize);
+}
+
+// Appends the series' records [from, to), each after the code: the space is
+// made once and the records packed into it, as millions of them are written.
+template <typename Kind>
+void PutRecords(std::string& out, const String& code, const typename Kind::Series& series,
+                size_t from, size_t to) {
+    char codeBytes[kCodeSize] = {};
+    std::memcpy(codeBytes, code.data(), std::min(code.size(), kCodeSize));
+    size_t at = out.size();
+    out.resize(at + (to - from) * Kind::kRecordSize);
+    for (size_t i = from; i < to; ++i, at += Kind::kRecordSize) {
+        std::memcpy(&out[at], codeBytes, kCodeSize);
+        Kind::Encode(&out[at + kCodeSize], series[i]);
+    }
 }
 
 std::string EncodeHeader(const char* magic, const Header& header) {
@@ -361,10 +378,12 @@ int WriteFile(const String& path, const std::map<String, typename Kind::Series>&
         if (const int error = check(code, series)) return error;
         int index = 0;
         if (!ok || !series.FindIndex(header.beginDate, index, kFindAtOrAfter)) continue;
-        for (size_t i = index; i < series.size(); ++i) {
-            PutCode(block, code);
-            Kind::Encode(block, series[i]);
+        for (size_t i = index; i < series.size();) {
+            const size_t room = (kBlock - block.size()) / Kind::kRecordSize + 1;
+            const size_t to = std::min(series.size(), i + room);
+            PutRecords<Kind>(block, code, series, i, to);
             put();
+            i = to;
         }
     }
     return ok && out.Write(block) && out.Commit() ? 0 : -102;
@@ -433,10 +452,7 @@ int AppendTo(const String& path, const std::map<String, typename Kind::Series>& 
     for (const auto& [code, series] : map) {
         int index = 0;
         if (!codes.count(code) || !series.FindIndex(from, index, kFindAtOrAfter)) continue;
-        for (size_t i = index; i < series.size(); ++i) {
-            PutCode(image, code);
-            Kind::Encode(image, series[i]);
-        }
+        PutRecords<Kind>(image, code, series, size_t(index), series.size());
     }
     return platform::fs::WriteFileAtomic(path, image) ? 0 : -1111;
 }
