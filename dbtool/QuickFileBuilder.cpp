@@ -173,7 +173,7 @@ template <class Kind> bool CQuickFileBuilder<Kind>::DropShortBrands(const String
 
 template <class Kind> void CQuickFileBuilder<Kind>::WriteCreate() {
     if (!DropShortBrands(Kind::kCreateTitle)) return;
-    const int result = Kind::Create(QuickFilePath(), m_series, m_tolerance);
+    const int result = Kind::Create(QuickFilePath(), m_series);
     m_host.Message(result < 0 ? FormatText("クイックDBを作成できませんでした(%d)", result)
                               : String("クイックDBを作成しました"),
                    Kind::kCreateTitle, platform::ui::kButtonsOk, false);

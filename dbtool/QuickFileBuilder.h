@@ -20,7 +20,7 @@ String FragmentedSeriesText(const String& code, const CDate& missing);
 //   int Load(folder, code, count, Series&): the loader's result;
 //   bool FilePath(folder, code, String& path): the per-brand file's path;
 //   bool ReadHeader(path, CDate& end, std::set<String>& codes);
-//   int Create(path, map, tolerance); int Append(path, map);
+//   int Create(path, map); int Append(path, map);
 //   String AddModeGapText(code, missing day).
 template <class Kind> class CQuickFileBuilder : public CWorker {
 public:

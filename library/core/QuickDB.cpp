@@ -532,6 +532,8 @@ int CQuickDB2::Create(const String& path, const std::map<String, CChart>& charts
     int fragmented = 0;
     const auto check = [&](const String& code, const CChart& chart) {
         if (&chart == misfit) return -100;
+        // With no limit the bars need not be walked.
+        if (maxFragmented == kAnyGaps) return 0;
         CDate missing;
         if (std::find(untested.begin(), untested.end(), &chart) == untested.end() &&
             chart.FindGap(&missing) && ++fragmented > maxFragmented) {
