@@ -128,7 +128,7 @@ template <class Kind>
 bool CQuickFileBuilder<Kind>::LoadBrands(const std::vector<String>& codes, bool addMode,
                                          CWorkerProgress& progress) {
     // The files are read on a few threads, each series apart and sized here
-    // first (so its memory is this thread's); the checks then go in code
+    // first (so its memory is this thread's); the checks then go in list
     // order, as one reader's would. A warm load is bound by memory, not by
     // the disk, so a few threads share it well.
     std::vector<BrandRead> reads(codes.size());
