@@ -17,9 +17,9 @@ bool PriceQuickFile::ReadHeader(const String& path, CDate& end, std::set<String>
     return CQuickDB2::ReadHeader(path, nullptr, &end, &codes);
 }
 
-int PriceQuickFile::Create(const String& path, const std::map<String, CChart>& series,
-                           int tolerance) {
-    return CQuickDB2::Create(path, series, kCreateRecords, tolerance);
+int PriceQuickFile::Create(const String& path, const std::map<String, CChart>& series) {
+    // The load has counted every brand's gaps against the tolerance already.
+    return CQuickDB2::Create(path, series, kCreateRecords, CQuickDB2::kAnyGaps);
 }
 
 int PriceQuickFile::Append(const String& path, const std::map<String, CChart>& series) {

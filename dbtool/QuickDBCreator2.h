@@ -22,7 +22,7 @@ struct PriceQuickFile {
     static int Load(const String& folder, const String& code, int count, CChart& series);
     static bool FilePath(const String& folder, const String& code, String& path);
     static bool ReadHeader(const String& path, CDate& end, std::set<String>& codes);
-    static int Create(const String& path, const std::map<String, CChart>& series, int tolerance);
+    static int Create(const String& path, const std::map<String, CChart>& series);
     static int Append(const String& path, const std::map<String, CChart>& series);
     static String AddModeGapText(const String& code, const CDate& missing);
 };

@@ -2,7 +2,11 @@
 // builder and once for the margin builder.
 #include "QuickFileBuilder.h"
 
+#include <algorithm>
+#include <atomic>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include "QuickDBCreator2.h"
 #include "QuickMarginDBCreator2.h"
@@ -18,6 +22,9 @@ constexpr int kAddMode = 1;
 constexpr int kAddModeBaseRecords = 5;
 // Codes named in the short-brand question before the count.
 constexpr size_t kListedShortBrands = 21;
+// Threads that read the brands' files: one per 256 brands, at most four.
+constexpr size_t kBrandsPerThread = 256;
+constexpr size_t kMaxLoadThreads = 4;
 
 } // namespace
 
@@ -87,14 +94,13 @@ template <class Kind> void CQuickFileBuilder<Kind>::LoadForCreate(CWorkerProgres
     m_recordCount = Kind::kCreateRecords;
     m_latestEnd.Clear();
     progress.total = static_cast<int>(m_brands.size());
-    int gaps = 0;
-    for (size_t i = 0; i < m_brands.size(); ++i) {
-        const String& code = m_brands[i].Code();
+    std::vector<String> codes;
+    for (const CBrand& brand : m_brands) {
         // Indexes, futures and exchange rates have no place in a quick file.
-        if (IsPrivateCode(code)) continue;
-        if (!LoadBrand(code, false, gaps, progress)) return;
-        progress.current = static_cast<int>(i + 1);
+        if (!IsPrivateCode(brand.Code())) codes.push_back(brand.Code());
     }
+    if (!LoadBrands(codes, false, progress)) return;
+    progress.current = progress.total.load();
     CollectShortBrands();
 }
 
@@ -110,12 +116,7 @@ template <class Kind> void CQuickFileBuilder<Kind>::LoadForAdd(CWorkerProgress& 
     }
     m_recordCount = AddModeRecordCount(fileEnd, CDate::Today());
     progress.total = static_cast<int>(codes.size());
-    int gaps = 0;
-    int handled = 0;
-    for (const String& code : codes) {
-        if (!LoadBrand(code, true, gaps, progress)) return;
-        progress.current = ++handled;
-    }
+    if (!LoadBrands(std::vector<String>(codes.begin(), codes.end()), true, progress)) return;
     if (fileEnd.ToInt() >= m_latestEnd.ToInt()) {
         progress.SetError("クイックDBにデータ追加の必要はありません");
         return;
@@ -124,33 +125,73 @@ template <class Kind> void CQuickFileBuilder<Kind>::LoadForAdd(CWorkerProgress& 
 }
 
 template <class Kind>
-bool CQuickFileBuilder<Kind>::LoadBrand(const String& code, bool addMode, int& gaps,
-                                        CWorkerProgress& progress) {
-    Series& series = m_series[code];
-    series.clear();
+bool CQuickFileBuilder<Kind>::LoadBrands(const std::vector<String>& codes, bool addMode,
+                                         CWorkerProgress& progress) {
+    // The files are read on a few threads, each series apart and sized here
+    // first (so its memory is this thread's); the checks then go in list
+    // order, as one reader's would. A warm load is bound by memory, not by
+    // the disk, so a few threads share it well.
+    std::vector<BrandRead> reads(codes.size());
+    // A code listed twice is read once: two threads must not fill one series.
+    std::map<String, size_t> firstOf;
+    for (size_t i = 0; i < codes.size(); ++i) {
+        reads[i].origin = firstOf.try_emplace(codes[i], i).first->second;
+        if (reads[i].origin != i) continue;
+        reads[i].series = &m_series[codes[i]];
+        reads[i].series->clear();
+        reads[i].series->reserve(m_recordCount);
+    }
+    const size_t parts = std::clamp<size_t>(codes.size() / kBrandsPerThread, 1, kMaxLoadThreads);
+    std::atomic<int> read = 0;
+    const auto work = [&](size_t part) {
+        for (size_t i = codes.size() * part / parts; i < codes.size() * (part + 1) / parts; ++i) {
+            if (reads[i].origin == i) ReadBrand(codes[i], reads[i]);
+            progress.current = ++read;
+        }
+    };
+    std::vector<std::thread> threads;
+    for (size_t part = 1; part < parts; ++part)
+        threads.emplace_back(work, part);
+    work(0);
+    for (std::thread& thread : threads)
+        thread.join();
+
+    int gaps = 0;
+    for (size_t i = 0; i < codes.size(); ++i) {
+        const String& code = codes[i];
+        const BrandRead& brand = reads[reads[i].origin];
+        if (brand.unreadable) {
+            progress.SetError(
+                FormatText("銘柄コード %s のデータを読み出せませんでした", code.c_str()));
+            return false;
+        }
+        if (brand.gap && ++gaps > m_tolerance) {
+            progress.SetError(addMode ? Kind::AddModeGapText(code, brand.missing)
+                                      : FragmentedSeriesText(code, brand.missing));
+            return false;
+        }
+        const Series& series = *brand.series;
+        if (!series.empty() && series.GetLastDate().ToInt() > m_latestEnd.ToInt())
+            m_latestEnd = series.GetLastDate();
+        progress.SetStatus(FormatText("銘柄コード %s のデータをロードしました", code.c_str()));
+    }
+    return true;
+}
+
+template <class Kind>
+void CQuickFileBuilder<Kind>::ReadBrand(const String& code, BrandRead& brand) const {
+    Series& series = *brand.series;
     // A code that may not name a file reads nothing: an empty series, so a
     // short brand.
     if (IsSafeFileCode(code) && Kind::Load(Folder(), code, m_recordCount, series) < 0) {
         // Only a missing file is an empty series; one that exists but cannot
         // be read must not pass for a brand without data.
         String path;
-        if (Kind::FilePath(Folder(), code, path) && !platform::fs::IsMissing(path)) {
-            progress.SetError(
-                FormatText("銘柄コード %s のデータを読み出せませんでした", code.c_str()));
-            return false;
-        }
+        brand.unreadable = Kind::FilePath(Folder(), code, path) && !platform::fs::IsMissing(path);
         series.clear();
     }
-    CDate missing;
-    if (series.FindGap(&missing) && ++gaps > m_tolerance) {
-        progress.SetError(addMode ? Kind::AddModeGapText(code, missing)
-                                  : FragmentedSeriesText(code, missing));
-        return false;
-    }
-    if (!series.empty() && series.GetLastDate().ToInt() > m_latestEnd.ToInt())
-        m_latestEnd = series.GetLastDate();
-    progress.SetStatus(FormatText("銘柄コード %s のデータをロードしました", code.c_str()));
-    return true;
+    // Sought while the bars are still in the cache.
+    brand.gap = series.FindGap(&brand.missing);
 }
 
 template <class Kind> void CQuickFileBuilder<Kind>::CollectShortBrands() {
@@ -173,7 +214,7 @@ template <class Kind> bool CQuickFileBuilder<Kind>::DropShortBrands(const String
 
 template <class Kind> void CQuickFileBuilder<Kind>::WriteCreate() {
     if (!DropShortBrands(Kind::kCreateTitle)) return;
-    const int result = Kind::Create(QuickFilePath(), m_series, m_tolerance);
+    const int result = Kind::Create(QuickFilePath(), m_series);
     m_host.Message(result < 0 ? FormatText("クイックDBを作成できませんでした(%d)", result)
                               : String("クイックDBを作成しました"),
                    Kind::kCreateTitle, platform::ui::kButtonsOk, false);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <vector>
 
 #include "EditorHost.h"
 #include "Worker.h"
@@ -20,7 +21,7 @@ String FragmentedSeriesText(const String& code, const CDate& missing);
 //   int Load(folder, code, count, Series&): the loader's result;
 //   bool FilePath(folder, code, String& path): the per-brand file's path;
 //   bool ReadHeader(path, CDate& end, std::set<String>& codes);
-//   int Create(path, map, tolerance); int Append(path, map);
+//   int Create(path, map); int Append(path, map);
 //   String AddModeGapText(code, missing day).
 template <class Kind> class CQuickFileBuilder : public CWorker {
 public:
@@ -50,9 +51,21 @@ protected:
 private:
     void LoadForCreate(CWorkerProgress& progress);
     void LoadForAdd(CWorkerProgress& progress);
-    // One brand's tail into its series, the gap rule and the latest end
-    // date; false, with the error text set, when the job must end.
-    bool LoadBrand(const String& code, bool addMode, int& gaps, CWorkerProgress& progress);
+    // What reading one brand's file found.
+    struct BrandRead {
+        // The first place of the code in the list, where it is read.
+        size_t origin = 0;
+        Series* series = nullptr;
+        bool unreadable = false;
+        bool gap = false;
+        CDate missing;
+    };
+    // The brands' tails into their series, then in order the gap rule and
+    // the latest end date; false, with the error text set, when the job
+    // must end.
+    bool LoadBrands(const std::vector<String>& codes, bool addMode, CWorkerProgress& progress);
+    // One brand's tail into its series; safe on several threads at once.
+    void ReadBrand(const String& code, BrandRead& brand) const;
     void CollectShortBrands();
     // Asks before the short brands are left out; false when the user refuses.
     bool DropShortBrands(const String& caption);

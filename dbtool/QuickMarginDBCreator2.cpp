@@ -17,7 +17,7 @@ bool MarginQuickFile::ReadHeader(const String& path, CDate& end, std::set<String
     return CQuickMarginDB2::ReadHeader(path, nullptr, &end, &codes);
 }
 
-int MarginQuickFile::Create(const String& path, const std::map<String, CMargin>& series, int) {
+int MarginQuickFile::Create(const String& path, const std::map<String, CMargin>& series) {
     return CQuickMarginDB2::Create(path, series, kCreateRecords);
 }
 

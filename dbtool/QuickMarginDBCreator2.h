@@ -22,7 +22,7 @@ struct MarginQuickFile {
     static bool FilePath(const String& folder, const String& code, String& path);
     static bool ReadHeader(const String& path, CDate& end, std::set<String>& codes);
     // Margin series have no business-day gaps to tolerate.
-    static int Create(const String& path, const std::map<String, CMargin>& series, int tolerance);
+    static int Create(const String& path, const std::map<String, CMargin>& series);
     static int Append(const String& path, const std::map<String, CMargin>& series);
     static String AddModeGapText(const String& code, const CDate& missing);
 };

@@ -86,12 +86,19 @@ template <class Builder> void RunCreate(benchmark::State& state) {
 void BM_CreatePriceQuickFile(benchmark::State& state) {
     RunCreate<CQuickDBCreator2>(state);
 }
-BENCHMARK(BM_CreatePriceQuickFile)->Unit(benchmark::kMillisecond);
+// Processor time of the whole process: the builders read on several threads.
+BENCHMARK(BM_CreatePriceQuickFile)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_CreateMarginQuickFile(benchmark::State& state) {
     RunCreate<CQuickMarginDBCreator2>(state);
 }
-BENCHMARK(BM_CreateMarginQuickFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateMarginQuickFile)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // open, read whole and close every listed brand's price file.
 void BM_BareReadsOfPriceFiles(benchmark::State& state) {

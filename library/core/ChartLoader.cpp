@@ -89,16 +89,19 @@ bool MarginFilePath(const String& folder, const String& code, String& path) {
     return BrandFilePath(folder, "mg", code, path);
 }
 
-void AppendPriceRecord(std::string& out, const CDayRecord& bar) {
-    // Packed whole, then appended once: quick files write millions of them.
+void PackPriceRecord(char* out, const CDayRecord& bar) {
     const int32_t date = bar.date.ToInt();
     const float values[] = {static_cast<float>(bar.open), static_cast<float>(bar.high),
                             static_cast<float>(bar.low), static_cast<float>(bar.close),
                             static_cast<float>(bar.volume)};
     static_assert(sizeof date + sizeof values == kPriceRecordSize);
+    std::memcpy(out, &date, sizeof date);
+    std::memcpy(out + sizeof date, values, sizeof values);
+}
+
+void AppendPriceRecord(std::string& out, const CDayRecord& bar) {
     char record[kPriceRecordSize];
-    std::memcpy(record, &date, sizeof date);
-    std::memcpy(record + sizeof date, values, sizeof values);
+    PackPriceRecord(record, bar);
     out.append(record, sizeof record);
 }
 

@@ -48,6 +48,8 @@ inline constexpr int kMarginRecordSize = 20;
 bool PriceFilePath(const String& folder, const String& code, String& path);
 bool MarginFilePath(const String& folder, const String& code, String& path);
 
+// Packs a price record into kPriceRecordSize bytes at `out`.
+void PackPriceRecord(char* out, const CDayRecord& bar);
 void AppendPriceRecord(std::string& out, const CDayRecord& bar);
 void AppendMarginRecord(std::string& out, const CMarginRecord& entry);
 // Decode one record; false when its date is not a valid date.

@@ -33,7 +33,7 @@ struct PriceFile {
 
     // After its code, a price record is laid out as in the per-brand files.
     static bool Decode(const char* p, Record& bar) { return ReadPriceRecord(p, bar); }
-    static void Encode(std::string& out, const Record& bar) { AppendPriceRecord(out, bar); }
+    static void Encode(char* out, const Record& bar) { PackPriceRecord(out, bar); }
     static String Describe(const Record& bar) {
         return FormatNumber(bar.open, false) + " " + FormatNumber(bar.high, false) + " " +
                FormatNumber(bar.low, false) + " " + FormatNumber(bar.close, false) + "  " +
@@ -53,10 +53,12 @@ struct MarginFile {
         entry.sell = le::GetFloat(p + 8);
         return true;
     }
-    static void Encode(std::string& out, const Record& entry) {
-        le::PutInt32(out, entry.date.ToInt());
-        le::PutFloat(out, static_cast<float>(entry.buy));
-        le::PutFloat(out, static_cast<float>(entry.sell));
+    static void Encode(char* out, const Record& entry) {
+        const int32_t date = entry.date.ToInt();
+        const float values[] = {static_cast<float>(entry.buy), static_cast<float>(entry.sell)};
+        static_assert(kCodeSize + sizeof date + sizeof values == kRecordSize);
+        std::memcpy(out, &date, sizeof date);
+        std::memcpy(out + sizeof date, values, sizeof values);
     }
     static String Describe(const Record& entry) {
         return FormatNumber(entry.buy, false) + " " + FormatNumber(entry.sell, false);
@@ -88,6 +90,21 @@ void PutCode(std::string& out, const String& code) {
     char bytes[kCodeSize] = {};
     std::memcpy(bytes, code.data(), std::min(code.size(), kCodeSize));
     out.append(bytes, kCodeSize);
+}
+
+// Appends the series' records [from, to), each after the code: the space is
+// made once and the records packed into it, as millions of them are written.
+template <typename Kind>
+void PutRecords(std::string& out, const String& code, const typename Kind::Series& series,
+                size_t from, size_t to) {
+    char codeBytes[kCodeSize] = {};
+    std::memcpy(codeBytes, code.data(), std::min(code.size(), kCodeSize));
+    size_t at = out.size();
+    out.resize(at + (to - from) * Kind::kRecordSize);
+    for (size_t i = from; i < to; ++i, at += Kind::kRecordSize) {
+        std::memcpy(&out[at], codeBytes, kCodeSize);
+        Kind::Encode(&out[at + kCodeSize], series[i]);
+    }
 }
 
 std::string EncodeHeader(const char* magic, const Header& header) {
@@ -333,18 +350,21 @@ int LoadObjects(const String& path, std::map<String, typename Kind::Series>& map
 }
 
 // Writes the whole file: header, brand table of every code, then each
-// series' records dated on or after the begin date.
-template <typename Kind>
+// series' records dated on or after the begin date. `check(code, series)`
+// runs just before a series is written and may stop the save with its
+// error: the series is then still in the cache when its records are copied,
+// so a file of tens of megabytes is read from memory once, not twice.
+template <typename Kind, typename Check>
 int WriteFile(const String& path, const std::map<String, typename Kind::Series>& map,
-              const Header& header) {
+              const Header& header, Check check) {
     // Written through in blocks: a file of tens of megabytes is never held
     // whole in memory. The old file stays until the new one is complete.
     platform::fs::AtomicWriter out;
-    if (!out.Open(path)) return -102;
+    // A file that cannot be opened still reports a data error first.
+    bool ok = out.Open(path);
     constexpr size_t kBlock = 1 << 20;
     std::string block = EncodeHeader(Kind::kMagic, header);
     block.reserve(kBlock + Kind::kRecordSize);
-    bool ok = true;
     const auto put = [&] {
         if (block.size() < kBlock) return;
         ok = ok && out.Write(block);
@@ -355,12 +375,15 @@ int WriteFile(const String& path, const std::map<String, typename Kind::Series>&
         put();
     }
     for (const auto& [code, series] : map) {
+        if (const int error = check(code, series)) return error;
         int index = 0;
-        if (!series.FindIndex(header.beginDate, index, kFindAtOrAfter)) continue;
-        for (size_t i = index; i < series.size(); ++i) {
-            PutCode(block, code);
-            Kind::Encode(block, series[i]);
+        if (!ok || !series.FindIndex(header.beginDate, index, kFindAtOrAfter)) continue;
+        for (size_t i = index; i < series.size();) {
+            const size_t room = (kBlock - block.size()) / Kind::kRecordSize + 1;
+            const size_t to = std::min(series.size(), i + room);
+            PutRecords<Kind>(block, code, series, i, to);
             put();
+            i = to;
         }
     }
     return ok && out.Write(block) && out.Commit() ? 0 : -102;
@@ -429,10 +452,7 @@ int AppendTo(const String& path, const std::map<String, typename Kind::Series>& 
     for (const auto& [code, series] : map) {
         int index = 0;
         if (!codes.count(code) || !series.FindIndex(from, index, kFindAtOrAfter)) continue;
-        for (size_t i = index; i < series.size(); ++i) {
-            PutCode(image, code);
-            Kind::Encode(image, series[i]);
-        }
+        PutRecords<Kind>(image, code, series, size_t(index), series.size());
     }
     return platform::fs::WriteFileAtomic(path, image) ? 0 : -1111;
 }
@@ -480,35 +500,52 @@ int CQuickDB2::LoadValues(const String& path, std::map<String, CChart>& charts) 
 int CQuickDB2::Create(const String& path, const std::map<String, CChart>& charts, int days,
                       int maxFragmented, String* errorText) {
     if (days < 10) return -1;
+    // The common end and the begin date come from the series' ends alone;
+    // the gaps, which need every bar, are sought as each series is written.
     CDate end;
     CDate window;
     int begin = 0;
-    int fragmented = 0;
+    // The series that set the end (the first, unless its date is empty)
+    // are not tested for gaps.
+    std::vector<const CChart*> untested;
+    // The first series that ends elsewhere: the save stops there.
+    const CChart* misfit = nullptr;
     for (const auto& [code, chart] : charts) {
+        if (chart.empty()) continue;
         if (end.IsEmpty()) {
-            if (chart.empty()) continue;
-            // The first series sets the common end and is not tested for gaps.
+            untested.push_back(&chart);
             end = chart.GetLastDate();
             window = end;
             window.AddBusinessDays(-(days - 1));
             begin = FirstDateFrom(chart, window.ToInt());
             continue;
         }
-        if (!chart.empty() && chart.GetLastDate().ToInt() != end.ToInt()) return -100;
+        if (chart.GetLastDate().ToInt() != end.ToInt()) {
+            misfit = &chart;
+            break;
+        }
+        if (begin > window.ToInt()) {
+            const int from = FirstDateFrom(chart, window.ToInt());
+            if (from != 0 && from < begin) begin = from;
+        }
+    }
+    int fragmented = 0;
+    const auto check = [&](const String& code, const CChart& chart) {
+        if (&chart == misfit) return -100;
+        // With no limit the bars need not be walked.
+        if (maxFragmented == kAnyGaps) return 0;
         CDate missing;
-        if (chart.FindGap(&missing) && ++fragmented > maxFragmented) {
+        if (std::find(untested.begin(), untested.end(), &chart) == untested.end() &&
+            chart.FindGap(&missing) && ++fragmented > maxFragmented) {
             if (errorText)
                 errorText->Format("fragmented data (%s:%s)", code.c_str(),
                                   missing.Format(2).c_str());
             return -110;
         }
-        if (!chart.empty() && begin > window.ToInt()) {
-            const int first = FirstDateFrom(chart, window.ToInt());
-            if (first != 0 && first < begin) begin = first;
-        }
-    }
+        return 0;
+    };
     const Header header{begin, end.ToInt(), static_cast<int>(charts.size())};
-    return WriteFile<PriceFile>(path, charts, header);
+    return WriteFile<PriceFile>(path, charts, header, check);
 }
 
 int CQuickDB2::Append(const String& path, const std::map<String, CChart>& charts, bool allowGaps) {
@@ -557,7 +594,8 @@ int CQuickMarginDB2::Create(const String& path, const std::map<String, CMargin>&
         if (first != 0 && first < begin) begin = first;
     }
     const Header header{begin, end.ToInt(), static_cast<int>(margins.size())};
-    return WriteFile<MarginFile>(path, margins, header);
+    return WriteFile<MarginFile>(path, margins, header,
+                                 [](const String&, const CMargin&) { return 0; });
 }
 
 int CQuickMarginDB2::Append(const String& path, const std::map<String, CMargin>& margins) {

@@ -2,6 +2,7 @@
 // balances of every brand in one file each, read in one pass at start.
 #pragma once
 
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -20,6 +21,9 @@ public:
     // Replaces the map's contents with one series per brand found in the file.
     static int Load(const String& path, std::map<String, std::unique_ptr<CChart>>& charts);
     static int LoadValues(const String& path, std::map<String, CChart>& charts);
+    // maxFragmented: how many series after the first may miss a business
+    // day; kAnyGaps for a caller that has held them to its limit already.
+    static constexpr int kAnyGaps = std::numeric_limits<int>::max();
     static int Create(const String& path, const std::map<String, CChart>& charts, int days,
                       int maxFragmented, String* errorText = nullptr);
     static int Append(const String& path, const std::map<String, CChart>& charts, bool allowGaps);

@@ -226,6 +226,34 @@ TEST_F(QuickDBCreatorTest, FragmentationToleranceCountsBrands) {
     EXPECT_TRUE(Bytes(PriceQuick()) == old);
 }
 
+// Hundreds of brands are read on several threads; the result and the brand
+// an error names are those of one reader going down the list.
+TEST_F(QuickDBCreatorTest, ManyBrandsGiveWhatOneReaderWould) {
+    const std::string price = Bytes(PriceQuick());
+    // Codes without files spread the listed brands over the reading threads.
+    CBrandList brands;
+    for (size_t i = 0; i < m_listed.size(); ++i) {
+        brands.Add(m_listed[i]);
+        for (int k = 0; k < 60; ++k)
+            brands.Add(FormatText("%d", 5000 + 60 * static_cast<int>(i) + k));
+    }
+    CQuickDBCreator2(m_host, m_folder, 20).RunCreate(brands);
+    ASSERT_FALSE(m_host.boxes.empty());
+    EXPECT_EQ(m_host.boxes.back().text, "クイックDBを作成しました");
+    EXPECT_EQ(m_host.lastProgress.current, static_cast<int>(brands.size()));
+    EXPECT_TRUE(Bytes(PriceQuick()) == price);
+
+    DropBar(m_listed.back(), 10);
+    DropBar(m_listed[1], 20);
+    const std::vector<String> fragmented = Fragmented();
+    ResetHost();
+    CQuickDBCreator2(m_host, m_folder, 0).RunCreate(brands);
+    ASSERT_EQ(m_host.jobs.size(), 1u);
+    EXPECT_TRUE(m_host.jobs[0].error.starts_with("銘柄コード " + fragmented.front() + " "))
+        << m_host.jobs[0].error;
+    EXPECT_TRUE(Bytes(PriceQuick()) == price);
+}
+
 // A file that exists but cannot be read is no brand without data: the job
 // ends, naming it, and the quick file stays.
 TEST_F(QuickDBCreatorTest, UnreadableBrandFileEndsTheJob) {

@@ -181,6 +181,13 @@ TEST(QuickDB, CreateRefusesBadDataAndKeepsTheOldFile) {
     std::map<String, CChart> shortOne{{"1000", full}, {"2000", Days(20240301, 20240314)}};
     EXPECT_EQ(CQuickDB2::Create(path, shortOne, 10, 5), -100);
     EXPECT_EQ(CQuickDB2::Create(path, gapLater, 9, 5), -1);
+    // The first bad series in code order decides, however far the save got.
+    const CChart gap = Without(full, 20240307);
+    const CChart early = Days(20240301, 20240314);
+    std::map<String, CChart> gapThenShort{{"1000", full}, {"2000", gap}, {"3000", early}};
+    EXPECT_EQ(CQuickDB2::Create(path, gapThenShort, 10, 0), -110);
+    std::map<String, CChart> shortThenGap{{"1000", full}, {"2000", early}, {"3000", gap}};
+    EXPECT_EQ(CQuickDB2::Create(path, shortThenGap, 10, 0), -100);
     EXPECT_EQ(folder.Read("quick2.dat"), "old contents");
 
     EXPECT_EQ(CQuickDB2::Create(folder.File("no/such/folder/quick2.dat"), gapFirst, 10, 0), -102);
