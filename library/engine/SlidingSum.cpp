@@ -117,13 +117,12 @@ struct Chain {
     }
 };
 
-// The values at index k of four lanes from their anchors.
-struct Four {
-    Index a, b, c, d;
-    void At(Values v, Index k, Quad& out) const {
-        out = Quad{v.Held(a + k), v.Held(b + k), v.Held(c + k), v.Held(d + k)};
-    }
-};
+// Four values from any double.
+using QuadAt =
+    double __attribute__((vector_size(4 * sizeof(double)), aligned(sizeof(double)), may_alias));
+inline const QuadAt* Unaligned(const double* at) {
+    return reinterpret_cast<const QuadAt*>(at);
+}
 
 // Rows of four vectors turned into columns: out[j] holds lane j of each.
 inline void Transpose(const Quad* in, Quad* out) {
@@ -138,6 +137,29 @@ inline void Transpose(const Quad* in, Quad* out) {
     out[3] = __builtin_shuffle(t1, t3, Index4{2, 3, 6, 7});
 }
 
+// The values at indexes from + k (k < count) of four lanes, side by side into
+// side[k][q]. Four values of each lane are read as one vector and turned, which
+// is cheaper than picking them one by one; the last few, and any that would
+// read past the values held, are picked one by one.
+template <typename Side>
+__attribute__((always_inline)) inline void Gather(Values v, const Index* from, Index count,
+                                                  Side* side, Index q) {
+    const Index farthest = std::max(std::max(from[0], from[1]), std::max(from[2], from[3]));
+    Index k = 0;
+    for (; k + 4 <= count && farthest + k + 3 <= v.last; k += 4) {
+        // Read as vectors in place: a copy through memory would stall.
+        const Quad rows[4] = {*Unaligned(v.At(from[0] + k)), *Unaligned(v.At(from[1] + k)),
+                              *Unaligned(v.At(from[2] + k)), *Unaligned(v.At(from[3] + k))};
+        Quad columns[4];
+        Transpose(rows, columns);
+        for (Index j = 0; j < 4; ++j)
+            side[k + j][q] = columns[j];
+    }
+    for (; k < count; ++k)
+        side[k][q] = Quad{v.Held(from[0] + k), v.Held(from[1] + k), v.Held(from[2] + k),
+                          v.Held(from[3] + k)};
+}
+
 // lanes[0 .. count - 1] (count >= 1, p <= kMaxLanePeriod) into means
 // (indexed by end - lo).
 __attribute__((target_clones("avx", "default"))) void Blocks(Values v, Index p, const Lane* lanes,
@@ -149,14 +171,13 @@ __attribute__((target_clones("avx", "default"))) void Blocks(Values v, Index p, 
         anchor[j] = lanes[j < count ? j : 0].anchor;
         if (j < count) steps = std::max(steps, lanes[j].last - lanes[j].anchor);
     }
-    const Four low{anchor[0], anchor[1], anchor[2], anchor[3]};
-    const Four high{anchor[4], anchor[5], anchor[6], anchor[7]};
     // side[k]: the values at anchor - p + 1 + k of every lane.
+    Index from[kLanes];
+    for (Index j = 0; j < kLanes; ++j)
+        from[j] = anchor[j] - p + 1;
     Quad side[kMaxLanePeriod + kSumBlock][kQuads];
-    for (Index k = 0; k < p + steps; ++k) {
-        low.At(v, k - p + 1, side[k][0]);
-        high.At(v, k - p + 1, side[k][1]);
-    }
+    for (Index q = 0; q < kQuads; ++q)
+        Gather(v, from + 4 * q, p + steps, side, q);
     Chain x, y;
     for (Index k = 0; k < p; ++k) {
         x.Add(side[k][0]);
