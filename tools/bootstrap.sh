@@ -30,18 +30,14 @@ install_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# A UTF-8 locale ("de_DE"), generated once; a fresh machine has none.
+# A UTF-8 locale ("de_DE"), generated once; a fresh machine has none. The
+# tests that numbers ignore the user's locale need de_DE's decimal comma; the
+# run command starts the programs under ja_JP.
 generate_locale() {
     locale -a 2>/dev/null | grep -qix "$1\\.utf-\\?8" && return
     local sudo=""
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
     $sudo localedef -i "$1" -f UTF-8 "$1.UTF-8"
-}
-
-# The tests that numbers ignore the user's locale need a locale with a
-# decimal comma.
-generate_test_locale() {
-    generate_locale de_DE
 }
 
 # With target names, only those (and what they need) are built.
@@ -93,7 +89,7 @@ run_chart_program() {
 case "${1:-}" in
 test)
     install_packages
-    generate_test_locale
+    generate_locale de_DE
     build
     sanitized_tests
     cd build
