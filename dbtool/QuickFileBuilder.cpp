@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <atomic>
 #include <set>
-#include <thread>
 #include <vector>
 
+#include "OrderedJobs.h"
 #include "QuickDBCreator2.h"
 #include "QuickMarginDBCreator2.h"
 #include "core/BrandCode.h"
@@ -127,9 +127,10 @@ template <class Kind> void CQuickFileBuilder<Kind>::LoadForAdd(CWorkerProgress& 
 template <class Kind>
 bool CQuickFileBuilder<Kind>::LoadBrands(const std::vector<String>& codes, bool addMode,
                                          CWorkerProgress& progress) {
-    // The files are read on a few threads, each series apart and sized here
-    // first (so its memory is this thread's); the checks then go in list
-    // order, as one reader's would. A warm load is bound by memory, not by
+    // The files are read in a few parts side by side, each series sized here
+    // first (so its memory is this thread's); each part is checked in list
+    // order once it and those before it are read, as one reader's checks would
+    // go, and no part starts after a failure. A warm load is bound by memory, not by
     // the disk, so a few threads share it well.
     std::vector<BrandRead> reads(codes.size());
     // A code listed twice is read once: two threads must not fill one series.
@@ -142,40 +143,41 @@ bool CQuickFileBuilder<Kind>::LoadBrands(const std::vector<String>& codes, bool 
         reads[i].series->reserve(m_recordCount);
     }
     const size_t parts = std::clamp<size_t>(codes.size() / kBrandsPerThread, 1, kMaxLoadThreads);
+    const auto first = [&](size_t part) { return codes.size() * part / parts; };
     std::atomic<int> read = 0;
-    const auto work = [&](size_t part) {
-        for (size_t i = codes.size() * part / parts; i < codes.size() * (part + 1) / parts; ++i) {
-            if (reads[i].origin == i) ReadBrand(codes[i], reads[i]);
-            progress.current = ++read;
-        }
-    };
-    std::vector<std::thread> threads;
-    for (size_t part = 1; part < parts; ++part)
-        threads.emplace_back(work, part);
-    work(0);
-    for (std::thread& thread : threads)
-        thread.join();
-
     int gaps = 0;
-    for (size_t i = 0; i < codes.size(); ++i) {
-        const String& code = codes[i];
-        const BrandRead& brand = reads[reads[i].origin];
-        if (brand.unreadable) {
-            progress.SetError(
-                FormatText("銘柄コード %s のデータを読み出せませんでした", code.c_str()));
-            return false;
-        }
-        if (brand.gap && ++gaps > m_tolerance) {
-            progress.SetError(addMode ? Kind::AddModeGapText(code, brand.missing)
-                                      : FragmentedSeriesText(code, brand.missing));
-            return false;
-        }
-        const Series& series = *brand.series;
-        if (!series.empty() && series.GetLastDate().ToInt() > m_latestEnd.ToInt())
-            m_latestEnd = series.GetLastDate();
-        progress.SetStatus(FormatText("銘柄コード %s のデータをロードしました", code.c_str()));
-    }
-    return true;
+    bool loaded = true;
+    RunInOrder(
+        parts, parts,
+        [&](size_t part) {
+            for (size_t i = first(part); i < first(part + 1); ++i) {
+                if (reads[i].origin == i) ReadBrand(codes[i], reads[i]);
+                progress.current = ++read;
+            }
+        },
+        [&](size_t part) {
+            for (size_t i = first(part); i < first(part + 1); ++i) {
+                const String& code = codes[i];
+                const BrandRead& brand = reads[reads[i].origin];
+                if (brand.unreadable) {
+                    progress.SetError(
+                        FormatText("銘柄コード %s のデータを読み出せませんでした", code.c_str()));
+                    return loaded = false;
+                }
+                if (brand.gap && ++gaps > m_tolerance) {
+                    progress.SetError(addMode ? Kind::AddModeGapText(code, brand.missing)
+                                              : FragmentedSeriesText(code, brand.missing));
+                    return loaded = false;
+                }
+                const Series& series = *brand.series;
+                if (!series.empty() && series.GetLastDate().ToInt() > m_latestEnd.ToInt())
+                    m_latestEnd = series.GetLastDate();
+                progress.SetStatus(
+                    FormatText("銘柄コード %s のデータをロードしました", code.c_str()));
+            }
+            return true;
+        });
+    return loaded;
 }
 
 template <class Kind>
