@@ -125,9 +125,9 @@ private:
     void DrawPlugins(wxDC& dc);
     void DrawHandLines(wxDC& dc);
     void DrawCandles(wxDC& dc);
-    void DrawTitle(wxDC& dc);
+    void DrawTitle(wxDC& dc, bool print);
     void DrawCursorLines(wxDC& dc);
-    void PrintChart(wxDC& dc);
+    void PrintChart(wxDC& dc, bool print);
     int Colour(const char* key, int defaultValue) const {
         return m_style.GetInt(key, defaultValue);
     }

@@ -6,10 +6,12 @@
 #include "chart/ChartDrawing.h"
 #include "platform/ui.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
 
+#include <wx/choice.h>
 #include <wx/dcmemory.h>
 
 namespace {
@@ -18,6 +20,8 @@ constexpr int kBackDefault = 0xFFFFFF;
 constexpr int kGridDefault = 13158600;
 // The axis labels of a pane take this much right of the plot.
 constexpr int kAxisLabelWidth = 70;
+// Room between the title and the time-frame box on the screen.
+constexpr int kTitleGap = 8;
 
 // wx's round caps make cairo compute arcs at both ends of every wick; flat
 // ends draw the same pixels on whole-pixel lines, in a fraction of the time.
@@ -78,7 +82,7 @@ void CCandleChart::Paint(wxDC& dc, bool print, const wxSize& deviceSize) {
     }
     if (print) {
         PrepareView(client.x, client.y);
-        PrintChart(dc);
+        PrintChart(dc, true);
         m_baseValid = false;
         return;
     }
@@ -86,7 +90,7 @@ void CCandleChart::Paint(wxDC& dc, bool print, const wxSize& deviceSize) {
         PrepareView(client.x, client.y);
         wxMemoryDC base(m_base);
         FillBackground(base);
-        PrintChart(base);
+        PrintChart(base, false);
         m_baseValid = true;
     }
     wxMemoryDC frame(m_frame);
@@ -105,14 +109,14 @@ void CCandleChart::PrepareView(int width, int height) {
     m_dateLabels = m_view.DateLabels();
 }
 
-void CCandleChart::PrintChart(wxDC& dc) {
+void CCandleChart::PrintChart(wxDC& dc, bool print) {
     DrawDateAxis(dc, 0);
     DrawPriceAxis(dc);
     DrawPlugins(dc);
     DrawDateAxis(dc, 1);
     DrawHandLines(dc);
     DrawCandles(dc);
-    DrawTitle(dc);
+    DrawTitle(dc, print);
 }
 
 void CCandleChart::FillBackground(wxDC& dc) {
@@ -267,13 +271,23 @@ void CCandleChart::DrawCandles(wxDC& dc) {
     }
 }
 
-void CCandleChart::DrawTitle(wxDC& dc) {
+void CCandleChart::DrawTitle(wxDC& dc, bool print) {
     const CPaneLayout& layout = m_view.Layout();
     dc.SetFont(ChartFont(kChartFace, 110));
-    DrawTextIn(dc, m_title,
-               {layout.plotLeft, 0, layout.plotLeft + layout.plotWidth,
-                layout.priceBottom - layout.priceHeight - 3},
-               wxALIGN_CENTER_HORIZONTAL | wxALIGN_BOTTOM, Colour("CR_Chart_Char", 0),
+    CRect box{layout.plotLeft, 0, layout.plotLeft + layout.plotWidth,
+              layout.priceBottom - layout.priceHeight - 3};
+    int alignment = wxALIGN_CENTER_HORIZONTAL;
+    // On the screen the time-frame box and the trackbars stand at the row's
+    // right: a title that centred would run under them ends left of them.
+    if (!print && m_timeFrame) {
+        const int clear = std::max(box.left, m_timeFrame->GetPosition().x - kTitleGap);
+        const int width = dc.GetTextExtent(platform::ui::ToWx(m_title)).x;
+        if ((box.left + box.right + width) / 2 > clear) {
+            box.right = clear;
+            alignment = width <= clear - box.left ? wxALIGN_RIGHT : wxALIGN_LEFT;
+        }
+    }
+    DrawTextIn(dc, m_title, box, alignment | wxALIGN_BOTTOM, Colour("CR_Chart_Char", 0),
                Colour("CR_Chart_Back", kBackDefault));
 }
 

@@ -354,6 +354,35 @@ TEST_F(ChartWindowTest, TitleShowsNameMarketAndBusinessFromTheDatabase) {
     m_pool.ClearAll();
     m_chart->UpdateView(true);
     EXPECT_EQ("1333 マルハニチロ (東証P)", m_chart->GetTitle());
+
+    // A title too long to stand centred clear of the time-frame box ends
+    // left of it on the screen; on paper, where the box is not, it is centred.
+    CBrandRecord wide;
+    wide.code = "1334";
+    wide.name = "四国物産ホールディングス株式会社グループ本社";
+    wide.market = "東証スタンダード";
+    wide.business = "卸売業";
+    ASSERT_TRUE(database.InsertBrand(wide));
+    WritePrices("1334", KnownBars());
+    ShowBrand("1334");
+    const int box = m_chart->FindWindow(kIdTimeFrameCombo)->GetPosition().x;
+    // Over the title's row, left of the price labels' column.
+    const auto inkColumns = [box](const wxImage& image) {
+        int left = kWidth, right = -1;
+        for (int y = 0; y < kPriceTop - 3; ++y)
+            for (int x = 0; x < box + 100; ++x)
+                if (IsDark(image, x, y)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        return std::pair(left, right);
+    };
+    const auto [screenLeft, screenRight] = inkColumns(Paint());
+    EXPECT_LT(screenRight, box);
+    EXPECT_GT(screenRight, box - 40);
+    const auto [pageLeft, pageRight] = inkColumns(Paint(true));
+    EXPECT_GT(pageRight, box);
+    EXPECT_NEAR((pageLeft + pageRight) / 2, kWidth / 2, 60);
     database.Disconnect();
     m_pool.ClearBrand("");
 }
