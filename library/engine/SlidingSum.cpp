@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <immintrin.h>
 #include <algorithm>
 #include <limits>
 
@@ -80,7 +81,7 @@ void Block(Values v, Index p, Index first, Index last, Index lo, double* means) 
 // lane goes through the operations of Block in its order, so it gives the
 // same bits, and the chains of dependent steps overlap. The lanes' values are
 // laid side by side first, so that each step reads two whole vectors; a lane
-// whose sum had to be summed afresh at some bar (or that ends in a value that
+// that Block might have summed afresh at some bar (or that holds a value that
 // is not finite) is done again by Block, which keeps the loop free of branches.
 using Quad = double __attribute__((vector_size(4 * sizeof(double))));
 using Mask = int64_t __attribute__((vector_size(4 * sizeof(int64_t))));
@@ -99,21 +100,38 @@ struct Lane {
 constexpr int64_t kNoSign = std::numeric_limits<int64_t>::max();
 constexpr Mask kMagnitude = {kNoSign, kNoSign, kNoSign, kNoSign};
 
-// One vector of four lanes through the steps of Block. A lane is bad once
-// Block would have summed afresh: the bound check fails, or is NaN.
+// Below this a quotient may lose bits to the subnormal range, where the
+// multiply-add division below is not exact; such lanes go to Block.
+constexpr double kTiny = 0x1p-900;
+
+// One vector of four lanes through the steps of Block. Block checks its bound
+// at every bar; the bound only grows, so checking the last bound against the
+// least sum passed on the way is enough to know that Block never summed afresh.
 struct Chain {
-    Quad sum = {}, bound = {};
-    Mask bad = {};
+    Quad sum = {}, bound = {}, least = {};
 
     void Add(const Quad& x) {
         sum += x;
         bound += (Quad)((Mask)x & kMagnitude);
     }
-    void Check() { bad |= ~(bound * kTrust - (Quad)((Mask)sum & kMagnitude) <= 0); }
+    void Start(double n) {
+        bound = bound * n;
+        least = (Quad)((Mask)sum & kMagnitude);
+    }
     void Step(const Quad& d) {
         sum = sum + d;
-        bound = bound + ((Quad)((Mask)d & kMagnitude) + (Quad)((Mask)sum & kMagnitude));
-        Check();
+        const Quad size = (Quad)((Mask)sum & kMagnitude);
+        bound = bound + ((Quad)((Mask)d & kMagnitude) + size);
+        least = size < least ? size : least;
+    }
+    // Each lane's flag, non-zero where the check fails or is NaN, or a sum
+    // was tiny but not every value zero. Copied out as plain numbers: g++ 12
+    // without optimisation tested a lane of a conditional vector expression
+    // as clear when it was set.
+    void Bad(int64_t* flags) const {
+        const Quad tiny = {kTiny, kTiny, kTiny, kTiny}, none = {};
+        const Mask bad = ~(bound * kTrust - least <= 0) | ((least < tiny) & (bound > none));
+        std::memcpy(flags, &bad, sizeof bad);
     }
 };
 
@@ -160,11 +178,40 @@ __attribute__((always_inline)) inline void Gather(Values v, const Index* from, I
                           v.Held(from[3] + k)};
 }
 
+// Sums divided by the period with the divide instruction.
+struct Quotients {
+    Quad n;
+    explicit Quotients(double p) : n{p, p, p, p} {}
+    void operator()(const Quad& sum, Quad& mean) const { mean = sum / n; }
+};
+
+// The same quotients from a multiply and two fused multiply-adds, several
+// times cheaper than the divide: sum times the rounded reciprocal is within
+// two units in the last place of sum / n, the remainder sum - q * n comes out
+// of one multiply-add within a rounding, and q + remainder / n then lies so
+// close to sum / n that no rounding boundary falls between them (sum / n is
+// never a midpoint between two doubles, and its distance from one is at least
+// 1/1024 of a unit for n up to 256), so the last rounding gives sum / n's own
+// double. This holds for finite sums of at least kTiny, and zero.
+struct FusedQuotients {
+    Quad n, reciprocal;
+    explicit FusedQuotients(double p) : n{p, p, p, p} {
+        const double r = 1 / p;
+        reciprocal = Quad{r, r, r, r};
+    }
+    __attribute__((target("fma"))) void operator()(const Quad& sum, Quad& mean) const {
+        const __m256d q = _mm256_mul_pd(sum, reciprocal);
+        const __m256d remainder = _mm256_fnmadd_pd(q, n, sum);
+        mean = _mm256_fmadd_pd(remainder, reciprocal, q);
+    }
+};
+
 // lanes[0 .. count - 1] (count >= 1, p <= kMaxLanePeriod) into means
 // (indexed by end - lo).
-__attribute__((target_clones("avx", "default"))) void Blocks(Values v, Index p, const Lane* lanes,
-                                                             Index count, Index lo, double* means) {
+template <typename Divide>
+inline void BlocksWith(Values v, Index p, const Lane* lanes, Index count, Index lo, double* means) {
     const double n = static_cast<double>(p);
+    const Divide divide(n);
     // Lanes past count repeat the first and store nothing.
     Index anchor[kLanes], steps = 0;
     for (Index j = 0; j < kLanes; ++j) {
@@ -183,21 +230,19 @@ __attribute__((target_clones("avx", "default"))) void Blocks(Values v, Index p, 
         x.Add(side[k][0]);
         y.Add(side[k][1]);
     }
-    x.bound = x.bound * n;
-    y.bound = y.bound * n;
-    x.Check();
-    y.Check();
+    x.Start(n);
+    y.Start(n);
     // Four steps more than kSumBlock, for the last columns below.
     Quad out[kSumBlock + 4][kQuads];
     for (Index t = steps + 1; t <= steps + 4; ++t)
         out[t][0] = out[t][1] = Quad{};
-    out[0][0] = x.sum / n;
-    out[0][1] = y.sum / n;
+    divide(x.sum, out[0][0]);
+    divide(y.sum, out[0][1]);
     for (Index t = 1; t <= steps; ++t) {
         x.Step(side[p - 1 + t][0] - side[t - 1][0]);
         y.Step(side[p - 1 + t][1] - side[t - 1][1]);
-        out[t][0] = x.sum / n;
-        out[t][1] = y.sum / n;
+        divide(x.sum, out[t][0]);
+        divide(y.sum, out[t][1]);
     }
     // Each lane's means in a row of its own.
     Quad rows[kLanes][kSumBlock / 4 + 1];
@@ -210,11 +255,9 @@ __attribute__((target_clones("avx", "default"))) void Blocks(Values v, Index p, 
                 rows[4 * q + j][t / 4] = columns[j];
         }
     }
-    // The lanes' flags as plain numbers: g++ 12 without optimisation tested a
-    // lane of a conditional vector expression as clear when it was set.
     int64_t bad[kLanes];
-    std::memcpy(bad, &x.bad, sizeof x.bad);
-    std::memcpy(bad + 4, &y.bad, sizeof y.bad);
+    x.Bad(bad);
+    y.Bad(bad + 4);
     for (Index j = 0; j < count; ++j) {
         const Lane& lane = lanes[j];
         if (bad[j] != 0) {
@@ -226,6 +269,22 @@ __attribute__((target_clones("avx", "default"))) void Blocks(Values v, Index p, 
                     reinterpret_cast<const double*>(rows[j]) + (start - lane.anchor),
                     static_cast<size_t>(lane.last - start + 1) * sizeof(double));
     }
+}
+
+// Flattened, so that the divisions are inlined where the target allows them.
+__attribute__((target("fma"), flatten)) void FusedBlocks(Values v, Index p, const Lane* lanes,
+                                                         Index count, Index lo, double* means) {
+    BlocksWith<FusedQuotients>(v, p, lanes, count, lo, means);
+}
+
+__attribute__((flatten)) void PlainBlocks(Values v, Index p, const Lane* lanes, Index count,
+                                          Index lo, double* means) {
+    BlocksWith<Quotients>(v, p, lanes, count, lo, means);
+}
+
+void Blocks(Values v, Index p, const Lane* lanes, Index count, Index lo, double* means) {
+    static const bool fused = __builtin_cpu_supports("fma");
+    (fused ? FusedBlocks : PlainBlocks)(v, p, lanes, count, lo, means);
 }
 
 } // namespace
