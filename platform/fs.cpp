@@ -10,6 +10,8 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -204,6 +206,15 @@ bool WriteAll(int fd, std::string_view data) {
 
 namespace {
 
+// Closes fd on a thread of its own, or here when no thread can be had.
+void LetGo(int fd) {
+    try {
+        std::thread([fd] { ::close(fd); }).detach();
+    } catch (const std::system_error&) {
+        ::close(fd);
+    }
+}
+
 bool WriteBeside(const std::string& path, std::string_view data, bool replace) {
     AtomicWriter writer;
     return writer.Open(path, replace) && writer.Write(data) && writer.Commit();
@@ -245,6 +256,8 @@ bool AtomicWriter::Open(const std::string& path, bool replace) {
     m_replace = replace;
     m_ok = true;
     m_flushed = false;
+    m_written = 0;
+    m_oldSize = exists ? st.st_size : 0;
     return true;
 }
 
@@ -256,6 +269,11 @@ bool AtomicWriter::Write(std::string_view data) {
         return true;
     }
     m_ok = WriteAll(m_fd, m_buffer) && WriteAll(m_fd, data);
+    // The disk starts on what came so far, so the flush at the end waits
+    // only for the last piece.
+    const int64_t end = m_written + int64_t(m_buffer.size() + data.size());
+    if (m_ok) ::sync_file_range(m_fd, m_written, end - m_written, SYNC_FILE_RANGE_WRITE);
+    m_written = end;
     m_buffer.clear();
     return m_ok;
 }
@@ -272,8 +290,15 @@ bool AtomicWriter::Flush() {
 bool AtomicWriter::Commit() {
     if (m_fd < 0) return false;
     bool ok = m_flushed || Flush();
+    // Freeing the blocks of a large file that is replaced takes a while on
+    // some disks: the old file is held open over the rename and let go on a
+    // thread of its own, so the caller does not wait for it.
+    const int old = ok && m_replace && m_oldSize >= kLargeFile
+                        ? ::open(m_native.c_str(), O_RDONLY | O_CLOEXEC)
+                        : -1;
     // Renamed or linked while still locked, so no clean-up takes it for a stale file.
     if (ok && m_replace && ::rename(m_temp.c_str(), m_native.c_str()) != 0) ok = false;
+    if (old >= 0) LetGo(old);
     if (ok && !m_replace && ::link(m_temp.c_str(), m_native.c_str()) != 0) ok = false;
     if (!ok || !m_replace) ::unlink(m_temp.c_str());
     ::close(m_fd); // the data is on disk already; closing only lets go of the lock

@@ -70,6 +70,8 @@ public:
 
 private:
     static constexpr size_t kBufferSize = 1 << 20;
+    // A replaced file from this size on is let go off the caller's thread.
+    static constexpr int64_t kLargeFile = 1 << 20;
 
     std::string m_native;
     std::string m_temp;
@@ -78,6 +80,8 @@ private:
     bool m_replace = true;
     bool m_ok = false;
     bool m_flushed = false; // on disk as written so far
+    int64_t m_written = 0;  // bytes handed to the system
+    int64_t m_oldSize = 0;  // of the file to be replaced
 };
 
 bool Exists(const std::string& path);

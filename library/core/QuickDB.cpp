@@ -14,6 +14,7 @@
 
 #include "core/BulkAllocator.h"
 #include "core/ChartLoader.h"
+#include "core/OrderedJobs.h"
 #include "core/LittleEndian.h"
 #include "core/RecordFile.h"
 #include "core/TextUtil.h"
@@ -351,42 +352,75 @@ int LoadObjects(const String& path, std::map<String, typename Kind::Series>& map
 
 // Writes the whole file: header, brand table of every code, then each
 // series' records dated on or after the begin date. `check(code, series)`
-// runs just before a series is written and may stop the save with its
-// error: the series is then still in the cache when its records are copied,
-// so a file of tens of megabytes is read from memory once, not twice.
+// runs for every series, in order, before anything is written, and may stop
+// the save with its error. The records are packed in blocks of about a
+// megabyte on a few threads and written in order, the blocks packed ahead
+// bounded, so a file of tens of megabytes is never held whole in memory.
 template <typename Kind, typename Check>
 int WriteFile(const String& path, const std::map<String, typename Kind::Series>& map,
               const Header& header, Check check) {
-    // Written through in blocks: a file of tens of megabytes is never held
-    // whole in memory. The old file stays until the new one is complete.
+    // The old file stays until the new one is complete.
     platform::fs::AtomicWriter out;
     // A file that cannot be opened still reports a data error first.
     bool ok = out.Open(path);
-    constexpr size_t kBlock = 1 << 20;
-    std::string block = EncodeHeader(Kind::kMagic, header);
-    block.reserve(kBlock + Kind::kRecordSize);
-    const auto put = [&] {
-        if (block.size() < kBlock) return;
-        ok = ok && out.Write(block);
-        block.clear();
+    // Each series with records to write, from its first on or after the begin date.
+    struct Span {
+        const String* code;
+        const typename Kind::Series* series;
+        size_t from;
     };
-    for (const auto& [code, series] : map) {
-        PutCode(block, code);
-        put();
-    }
+    std::vector<Span> spans;
+    size_t records = 0;
     for (const auto& [code, series] : map) {
         if (const int error = check(code, series)) return error;
         int index = 0;
-        if (!ok || !series.FindIndex(header.beginDate, index, kFindAtOrAfter)) continue;
-        for (size_t i = index; i < series.size();) {
-            const size_t room = (kBlock - block.size()) / Kind::kRecordSize + 1;
-            const size_t to = std::min(series.size(), i + room);
-            PutRecords<Kind>(block, code, series, i, to);
-            put();
-            i = to;
-        }
+        if (!series.FindIndex(header.beginDate, index, kFindAtOrAfter)) continue;
+        spans.push_back({&code, &series, size_t(index)});
+        records += series.size() - size_t(index);
     }
-    return ok && out.Write(block) && out.Commit() ? 0 : -102;
+    std::string head = EncodeHeader(Kind::kMagic, header);
+    for (const auto& [code, series] : map)
+        PutCode(head, code);
+    ok = ok && out.Write(head);
+
+    // Block b holds records b * kBlockRecords onwards, its first in the span
+    // and at the index found here.
+    constexpr size_t kBlockRecords = (1 << 20) / Kind::kRecordSize;
+    struct Start {
+        size_t span, index;
+    };
+    std::vector<Start> starts;
+    size_t passed = 0;
+    for (size_t span = 0; span < spans.size(); ++span) {
+        const size_t count = spans[span].series->size() - spans[span].from;
+        for (size_t k = (passed + kBlockRecords - 1) / kBlockRecords * kBlockRecords - passed;
+             k < count; k += kBlockRecords)
+            starts.push_back({span, spans[span].from + k});
+        passed += count;
+    }
+    // Enough blocks ahead to keep every packer busy while one is written.
+    constexpr size_t kAhead = 8;
+    std::vector<std::string> blocks(starts.size());
+    RunInOrder(
+        starts.size(), kAhead,
+        [&](size_t b) {
+            std::string& block = blocks[b];
+            size_t left = std::min(kBlockRecords, records - b * kBlockRecords);
+            block.reserve(left * Kind::kRecordSize);
+            for (size_t span = starts[b].span, i = starts[b].index; left > 0; ++span, i = 0) {
+                const Span& s = spans[span];
+                const size_t from = std::max(i, s.from);
+                const size_t to = std::min(s.series->size(), from + left);
+                PutRecords<Kind>(block, *s.code, *s.series, from, to);
+                left -= to - from;
+            }
+        },
+        [&](size_t b) {
+            ok = ok && out.Write(blocks[b]);
+            std::string().swap(blocks[b]);
+            return ok;
+        });
+    return ok && out.Commit() ? 0 : -102;
 }
 
 // The date of the series' first record on or after `from`; 0 when none.

@@ -160,6 +160,45 @@ TEST(QuickDB, CreateBeginsAtTheEarliestFirstBarInTheWindow) {
     EXPECT_EQ(loaded["4000"]->size(), 10u);
 }
 
+// A file of several megabytes, packed in blocks on several threads, holds the
+// same bytes as one writer going series by series: series longer and shorter
+// than the window, empty ones, and block ends falling inside series.
+TEST(QuickDB, ManySeriesAreWrittenInOrderAcrossBlocks) {
+    ScratchFolder folder;
+    const String path = folder.File("quick2.dat");
+    std::map<String, CChart> charts;
+    for (int brand = 0; brand < 500; ++brand) {
+        const int start = brand % 7 == 0 ? 20230102 : brand % 3 == 0 ? 20240201 : 20221201;
+        charts[std::to_string(1000 + brand * 7)] =
+            brand % 50 == 49 ? CChart() : Days(start, kFriday, brand);
+    }
+    const int days = 300;
+    ASSERT_EQ(CQuickDB2::Create(path, charts, days, 0), 0);
+
+    const std::string bytes = folder.Read("quick2.dat");
+    std::string expected = bytes.substr(0, 20);
+    ASSERT_EQ(IntAt(bytes, 12), kFriday);
+    ASSERT_EQ(IntAt(bytes, 16), int(charts.size()));
+    const int begin = IntAt(bytes, 8);
+    for (const auto& [code, chart] : charts)
+        expected += code + std::string(8 - code.size(), '\0');
+    for (const auto& [code, chart] : charts) {
+        for (const CDayRecord& bar : chart) {
+            if (bar.date.ToInt() < begin) continue;
+            expected += code + std::string(8 - code.size(), '\0');
+            const int32_t date = bar.date.ToInt();
+            expected.append(reinterpret_cast<const char*>(&date), 4);
+            for (double value : {bar.open, bar.high, bar.low, bar.close, bar.volume}) {
+                const float f = float(value);
+                expected.append(reinterpret_cast<const char*>(&f), 4);
+            }
+        }
+    }
+    ASSERT_GT(bytes.size(), size_t(3 << 20));
+    ASSERT_EQ(bytes.size(), expected.size());
+    EXPECT_TRUE(bytes == expected);
+}
+
 TEST(QuickDB, CreateRefusesBadDataAndKeepsTheOldFile) {
     ScratchFolder folder;
     const String path = folder.File("quick2.dat");

@@ -159,3 +159,31 @@ TEST(FsAtomicWriter, StreamedPiecesReplaceTheFileOnlyAtCommitAndAnAbandonedOneLe
     EXPECT_FALSE(writer.Write("x"));
     EXPECT_FALSE(writer.Commit());
 }
+
+// Replacing a large file lets the old one go off the saving thread: the new
+// contents are there at once, and no descriptor of the replaced file stays open.
+TEST(FsAtomicWriter, ALargeReplacedFileIsLetGo) {
+    ScratchFolder folder;
+    const std::string target = folder.File("quick.dat");
+    ASSERT_TRUE(platform::fs::WriteFileAtomic(target, std::string(2 << 20, 'o')));
+    const std::string replacement(3 << 20, 'n');
+    ASSERT_TRUE(platform::fs::WriteFileAtomic(target, replacement));
+    EXPECT_EQ(folder.Read("quick.dat"), replacement);
+    EXPECT_EQ(platform::fs::ListDirectory(folder.Path()), std::vector<std::string>{"quick.dat"});
+    // Descriptors of this process still naming the replaced file.
+    const auto held = [] {
+        int count = 0;
+        for (const std::string& name : platform::fs::ListDirectory("/proc/self/fd")) {
+            std::vector<char> link(4096);
+            const std::string fd = "/proc/self/fd/" + name;
+            const ssize_t n = ::readlink(fd.c_str(), link.data(), link.size() - 1);
+            if (n > 0 && std::string(link.data(), size_t(n)).find("quick.dat (deleted)") !=
+                             std::string::npos)
+                ++count;
+        }
+        return count;
+    };
+    for (int tries = 0; tries < 500 && held() > 0; ++tries)
+        ::usleep(10'000);
+    EXPECT_EQ(held(), 0);
+}

@@ -1,6 +1,6 @@
 // RunInOrder: a few helper threads take job numbers in turn; the caller waits
 // for each result in order and lets the helpers run ahead by a bounded count.
-#include "OrderedJobs.h"
+#include "core/OrderedJobs.h"
 
 #include <algorithm>
 #include <condition_variable>
