@@ -264,26 +264,33 @@ template <typename Group> Index ForGroups(Index begin, Index end, Group group) {
 }
 
 // The sums of kLanes windows of p terms, window j from w[j], each added one
-// by one to 0 as WindowSum adds; with `means` (one per window), of the
-// squares of the terms less their window's mean.
-__attribute__((target_clones("avx", "default"))) void SumGroup(const double* w, const double* means,
-                                                               Index p, double* out) {
-    Quad s[kQuads] = {}, x;
+// by one to 0 as WindowSums adds; with `means` (one per window), of the
+// squares of the terms less their window's mean. Eight lanes to a vector,
+// which AVX-512 takes whole and AVX in two halves.
+using Oct = double __attribute__((vector_size(8 * sizeof(double))));
+constexpr Index kOcts = kLanes / 8;
+__attribute__((target_clones("avx512f", "avx", "default"))) void
+SumGroup(const double* w, const double* means, Index p, double* out) {
+    Oct s[kOcts] = {}, x;
+    const auto load = [&x](const double* at) -> const Oct& {
+        std::memcpy(&x, at, sizeof x);
+        return x;
+    };
     if (means) {
-        Quad m[kQuads];
+        Oct m[kOcts];
         std::memcpy(m, means, sizeof m);
         for (Index t = 0; t < p; ++t) {
-#pragma GCC unroll 4
-            for (Index j = 0; j < kQuads; ++j) {
-                const Quad d = Load(x, w + 4 * j + t) - m[j];
+#pragma GCC unroll 2
+            for (Index j = 0; j < kOcts; ++j) {
+                const Oct d = load(w + 8 * j + t) - m[j];
                 s[j] += d * d;
             }
         }
     } else {
         for (Index t = 0; t < p; ++t) {
-#pragma GCC unroll 4
-            for (Index j = 0; j < kQuads; ++j)
-                s[j] += Load(x, w + 4 * j + t);
+#pragma GCC unroll 2
+            for (Index j = 0; j < kOcts; ++j)
+                s[j] += load(w + 8 * j + t);
         }
     }
     std::memcpy(out, s, sizeof s);
