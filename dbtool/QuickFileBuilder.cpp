@@ -11,7 +11,6 @@
 #include "QuickDBCreator2.h"
 #include "QuickMarginDBCreator2.h"
 #include "core/BrandCode.h"
-#include "core/BulkAllocator.h"
 #include "core/PrivateBrand.h"
 #include "platform/fs.h"
 
@@ -136,17 +135,12 @@ bool CQuickFileBuilder<Kind>::LoadBrands(const std::vector<String>& codes, bool 
     std::vector<BrandRead> reads(codes.size());
     // A code listed twice is read once: two threads must not fill one series.
     std::map<String, size_t> firstOf;
-    {
-        // Thousands of series fault in a few large pages, not one per 4 KB.
-        const CBulkLoadScope bulk(codes.size() * size_t(m_recordCount) *
-                                  sizeof(typename Series::value_type));
-        for (size_t i = 0; i < codes.size(); ++i) {
-            reads[i].origin = firstOf.try_emplace(codes[i], i).first->second;
-            if (reads[i].origin != i) continue;
-            reads[i].series = &m_series[codes[i]];
-            reads[i].series->clear();
-            reads[i].series->reserve(m_recordCount);
-        }
+    for (size_t i = 0; i < codes.size(); ++i) {
+        reads[i].origin = firstOf.try_emplace(codes[i], i).first->second;
+        if (reads[i].origin != i) continue;
+        reads[i].series = &m_series[codes[i]];
+        reads[i].series->clear();
+        reads[i].series->reserve(m_recordCount);
     }
     const size_t parts = std::clamp<size_t>(codes.size() / kBrandsPerThread, 1, kMaxLoadThreads);
     const auto first = [&](size_t part) { return codes.size() * part / parts; };

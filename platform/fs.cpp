@@ -257,7 +257,7 @@ bool AtomicWriter::Open(const std::string& path, bool replace) {
     m_ok = true;
     m_flushed = false;
     m_written = 0;
-    m_oldSize = exists ? st.st_size : 0;
+    m_oldSize = exists && S_ISREG(st.st_mode) ? st.st_size : 0;
     return true;
 }
 
