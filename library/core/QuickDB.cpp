@@ -381,7 +381,7 @@ int WriteFile(const String& path, const std::map<String, typename Kind::Series>&
     std::string head = EncodeHeader(Kind::kMagic, header);
     for (const auto& [code, series] : map)
         PutCode(head, code);
-    ok = ok && out.Write(head);
+    if (!ok || !out.Write(head)) return -102;
 
     // Block b holds records b * kBlockRecords onwards, its first in the span
     // and at the index found here.
@@ -416,7 +416,7 @@ int WriteFile(const String& path, const std::map<String, typename Kind::Series>&
             }
         },
         [&](size_t b) {
-            ok = ok && out.Write(blocks[b]);
+            ok = out.Write(blocks[b]);
             std::string().swap(blocks[b]);
             return ok;
         });
