@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/Chart.h"
+#include "engine/Quotients.h"
 #include "engine/SeriesColumns.h"
 #include "engine/SlidingSum.h"
 
@@ -236,7 +237,7 @@ double Ema(const CChart& series, Index i, Index p) {
 // per-bar form in its order, so the values keep their bits and only the
 // chains of dependent steps overlap. The kernels have an AVX version (AVX
 // without FMA, so every step still rounds as the per-bar form rounds it).
-using Quad = double __attribute__((vector_size(4 * sizeof(double))));
+using indicator::Quad;
 constexpr Index kQuads = 4;
 constexpr Index kLanes = 4 * kQuads;
 
@@ -492,19 +493,43 @@ double Average(const CChart& series, AverageOf what, Index i, Index p) {
 
 // out[k] = the root of squares[k] / divisor, NaN where not finite, four at a
 // time: a root and a division one by one would take longer than the sums.
-__attribute__((target_clones("avx", "default"))) void RootsOf(const double* squares, Index count,
-                                                              double divisor, double* out) {
+// Four squares of which one is too tiny for the fused quotients are divided
+// with the instruction.
+template <typename Divide>
+inline void RootsWith(const double* squares, Index count, double divisor, double* out) {
+    const Divide divide(divisor);
+    const indicator::Quotients plain(divisor);
     Index k = 0;
     for (; k + 4 <= count; k += 4) {
         Quad q;
         Load(q, squares + k);
-        q /= divisor;
+        bool tiny = false;
+        for (Index j = 0; j < 4; ++j)
+            tiny |= q[j] != 0 && std::fabs(q[j]) < indicator::kTinyDividend;
+        if (tiny)
+            plain(q, q);
+        else
+            divide(q, q);
         q = Quad{std::sqrt(q[0]), std::sqrt(q[1]), std::sqrt(q[2]), std::sqrt(q[3])};
         for (Index j = 0; j < 4; ++j)
             out[k + j] = OrNaN(q[j]);
     }
     for (; k < count; ++k)
         out[k] = OrNaN(std::sqrt(squares[k] / divisor));
+}
+
+__attribute__((target("fma"), flatten)) void FusedRoots(const double* squares, Index count,
+                                                        double divisor, double* out) {
+    RootsWith<indicator::FusedQuotients>(squares, count, divisor, out);
+}
+
+__attribute__((flatten)) void PlainRoots(const double* squares, Index count, double divisor,
+                                         double* out) {
+    RootsWith<indicator::Quotients>(squares, count, divisor, out);
+}
+
+void RootsOf(const double* squares, Index count, double divisor, double* out) {
+    (indicator::HasFusedMultiplyAdd() ? FusedRoots : PlainRoots)(squares, count, divisor, out);
 }
 
 // The sample deviation (code 800) of every bar lo..hi (p >= 2, p - 1 <= lo

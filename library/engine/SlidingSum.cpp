@@ -1,12 +1,12 @@
 // Window means slid along a series: the exact re-summation at fixed anchors
 // and the rounding bound that keep a slid sum within 1e-13 of the plain one.
 #include "engine/SlidingSum.h"
+#include "engine/Quotients.h"
 
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <immintrin.h>
 #include <algorithm>
 #include <limits>
 
@@ -83,7 +83,6 @@ void Block(Values v, Index p, Index first, Index last, Index lo, double* means) 
 // laid side by side first, so that each step reads two whole vectors; a lane
 // that Block might have summed afresh at some bar (or that holds a value that
 // is not finite) is done again by Block, which keeps the loop free of branches.
-using Quad = double __attribute__((vector_size(4 * sizeof(double))));
 using Mask = int64_t __attribute__((vector_size(4 * sizeof(int64_t))));
 constexpr Index kQuads = 2;
 constexpr Index kLanes = 4 * kQuads;
@@ -95,14 +94,9 @@ struct Lane {
     Index anchor, last;
 };
 
-// Vectors pass by reference: passing or returning one by value would depend
-// on AVX. A magnitude is the value without its sign bit.
+// A magnitude is the value without its sign bit.
 constexpr int64_t kNoSign = std::numeric_limits<int64_t>::max();
 constexpr Mask kMagnitude = {kNoSign, kNoSign, kNoSign, kNoSign};
-
-// Below this a quotient may lose bits to the subnormal range, where the
-// multiply-add division below is not exact; such lanes go to Block.
-constexpr double kTiny = 0x1p-900;
 
 // One vector of four lanes through the steps of Block. Block checks its bound
 // at every bar; the bound only grows, so checking the last bound against the
@@ -125,11 +119,11 @@ struct Chain {
         least = size < least ? size : least;
     }
     // Each lane's flag, non-zero where the check fails or is NaN, or a sum
-    // was tiny but not every value zero. Copied out as plain numbers: g++ 12
-    // without optimisation tested a lane of a conditional vector expression
-    // as clear when it was set.
+    // was too tiny for the fused quotients but not every value zero. Copied out as plain numbers:
+    // g++ 12 without optimisation tested a lane of a conditional vector expression as clear when it
+    // was set.
     void Bad(int64_t* flags) const {
-        const Quad tiny = {kTiny, kTiny, kTiny, kTiny}, none = {};
+        const Quad tiny = {kTinyDividend, kTinyDividend, kTinyDividend, kTinyDividend}, none = {};
         const Mask bad = ~(bound * kTrust - least <= 0) | ((least < tiny) & (bound > none));
         std::memcpy(flags, &bad, sizeof bad);
     }
@@ -177,34 +171,6 @@ __attribute__((always_inline)) inline void Gather(Values v, const Index* from, I
         side[k][q] = Quad{v.Held(from[0] + k), v.Held(from[1] + k), v.Held(from[2] + k),
                           v.Held(from[3] + k)};
 }
-
-// Sums divided by the period with the divide instruction.
-struct Quotients {
-    Quad n;
-    explicit Quotients(double p) : n{p, p, p, p} {}
-    void operator()(const Quad& sum, Quad& mean) const { mean = sum / n; }
-};
-
-// The same quotients from a multiply and two fused multiply-adds, several
-// times cheaper than the divide: sum times the rounded reciprocal is within
-// two units in the last place of sum / n, the remainder sum - q * n comes out
-// of one multiply-add within a rounding, and q + remainder / n then lies so
-// close to sum / n that no rounding boundary falls between them (sum / n is
-// never a midpoint between two doubles, and its distance from one is at least
-// 1/1024 of a unit for n up to 256), so the last rounding gives sum / n's own
-// double. This holds for finite sums of at least kTiny, and zero.
-struct FusedQuotients {
-    Quad n, reciprocal;
-    explicit FusedQuotients(double p) : n{p, p, p, p} {
-        const double r = 1 / p;
-        reciprocal = Quad{r, r, r, r};
-    }
-    __attribute__((target("fma"))) void operator()(const Quad& sum, Quad& mean) const {
-        const __m256d q = _mm256_mul_pd(sum, reciprocal);
-        const __m256d remainder = _mm256_fnmadd_pd(q, n, sum);
-        mean = _mm256_fmadd_pd(remainder, reciprocal, q);
-    }
-};
 
 // lanes[0 .. count - 1] (count >= 1, p <= kMaxLanePeriod) into means
 // (indexed by end - lo).
@@ -283,8 +249,7 @@ __attribute__((flatten)) void PlainBlocks(Values v, Index p, const Lane* lanes, 
 }
 
 void Blocks(Values v, Index p, const Lane* lanes, Index count, Index lo, double* means) {
-    static const bool fused = __builtin_cpu_supports("fma");
-    (fused ? FusedBlocks : PlainBlocks)(v, p, lanes, count, lo, means);
+    (HasFusedMultiplyAdd() ? FusedBlocks : PlainBlocks)(v, p, lanes, count, lo, means);
 }
 
 } // namespace

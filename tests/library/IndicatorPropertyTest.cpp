@@ -369,9 +369,10 @@ TEST(IndicatorProperty, RangeFormRefusesBadRangesAndOtherOutputs) {
 namespace {
 
 // Series of one kind for the slid averages: a random walk at a scale (1,
-// 1e+300, 1e-300), the same with NaN bars, a flat run, and a walk with one
-// bar of 1e+300 that every later window must forget. The flat run is of
-// whole yen, whose sums are exact.
+// 1e+300, 1e-300, and 1e-157, whose squared deviations are subnormal), the
+// same with NaN bars, a flat run, and a walk with one bar of 1e+300 that
+// every later window must forget. The flat run is of whole yen, whose sums
+// are exact.
 enum class Kind2 { kWalk, kNaN, kFlat, kSpike };
 
 CChart KindSeries(std::mt19937& rng, Kind2 kind, double scale, int length) {
@@ -422,8 +423,9 @@ TEST(IndicatorProperty, SlidAveragesKeepToThePlainFormula) {
     const struct {
         Kind2 kind;
         double scale;
-    } kinds[] = {{Kind2::kWalk, 1}, {Kind2::kWalk, 1e300}, {Kind2::kWalk, 1e-300},
-                 {Kind2::kNaN, 1},  {Kind2::kFlat, 1},     {Kind2::kSpike, 1}};
+    } kinds[] = {{Kind2::kWalk, 1},      {Kind2::kWalk, 1e300}, {Kind2::kWalk, 1e-300},
+                 {Kind2::kWalk, 1e-157}, {Kind2::kNaN, 1},      {Kind2::kFlat, 1},
+                 {Kind2::kSpike, 1}};
     const struct {
         int code;
         double (*field)(const CDayRecord&);
