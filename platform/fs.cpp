@@ -281,6 +281,7 @@ bool AtomicWriter::Write(std::string_view data) {
 bool AtomicWriter::Flush() {
     if (m_fd < 0 || !m_ok) return false;
     m_ok = WriteAll(m_fd, m_buffer) && ::fsync(m_fd) == 0;
+    m_written += int64_t(m_buffer.size());
     // Let go of the buffer: a flushed writer may wait a while for its commit.
     std::string().swap(m_buffer);
     m_flushed = m_ok;

@@ -495,41 +495,33 @@ double Average(const CChart& series, AverageOf what, Index i, Index p) {
 // time: a root and a division one by one would take longer than the sums.
 // Four squares of which one is too tiny for the fused quotients are divided
 // with the instruction.
-template <typename Divide>
-inline void RootsWith(const double* squares, Index count, double divisor, double* out) {
-    const Divide divide(divisor);
-    const indicator::Quotients plain(divisor);
-    Index k = 0;
-    for (; k + 4 <= count; k += 4) {
-        Quad q;
-        Load(q, squares + k);
-        bool tiny = false;
-        for (Index j = 0; j < 4; ++j)
-            tiny |= q[j] != 0 && std::fabs(q[j]) < indicator::kTinyDividend;
-        if (tiny)
-            plain(q, q);
-        else
-            divide(q, q);
-        q = Quad{std::sqrt(q[0]), std::sqrt(q[1]), std::sqrt(q[2]), std::sqrt(q[3])};
-        for (Index j = 0; j < 4; ++j)
-            out[k + j] = OrNaN(q[j]);
+struct Roots {
+    template <typename Divide>
+    static void Run(const double* squares, Index count, double divisor, double* out) {
+        const Divide divide(divisor);
+        const indicator::Quotients plain(divisor);
+        Index k = 0;
+        for (; k + 4 <= count; k += 4) {
+            Quad q;
+            Load(q, squares + k);
+            bool tiny = false;
+            for (Index j = 0; j < 4; ++j)
+                tiny |= q[j] != 0 && std::fabs(q[j]) < indicator::kTinyDividend;
+            if (tiny)
+                plain(q, q);
+            else
+                divide(q, q);
+            q = Quad{std::sqrt(q[0]), std::sqrt(q[1]), std::sqrt(q[2]), std::sqrt(q[3])};
+            for (Index j = 0; j < 4; ++j)
+                out[k + j] = OrNaN(q[j]);
+        }
+        for (; k < count; ++k)
+            out[k] = OrNaN(std::sqrt(squares[k] / divisor));
     }
-    for (; k < count; ++k)
-        out[k] = OrNaN(std::sqrt(squares[k] / divisor));
-}
-
-__attribute__((target("fma"), flatten)) void FusedRoots(const double* squares, Index count,
-                                                        double divisor, double* out) {
-    RootsWith<indicator::FusedQuotients>(squares, count, divisor, out);
-}
-
-__attribute__((flatten)) void PlainRoots(const double* squares, Index count, double divisor,
-                                         double* out) {
-    RootsWith<indicator::Quotients>(squares, count, divisor, out);
-}
+};
 
 void RootsOf(const double* squares, Index count, double divisor, double* out) {
-    (indicator::HasFusedMultiplyAdd() ? FusedRoots : PlainRoots)(squares, count, divisor, out);
+    indicator::RunWithQuotients<Roots>(squares, count, divisor, out);
 }
 
 // The sample deviation (code 800) of every bar lo..hi (p >= 2, p - 1 <= lo

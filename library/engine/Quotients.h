@@ -42,9 +42,24 @@ struct FusedQuotients {
     }
 };
 
-inline bool HasFusedMultiplyAdd() {
+// Kernel::Run<Divide>(args...) with FusedQuotients, compiled for FMA, where
+// the processor has it, and with Quotients elsewhere. Flattened, so that the
+// divisions are inlined where the target allows them.
+template <typename Kernel, typename... Args>
+__attribute__((target("fma"), flatten)) void RunFused(Args... args) {
+    Kernel::template Run<FusedQuotients>(args...);
+}
+
+template <typename Kernel, typename... Args> __attribute__((flatten)) void RunPlain(Args... args) {
+    Kernel::template Run<Quotients>(args...);
+}
+
+template <typename Kernel, typename... Args> void RunWithQuotients(Args... args) {
     static const bool fused = __builtin_cpu_supports("fma");
-    return fused;
+    if (fused)
+        RunFused<Kernel>(args...);
+    else
+        RunPlain<Kernel>(args...);
 }
 
 } // namespace indicator

@@ -119,9 +119,9 @@ struct Chain {
         least = size < least ? size : least;
     }
     // Each lane's flag, non-zero where the check fails or is NaN, or a sum
-    // was too tiny for the fused quotients but not every value zero. Copied out as plain numbers:
-    // g++ 12 without optimisation tested a lane of a conditional vector expression as clear when it
-    // was set.
+    // was too tiny for the fused quotients but not every value zero. Copied
+    // out as plain numbers: g++ 12 without optimisation tested a lane of a
+    // conditional vector expression as clear when it was set.
     void Bad(int64_t* flags) const {
         const Quad tiny = {kTinyDividend, kTinyDividend, kTinyDividend, kTinyDividend}, none = {};
         const Mask bad = ~(bound * kTrust - least <= 0) | ((least < tiny) & (bound > none));
@@ -174,83 +174,70 @@ __attribute__((always_inline)) inline void Gather(Values v, const Index* from, I
 
 // lanes[0 .. count - 1] (count >= 1, p <= kMaxLanePeriod) into means
 // (indexed by end - lo).
-template <typename Divide>
-inline void BlocksWith(Values v, Index p, const Lane* lanes, Index count, Index lo, double* means) {
-    const double n = static_cast<double>(p);
-    const Divide divide(n);
-    // Lanes past count repeat the first and store nothing.
-    Index anchor[kLanes], steps = 0;
-    for (Index j = 0; j < kLanes; ++j) {
-        anchor[j] = lanes[j < count ? j : 0].anchor;
-        if (j < count) steps = std::max(steps, lanes[j].last - lanes[j].anchor);
-    }
-    // side[k]: the values at anchor - p + 1 + k of every lane.
-    Index from[kLanes];
-    for (Index j = 0; j < kLanes; ++j)
-        from[j] = anchor[j] - p + 1;
-    Quad side[kMaxLanePeriod + kSumBlock][kQuads];
-    for (Index q = 0; q < kQuads; ++q)
-        Gather(v, from + 4 * q, p + steps, side, q);
-    Chain x, y;
-    for (Index k = 0; k < p; ++k) {
-        x.Add(side[k][0]);
-        y.Add(side[k][1]);
-    }
-    x.Start(n);
-    y.Start(n);
-    // Four steps more than kSumBlock, for the last columns below.
-    Quad out[kSumBlock + 4][kQuads];
-    for (Index t = steps + 1; t <= steps + 4; ++t)
-        out[t][0] = out[t][1] = Quad{};
-    divide(x.sum, out[0][0]);
-    divide(y.sum, out[0][1]);
-    for (Index t = 1; t <= steps; ++t) {
-        x.Step(side[p - 1 + t][0] - side[t - 1][0]);
-        y.Step(side[p - 1 + t][1] - side[t - 1][1]);
-        divide(x.sum, out[t][0]);
-        divide(y.sum, out[t][1]);
-    }
-    // Each lane's means in a row of its own.
-    Quad rows[kLanes][kSumBlock / 4 + 1];
-    for (Index t = 0; t <= steps; t += 4) {
-        for (Index q = 0; q < kQuads; ++q) {
-            const Quad in[4] = {out[t][q], out[t + 1][q], out[t + 2][q], out[t + 3][q]};
-            Quad columns[4];
-            Transpose(in, columns);
-            for (Index j = 0; j < 4; ++j)
-                rows[4 * q + j][t / 4] = columns[j];
+struct Blocks {
+    template <typename Divide>
+    static void Run(Values v, Index p, const Lane* lanes, Index count, Index lo, double* means) {
+        const double n = static_cast<double>(p);
+        const Divide divide(n);
+        // Lanes past count repeat the first and store nothing.
+        Index anchor[kLanes], steps = 0;
+        for (Index j = 0; j < kLanes; ++j) {
+            anchor[j] = lanes[j < count ? j : 0].anchor;
+            if (j < count) steps = std::max(steps, lanes[j].last - lanes[j].anchor);
+        }
+        // side[k]: the values at anchor - p + 1 + k of every lane.
+        Index from[kLanes];
+        for (Index j = 0; j < kLanes; ++j)
+            from[j] = anchor[j] - p + 1;
+        Quad side[kMaxLanePeriod + kSumBlock][kQuads];
+        for (Index q = 0; q < kQuads; ++q)
+            Gather(v, from + 4 * q, p + steps, side, q);
+        Chain x, y;
+        for (Index k = 0; k < p; ++k) {
+            x.Add(side[k][0]);
+            y.Add(side[k][1]);
+        }
+        x.Start(n);
+        y.Start(n);
+        // Four steps more than kSumBlock, for the last columns below.
+        Quad out[kSumBlock + 4][kQuads];
+        for (Index t = steps + 1; t <= steps + 4; ++t)
+            out[t][0] = out[t][1] = Quad{};
+        divide(x.sum, out[0][0]);
+        divide(y.sum, out[0][1]);
+        for (Index t = 1; t <= steps; ++t) {
+            x.Step(side[p - 1 + t][0] - side[t - 1][0]);
+            y.Step(side[p - 1 + t][1] - side[t - 1][1]);
+            divide(x.sum, out[t][0]);
+            divide(y.sum, out[t][1]);
+        }
+        // Each lane's means in a row of its own.
+        Quad rows[kLanes][kSumBlock / 4 + 1];
+        for (Index t = 0; t <= steps; t += 4) {
+            for (Index q = 0; q < kQuads; ++q) {
+                const Quad in[4] = {out[t][q], out[t + 1][q], out[t + 2][q], out[t + 3][q]};
+                Quad columns[4];
+                Transpose(in, columns);
+                for (Index j = 0; j < 4; ++j)
+                    rows[4 * q + j][t / 4] = columns[j];
+            }
+        }
+        int64_t bad[kLanes];
+        x.Bad(bad);
+        y.Bad(bad + 4);
+        for (Index j = 0; j < count; ++j) {
+            const Lane& lane = lanes[j];
+            if (bad[j] != 0) {
+                Block(v, p, lane.anchor, lane.last, lo, means);
+                continue;
+            }
+            const Index start = std::max(lane.anchor, lo);
+            std::memcpy(means + (start - lo),
+                        reinterpret_cast<const double*>(rows[j]) + (start - lane.anchor),
+                        static_cast<size_t>(lane.last - start + 1) * sizeof(double));
         }
     }
-    int64_t bad[kLanes];
-    x.Bad(bad);
-    y.Bad(bad + 4);
-    for (Index j = 0; j < count; ++j) {
-        const Lane& lane = lanes[j];
-        if (bad[j] != 0) {
-            Block(v, p, lane.anchor, lane.last, lo, means);
-            continue;
-        }
-        const Index start = std::max(lane.anchor, lo);
-        std::memcpy(means + (start - lo),
-                    reinterpret_cast<const double*>(rows[j]) + (start - lane.anchor),
-                    static_cast<size_t>(lane.last - start + 1) * sizeof(double));
-    }
-}
-
-// Flattened, so that the divisions are inlined where the target allows them.
-__attribute__((target("fma"), flatten)) void FusedBlocks(Values v, Index p, const Lane* lanes,
-                                                         Index count, Index lo, double* means) {
-    BlocksWith<FusedQuotients>(v, p, lanes, count, lo, means);
-}
-
-__attribute__((flatten)) void PlainBlocks(Values v, Index p, const Lane* lanes, Index count,
-                                          Index lo, double* means) {
-    BlocksWith<Quotients>(v, p, lanes, count, lo, means);
-}
-
-void Blocks(Values v, Index p, const Lane* lanes, Index count, Index lo, double* means) {
-    (HasFusedMultiplyAdd() ? FusedBlocks : PlainBlocks)(v, p, lanes, count, lo, means);
-}
+};
 
 } // namespace
 
@@ -270,7 +257,7 @@ void SlidingMeans(const double* v, Index origin, Index p, Index lo, Index hi, do
         }
         lanes[count++] = lane;
         if (count == kLanes) {
-            Blocks(values, p, lanes, count, lo, means);
+            RunWithQuotients<Blocks>(values, p, lanes, count, lo, means);
             count = 0;
         }
     }
@@ -278,7 +265,7 @@ void SlidingMeans(const double* v, Index origin, Index p, Index lo, Index hi, do
     if (count == 1)
         Block(values, p, lanes[0].anchor, lanes[0].last, lo, means);
     else if (count > 1)
-        Blocks(values, p, lanes, count, lo, means);
+        RunWithQuotients<Blocks>(values, p, lanes, count, lo, means);
 }
 
 } // namespace indicator
