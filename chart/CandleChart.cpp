@@ -66,7 +66,7 @@ bool CCandleChart::Create(wxWindow* parent, wxWindowID id) {
     Bind(wxEVT_MOTION, [this](wxMouseEvent& event) { OnMouseMove(event.GetPosition()); });
     Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
         OnLButtonDown(event.GetPosition());
-        event.Skip(); // keeps the focus handling of the window
+        event.Skip(); // wx's own handling of the press; it gives no focus here
     });
     Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) { OnLButtonUp(event.GetPosition()); });
     const std::pair<wxEventTypeTag<wxScrollEvent>, ScrollCode> scrollCodes[] = {

@@ -64,6 +64,11 @@ public:
     void PrintPage(wxDC& dc, const wxSize& pageSize);
 
     void OnMessage(const String& name, const void* sender, const CVariantMap& params) override;
+    // The chart takes no keys, so a click leaves the keyboard where it was.
+    // A window given the keyboard under the XIM input method (the default of
+    // a Japanese desktop) gets an X window of its own, and GTK then stops
+    // showing what is painted into it.
+    bool AcceptsFocus() const override { return false; }
     // Repaints that the chart asks for itself redraw the cached picture;
     // those of a cursor move only add the cursor marks to it.
     void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;

@@ -1,0 +1,129 @@
+// The chart under real X input: button presses and drags made through the X
+// server, and what the screen then shows, read back from the X server. The
+// input method Japanese desktops get by default (XIM) turns a window that
+// takes the keyboard into a window of its own, which then stopped showing
+// its paints.
+#include "ChartFixture.h"
+
+#include <cstdlib>
+#include <gtk/gtk.h>
+
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+
+namespace {
+
+class ChartInputTest : public ChartWindowTest {
+protected:
+    void SetUp() override {
+        // Read when the chart's window is made, at the first Show.
+        const char* module = std::getenv("GTK_IM_MODULE");
+        if (module) m_savedModule = module;
+        ::setenv("GTK_IM_MODULE", "xim", 1);
+        ChartWindowTest::SetUp();
+        WritePrices("1301", RisingBars(20230104, 120));
+        WritePrices("1302", BusinessBars(20230104, 120, [](int i) {
+                        const double base = 3000 - 7 * i;
+                        return Bar(CDate(), base, base + 30, base - 40, base - 20);
+                    }));
+        ShowBrand("1301");
+        m_frame->Show();
+        m_frame->Raise();
+        Settle(600);
+    }
+    void TearDown() override {
+        ChartWindowTest::TearDown();
+        if (m_savedModule.empty())
+            ::unsetenv("GTK_IM_MODULE");
+        else
+            ::setenv("GTK_IM_MODULE", m_savedModule.c_str(), 1);
+    }
+
+    // Lets the loop deliver what the X server sent and repaint.
+    static void Settle(int milliseconds) {
+        for (int waited = 0; waited < milliseconds; waited += 20) {
+            wxTheApp->Yield(true);
+            wxMilliSleep(20);
+        }
+        wxTheApp->Yield(true);
+    }
+
+    // The chart's client area as the X server shows it (wx's screen DC may
+    // answer from what it drew itself).
+    wxImage Screen() const {
+        const wxRect area(m_chart->ClientToScreen(wxPoint(0, 0)), m_chart->GetClientSize());
+        GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), area.x,
+                                                       area.y, area.width, area.height);
+        wxImage image(area.width, area.height);
+        const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+        const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+        const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+        for (int y = 0; y < area.height; ++y)
+            for (int x = 0; x < area.width; ++x) {
+                const guchar* p = pixels + y * stride + x * channels;
+                image.SetRGB(x, y, p[0], p[1], p[2]);
+            }
+        g_object_unref(pixbuf);
+        return image;
+    }
+
+    static int Differing(const wxImage& a, const wxImage& b) {
+        int count = 0;
+        for (int y = 0; y < a.GetHeight(); ++y)
+            for (int x = 0; x < a.GetWidth(); ++x)
+                count += PixelRef(a, x, y) != PixelRef(b, x, y);
+        return count;
+    }
+
+    static int Count(const wxImage& image, int colorref) {
+        int count = 0;
+        for (int y = 0; y < image.GetHeight(); ++y)
+            for (int x = 0; x < image.GetWidth(); ++x)
+                count += PixelRef(image, x, y) == colorref;
+        return count;
+    }
+
+    void MoveTo(const wxPoint& client) {
+        m_input.MouseMove(m_chart->ClientToScreen(client));
+        Settle(60);
+    }
+
+    wxUIActionSimulator m_input;
+    std::string m_savedModule;
+};
+
+// A click, with or without a drag, in the price pane or on the date labels,
+// leaves the chart showing every later change of brand; a drag shows its line.
+TEST_F(ChartInputTest, TheScreenFollowsTheChartAfterClicksAndDrags) {
+    const int dateRow = m_chart->GetView().Layout().priceBottom + 8;
+    struct Case {
+        const char* what;
+        wxPoint press;
+        wxPoint release;
+    } const cases[] = {{"a click in the price pane", {300, 200}, {300, 200}},
+                       {"a drag in the price pane", {150, 300}, {500, 120}},
+                       {"a click on the date labels", {300, dateRow}, {300, dateRow}}};
+    const char* brands[] = {"1302", "1301"};
+    int shown = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MoveTo(c.press);
+        m_input.MouseDown();
+        Settle(60);
+        MoveTo(c.release);
+        m_input.MouseUp();
+        Settle(300);
+        if (c.press != c.release) {
+            // The line in "CR_TrendLine" (default 65460), on the screen at once.
+            EXPECT_GT(Count(Screen(), 65460), 100);
+        }
+        const wxImage before = Screen();
+        ShowBrand(brands[shown++ % 2]);
+        Settle(300);
+        const wxImage after = Screen();
+        // The other brand's candles and title replace the first one's.
+        EXPECT_GT(Differing(before, after), 2000);
+    }
+}
+
+} // namespace
