@@ -102,11 +102,16 @@ int RunApplication() {
     InstallScreeningDlg();
     CMainFrame* frame = CMainFrame::GetInstance();
     if (!frame->CreateFrame()) return 0;
+    const auto writeSettings = [&] {
+        return mayWriteSettings && platform::fs::MakeDirectories(GetUserFolder()) &&
+               settings.Save(settingsPath.c_str());
+    };
+    // Written as the frame closes too, before its windows are destroyed, so
+    // that a fault in their tear-down loses nothing of the session.
+    frame->SetOnClose(writeSettings);
     frame->Show();
     const int code = CMessageLoop::Run();
 
-    const bool saved = mayWriteSettings && platform::fs::MakeDirectories(GetUserFolder()) &&
-                       settings.Save(settingsPath.c_str());
-    if (!saved) ShowStartupMessage("設定ファイルを保存できませんでした");
+    if (!writeSettings()) ShowStartupMessage("設定ファイルを保存できませんでした");
     return code;
 }

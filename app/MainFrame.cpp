@@ -163,6 +163,7 @@ void CMainFrame::OnCreate() {
     });
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
         OnDestroy();
+        if (m_onClose) m_onClose();
         event.Skip();
     });
     BindCommands();
@@ -232,6 +233,9 @@ void CMainFrame::OnDestroy() {
     m_window->Set("ChartBarWidth2", m_chart->GetBodyPosition());
     m_window->Set("Layout", GetLayout());
     SaveSplitterPositions();
+    // What the children also write as they are destroyed.
+    m_list->SaveColumnWidths();
+    m_cursorWnd.SavePlacement();
 }
 
 void CMainFrame::KeepNormalRect() {

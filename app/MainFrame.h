@@ -101,13 +101,17 @@ public:
     const CPrintPreview& GetPrintPreview() const { return m_preview; }
     bool IsCommandChecked(int command) const;
     bool IsCommandEnabled(int command) const;
+    // Runs when the frame closes, once its state is in the settings and
+    // before any window goes.
+    void SetOnClose(std::function<void()> onClose) { m_onClose = std::move(onClose); }
 
 private:
     CMainFrame();
     ~CMainFrame() override;
 
     void OnCreate();
-    // Writes section "Window"; runs when the frame closes.
+    // Writes section "Window" and what the child windows keep; runs when the
+    // frame closes, before any window is destroyed.
     void OnDestroy();
     // Each indicator switched on or off by its key of section "Window".
     void ShowIndicators();
@@ -159,6 +163,7 @@ private:
     CRect m_normalRect;
     CProcessWait m_databaseToolWait;
     CProcessWait m_updateToolWait;
+    std::function<void()> m_onClose;
 };
 
 // The code of the brand the chart shows; empty when it shows none.

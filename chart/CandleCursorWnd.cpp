@@ -114,12 +114,17 @@ void CCandleCursorWnd::Destroy() {
     frame->Destroy();
 }
 
-void CCandleCursorWnd::OnDestroy() {
+void CCandleCursorWnd::SavePlacement() const {
     if (!m_frame) return;
     const wxRect r = m_frame->GetRect();
     CSettingsDocument::GetInstance().GetSection("Window").Set(
         "CursorWindowRect",
         RectToVariant({r.GetLeft(), r.GetTop(), r.GetRight() + 1, r.GetBottom() + 1}));
+}
+
+void CCandleCursorWnd::OnDestroy() {
+    if (!m_frame) return;
+    SavePlacement();
     CMessageBus::GetInstance().Unsubscribe(this);
     m_frame->Detach();
     m_frame = nullptr;

@@ -40,6 +40,8 @@ public:
     void DoPaint(wxDC& dc);
     // The window is going away: store its rectangle and leave the bus.
     void OnDestroy();
+    // Its rectangle into "Window"/"CursorWindowRect" while it is open.
+    void SavePlacement() const;
 
     const std::vector<Row>& GetRows() const { return m_rows; }
     // Outer height of the window for that many rows.

@@ -32,7 +32,16 @@ const CVariantMap& Style() {
 } // namespace
 
 CBrandListView::~CBrandListView() {
+    // The control's own tear-down reports its rows deselected, after this
+    // object's members are gone.
+    for (const auto& type :
+         {wxEVT_LIST_ITEM_SELECTED, wxEVT_LIST_ITEM_DESELECTED, wxEVT_LIST_ITEM_FOCUSED})
+        Unbind(type, &CBrandListView::OnItemChanged, this);
     CMessageBus::GetInstance().Unsubscribe(this);
+    SaveColumnWidths();
+}
+
+void CBrandListView::SaveColumnWidths() {
     if (m_created) m_model.SaveColumnWidths(GetColumnWidths());
 }
 
@@ -45,9 +54,9 @@ bool CBrandListView::Create(wxWindow* parent) {
         if (static_cast<void*>(child) == static_cast<void*>(m_mainWin)) m_rows = child;
     if (m_rows) m_rows->Bind(wxEVT_PAINT, &CBrandListView::OnRowsPaint, this);
     CMessageBus::GetInstance().Subscribe(this, "BrandGroupChanged");
-    Bind(wxEVT_LIST_ITEM_SELECTED, &CBrandListView::OnItemChanged, this);
-    Bind(wxEVT_LIST_ITEM_DESELECTED, &CBrandListView::OnItemChanged, this);
-    Bind(wxEVT_LIST_ITEM_FOCUSED, &CBrandListView::OnItemChanged, this);
+    for (const auto& type :
+         {wxEVT_LIST_ITEM_SELECTED, wxEVT_LIST_ITEM_DESELECTED, wxEVT_LIST_ITEM_FOCUSED})
+        Bind(type, &CBrandListView::OnItemChanged, this);
     Bind(wxEVT_LIST_COL_CLICK, &CBrandListView::OnColumnClick, this);
     Bind(wxEVT_LIST_BEGIN_DRAG, &CBrandListView::OnBeginDrag, this);
     Bind(wxEVT_MOTION, &CBrandListView::OnMouseMove, this);

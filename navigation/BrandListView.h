@@ -32,6 +32,8 @@ public:
     bool HasCsvRows() const { return m_model.HasCsvRows(); }
     // Grid lines, font, text and background colours from "CurrentStyle".
     void ApplyStyle();
+    // The shown column widths into the column spec, written when they changed.
+    void SaveColumnWidths();
 
     void OnMessage(const String& name, const void* sender, const CVariantMap& params) override;
 

@@ -2,7 +2,13 @@
 // codes, the set-up and update tools' command lines, and the settings file.
 #include "StartupFixture.h"
 
+#include "app/Splitter.h"
+#include "chart/CandleChart.h"
 #include "core/UserFolders.h"
+#include "navigation/BrandListView.h"
+#include "navigation/BrandTreeView.h"
+
+#include <wx/uiaction.h>
 
 namespace {
 
@@ -181,5 +187,67 @@ INSTANTIATE_TEST_SUITE_P(Cases, StartupExitTest, ::testing::ValuesIn(kStartCases
                          [](const ::testing::TestParamInfo<StartCase>& info) {
                              return std::string(info.param.name);
                          });
+
+} // namespace
+
+namespace {
+
+// Counts the brand changes sent once the frame has begun to close.
+class BrandChangesAfterClose : public CMessageListener {
+public:
+    BrandChangesAfterClose() { CMessageBus::GetInstance().Subscribe(this, "CandleChangeBrand"); }
+    ~BrandChangesAfterClose() override { CMessageBus::GetInstance().Unsubscribe(this); }
+    void OnMessage(const String&, const void*, const CVariantMap&) override { count += closing; }
+    bool closing = false;
+    int count = 0;
+};
+
+using ShutdownTest = StartupFixture;
+
+// Quitting with a row of the list selected (clicked through the X server):
+// the list's tear-down sends nothing, the program ends with 1, and the
+// settings are on disk before the first window goes.
+TEST_F(ShutdownTest, QuittingWithASelectedRowEndsWithOneAndTheSettingsWrittenFirst) {
+    MakeData();
+    WriteTool("Quillet", 0);
+    wxUIActionSimulator input;
+    BrandChangesAfterClose changes;
+    String clicked;
+    std::string onDiskAtFirstDestroy;
+    const auto keepWhatIsOnDisk = [&](wxWindowDestroyEvent& event) {
+        if (onDiskAtFirstDestroy.empty())
+            platform::fs::ReadFile(userFolder + "/Tessaro.ini", onDiskAtFirstDestroy);
+        event.Skip();
+    };
+    const int code = Run({
+        {[this](CMainFrame& frame) { return AutoCheckDone(frame) && frame.IsShownOnScreen(); },
+         [&](CMainFrame& frame) {
+             CBrandListView* list = frame.GetListView();
+             wxRect row;
+             ASSERT_TRUE(list->GetItemRect(1, row));
+             clicked = list->GetModel().GetBrandCode(1);
+             input.MouseMove(list->ClientToScreen(row.GetPosition() + wxPoint(30, row.height / 2)));
+             input.MouseClick();
+         }},
+        {[&](CMainFrame& frame) { return GetChartBrandCode(*frame.GetChart()) == clicked; },
+         [&](CMainFrame& frame) {
+             EXPECT_EQ(std::vector<int>{1}, frame.GetListView()->GetSelectedPositions());
+             frame.Bind(wxEVT_CLOSE_WINDOW, [&](wxCloseEvent& event) {
+                 changes.closing = true;
+                 event.Skip();
+             });
+             wxWindow* windows[] = {frame.GetChart(), frame.GetListView(), frame.GetTreeView(),
+                                    frame.GetVerticalSplitter(),
+                                    frame.GetCursorWindow().GetWindow()};
+             for (wxWindow* window : windows)
+                 window->Bind(wxEVT_DESTROY, keepWhatIsOnDisk);
+         }},
+    });
+    EXPECT_FALSE(clicked.empty());
+    EXPECT_EQ(1, code);
+    EXPECT_EQ(0, changes.count);
+    EXPECT_NE(std::string::npos, onDiskAtFirstDestroy.find("MainWindowRect"));
+    EXPECT_NE(std::string::npos, onDiskAtFirstDestroy.find("CursorWindowRect"));
+}
 
 } // namespace
