@@ -148,18 +148,16 @@ void CMainFrame::OnCreate() {
             CallAfter([this] {
                 if (m_toolBarPending) ShowToolBar(true);
                 m_toolBarPending = false;
-                if (m_cursorWnd.IsCreated()) platform::ui::KeepAboveOwner(m_cursorWnd.GetWindow());
+                platform::ui::KeepOwnedWindowsAbove(this);
             });
     });
-    // A window manager that met the cursor window before the frame keeps it
-    // above the frame only once told the owner again, which it may not have
-    // taken in yet when the frame is shown: again whenever the frame comes forward.
+    // A window manager that met the cursor window or a box of the start
+    // before the frame keeps them above the frame only once told the owner
+    // again, which it may not have taken in yet when the frame is shown:
+    // again whenever the frame comes forward.
     Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
         event.Skip();
-        if (event.GetActive() && m_cursorWnd.IsCreated())
-            CallAfter([this] {
-                if (m_cursorWnd.IsCreated()) platform::ui::KeepAboveOwner(m_cursorWnd.GetWindow());
-            });
+        if (event.GetActive()) CallAfter([this] { platform::ui::KeepOwnedWindowsAbove(this); });
     });
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
         OnDestroy();

@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include <gtk/gtk.h>
+#include <wx/dialog.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
@@ -235,6 +236,23 @@ void KeepAboveOwner(wxTopLevelWindow* window) {
     if (GdkWindow* ownerGdk = ownerWidget ? gtk_widget_get_window(ownerWidget) : nullptr)
         gdk_window_set_transient_for(gdk, ownerGdk);
     gdk_window_raise(gdk);
+}
+
+void KeepOwnedWindowsAbove(wxWindow* owner) {
+    wxTopLevelWindow* modal = nullptr;
+    for (wxWindow* window : wxTopLevelWindows) {
+        auto* owned = dynamic_cast<wxTopLevelWindow*>(window);
+        if (!owned || owned->GetParent() != owner || !owned->IsShown() || owned->IsBeingDeleted())
+            continue;
+        const auto* dialog = dynamic_cast<const wxDialog*>(owned);
+        if (dialog && dialog->IsModal())
+            modal = owned;
+        else
+            KeepAboveOwner(owned);
+    }
+    if (!modal) return;
+    KeepAboveOwner(modal);
+    modal->Raise();
 }
 
 } // namespace platform::ui

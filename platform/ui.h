@@ -79,4 +79,10 @@ void PrepareFirstShow(wxTopLevelWindow* window);
 // manager then moves the keyboard to it). For once the owner is mapped.
 void KeepAboveOwner(wxTopLevelWindow* window);
 
+// KeepAboveOwner for every shown window the owner has, and last for a modal
+// one among them, which also gets the keyboard: a window manager that took a
+// box in before its owner (one that started with the program) stacks it
+// under the owner until told again, and the program looks frozen.
+void KeepOwnedWindowsAbove(wxWindow* owner);
+
 } // namespace platform::ui

@@ -12,6 +12,7 @@
 #include "platform/toolbar.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <csignal>
 #include <cstdlib>
@@ -21,8 +22,11 @@
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
+#include <wx/dialog.h>
 #include <wx/display.h>
+#include <wx/timer.h>
 #include <wx/toolbar.h>
+#include <wx/uiaction.h>
 
 extern char** environ;
 
@@ -272,6 +276,66 @@ TEST_F(WindowManagerTest, TheCursorWindowStaysAboveTheFrameItWasMappedBefore) {
                         EXPECT_EQ(ActiveWindow(), XidOf(&frame));
                     }}}),
               1);
+}
+
+// The start's box on the screen, once it is there.
+wxDialog* ShownModalBox() {
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<wxDialog*>(window);
+            dialog && dialog->IsModal() && dialog->IsShownOnScreen())
+            return dialog;
+    return nullptr;
+}
+
+// A window manager that starts with the program takes in the box the start
+// shows ("Quilletの起動に失敗しました", the update tool being absent) before
+// it knows the box's owner: the box ends above the frame with the keyboard,
+// and its own button closes it.
+class LateWindowManagerTest : public StartupFixture {
+protected:
+    void SetUp() override {
+        if (HasWindowManager()) GTEST_SKIP() << "a window manager runs already";
+        StartupFixture::SetUp();
+        MakeData();
+        platform::ui::SetMessageBoxHook({}); // the real box
+    }
+};
+
+TEST_F(LateWindowManagerTest, TheStartsBoxEndsAboveTheFrameWithTheKeyboard) {
+    std::optional<WindowManager> manager;
+    wxDialog* box = nullptr;
+    wxStopWatch clock;
+    wxUIActionSimulator input;
+    bool clicked = false;
+    // The box runs a loop of its own, in which the steps of Run do not.
+    wxTimer watch;
+    watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (clicked) return; // the box is gone with its loop
+        if (!box) {
+            box = ShownModalBox();
+            if (!box) return;
+            manager.emplace();
+            clock.Start();
+            return;
+        }
+        const std::vector<unsigned long> stack = Stacking();
+        wxWindow* frame = box->GetParent();
+        const bool above = StackedAt(stack, frame) < StackedAt(stack, box) &&
+                           StackedAt(stack, box) < stack.size() && ActiveWindow() == XidOf(box);
+        if (clock.Time() < 700 || (!above && clock.Time() < 8000)) return;
+        clicked = true;
+        EXPECT_TRUE(manager->Running());
+        EXPECT_LT(StackedAt(stack, box), stack.size()) << "the box is not taken in";
+        EXPECT_GT(StackedAt(stack, box), StackedAt(stack, frame));
+        EXPECT_EQ(ActiveWindow(), XidOf(box));
+        wxWindow* ok = box->FindWindow(wxID_OK);
+        ASSERT_NE(ok, nullptr);
+        input.MouseMove(ok->GetScreenRect().GetPosition() + wxPoint(10, 10));
+        input.MouseClick();
+    });
+    watch.Start(20);
+    EXPECT_EQ(1, Run({{[&](CMainFrame&) { return clicked && !ShownModalBox(); }, {}}}));
+    EXPECT_TRUE(clicked);
 }
 
 // What the toolbar shows: whether the overflow arrow is out, the code box's
