@@ -194,9 +194,8 @@ void CCandleChart::DrawPlugins(wxDC& dc) {
             area.right += kAxisLabelWidth;
             area.bottom += 1;
         }
-        dc.SetClippingRegion(ToWxRect(area));
+        const ClippingScope clip(dc, area);
         plugin->Draw(dc);
-        dc.DestroyClippingRegion();
     }
 }
 
