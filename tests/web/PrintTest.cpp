@@ -2,11 +2,12 @@
 // printer settings, checked as a PDF file with pdfinfo, and the preview that
 // takes the place of the frame's client window and gives it back.
 #include "../library/CommandOutput.h"
-#include "../chart/ChartFixture.h"
+#include "../chart/OverlayFixture.h"
 #include "app/ChartPrinter.h"
 #include "app/ChartPrintout.h"
 #include "app/PrintPreview.h"
 #include "chart/CandleHighLow.h"
+#include "chart/CandleMA.h"
 #include "chart/CandleValuePane.h"
 #include "chart/IndicatorCommands.h"
 #include "core/ChartLoader.h"
@@ -581,6 +582,61 @@ TEST_F(PluginPrintTest, PageAndPreviewHoldTheScreensChartWithEveryPlugin) {
         for (CCandlePlugin* plugin : plugins)
             m_chart->RemovePlugin(plugin);
     }
+}
+
+// The hand-drawn lines on the screen, the printed page and the preview,
+// drawn over an overlay, after its clip.
+class HandLinePrintTest : public OverlayTest {
+protected:
+    // A mouse event as the window gets it from the toolkit.
+    void Mouse(wxEventType type, const wxPoint& at) {
+        wxMouseEvent event(type);
+        event.SetPosition(at);
+        event.SetEventObject(m_chart);
+        m_chart->GetEventHandler()->ProcessEvent(event);
+    }
+
+    // How many pixels of the screen, the page and the preview show the colour.
+    std::vector<std::pair<const char*, int>> PixelsShowing(int colour) {
+        const std::string path = m_folder.File("lines.pdf");
+        CChartPrinter printer;
+        CChartPrintout printout(*m_chart);
+        PrintThroughGtk(printout, printer.GetPrintData(), path);
+        const std::pair<const char*, wxImage> pictures[] = {
+            {"screen", Paint()},
+            {"paper", RenderPdf(path, 100, "")},
+            {"preview", printer.RenderPage(*m_chart, 96).ConvertToImage()}};
+        std::vector<std::pair<const char*, int>> counts;
+        for (const auto& [name, picture] : pictures) {
+            int count = 0;
+            for (int y = 0; y < picture.GetHeight(); ++y)
+                for (int x = 0; x < picture.GetWidth(); ++x)
+                    count += Shows(ColourAt(picture, x, y), colour);
+            counts.push_back({name, count});
+        }
+        return counts;
+    }
+};
+
+// A click without a drag stores a line of no length, which leaves no dot;
+// a drag draws its line on all three.
+TEST_F(HandLinePrintTest, AClickWithoutADragLeavesNoDot) {
+    Show(RisingBars(20230104, 300), {&CCandleMA::GetInstance()});
+    const int colour = ChartSection().Get("CR_TrendLine", 65460).ToInt();
+    const wxPoint at(150, 60); // inside the price pane, clear of the candles
+    Mouse(wxEVT_MOTION, at);
+    Mouse(wxEVT_LEFT_DOWN, at);
+    Mouse(wxEVT_LEFT_UP, at);
+    ASSERT_EQ(1u, m_chart->GetSegments().size());
+    for (const auto& [name, count] : PixelsShowing(colour))
+        EXPECT_EQ(0, count) << name;
+
+    Mouse(wxEVT_LEFT_DOWN, {150, 60});
+    Mouse(wxEVT_MOTION, {250, 100});
+    Mouse(wxEVT_LEFT_UP, {350, 140});
+    ASSERT_EQ(2u, m_chart->GetSegments().size());
+    for (const auto& [name, count] : PixelsShowing(colour))
+        EXPECT_GT(count, 150) << name;
 }
 
 // The dialog's own preview button asks for the program's preview (GTK's
