@@ -194,17 +194,21 @@ void CCandleChart::DrawPlugins(wxDC& dc) {
             area.right += kAxisLabelWidth;
             area.bottom += 1;
         }
-        dc.SetClippingRegion(ToWxRect(area));
+        const ClippingScope clip(dc, area);
         plugin->Draw(dc);
-        dc.DestroyClippingRegion();
     }
 }
 
 void CCandleChart::DrawHandLines(wxDC& dc) {
     dc.SetPen(SolidPen(Colour("CR_TrendLine", 65460), 2));
-    if (m_dragging) dc.DrawLine(m_dragStart, wxPoint(m_cursor.x, m_cursor.y));
+    // A line that ends where it starts, as a click without a drag stores,
+    // draws nothing: the pen's round caps would leave a dot.
+    auto draw = [&dc](const wxPoint& from, const wxPoint& to) {
+        if (from != to) dc.DrawLine(from, to);
+    };
+    if (m_dragging) draw(m_dragStart, wxPoint(m_cursor.x, m_cursor.y));
     for (const Segment& segment : m_segments)
-        dc.DrawLine(segment.from, segment.to);
+        draw(segment.from, segment.to);
 }
 
 void CCandleChart::DrawCandles(wxDC& dc) {

@@ -159,6 +159,21 @@ const wxFont& ChartFont(const String& face, int tenthsOfPoint) {
     return it->second;
 }
 
+ClippingScope::ClippingScope(wxDC& dc, const CRect& rect) : m_context(dc.GetGraphicsContext()) {
+    const wxRect area = ToWxRect(rect);
+    if (!m_context) {
+        m_clipper.emplace(dc, area);
+        return;
+    }
+    // In the DC's logical coordinates, as wxGCDC sets up the context.
+    m_context->PushState();
+    m_context->Clip(area.x, area.y, area.width, area.height);
+}
+
+ClippingScope::~ClippingScope() {
+    if (m_context) m_context->PopState();
+}
+
 SmoothingScope::SmoothingScope(wxDC& dc, bool smooth) : m_context(dc.GetGraphicsContext()) {
     if (!m_context) return;
     m_previous = m_context->GetAntialiasMode();

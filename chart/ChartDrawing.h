@@ -9,6 +9,7 @@
 #include <wx/font.h>
 #include <wx/pen.h>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -48,6 +49,24 @@ public:
 private:
     wxGraphicsContext* m_context;
     int m_previous = 0; // a wxAntialiasMode
+};
+
+// Clips the DC's drawing to a rectangle while it lives, then gives the DC
+// back the clip it had before. wx's DestroyClippingRegion on a DC with a
+// graphics context clips anew to the size of the DC's owner, which on a
+// printed page or a picture of another scale is not the area drawn on, and
+// would cut away everything drawn after it: there the context's own state
+// is saved and restored instead.
+class ClippingScope {
+public:
+    ClippingScope(wxDC& dc, const CRect& rect);
+    ~ClippingScope();
+    ClippingScope(const ClippingScope&) = delete;
+    ClippingScope& operator=(const ClippingScope&) = delete;
+
+private:
+    wxGraphicsContext* m_context;
+    std::optional<wxDCClipper> m_clipper; // on a DC without a graphics context
 };
 
 // One line of smoothed text in the rectangle with wxALIGN_* flags, over an

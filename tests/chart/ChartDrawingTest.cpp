@@ -1,17 +1,23 @@
 // The chart's own faster ways of drawing labels, dots and wicks must cover
-// exactly the pixels that wx's drawing one at a time covers.
+// exactly the pixels that wx's drawing one at a time covers; a clip for one
+// drawing leaves every kind of DC as it found it.
 #include "chart/ChartDrawing.h"
 
 #include "platform/ui.h"
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <utility>
 #include <vector>
 
+#include <wx/dcgraph.h>
 #include <wx/dcmemory.h>
+#include <wx/graphics.h>
 #include <wx/image.h>
 
 namespace {
@@ -125,6 +131,80 @@ TEST(ChartDrawing, SeparateLinesCoverWhatOneAtATimeCovers) {
         });
     };
     EXPECT_TRUE(SamePixels(draw(false), draw(true)));
+}
+
+// Draws onto a picture through each kind of DC the chart draws on, all in
+// the same logical coordinates: a memory DC (the screen's); a graphics-context
+// DC whose context is scaled down to the picture and whose user scale brings
+// it back (the preview's); and one over a bare cairo context (the print job's).
+std::vector<std::pair<const char*, wxImage>>
+DrawnThroughEveryDC(const wxSize& size, const std::function<void(wxDC&)>& draw) {
+    std::vector<std::pair<const char*, wxImage>> pictures;
+    wxBitmap bitmap(size);
+    {
+        wxMemoryDC dc(bitmap);
+        draw(dc);
+    }
+    pictures.push_back({"memory", bitmap.ConvertToImage()});
+    {
+        wxMemoryDC memory(bitmap);
+        wxGraphicsContext* context = wxGraphicsContext::Create(memory);
+        context->Scale(0.25, 0.25);
+        wxGCDC dc(context);
+        dc.SetUserScale(4, 4);
+        draw(dc);
+    }
+    pictures.push_back({"scaled", bitmap.ConvertToImage()});
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.x, size.y);
+    cairo_t* cr = cairo_create(surface);
+    {
+        wxGCDC dc(wxGraphicsRenderer::GetCairoRenderer()->CreateContextFromNativeContext(cr));
+        draw(dc);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    wxImage page(size);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    for (int y = 0; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x) {
+            uint32_t pixel;
+            std::memcpy(&pixel, data + y * cairo_image_surface_get_stride(surface) + 4 * x, 4);
+            page.SetRGB(x, y, pixel >> 16 & 0xFF, pixel >> 8 & 0xFF, pixel & 0xFF);
+        }
+    cairo_surface_destroy(surface);
+    pictures.push_back({"cairo", page});
+    return pictures;
+}
+
+// A clip set before the scope holds again after it, and nothing more: what
+// is drawn after the scope is neither lost nor cut to the DC owner's size.
+TEST(ChartDrawing, ClippingScopeGivesTheDCBackItsClip) {
+    const wxRect outer(10, 10, 180, 80);
+    const auto pictures = DrawnThroughEveryDC({200, 100}, [&](wxDC& dc) {
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetClippingRegion(outer);
+        {
+            const ClippingScope clip(dc, {20, 20, 80, 80});
+            dc.SetBrush(*wxRED_BRUSH);
+            dc.DrawRectangle(0, 0, 200, 100);
+        }
+        dc.SetBrush(*wxBLUE_BRUSH);
+        dc.DrawRectangle(100, 0, 100, 100);
+    });
+    for (const auto& [kind, picture] : pictures) {
+        SCOPED_TRACE(kind);
+        auto at = [&picture](int x, int y) {
+            return picture.GetRed(x, y) | picture.GetGreen(x, y) << 8 | picture.GetBlue(x, y) << 16;
+        };
+        EXPECT_EQ(0x0000FF, at(50, 50));  // inside the scope's clip
+        EXPECT_EQ(0xFFFFFF, at(15, 50));  // outside it
+        EXPECT_EQ(0xFF0000, at(150, 50)); // after the scope, inside the clip before
+        EXPECT_EQ(0xFF0000, at(185, 85));
+        EXPECT_EQ(0xFFFFFF, at(150, 5)); // outside the clip before
+        EXPECT_EQ(0xFFFFFF, at(195, 50));
+    }
 }
 
 } // namespace
