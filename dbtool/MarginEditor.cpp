@@ -34,13 +34,13 @@ void CMarginEditor::Delete(const CDownloadPeriod& period, const CBrandList& bran
     CMargin margin;
     for (const CBrand& brand : brands) {
         // A missing or unreadable file is skipped.
-        if (LoadWholeMarginFile(GetFileFolder(), brand.Code(), margin) != BrandFileRead::Read)
+        if (LoadWholeMarginFile(GetMarginFolder(), brand.Code(), margin) != BrandFileRead::Read)
             continue;
         if (!period.latestDayOnly)
             margin.RemoveRange(period.from, period.to);
         else if (!margin.empty())
             margin.pop_back();
-        if (!margin.Save(std::make_unique<CMarginSaverFile>(GetFileFolder(), brand.Code()))) {
+        if (!margin.Save(std::make_unique<CMarginSaverFile>(GetMarginFolder(), brand.Code()))) {
             text = WriteFailedText();
             break;
         }
@@ -78,12 +78,12 @@ void CMarginEditor::Run(CWorkerProgress* progress, int /*mode*/) {
 bool CMarginEditor::MergeIntoFile(CWorkerProgress& progress, const String& code,
                                   const CMargin& entries) {
     CMargin stored;
-    if (LoadWholeMarginFile(GetFileFolder(), code, stored) == BrandFileRead::Unreadable) {
+    if (LoadWholeMarginFile(GetMarginFolder(), code, stored) == BrandFileRead::Unreadable) {
         progress.SetError(ReadFailedText(code));
         return false;
     }
     stored.Merge(entries);
-    if (!stored.Save(std::make_unique<CMarginSaverFile>(GetFileFolder(), code))) {
+    if (!stored.Save(std::make_unique<CMarginSaverFile>(GetMarginFolder(), code))) {
         progress.SetError(WriteFailedText());
         return false;
     }

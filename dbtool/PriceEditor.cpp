@@ -67,7 +67,7 @@ void CPriceEditor::Run(CWorkerProgress* progress, int mode) {
 bool CPriceEditor::MergeIntoFile(CWorkerProgress& progress, const String& code, const CChart& bars,
                                  const CChart& fillers) {
     CChart stored;
-    if (LoadWholePriceFile(GetFileFolder(), code, stored) == BrandFileRead::Unreadable) {
+    if (LoadWholePriceFile(GetDailyFolder(), code, stored) == BrandFileRead::Unreadable) {
         progress.SetError(ReadFailedText(code));
         return false;
     }
@@ -79,7 +79,7 @@ bool CPriceEditor::MergeIntoFile(CWorkerProgress& progress, const String& code, 
     for (const CDayRecord& bar : fillers)
         if (!stored.FindIndex(bar.date.ToInt(), index, kFindExact)) missing.push_back(bar);
     if (!missing.empty()) stored.Merge(missing);
-    if (!stored.Save(std::make_unique<CChartSaverFile>(GetFileFolder(), code, false))) {
+    if (!stored.Save(std::make_unique<CChartSaverFile>(GetDailyFolder(), code, false))) {
         progress.SetError(WriteFailedText());
         return false;
     }
@@ -169,12 +169,12 @@ void CPriceEditor::DeleteRecords(CWorkerProgress& progress) {
         const String& code = brand.Code();
         CChart chart;
         // A missing or unreadable file is left as it is.
-        if (LoadWholePriceFile(GetFileFolder(), code, chart) == BrandFileRead::Read) {
+        if (LoadWholePriceFile(GetDailyFolder(), code, chart) == BrandFileRead::Read) {
             if (!m_period.latestDayOnly)
                 chart.RemoveRange(m_period.from, m_period.to);
             else if (!chart.empty())
                 chart.pop_back();
-            if (!chart.Save(std::make_unique<CChartSaverFile>(GetFileFolder(), code, false))) {
+            if (!chart.Save(std::make_unique<CChartSaverFile>(GetDailyFolder(), code, false))) {
                 progress.SetError(WriteFailedText());
                 return;
             }
