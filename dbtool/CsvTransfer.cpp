@@ -14,6 +14,7 @@
 #include "ChartSaverFile.h"
 #include "CsvExportFile.h"
 #include "CsvImportFile.h"
+#include "DatedSeries.h"
 #include "core/OrderedJobs.h"
 #include "MarginSaverFile.h"
 #include "core/Chart.h"
@@ -170,21 +171,6 @@ void ExportSeries(IEditorHost& host, const String& dataFolder, const CDownloadPe
     out.Finish();
 }
 
-// Sorts by date; of entries of one date the last in file order stays, so a
-// file that lists a day twice still gives one entry per date.
-template <class Series> void KeepLastOfEachDate(Series& series) {
-    std::stable_sort(series.begin(), series.end(),
-                     [](const auto& a, const auto& b) { return a.date.ToInt() < b.date.ToInt(); });
-    size_t kept = 0;
-    for (size_t i = 0; i < series.size(); ++i) {
-        if (kept > 0 && series[kept - 1].date.ToInt() == series[i].date.ToInt())
-            series[kept - 1] = series[i];
-        else
-            series[kept++] = series[i];
-    }
-    series.erase(series.begin() + static_cast<std::ptrdiff_t>(kept), series.end());
-}
-
 // The brand's stored series for a merge: empty when the file is missing;
 // false when the code cannot name a file or the file exists but cannot be
 // read, so no history is replaced by the new entries alone.
@@ -276,12 +262,12 @@ void RunImportJob(const CCsvImportFile& file, const String& folder, ImportJob<Fi
             return;
         }
     }
-    KeepLastOfEachDate(job.entries);
     typename Files::Series stored;
     const String code(job.code);
     bool written = LoadForMerge<Files>(folder, code, stored);
     if (written) {
-        stored.Merge(job.entries);
+        // A day listed twice keeps its last row.
+        MergeByDate(stored, std::move(job.entries));
         written = Files::Save(folder, code, stored, job.file);
     }
     typename Files::Series().swap(job.entries); // gives the memory back

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "CsvTransfer.h"
+#include "DatedSeries.h"
 #include "DownloadSteps.h"
 #include "MarginSaverFile.h"
 #include "QuickMarginDBCreator2.h"
@@ -36,6 +37,8 @@ void CMarginEditor::Delete(const CDownloadPeriod& period, const CBrandList& bran
         // A missing or unreadable file is skipped.
         if (LoadWholeMarginFile(GetMarginFolder(), brand.Code(), margin) != BrandFileRead::Read)
             continue;
+        // The last entry is the last week, also in a file that holds it twice.
+        KeepLastOfEachDate(margin);
         if (!period.latestDayOnly)
             margin.RemoveRange(period.from, period.to);
         else if (!margin.empty())
@@ -82,7 +85,7 @@ bool CMarginEditor::MergeIntoFile(CWorkerProgress& progress, const String& code,
         progress.SetError(ReadFailedText(code));
         return false;
     }
-    stored.Merge(entries);
+    MergeByDate(stored, entries);
     if (!stored.Save(std::make_unique<CMarginSaverFile>(GetMarginFolder(), code))) {
         progress.SetError(WriteFailedText());
         return false;

@@ -8,6 +8,7 @@
 
 #include "ChartSaverFile.h"
 #include "CsvTransfer.h"
+#include "DatedSeries.h"
 #include "DownloadSteps.h"
 #include "QuickDBCreator2.h"
 #include "core/Chart.h"
@@ -71,7 +72,7 @@ bool CPriceEditor::MergeIntoFile(CWorkerProgress& progress, const String& code, 
         progress.SetError(ReadFailedText(code));
         return false;
     }
-    stored.Merge(bars);
+    MergeByDate(stored, bars);
     // A flat filler only stands in for a day the file lacks; a stored real
     // bar is never flattened.
     CChart missing;
@@ -142,6 +143,9 @@ void CPriceEditor::DownloadPeriod(CWorkerProgress& progress) {
             progress.SetError(DownloadFailedText(GetMarket().GetErrorText(result)));
             return;
         }
+        // A page that lists more than its window (or the same rows for every
+        // window) gives a day more than once: one bar per day, the later kept.
+        KeepLastOfEachDate(bars);
         if (!bars.empty()) {
             if (adjusted) {
                 CDivide divide;
@@ -170,6 +174,8 @@ void CPriceEditor::DeleteRecords(CWorkerProgress& progress) {
         CChart chart;
         // A missing or unreadable file is left as it is.
         if (LoadWholePriceFile(GetDailyFolder(), code, chart) == BrandFileRead::Read) {
+            // The last bar is the last day, also in a file that holds it twice.
+            KeepLastOfEachDate(chart);
             if (!m_period.latestDayOnly)
                 chart.RemoveRange(m_period.from, m_period.to);
             else if (!chart.empty())
