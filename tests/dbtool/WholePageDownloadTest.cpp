@@ -37,7 +37,7 @@ std::string Number(double value) {
 
 class WholePageDownloadTest : public EditorDataFolder {
 protected:
-    // Every request of one kind, in order.
+    // How many requests asked for the path.
     size_t Asked(const std::string& path) const {
         size_t count = 0;
         for (const LocalServer::Logged& r : server.Requests())
