@@ -2,6 +2,7 @@
 // and replaces the whole file, so it can never leave a cut or misaligned one.
 #include "dbtool/ChartSaverFile.h"
 
+#include "DatedSeries.h"
 #include "core/Chart.h"
 #include "core/LittleEndian.h"
 #include "platform/fs.h"
@@ -16,6 +17,7 @@ int CChartSaverFile::Save(const CChart& chart) {
     String path;
     if (!PriceFilePath(m_folder, m_code, path)) return -1;
     CChart bars = chart;
+    KeepLastOfEachDate(bars);
     bars.DropLeadingEmptyBars();
 
     std::string content;

@@ -9,9 +9,10 @@ namespace platform::fs {
 class AtomicWriter;
 }
 
-// Writes the series as unadjusted 24-byte records, leading bars without all
-// four prices left out. The file is replaced through a temporary file in the
-// same folder, so a failed save leaves the old file as it was.
+// Writes the series as unadjusted 24-byte records, one per date in date order
+// (of bars of one date the last), leading bars without all four prices left
+// out. The file is replaced through a temporary file in the same folder, so
+// a failed save leaves the old file as it was.
 class CChartSaverFile : public CChartSaver {
 public:
     // An empty code makes the folder the whole path. In append mode only the

@@ -9,6 +9,8 @@ bool CCsvImportFile::Open(bool datedRows) {
     m_codes.clear();
     m_path = m_host.ChooseCsvToOpen();
     if (m_path.empty()) return false;
+    m_stamp = platform::fs::FileStamp();
+    platform::fs::GetFileStamp(m_path, m_stamp);
     CCsvFileReader reader;
     CCsvLine line;
     if (!reader.Open(m_path) || !reader.Next(line)) {
@@ -54,7 +56,8 @@ bool CCsvImportFile::Open(bool datedRows) {
         last->second.end = reader.NextOffset();
         ++last->second.rows;
     }
-    if (reader.Failed()) {
+    // A file written while it was checked is not the one checked.
+    if (reader.Failed() || !Unchanged()) {
         SayUnreadable();
     } else if (!sameWidth) {
         Say("ファイル形式が壊れています");
@@ -73,7 +76,7 @@ bool CCsvImportFile::ReadRows(int64_t first, int64_t end,
                               const std::function<bool(const Cells&)>& row) const {
     CCsvFileReader reader;
     CCsvLine line;
-    if (!reader.Open(m_path)) return false;
+    if (!Unchanged() || !reader.Open(m_path)) return false;
     reader.Rewind(std::max(first, m_firstRow), end);
     const Cells cells(line, m_columns);
     // A line of another length: the file changed since it was checked.
@@ -81,7 +84,12 @@ bool CCsvImportFile::ReadRows(int64_t first, int64_t end,
         if (line.size() != m_width) return false;
         if (!row(cells)) return true;
     }
-    return !reader.Failed();
+    return !reader.Failed() && Unchanged();
+}
+
+bool CCsvImportFile::Unchanged() const {
+    platform::fs::FileStamp now;
+    return platform::fs::GetFileStamp(m_path, now) && now == m_stamp;
 }
 
 void CCsvImportFile::SayUnreadable() {

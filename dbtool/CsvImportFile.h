@@ -12,6 +12,7 @@
 #include "core/CsvFileReader.h"
 #include "core/CsvLine.h"
 #include "core/String.h"
+#include "platform/fs.h"
 
 class CCsvImportFile {
 public:
@@ -57,8 +58,9 @@ public:
 
     // The rows whose lines start in [first, end) (end -1: to the end of the
     // file), in file order, until `row` returns false. False when the file
-    // can no longer be read as it was checked. Each call reads through its
-    // own buffer, so calls may run side by side.
+    // can no longer be read as it was checked: its size or modification time
+    // changed, or a line has another number of cells. Each call reads through
+    // its own buffer, so calls may run side by side.
     bool ReadRows(int64_t first, int64_t end, const std::function<bool(const Cells&)>& row) const;
     // Says that ReadRows failed.
     void SayUnreadable();
@@ -68,11 +70,14 @@ public:
 
 private:
     void Say(const String& text);
+    // The file's size and modification time are still those of the check.
+    bool Unchanged() const;
 
     IEditorHost& m_host;
     String m_caption;
     Headers m_headers;
     String m_path;
+    platform::fs::FileStamp m_stamp;
     std::vector<int> m_columns;
     size_t m_width = 0;
     int64_t m_firstRow = 0;

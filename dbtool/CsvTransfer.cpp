@@ -14,6 +14,7 @@
 #include "ChartSaverFile.h"
 #include "CsvExportFile.h"
 #include "CsvImportFile.h"
+#include "DatedSeries.h"
 #include "core/OrderedJobs.h"
 #include "MarginSaverFile.h"
 #include "core/Chart.h"
@@ -170,21 +171,6 @@ void ExportSeries(IEditorHost& host, const String& dataFolder, const CDownloadPe
     out.Finish();
 }
 
-// Sorts by date; of entries of one date the last in file order stays, so a
-// file that lists a day twice still gives one entry per date.
-template <class Series> void KeepLastOfEachDate(Series& series) {
-    std::stable_sort(series.begin(), series.end(),
-                     [](const auto& a, const auto& b) { return a.date.ToInt() < b.date.ToInt(); });
-    size_t kept = 0;
-    for (size_t i = 0; i < series.size(); ++i) {
-        if (kept > 0 && series[kept - 1].date.ToInt() == series[i].date.ToInt())
-            series[kept - 1] = series[i];
-        else
-            series[kept++] = series[i];
-    }
-    series.erase(series.begin() + static_cast<std::ptrdiff_t>(kept), series.end());
-}
-
 // The brand's stored series for a merge: empty when the file is missing;
 // false when the code cannot name a file or the file exists but cannot be
 // read, so no history is replaced by the new entries alone.
@@ -213,11 +199,11 @@ template <class Files> struct ImportJob {
     const CCsvImportFile::CodeRows* rows = nullptr;
     typename Files::Series entries;
     platform::fs::AtomicWriter file;
-    enum class Result { Written, Unreadable, Undated, NotWritten } result = Result::Written;
+    enum class Result { Written, Unreadable, NotWritten } result = Result::Written;
 };
 
-// Adds the row to the entries; false when its date does not read (the file
-// changed since it was checked).
+// Adds the row to the entries; false when its date does not read, which the
+// check made sure of: the file changed since.
 template <class Files>
 bool AddEntry(const CCsvImportFile::Cells& cells, typename Files::Series& entries) {
     typename Files::Entry entry;
@@ -243,17 +229,21 @@ typename ImportJob<Files>::Result GatherMixed(const CCsvImportFile& file,
     if (mixed.empty()) return ImportJob<Files>::Result::Written;
     auto current = mixed.end();
     bool dated = true;
-    if (!file.ReadRows(first, end, [&](const CCsvImportFile::Cells& cells) {
-            const std::string_view code = cells.View(0);
-            if (current == mixed.end() || current->first != code) current = mixed.find(code);
-            if (current == mixed.end()) return true;
-            dated = AddEntry<Files>(cells, current->second->entries);
-            if (!dated) current->second->result = ImportJob<Files>::Result::Undated;
-            return dated;
-        }))
+    if (!file.ReadRows(first, end,
+                       [&](const CCsvImportFile::Cells& cells) {
+                           const std::string_view code = cells.View(0);
+                           if (current == mixed.end() || current->first != code)
+                               current = mixed.find(code);
+                           if (current == mixed.end()) return true;
+                           return (dated = AddEntry<Files>(cells, current->second->entries));
+                       }) ||
+        !dated)
         return ImportJob<Files>::Result::Unreadable;
-    // Rows after an undated one were not gathered: nothing of the run is written.
-    return dated ? ImportJob<Files>::Result::Written : ImportJob<Files>::Result::Undated;
+    // A row whose code changed goes to another brand or to none: the counts
+    // of the check tell.
+    for (const auto& [code, job] : mixed)
+        if (job->entries.size() != job->rows->rows) return ImportJob<Files>::Result::Unreadable;
+    return ImportJob<Files>::Result::Written;
 }
 
 // Reads (when its rows lie together), merges and writes one brand's file,
@@ -263,25 +253,26 @@ void RunImportJob(const CCsvImportFile& file, const String& folder, ImportJob<Fi
     using Result = typename ImportJob<Files>::Result;
     if (job.result != Result::Written) return;
     if (job.rows->alone) {
-        bool dated = true;
+        // Every line of the range was this brand's row when the file was
+        // checked; a line of another code, or another count, is a changed file.
+        bool same = true;
         job.entries.reserve(job.rows->rows);
-        if (!file.ReadRows(job.rows->first, job.rows->end, [&](const CCsvImportFile::Cells& cells) {
-                return (dated = AddEntry<Files>(cells, job.entries));
-            })) {
+        if (!file.ReadRows(job.rows->first, job.rows->end,
+                           [&](const CCsvImportFile::Cells& cells) {
+                               return (same = cells.View(0) == job.code &&
+                                              AddEntry<Files>(cells, job.entries));
+                           }) ||
+            !same || job.entries.size() != job.rows->rows) {
             job.result = Result::Unreadable;
             return;
         }
-        if (!dated) {
-            job.result = Result::Undated;
-            return;
-        }
     }
-    KeepLastOfEachDate(job.entries);
     typename Files::Series stored;
     const String code(job.code);
     bool written = LoadForMerge<Files>(folder, code, stored);
     if (written) {
-        stored.Merge(job.entries);
+        // A day listed twice keeps its last row.
+        MergeByDate(stored, std::move(job.entries));
         written = Files::Save(folder, code, stored, job.file);
     }
     typename Files::Series().swap(job.entries); // gives the memory back
@@ -328,9 +319,6 @@ template <class Files> void ImportSeries(IEditorHost& host, const String& dataFo
                     return !failed;
                 });
             if (failed) failure = failed->result;
-        } else {
-            for (const ImportJob<Files>& job : jobs)
-                if (!failed && job.result != Result::Written) failed = &job;
         }
         if (failure == Result::Unreadable) {
             file.SayUnreadable();

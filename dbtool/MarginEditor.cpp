@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "CsvTransfer.h"
+#include "DatedSeries.h"
 #include "DownloadSteps.h"
 #include "MarginSaverFile.h"
 #include "QuickMarginDBCreator2.h"
@@ -34,13 +35,15 @@ void CMarginEditor::Delete(const CDownloadPeriod& period, const CBrandList& bran
     CMargin margin;
     for (const CBrand& brand : brands) {
         // A missing or unreadable file is skipped.
-        if (LoadWholeMarginFile(GetFileFolder(), brand.Code(), margin) != BrandFileRead::Read)
+        if (LoadWholeMarginFile(GetMarginFolder(), brand.Code(), margin) != BrandFileRead::Read)
             continue;
+        // The last entry is the last week, also in a file that holds it twice.
+        KeepLastOfEachDate(margin);
         if (!period.latestDayOnly)
             margin.RemoveRange(period.from, period.to);
         else if (!margin.empty())
             margin.pop_back();
-        if (!margin.Save(std::make_unique<CMarginSaverFile>(GetFileFolder(), brand.Code()))) {
+        if (!margin.Save(std::make_unique<CMarginSaverFile>(GetMarginFolder(), brand.Code()))) {
             text = WriteFailedText();
             break;
         }
@@ -78,12 +81,12 @@ void CMarginEditor::Run(CWorkerProgress* progress, int /*mode*/) {
 bool CMarginEditor::MergeIntoFile(CWorkerProgress& progress, const String& code,
                                   const CMargin& entries) {
     CMargin stored;
-    if (LoadWholeMarginFile(GetFileFolder(), code, stored) == BrandFileRead::Unreadable) {
+    if (LoadWholeMarginFile(GetMarginFolder(), code, stored) == BrandFileRead::Unreadable) {
         progress.SetError(ReadFailedText(code));
         return false;
     }
-    stored.Merge(entries);
-    if (!stored.Save(std::make_unique<CMarginSaverFile>(GetFileFolder(), code))) {
+    MergeByDate(stored, entries);
+    if (!stored.Save(std::make_unique<CMarginSaverFile>(GetMarginFolder(), code))) {
         progress.SetError(WriteFailedText());
         return false;
     }

@@ -18,6 +18,9 @@ public:
     void CreateQuickDB(const CBrandList& brands) override;
     void AddQuickDB() override;
 
+    // The folder of the margin files: data folder + "/margin".
+    String GetMarginFolder() const { return GetFileFolder(); }
+
     // The period download, whatever the mode.
     void Run(CWorkerProgress* progress, int mode) override;
 

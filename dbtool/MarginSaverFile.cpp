@@ -1,6 +1,7 @@
 // Rewrite of a brand's margin file.
 #include "dbtool/MarginSaverFile.h"
 
+#include "DatedSeries.h"
 #include "core/Margin.h"
 #include "platform/fs.h"
 
@@ -10,9 +11,16 @@ CMarginSaverFile::CMarginSaverFile(const String& folder, const String& code)
 int CMarginSaverFile::Save(const CMargin& margin) {
     String path;
     if (!MarginFilePath(m_folder, m_code, path)) return -1;
+    const CMargin* entries = &margin;
+    CMargin ordered;
+    if (!HoldsOnePerDate(margin)) {
+        ordered = margin;
+        KeepLastOfEachDate(ordered);
+        entries = &ordered;
+    }
     std::string content;
-    content.reserve(margin.size() * kMarginRecordSize);
-    for (const CMarginRecord& entry : margin)
+    content.reserve(entries->size() * kMarginRecordSize);
+    for (const CMarginRecord& entry : *entries)
         AppendMarginRecord(content, entry);
     return platform::fs::WriteFileAtomic(path, content, m_held) ? 0 : -1;
 }

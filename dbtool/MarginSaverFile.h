@@ -9,8 +9,9 @@ namespace platform::fs {
 class AtomicWriter;
 }
 
-// Writes every entry in series order as a 20-byte record, replacing the file
-// through a temporary file in the same folder.
+// Writes the entries as 20-byte records, one per date in date order (of
+// entries of one date the last), replacing the file through a temporary file
+// in the same folder.
 class CMarginSaverFile : public CMarginSaver {
 public:
     // An empty code makes the folder the whole path.

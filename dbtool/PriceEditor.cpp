@@ -8,6 +8,7 @@
 
 #include "ChartSaverFile.h"
 #include "CsvTransfer.h"
+#include "DatedSeries.h"
 #include "DownloadSteps.h"
 #include "QuickDBCreator2.h"
 #include "core/Chart.h"
@@ -67,11 +68,11 @@ void CPriceEditor::Run(CWorkerProgress* progress, int mode) {
 bool CPriceEditor::MergeIntoFile(CWorkerProgress& progress, const String& code, const CChart& bars,
                                  const CChart& fillers) {
     CChart stored;
-    if (LoadWholePriceFile(GetFileFolder(), code, stored) == BrandFileRead::Unreadable) {
+    if (LoadWholePriceFile(GetDailyFolder(), code, stored) == BrandFileRead::Unreadable) {
         progress.SetError(ReadFailedText(code));
         return false;
     }
-    stored.Merge(bars);
+    MergeByDate(stored, bars);
     // A flat filler only stands in for a day the file lacks; a stored real
     // bar is never flattened.
     CChart missing;
@@ -79,7 +80,7 @@ bool CPriceEditor::MergeIntoFile(CWorkerProgress& progress, const String& code, 
     for (const CDayRecord& bar : fillers)
         if (!stored.FindIndex(bar.date.ToInt(), index, kFindExact)) missing.push_back(bar);
     if (!missing.empty()) stored.Merge(missing);
-    if (!stored.Save(std::make_unique<CChartSaverFile>(GetFileFolder(), code, false))) {
+    if (!stored.Save(std::make_unique<CChartSaverFile>(GetDailyFolder(), code, false))) {
         progress.SetError(WriteFailedText());
         return false;
     }
@@ -142,6 +143,9 @@ void CPriceEditor::DownloadPeriod(CWorkerProgress& progress) {
             progress.SetError(DownloadFailedText(GetMarket().GetErrorText(result)));
             return;
         }
+        // A page that lists more than its window (or the same rows for every
+        // window) gives a day more than once: one bar per day, the later kept.
+        KeepLastOfEachDate(bars);
         if (!bars.empty()) {
             if (adjusted) {
                 CDivide divide;
@@ -169,12 +173,14 @@ void CPriceEditor::DeleteRecords(CWorkerProgress& progress) {
         const String& code = brand.Code();
         CChart chart;
         // A missing or unreadable file is left as it is.
-        if (LoadWholePriceFile(GetFileFolder(), code, chart) == BrandFileRead::Read) {
+        if (LoadWholePriceFile(GetDailyFolder(), code, chart) == BrandFileRead::Read) {
+            // The last bar is the last day, also in a file that holds it twice.
+            KeepLastOfEachDate(chart);
             if (!m_period.latestDayOnly)
                 chart.RemoveRange(m_period.from, m_period.to);
             else if (!chart.empty())
                 chart.pop_back();
-            if (!chart.Save(std::make_unique<CChartSaverFile>(GetFileFolder(), code, false))) {
+            if (!chart.Save(std::make_unique<CChartSaverFile>(GetDailyFolder(), code, false))) {
                 progress.SetError(WriteFailedText());
                 return;
             }

@@ -18,6 +18,9 @@ public:
     void CreateQuickDB(const CBrandList& brands) override;
     void AddQuickDB() override;
 
+    // The folder of the price files: data folder + "/daily".
+    String GetDailyFolder() const { return GetFileFolder(); }
+
     // Mode 0 downloads (latest day or the period), mode 1 deletes.
     void Run(CWorkerProgress* progress, int mode) override;
 

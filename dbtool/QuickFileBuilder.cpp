@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/OrderedJobs.h"
+#include "DatedSeries.h"
 #include "QuickDBCreator2.h"
 #include "QuickMarginDBCreator2.h"
 #include "core/BrandCode.h"
@@ -185,7 +186,7 @@ void CQuickFileBuilder<Kind>::ReadBrand(const String& code, BrandRead& brand) co
     Series& series = *brand.series;
     // A code that may not name a file reads nothing: an empty series, so a
     // short brand.
-    if (IsSafeFileCode(code) && Kind::Load(Folder(), code, m_recordCount, series) < 0) {
+    if (IsSafeFileCode(code) && LoadTail(code, series) < 0) {
         // Only a missing file is an empty series; one that exists but cannot
         // be read must not pass for a brand without data.
         String path;
@@ -194,6 +195,20 @@ void CQuickFileBuilder<Kind>::ReadBrand(const String& code, BrandRead& brand) co
     }
     // Sought while the bars are still in the cache.
     brand.gap = series.FindGap(&brand.missing);
+}
+
+template <class Kind>
+int CQuickFileBuilder<Kind>::LoadTail(const String& code, Series& series) const {
+    const int result = Kind::Load(Folder(), code, m_recordCount, series);
+    if (result < 0 || HoldsOnePerDate(series)) return result;
+    // A file that holds a date twice is read whole, so its tail is still the
+    // last days or weeks, each once.
+    const int whole = Kind::Load(Folder(), code, 0, series);
+    if (whole < 0) return whole;
+    KeepLastOfEachDate(series);
+    const size_t keep = static_cast<size_t>(m_recordCount);
+    if (series.size() > keep) series.erase(series.begin(), series.end() - keep);
+    return whole;
 }
 
 template <class Kind> void CQuickFileBuilder<Kind>::CollectShortBrands() {

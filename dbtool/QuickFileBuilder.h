@@ -66,6 +66,9 @@ private:
     bool LoadBrands(const std::vector<String>& codes, bool addMode, CWorkerProgress& progress);
     // One brand's tail into its series; safe on several threads at once.
     void ReadBrand(const String& code, BrandRead& brand) const;
+    // The last `record count` entries of the brand's file, one per date; the
+    // loader's result.
+    int LoadTail(const String& code, Series& series) const;
     void CollectShortBrands();
     // Asks before the short brands are left out; false when the user refuses.
     bool DropShortBrands(const String& caption);

@@ -363,6 +363,14 @@ bool ModifiedTime(const std::string& path, std::tm& local) {
     return localtime_r(&t, &local) != nullptr;
 }
 
+bool GetFileStamp(const std::string& path, FileStamp& stamp) {
+    struct stat st;
+    if (!Stat(path, st)) return false;
+    stamp.size = int64_t(st.st_size);
+    stamp.modified = int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    return true;
+}
+
 bool MakeDirectory(const std::string& path) {
     std::string native = NativePath(path);
     return !native.empty() &&

@@ -94,6 +94,16 @@ bool IsExecutableFile(const std::string& path);
 int64_t FileSize(const std::string& path); // -1 when the file cannot be read
 bool ModifiedTime(const std::string& path, std::tm& local);
 
+// What tells a file from the same file changed: its size and its modification
+// time to the nanosecond.
+struct FileStamp {
+    int64_t size = -1;
+    int64_t modified = 0; // nanoseconds since the epoch
+    bool operator==(const FileStamp&) const = default;
+};
+// False, with the stamp unchanged, when the file cannot be examined.
+bool GetFileStamp(const std::string& path, FileStamp& stamp);
+
 bool MakeDirectory(const std::string& path);
 bool MakeDirectories(const std::string& path);
 bool Remove(const std::string& path);

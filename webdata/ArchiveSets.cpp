@@ -121,11 +121,13 @@ template <class ReadBody>
 bool CArchiveSet<Value>::LoadRecords(const String& path, bool wideCode, ReadBody readBody) {
     this->clear();
     m_whole = false;
+    m_headerOnly = false;
     m_validCount = 0;
     std::string data;
     bool textCodes;
     if (!OpenArchive(path, data, textCodes)) return false;
     RecordReader r(data, textCodes);
+    m_headerOnly = r.AtEnd();
     auto last = this->end();
     String code;
     // A record that names no brand is read past but not kept: no one asks

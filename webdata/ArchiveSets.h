@@ -23,6 +23,8 @@ public:
     // downloader answers from neither.
     bool IsWhole() const { return m_whole; }
     int GetValidCount() const { return m_validCount; }
+    // The file held its header and nothing after it.
+    bool IsHeaderOnly() const { return m_headerOnly; }
 
 protected:
     // How the reading of one record's fields after its code ended.
@@ -39,6 +41,7 @@ protected:
 
 private:
     bool m_whole = false;
+    bool m_headerOnly = false;
     int m_validCount = 0;
 };
 

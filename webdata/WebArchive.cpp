@@ -54,8 +54,9 @@ const CWebArchive::Kind CWebArchive::kDivides{"/market/archive/v2/divide-%d.bin"
                                               "tmpdivide.bin.gz", "tmpdivide.bin", kMaxDivideBytes};
 const CWebArchive::Kind CWebArchive::kPriceYear{
     "/market/archive/v2/price-%d.bin", "tmpprice.bin.gz", "tmpprice.bin", kMaxPriceYearBytes};
-const CWebArchive::Kind CWebArchive::kPriceCurrentYear{
-    "/market/archive/v2/priceyear-%d.bin", "tmpprice.bin.gz", "tmpprice.bin", kMaxPriceYearBytes};
+const CWebArchive::Kind CWebArchive::kPriceCurrentYear{"/market/archive/v2/priceyear-%d.bin",
+                                                       "tmpprice.bin.gz", "tmpprice.bin",
+                                                       kMaxPriceYearBytes, true};
 const CWebArchive::Kind CWebArchive::kLastPrices{"/market/archive/v2/pricelast-%d.bin",
                                                  "tmppricelast.bin.gz", "tmppricelast.bin",
                                                  kMaxLastPriceBytes};
@@ -63,7 +64,7 @@ const CWebArchive::Kind CWebArchive::kMarginYear{
     "/market/archive/v2/margin-%d.bin", "tmpmargin.bin.gz", "tmpmargin.bin", kMaxMarginYearBytes};
 const CWebArchive::Kind CWebArchive::kMarginCurrentYear{"/market/archive/v2/marginyear-%d.bin",
                                                         "tmpmargin.bin.gz", "tmpmargin.bin",
-                                                        kMaxMarginYearBytes};
+                                                        kMaxMarginYearBytes, true};
 
 CWebArchive::CWebArchive() {
     const CWebHosts hosts;
@@ -108,7 +109,10 @@ template <typename Set> int CWebArchive::Fetch(const Kind& kind, int number, Set
     if (platform::gzip::UnpackFile(download.GetPath(), unpacked, kind.maxBytes) !=
         platform::gzip::Result::Ok)
         return kUnpackFailed;
-    if (set.Load(unpacked) && set.IsWhole() && set.GetValidCount() > 0) return 0;
+    // The year's first days have no record yet: its file is the header alone.
+    if (set.Load(unpacked) && set.IsWhole() &&
+        (set.GetValidCount() > 0 || (kind.emptyAnswers && set.IsHeaderOnly())))
+        return 0;
     // Nothing of a broken file is answered from: the pages are asked instead.
     Set().swap(set);
     return kFileAccess;

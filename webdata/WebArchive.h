@@ -86,19 +86,23 @@ public:
 
 private:
     // One kind of archive file: its path on the server ("%d" to fill), the
-    // names of the download and of the unpacked file, and its cap.
+    // names of the download and of the unpacked file, its cap, and whether
+    // a file of the header alone is an answer (a current year's file before
+    // the year's first record).
     struct Kind {
         const char* pathFormat;
         const char* downloadName;
         const char* unpackedName;
         uint64_t maxBytes;
+        bool emptyAnswers = false;
     };
     static const Kind kBrands, kDivides, kPriceYear, kPriceCurrentYear, kLastPrices, kMarginYear,
         kMarginCurrentYear;
 
     // Downloads the kind's file (its "%d" filled with `number`), unpacks it
     // and loads it into the set; both files are gone on return. A file cut
-    // inside a record or without a valid record fails, leaving the set empty.
+    // inside a record, or whose records hold no valid one, fails, leaving the
+    // set empty.
     template <typename Set> int Fetch(const Kind& kind, int number, Set& set);
     // The year's set of the map, fetched when the year has none yet: the
     // current year's file of `day`, or another year's file of that year.

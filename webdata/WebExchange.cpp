@@ -12,7 +12,7 @@ CWebExchange::CWebExchange() : m_clock(SystemWebClock()) {
 }
 
 String CWebExchange::HistoryUrl(const String& code) const {
-    if (IsStockCode(code))
+    if (IsStockCode(code) && !m_sites.indexData.empty())
         return FormatText("https://%s/contents/"
                           "historicalTbody.aspx?cntcode=JP&skubun=1&stkcode=%s&exctype=01&pnum=3M",
                           m_sites.indexData.c_str(), code.c_str());
@@ -20,10 +20,16 @@ String CWebExchange::HistoryUrl(const String& code) const {
     return {};
 }
 
+int CWebExchange::NoPage(const String& code, int otherwise) const {
+    if (!IsStockCode(code) && !IsExchangeCode(code)) return otherwise;
+    const int noHost = m_sites.NoHost(&CWebSites::indexData);
+    return noHost ? noHost : otherwise;
+}
+
 int CWebExchange::GetHistory(int& cursor, int lastDate, const String& code, CWebExchangeRows& rows,
                              bool* needsAdjustment) {
     String url = HistoryUrl(code);
-    if (url.empty()) return kWebNotPseudoBrand;
+    if (url.empty()) return NoPage(code, kWebNotPseudoBrand);
     CBufferString page;
     int result = m_client.Get(url, page);
     if (result < 0) return result;
@@ -68,7 +74,7 @@ bool CWebExchange::ParseHistoryTable(CBuffer& page, bool withVolume, CWebExchang
 int CWebExchange::GetLast(const String& code, CWebExchangeRow& row) {
     if (!IsExchangeCode(code)) return kWebNotPseudoBrand;
     const String url = CPrivateBrand::GetInstance().Lookup(code).quoteUrl;
-    if (url.empty()) return kWebNoQuoteAddress;
+    if (url.empty()) return NoPage(code, kWebNoQuoteAddress);
     CBufferString page;
     int result = m_client.Get(url, page);
     if (result < 0) return result;

@@ -47,7 +47,13 @@ public:
     static CDate QuoteDate(const std::tm& now, bool currency);
 
 private:
+    // Empty when the code has no history page, or its page would be on the
+    // index data site and that has no host.
     String HistoryUrl(const String& code) const;
+    // The result for a pseudo-brand without a page address: the index data
+    // site's empty host setting (its pages are addressed on it), else
+    // `otherwise`.
+    int NoPage(const String& code, int otherwise) const;
 
     CHttpClient m_client;
     CWebSites m_sites;

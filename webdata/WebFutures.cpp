@@ -13,6 +13,7 @@ CWebFutures::CWebFutures() : m_clock(SystemWebClock()) {
 }
 
 int CWebFutures::GetFuturesHistory(int& cursor, int lastDate, CWebFuturesRecords& rows) {
+    if (const int noHost = m_sites.NoHost(&CWebSites::futuresData)) return noHost;
     CBufferString page;
     int result = m_client.Get(FormatText("https://%s/data/", m_sites.futuresData.c_str()), page);
     if (result < 0) return result;
@@ -51,6 +52,7 @@ int CWebFutures::GetDowHistory(int& cursor, int lastDate, CWebFuturesRecords& ro
     CDate from(cursor);
     CDate to(lastDate);
     if (to.DiffDays(from) >= 20) to = from.PlusDays(19);
+    if (const int noHost = m_sites.NoHost(&CWebSites::dowData)) return noHost;
     CBufferString page;
     int result = m_client.Get(FormatText("https://%s/nydow/data/?start_date=%s&end_date=%s",
                                          m_sites.dowData.c_str(), from.Format(8).c_str(),
@@ -116,6 +118,7 @@ CDate CWebFutures::DowQuoteDate(const std::tm& now) {
 }
 
 int CWebFutures::GetFuturesLast(CWebFuturesRecord& row) {
+    if (const int noHost = m_sites.NoHost(&CWebSites::brokerFutures)) return noHost;
     CBufferString page;
     int result = m_client.Get(
         FormatText("https://%s/future/3OSE11/index", m_sites.brokerFutures.c_str()), page);
@@ -136,6 +139,7 @@ bool CWebFutures::ParseFuturesQuote(CBuffer& page, int date, CWebFuturesRecord& 
 }
 
 int CWebFutures::GetDowLast(CWebFuturesRecord& row) {
+    if (const int noHost = m_sites.NoHost(&CWebSites::quotePortal)) return noHost;
     CBufferString page;
     int result =
         m_client.Get(FormatText("https://%s/quote/%%5EDJI", m_sites.quotePortal.c_str()), page);

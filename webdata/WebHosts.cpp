@@ -53,6 +53,11 @@ String CWebHosts::Get(const char* key, const char* defaultHost) const {
     return IsPlainHost(text) ? text : String(defaultHost);
 }
 
+bool CWebHosts::IsEmpty(const char* key) const {
+    const CVariant value = m_values.Get(key);
+    return !value.IsNull() && value.ToString().empty();
+}
+
 String CWebHosts::GetCAFile() const {
     const CVariant value = m_values.Get(kCAFile);
     return value.IsNull() ? String() : value.ToString();

@@ -22,6 +22,8 @@ public:
     // user name, a password, a path or a scheme is not taken.
     String Get(const char* key, const char* defaultHost) const;
     String GetArchiveHost() const { return Get(kArchiveHost, kDefaultArchiveHost); }
+    // True when the key is there with nothing after its "=": a host cleared.
+    bool IsEmpty(const char* key) const;
     // Certificates to trust for https in place of the system's; empty when unset.
     String GetCAFile() const;
 

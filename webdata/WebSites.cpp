@@ -7,19 +7,52 @@
 #include "platform/clock.h"
 #include "webdata/WebHosts.h"
 
+#include <iterator>
+
+namespace {
+
+// Each site's key in Ranzel.conf and its host when the key is absent; the
+// place in this table gives the site's NoHost result.
+struct SiteHost {
+    String CWebSites::*site;
+    const char* key;
+    const char* fallback;
+};
+const SiteHost kSiteHosts[] = {
+    {&CWebSites::quotePortal, "QuotePortalHost", "quote.example.jp"},
+    {&CWebSites::quoteStocks, "QuoteStocksHost", "stocks.quote.example.jp"},
+    {&CWebSites::marketSite, "MarketListHost", "market.example.jp"},
+    {&CWebSites::broker, "BrokerHost", "broker.example.jp"},
+    {&CWebSites::secondQuote, "SecondQuoteHost", "quote2.example.jp"},
+    {&CWebSites::indexData, "IndexDataHost", "index.example.jp"},
+    {&CWebSites::futuresData, "FuturesDataHost", "futures.example.jp"},
+    {&CWebSites::dowData, "DowDataHost", "dow.example.jp"},
+    {&CWebSites::brokerFutures, "BrokerFuturesHost", "broker.example.jp"},
+};
+constexpr int kSiteCount = static_cast<int>(std::size(kSiteHosts));
+
+} // namespace
+
 CWebSites CWebSites::FromHosts(const CWebHosts& hosts) {
     CWebSites sites;
-    sites.quotePortal = hosts.Get("QuotePortalHost", "quote.example.jp");
-    sites.quoteStocks = hosts.Get("QuoteStocksHost", "stocks.quote.example.jp");
-    sites.marketSite = hosts.Get("MarketListHost", "market.example.jp");
-    sites.broker = hosts.Get("BrokerHost", "broker.example.jp");
-    sites.secondQuote = hosts.Get("SecondQuoteHost", "quote2.example.jp");
-    sites.indexData = hosts.Get("IndexDataHost", "index.example.jp");
-    sites.futuresData = hosts.Get("FuturesDataHost", "futures.example.jp");
-    sites.dowData = hosts.Get("DowDataHost", "dow.example.jp");
-    sites.brokerFutures = hosts.Get("BrokerFuturesHost", "broker.example.jp");
+    // A key set to nothing leaves the site without a host, so the readers
+    // name it instead of trying a stand-in host.
+    for (const SiteHost& s : kSiteHosts)
+        sites.*s.site = hosts.IsEmpty(s.key) ? String() : hosts.Get(s.key, s.fallback);
     sites.caFile = hosts.GetCAFile();
     return sites;
+}
+
+int CWebSites::NoHost(String CWebSites::*site) const {
+    if (!(this->*site).empty()) return 0;
+    for (int i = 0; i < kSiteCount; ++i)
+        if (kSiteHosts[i].site == site) return kWebNoSiteHost - i;
+    return 0;
+}
+
+const char* CWebSites::NoHostKey(int result) {
+    const int i = kWebNoSiteHost - result;
+    return i >= 0 && i < kSiteCount ? kSiteHosts[i].key : nullptr;
 }
 
 int LoadPrivateBrandAddresses(const String& confPath) {

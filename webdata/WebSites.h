@@ -11,6 +11,10 @@
 
 class CWebHosts;
 
+// The results of a reader whose site has no host because its setting in
+// Ranzel.conf is there but empty: one per site, from this one down.
+inline constexpr int kWebNoSiteHost = -10100;
+
 struct CWebSites {
     String quotePortal;   // brand, history and margin pages, the Dow quote
     String quoteStocks;   // split pages (plain HTTP)
@@ -24,8 +28,14 @@ struct CWebSites {
     String caFile;        // certificates to trust for https; empty: the system's
 
     // The hosts of "Ranzel.conf" (keys "QuotePortalHost", ...), each with its
-    // default when unset.
+    // default when unset and empty when its key is set to nothing.
     static CWebSites FromHosts(const CWebHosts& hosts);
+    // 0 when the site (a member above, &CWebSites::indexData for one) has a
+    // host; otherwise the result that names its empty setting. A reader asks
+    // before it fetches, rather than wait on a host that is not there.
+    int NoHost(String CWebSites::*site) const;
+    // The Ranzel.conf key that a NoHost result names; null for other results.
+    static const char* NoHostKey(int result);
 };
 
 // Gives the pseudo-brand table its pages when the database tool starts: the

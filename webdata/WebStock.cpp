@@ -76,6 +76,7 @@ int CWebStock::Fetch(const String& url, CBufferString& page) {
 }
 
 int CWebStock::GetBrand(String code, CBrandRecord& record) {
+    if (const int noHost = m_sites.NoHost(&CWebSites::quotePortal)) return noHost;
     CBufferString page;
     int result =
         Fetch(FormatText("https://%s/quote/%s", m_sites.quotePortal.c_str(), code.c_str()), page);
@@ -209,6 +210,7 @@ bool CWebStock::NormalizeBrandRecord(CBrandRecord& record) {
 }
 
 int CWebStock::GetBrandList(int pageNumber, StringList& codes) {
+    if (const int noHost = m_sites.NoHost(&CWebSites::marketSite)) return noHost;
     CBufferString page;
     int result = Fetch(FormatText("https://%s/market_jp/stock_list/price/all/all/%d",
                                   m_sites.marketSite.c_str(), pageNumber),
@@ -242,6 +244,7 @@ bool CWebStock::ParseBrandList(CBuffer& page, StringList& codes) {
 }
 
 int CWebStock::GetDivide(String code, std::vector<CDivideRow>& rows) {
+    if (const int noHost = m_sites.NoHost(&CWebSites::quoteStocks)) return noHost;
     CBufferString page;
     int result = Fetch(
         FormatText("http://%s/stocks/chart/?code=%s", m_sites.quoteStocks.c_str(), code.c_str()),
@@ -275,6 +278,8 @@ String CWebStock::GetErrorText(int code) {
     if (code == kWebPageNotRecognised)
         return "接続が途中で切断されたか、ダウンロード先サイトのWebページ仕様が変更された可能性があ"
                "ります。";
+    if (const char* key = CWebSites::NoHostKey(code))
+        return FormatText("ダウンロード先サイトのホスト名がありません(Ranzel.confの%s)。", key);
     // The client's own failures and the readers' refusals, each naming its cause.
     switch (code) {
     case CHttpClient::kNoWriteCursor:

@@ -37,6 +37,7 @@ int CWebStock::GetHistory(int& cursor, int lastDate, String code, CWebPriceRecor
     CDate from(cursor);
     CDate to(lastDate);
     if (to.DiffDays(from) > 24) to = from.PlusDays(24);
+    if (const int noHost = m_sites.NoHost(&CWebSites::quotePortal)) return noHost;
     CBufferString page;
     int result =
         Fetch(FormatText("https://%s/quote/%s/history?from=%d&to=%d&timeFrame=d&page=1",
@@ -103,6 +104,7 @@ int CWebStock::GetLastFromBroker(int& index, const StringList& codes, CWebPriceR
         ++index;
         return 0;
     }
+    if (const int noHost = m_sites.NoHost(&CWebSites::broker)) return noHost;
     WaitForBrokerSpacing();
     CHttpClient::CCGIParams form;
     form.Add("ipm_product_code", codes[index]);
@@ -165,6 +167,7 @@ int CWebStock::GetLastFromQuoteSite(int& index, const StringList& codes,
                                     CWebPriceRecords& records) {
     const String code =
         index >= 0 && index < static_cast<int>(codes.size()) ? codes[index] : String();
+    if (const int noHost = m_sites.NoHost(&CWebSites::secondQuote)) return noHost;
     CBufferString page;
     int result =
         Fetch(FormatText("https://%s/stock/%s", m_sites.secondQuote.c_str(), code.c_str()), page);
@@ -238,6 +241,7 @@ int CWebStock::GetMargin(int& cursor, int lastDate, String code, CWebMarginRecor
     CDate from(cursor);
     CDate to(lastDate);
     if (to.DiffDays(from) / 7 >= 20) to = from.PlusDays(139);
+    if (const int noHost = m_sites.NoHost(&CWebSites::quotePortal)) return noHost;
     CBufferString page;
     int result = Fetch(FormatText("https://%s/quote/%s/history?styl=margin&page=1",
                                   m_sites.quotePortal.c_str(), code.c_str()),

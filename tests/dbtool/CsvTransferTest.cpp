@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
 
 #include "EditorFixture.h"
+#include "OpenHook.h"
 #include "core/Chart.h"
 #include "core/ChartLoader.h"
 #include "core/Margin.h"
@@ -14,6 +17,7 @@
 #include "dbtool/ChartSaverFile.h"
 #include "dbtool/CsvTransfer.h"
 #include "dbtool/DivideEditor.h"
+#include "dbtool/MarginSaverFile.h"
 #include "platform/fs.h"
 
 namespace {
@@ -347,6 +351,97 @@ TEST_F(CsvTransferTest, ImportsRefuseBrokenFilesAndStopAtABadRow) {
     host.openCsvPath.clear();
     CCsvTransfer::ImportPrices(host, Data());
     EXPECT_TRUE(host.boxes.empty());
+}
+
+// An import file changed by someone else after it was checked, before its
+// rows are read again, is no longer the file checked: the import ends with
+// "ファイルを読み込めませんでした" and writes nothing of the brands in it.
+TEST_F(CsvTransferTest, AFileChangedBetweenItsTwoPassesWritesNothing) {
+    const std::string priceHeader = "コード,日付,始値,高値,安値,終値,出来高\r\n";
+    const auto prices = [](const char* code, int first) {
+        std::string rows;
+        for (int day = 5; day <= 7; ++day)
+            rows += FormatText("%s,2026/1/%d,%d,%d,%d,%d,1000\r\n", code, day, first + day,
+                               first + day, first + day, first + day);
+        return rows;
+    };
+    const std::string first = prices("9101", 100);
+    const std::string second = prices("9102", 200);
+    std::string mixed;
+    for (int day = 5; day <= 7; ++day)
+        for (const char* code : {"9101", "9102"})
+            mixed += FormatText("%s,2026/1/%d,1,1,1,%d,1000\r\n", code, day, day);
+    std::string renamed = mixed;
+    renamed.replace(renamed.find("9101,2026/1/6"), 4, "9103");
+    std::string edited = priceHeader + first + second;
+    edited.replace(edited.find(",107,"), 5, ",999,");
+    const std::string margins = "コード,日付,買い残,売り残\r\n"
+                                "9101,2026/1/9,100,110\r\n9101,2026/1/16,101,111\r\n"
+                                "9102,2026/1/9,200,210\r\n9102,2026/1/16,201,211\r\n";
+    std::string swappedMargins = margins;
+    for (size_t at = 0; (at = swappedMargins.find("910", at)) != std::string::npos; at += 4)
+        swappedMargins[at + 3] = swappedMargins[at + 3] == '1' ? '2' : '1';
+
+    struct Case {
+        const char* name;
+        void (*import)(IEditorHost&, const String&);
+        std::string checked; // the file as the first pass reads it
+        std::string changed; // and as it is afterwards
+        bool touched;        // its modification time moves on
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"two brands' blocks swapped", CCsvTransfer::ImportPrices, priceHeader + first + second,
+         priceHeader + second + first, false, "株価データのインポート"},
+        {"a mixed row given another code", CCsvTransfer::ImportPrices, priceHeader + mixed,
+         priceHeader + renamed, false, "株価データのインポート"},
+        {"a price edited in place", CCsvTransfer::ImportPrices, priceHeader + first + second,
+         edited, true, "株価データのインポート"},
+        {"two brands' margin rows swapped", CCsvTransfer::ImportMargins, margins, swappedMargins,
+         false, "信用残データのインポート"},
+    };
+    ASSERT_TRUE(platform::fs::MakeDirectories(MarginFolder()));
+    for (const char* code : {"9101", "9102"}) {
+        WritePrices(code, Bars({{20251230, 50}}));
+        CMargin margin{{CDate(20251226), 1, 2}};
+        ASSERT_TRUE(margin.Save(std::make_unique<CMarginSaverFile>(MarginFolder(), code)));
+    }
+    const std::vector<std::string> files{Daily() + "/9101.dat", Daily() + "/9102.dat",
+                                         MarginFolder() + "/mg9101.dat",
+                                         MarginFolder() + "/mg9102.dat"};
+    std::vector<std::string> before;
+    for (const std::string& file : files)
+        before.push_back(ReadFile(file));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.checked.size(), c.changed.size());
+        host.boxes.clear();
+        ImportFile(c.checked);
+        bool changed = false;
+        // The first opening is the check; the change comes before the next.
+        SetOpenHook(host.openCsvPath, 2, [&] {
+            scratch.Write("in.csv", c.changed);
+            struct stat info {};
+            if (c.touched && ::stat(host.openCsvPath.c_str(), &info) == 0) {
+                const timespec times[] = {info.st_atim, {info.st_mtim.tv_sec + 10, 0}};
+                ::utimensat(AT_FDCWD, host.openCsvPath.c_str(), times, 0);
+            }
+            changed = true;
+        });
+        c.import(host, Data());
+        EXPECT_TRUE(changed);
+        EXPECT_EQ(Reply("ファイルを読み込めませんでした", c.caption), Last());
+        EXPECT_EQ(1u, host.boxes.size());
+        for (size_t i = 0; i < files.size(); ++i)
+            EXPECT_EQ(before[i], ReadFile(files[i])) << files[i];
+    }
+
+    // Unchanged, the same files import.
+    ImportFile(priceHeader + first + second);
+    CCsvTransfer::ImportPrices(host, Data());
+    EXPECT_EQ(Reply("インポートに成功しました", "株価データのインポート"), Last());
+    EXPECT_EQ(107, ReadPrices("9101").back().close);
+    EXPECT_EQ(207, ReadPrices("9102").back().close);
 }
 
 TEST_F(CsvTransferTest, ALongDatabaseImportKeepsEveryRowBeforeTheRowThatStopsIt) {

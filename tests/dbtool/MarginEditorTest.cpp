@@ -134,6 +134,7 @@ TEST_F(MarginEditorTest, DisplayCsvAndQuickFilesGoToTheirOwners) {
     ASSERT_EQ(host.displays.size(), 1u);
     EXPECT_EQ(host.displays[0], IEditorHost::TableKind::Margin);
     EXPECT_EQ(editor->GetFileFolder(), MarginFolder());
+    EXPECT_EQ(editor->GetMarginFolder(), MarginFolder());
 
     host.saveCsvPath = scratch.File("margins.csv");
     editor->ExportCsv(Period(19900101, 20301231), Codes({codes[0]}));

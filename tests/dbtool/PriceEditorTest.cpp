@@ -261,6 +261,7 @@ TEST_F(PriceEditorTest, DisplayCsvAndQuickFilesGoToTheirOwners) {
     ASSERT_EQ(host.displays.size(), 1u);
     EXPECT_EQ(host.displays[0], IEditorHost::TableKind::Price);
     EXPECT_EQ(editor->GetFileFolder(), Daily());
+    EXPECT_EQ(editor->GetDailyFolder(), Daily());
     EXPECT_TRUE(editor->HasPeriod());
     EXPECT_TRUE(editor->HasQuickDB());
     EXPECT_FALSE(editor->CanSelectAllListed());

@@ -148,6 +148,46 @@ TEST_F(QuickDBCreatorTest, CreateRebuildsBothQuickFiles) {
     EXPECT_TRUE(Bytes(MarginQuick()) == margin);
 }
 
+// Brand files that hold each date several times (as a faulty release wrote
+// them) are read once per date: the rebuilt quick files are those of the
+// files as they should be, with every brand's latest 320 days and 50 weeks.
+TEST_F(QuickDBCreatorTest, RepeatedDatesInBrandFilesAreReadOncePerDate) {
+    const std::string price = Bytes(PriceQuick());
+    const std::string margin = Bytes(MarginQuick());
+    const auto repeat = [](const String& path, size_t size, int times) {
+        std::string records;
+        ASSERT_TRUE(platform::fs::ReadFile(path, records));
+        ASSERT_FALSE(records.empty());
+        std::string repeated;
+        for (size_t at = 0; at < records.size(); at += size)
+            for (int i = 0; i < times; ++i)
+                repeated += records.substr(at, size);
+        ASSERT_TRUE(platform::fs::WriteFileAtomic(path, repeated));
+    };
+    int marginFiles = 0;
+    for (const String& code : m_listed) {
+        repeat(Daily() + "/" + code + ".dat", kPriceRecordSize, 2);
+        const String marginFile = MarginFolder() + "/mg" + code + ".dat";
+        if (!platform::fs::Exists(marginFile)) continue;
+        repeat(marginFile, kMarginRecordSize, 5);
+        ++marginFiles;
+    }
+    ASSERT_GT(marginFiles, 0);
+
+    CQuickDBCreator2(m_host, m_folder, 20).RunCreate(Listed());
+    EXPECT_EQ(m_host.Texts(), std::vector<std::string>{"クイックDBを作成しました"});
+    EXPECT_TRUE(Bytes(PriceQuick()) == price);
+    ResetHost();
+    CQuickMarginDBCreator2(m_host, m_folder).RunCreate(Listed());
+    EXPECT_EQ(m_host.Texts().back(), "クイックDBを作成しました");
+    EXPECT_TRUE(Bytes(MarginQuick()) == margin);
+    std::map<String, CMargin> weeks;
+    ASSERT_GE(CQuickMarginDB2::LoadValues(MarginQuick(), weeks), 0);
+    for (const auto& [code, series] : weeks)
+        for (size_t i = 1; i < series.size(); ++i)
+            ASSERT_LT(series[i - 1].date.ToInt(), series[i].date.ToInt()) << code;
+}
+
 TEST_F(QuickDBCreatorTest, BrandsEndingTogetherNeedNoQuestionAndNoKeepsTheOldFile) {
     const std::string old = Bytes(PriceQuick());
     CQuickDBCreator2(m_host, m_folder, 20).RunCreate(Listed());

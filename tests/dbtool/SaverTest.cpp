@@ -218,20 +218,53 @@ TEST(BrandFileSavers, AFailedWriteKeepsTheOldFile) {
     EXPECT_EQ(CMarginSaverFile(folder.File("missing"), "1301").Save(oldMargin), -1);
 }
 
-TEST(MarginSaverFile, RoundTripKeepsOrderDuplicatesAndExactDoubles) {
+// A series that holds a date twice or dates out of order (a download that
+// met one page in several windows) still gives a file of one record per
+// date, ascending; of the entries of one date the later one is kept.
+TEST(BrandFileSavers, FilesHoldOneRecordPerDateInDateOrder) {
+    const CChart prices{Bar(20240306, 1), Bar(20240304, 2), Bar(20240306, 3), Bar(20240305, 4),
+                        Bar(20240304, 5)};
+    std::string storedDay;
+    AppendPriceRecord(storedDay, Bar(20240304, 9));
+    struct Case {
+        const char* name;
+        bool append;
+        std::string stored;
+        std::vector<double> closes;
+    };
+    const Case cases[] = {
+        {"rewrite", false, storedDay, {5, 4, 3}},
+        {"append to an empty file", true, "", {5, 4, 3}},
+        {"append after a stored day", true, storedDay, {9, 4, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        folder.Write("1301.dat", c.stored);
+        ASSERT_EQ(SavePrices(folder.Path(), "1301", c.append, prices), 0);
+        EXPECT_EQ(folder.Read("1301.dat").size(), 3u * kPriceRecordSize);
+        const CChart loaded = LoadPrices(folder.Path(), "1301");
+        ASSERT_EQ(Dates(loaded), (std::vector<int>{20240304, 20240305, 20240306}));
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(loaded[i].close, c.closes[i]) << i;
+    }
+}
+
+TEST(MarginSaverFile, RoundTripKeepsOnePerDateAndExactDoubles) {
     ScratchFolder folder;
     CMargin margin{
         {CDate(20240308), 1234567.125, 0.1}, {CDate(20240301), 3, 4}, {CDate(20240301), 5, 6}};
     EXPECT_TRUE(margin.Save(std::make_unique<CMarginSaverFile>(folder.Path(), "130A")));
-    EXPECT_EQ(folder.Read("mg130A.dat").size(), 3u * kMarginRecordSize);
+    EXPECT_EQ(folder.Read("mg130A.dat").size(), 2u * kMarginRecordSize);
 
     CMargin loaded;
     EXPECT_EQ(CMarginLoaderFile(folder.Path(), "130A", 0).Load(loaded), 0);
-    ASSERT_EQ(loaded.size(), 3u);
-    for (size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(loaded[i].date.ToInt(), margin[i].date.ToInt());
-        EXPECT_EQ(loaded[i].buy, margin[i].buy);
-        EXPECT_EQ(loaded[i].sell, margin[i].sell);
+    ASSERT_EQ(loaded.size(), 2u);
+    const CMarginRecord expected[] = {margin[2], margin[0]};
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(loaded[i].date.ToInt(), expected[i].date.ToInt());
+        EXPECT_EQ(loaded[i].buy, expected[i].buy);
+        EXPECT_EQ(loaded[i].sell, expected[i].sell);
     }
 
     EXPECT_EQ(CMarginSaverFile(folder.Path(), "130A").Save(CMargin()), 0);

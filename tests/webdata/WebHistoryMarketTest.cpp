@@ -330,6 +330,58 @@ TEST(WebMarketWithArchiveServer, BrokenArchivesAreAnsweredByThePages) {
     EXPECT_EQ(record.name, "トヨタ自動車");
 }
 
+// In the first days of January the current year's price file, and before the
+// year's first Wednesday its margin file, hold no record yet: every brand's
+// answer is empty, from one download of each, and no page is asked. A body
+// of bytes that holds no record is no such file: the pages answer, and the
+// next call downloads it again.
+TEST(WebMarketWithArchiveServer, ACurrentYearWithoutRecordsAnswersEmptyFromOneDownload) {
+    ScratchFolder folder;
+    ASSERT_TRUE(
+        CArchivePriceSet().Save(folder.File("price.bin"), CDate(20240101), CDate(20241231)));
+    ASSERT_TRUE(
+        CArchiveMarginSet().Save(folder.File("margin.bin"), CDate(20240101), CDate(20241231)));
+    const std::string header = folder.Read("price.bin");
+    ASSERT_EQ(header.size(), 8u);
+    ASSERT_EQ(folder.Read("margin.bin").size(), 8u);
+    // A record of a code that names no brand: whole, but no brand's.
+    const std::string unnamed = header + std::string(1 + 4 + 20, '\0');
+    const struct {
+        const char* what;
+        std::string price, margin;
+        int result;
+        size_t downloads; // of each file, for the three brands
+    } cases[] = {
+        {"header only", header, folder.Read("margin.bin"), 0, 1},
+        {"no record names a brand", unnamed, unnamed, -404, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LocalServer server;
+        CWebMarket market(std::make_unique<CWebArchiveSource>(
+            std::make_unique<CWebArchive>(server.HttpHost(), server.CaFile())));
+        market.SetSites(SitesOf(server));
+        market.SetClock(FixedClock(20240104, 16));
+        server.Serve("/market/archive/v2/priceyear-20240104.bin", Gzip(c.price));
+        server.Serve("/market/archive/v2/marginyear-20240103.bin", Gzip(c.margin));
+        for (const char* code : {"1301", "7203", "9984"}) {
+            int cursor = 20240101;
+            CWebPriceRecords prices(1);
+            bool adjust = true;
+            EXPECT_EQ(market.GetPrices(cursor, 20240104, code, prices, adjust), c.result) << code;
+            cursor = 20240101;
+            CWebMarginRecords margins(1);
+            EXPECT_EQ(market.GetMargin(cursor, 20240104, code, margins), c.result) << code;
+            if (c.result != 0) continue;
+            EXPECT_TRUE(prices.empty()) << code;
+            EXPECT_TRUE(margins.empty()) << code;
+            EXPECT_EQ(cursor, 20240105) << code;
+        }
+        EXPECT_EQ(server.Targets("/market/").size(), 2 * c.downloads);
+        EXPECT_EQ(server.Targets("/quote/").size(), c.result == 0 ? 0u : 6u);
+    }
+}
+
 // The pseudo-brands' quote pages as the database tool loads them at start:
 // on the index data site of Ranzel.conf unless the file names an address.
 TEST(PseudoBrandPages, LatestValuesFromTheSitesOfRanzelConf) {
@@ -375,6 +427,60 @@ TEST(PseudoBrandPages, LatestValuesFromTheSitesOfRanzelConf) {
     EXPECT_TRUE(server.Requests().empty());
 
     CSettingsDocument::GetInstance().GetSection("PrivateBrand").clear();
+    CPrivateBrand::GetInstance().SetPageHost("");
+}
+
+// A host left empty in Ranzel.conf ("IndexDataHost=") is no site: the
+// readers that need it ask nothing and name the empty setting, where a
+// stand-in host would have been tried for many seconds.
+TEST(PseudoBrandPages, AnEmptyHostSettingIsNamed) {
+    LocalServer server;
+    ScratchFolder folder;
+    folder.Write("Ranzel.conf", "IndexDataHost=\nDowDataHost=\nQuotePortalHost=" +
+                                    server.HttpsHost() + "\nCAFile=" + server.CaFile() + "\n");
+    CSettingsDocument::GetInstance().GetSection("PrivateBrand").clear();
+    LoadPrivateBrandAddresses(folder.File("Ranzel.conf"));
+    const CWebSites sites = CWebSites::FromHosts(CWebHosts(folder.File("Ranzel.conf")));
+    EXPECT_EQ(sites.indexData, "");
+    EXPECT_EQ(sites.quotePortal, server.HttpsHost());
+    EXPECT_EQ(sites.futuresData, "futures.example.jp"); // not in the file: its default
+    CWebMarket market;
+    market.SetArchiveFirst(false);
+    market.SetSites(sites);
+    market.SetClock(FixedClock(20250110, 16));
+    ServeUtf8(server, "/quote/7203/history", kStockHistory);
+
+    const struct {
+        const char* code;
+        bool latest;
+        const char* key;
+    } cases[] = {
+        {"1001", false, "IndexDataHost"}, {"1101", false, "IndexDataHost"},
+        {"1001", true, "IndexDataHost"},  {"1101", true, "IndexDataHost"},
+        {"1004", false, "DowDataHost"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + (c.latest ? " latest" : " history"));
+        int cursor = 20250106;
+        int index = 0;
+        CWebPriceRecords records;
+        bool adjust = false;
+        const int result = c.latest ? market.GetLastPrices(index, {c.code}, records)
+                                    : market.GetPrices(cursor, 20250109, c.code, records, adjust);
+        ASSERT_LT(result, 0);
+        EXPECT_EQ(
+            market.GetErrorText(result),
+            FormatText("ダウンロード先サイトのホスト名がありません(Ranzel.confの%s)。", c.key));
+        EXPECT_EQ(cursor, 20250106);
+        EXPECT_EQ(index, 0);
+    }
+    EXPECT_TRUE(server.Requests().empty());
+    // A site whose host is set still answers.
+    int cursor = 20240101;
+    CWebPriceRecords records;
+    bool adjust = true;
+    EXPECT_EQ(market.GetPrices(cursor, 20240110, "7203", records, adjust), 0);
+    EXPECT_EQ(records.size(), 1u);
     CPrivateBrand::GetInstance().SetPageHost("");
 }
 

@@ -1,0 +1,179 @@
+// Period downloads against a local server whose pages hold the same rows for
+// every window asked (the margin page, a history page, the Dow's table): the
+// saved files hold each date once, in order, with the served values, and a
+// file that already holds a date twice comes out whole.
+#include "dbtool/MarginEditor.h"
+#include "dbtool/PriceEditor.h"
+
+#include "../webdata/SiteFixture.h"
+#include "EditorDataFolder.h"
+#include "webdata/WebMarket.h"
+
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr int kFirst = 20250602;
+constexpr int kLast = 20261214;
+
+// The facade as the tool builds it, the archive off and every site on the
+// local server, its clock a day after the period.
+std::unique_ptr<CWebMarket> ServerMarket(const LocalServer& server) {
+    auto market = std::make_unique<CWebMarket>();
+    market->SetArchiveFirst(false);
+    market->SetSites(SitesOf(server));
+    market->SetClock(FixedClock(20261215, 16));
+    return market;
+}
+
+std::string Cell(const std::string& text) {
+    return "<td>" + text + "</td>";
+}
+
+std::string Number(double value) {
+    return FormatText("%.0f", value);
+}
+
+class WholePageDownloadTest : public EditorDataFolder {
+protected:
+    // How many requests asked for the path.
+    size_t Asked(const std::string& path) const {
+        size_t count = 0;
+        for (const LocalServer::Logged& r : server.Requests())
+            count += r.path == path;
+        return count;
+    }
+
+    // Writes the records twice each, as the faulty release did.
+    static void WriteTwice(const std::string& path, const std::string& records, size_t size) {
+        std::string doubled;
+        for (size_t at = 0; at < records.size(); at += size)
+            doubled += records.substr(at, size) + records.substr(at, size);
+        ASSERT_TRUE(platform::fs::WriteFileAtomic(path, doubled));
+    }
+
+    LocalServer server;
+};
+
+// Dates strictly ascending: no date twice, none out of order.
+template <class Series> void ExpectOnePerDate(const Series& series) {
+    for (size_t i = 1; i < series.size(); ++i)
+        ASSERT_LT(series[i - 1].date.ToInt(), series[i].date.ToInt()) << i;
+}
+
+TEST_F(WholePageDownloadTest, MarginWeeksAreSavedOnceEach) {
+    // Twenty Fridays, newest first as the page lists them.
+    std::map<int, CMarginRecord> served;
+    std::string page = Utf8(u8"<table><tr><th>日付</th><th>信用倍率</th></tr>");
+    for (int i = 19; i >= 0; --i) {
+        const CDate week = CDate(20260724).PlusDays(7 * i);
+        served[week.ToInt()] = {week, 1000.0 + i, 10.0 + i};
+        page +=
+            "<tr>" + Cell(week.Format(0)) + Cell(Number(10 + i)) + Cell(Number(1000 + i)) + "</tr>";
+    }
+    page += "</table>";
+    // 130A has no file yet; the listed brand's file holds each week twice.
+    const std::string healed = codes[0];
+    for (const std::string& code : {std::string("130A"), healed})
+        server.Serve("/quote/" + code + "/history", page, "text/html; charset=utf-8");
+    const CMargin stored = Margins(healed);
+    ASSERT_GE(stored.size(), 30u);
+    WriteTwice(MarginPath(healed), Bytes(MarginPath(healed)), kMarginRecordSize);
+
+    CMarginEditor editor(host, ServerMarket(server));
+    editor.SetDataFolder(Data());
+    editor.Download(Period(kFirst, kLast), Codes({"130A", healed}));
+    ASSERT_EQ(host.jobs.size(), 1u);
+    EXPECT_EQ(host.jobs[0].error, "");
+    // The period's five windows each fetch the page.
+    EXPECT_EQ(Asked("/quote/130A/history"), 5u);
+
+    const CMargin created = Margins("130A");
+    ASSERT_EQ(created.size(), served.size());
+    ExpectOnePerDate(created);
+    for (const CMarginRecord& entry : created) {
+        const CMarginRecord& page = served.at(entry.date.ToInt());
+        EXPECT_EQ(entry.buy, page.buy) << entry.date.ToInt();
+        EXPECT_EQ(entry.sell, page.sell) << entry.date.ToInt();
+    }
+
+    // Stored weeks stay once each; the served ones carry the page's values.
+    std::map<int, CMarginRecord> expected = served;
+    for (const CMarginRecord& entry : stored)
+        expected.try_emplace(entry.date.ToInt(), entry);
+    const CMargin merged = Margins(healed);
+    ExpectOnePerDate(merged);
+    ASSERT_EQ(merged.size(), expected.size());
+    for (const CMarginRecord& entry : merged) {
+        EXPECT_EQ(entry.buy, expected.at(entry.date.ToInt()).buy) << entry.date.ToInt();
+        EXPECT_EQ(entry.sell, expected.at(entry.date.ToInt()).sell) << entry.date.ToInt();
+    }
+}
+
+TEST_F(WholePageDownloadTest, PriceDaysFromRepeatedPagesAreSavedOnceEach) {
+    // A stock's history: the business days of late November and December
+    // 2026, newest first. The listed brand's file holds each day twice.
+    const std::string stock = codes[1];
+    std::map<int, double> closes;
+    std::string history = Utf8(u8"<table><tr><th>調整後終値*</th></tr>");
+    std::string dow = "<thead></thead><tbody>";
+    std::vector<CDate> days;
+    for (CDate d(20261120); d.ToInt() <= 20261211; d.NextBusinessDay())
+        days.push_back(d);
+    for (auto it = days.rbegin(); it != days.rend(); ++it) {
+        const double close = 500 + it->ToInt() % 100;
+        closes[it->ToInt()] = close;
+        const std::string value = Number(close);
+        history += "<tr>" + Cell(it->Format(0)) + Cell(value) + Cell(value) + Cell(value) +
+                   Cell(value) + Cell("1000") + Cell(value) + "</tr>";
+        dow += "<tr>" + Cell(it->Format(0)) + Cell(value) + Cell(value) + Cell(value) +
+               Cell(value) + "</tr>";
+    }
+    history += "</table>";
+    dow += "</tbody>";
+    server.Serve("/quote/" + stock + "/history", history, "text/html; charset=utf-8");
+    server.Serve("/nydow/data/", dow, "text/html; charset=utf-8");
+    const CChart stored = Prices(stock);
+    WriteTwice(PricePath(stock), Bytes(PricePath(stock)), kPriceRecordSize);
+
+    CPriceEditor editor(host, ServerMarket(server));
+    editor.SetDataFolder(Data());
+    editor.Download(Period(kFirst, kLast), Codes({stock, "1004"}));
+    ASSERT_EQ(host.jobs.size(), 1u);
+    EXPECT_EQ(host.jobs[0].error, "");
+    EXPECT_GT(Asked("/nydow/data/"), 20u); // windows of twenty days, each the whole table
+
+    // The Dow's table comes whole with every window: each day its own row.
+    const CChart index = Prices("1004");
+    ExpectOnePerDate(index);
+    for (const auto& [date, close] : closes) {
+        const CDayRecord* bar = BarOn(index, date);
+        ASSERT_NE(bar, nullptr) << date;
+        EXPECT_EQ(bar->close, close) << date;
+    }
+    EXPECT_EQ(index.back().date.ToInt(), kLast);
+    EXPECT_EQ(index.back().close, closes.rbegin()->second);
+
+    // The history page gives each window its oldest rows: every served day is
+    // saved once, a downloaded one with its own values.
+    const CChart merged = Prices(stock);
+    ExpectOnePerDate(merged);
+    for (const auto& [date, close] : closes) {
+        const CDayRecord* bar = BarOn(merged, date);
+        ASSERT_NE(bar, nullptr) << date;
+        if (bar->volume != 0) {
+            EXPECT_EQ(bar->close, close) << date;
+        }
+    }
+    EXPECT_EQ(merged.back().date.ToInt(), kLast);
+    // The stock's stored days before the page stay, once each.
+    for (const CDayRecord& bar : stored) {
+        if (bar.date.ToInt() >= days.front().ToInt()) break;
+        const CDayRecord* kept = BarOn(merged, bar.date.ToInt());
+        ASSERT_NE(kept, nullptr) << bar.date.ToInt();
+        EXPECT_EQ(kept->close, static_cast<double>(static_cast<float>(bar.close)));
+    }
+}
+
+} // namespace
