@@ -2,7 +2,7 @@
 // and replaces the whole file, so it can never leave a cut or misaligned one.
 #include "dbtool/ChartSaverFile.h"
 
-#include "DatedSeries.h"
+#include "dbtool/DatedSeries.h"
 #include "core/Chart.h"
 #include "core/LittleEndian.h"
 #include "platform/fs.h"

@@ -14,7 +14,7 @@
 #include "ChartSaverFile.h"
 #include "CsvExportFile.h"
 #include "CsvImportFile.h"
-#include "DatedSeries.h"
+#include "dbtool/DatedSeries.h"
 #include "core/OrderedJobs.h"
 #include "MarginSaverFile.h"
 #include "core/Chart.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "CsvTransfer.h"
-#include "DatedSeries.h"
+#include "dbtool/DatedSeries.h"
 #include "DownloadSteps.h"
 #include "MarginSaverFile.h"
 #include "QuickMarginDBCreator2.h"

@@ -1,7 +1,7 @@
 // Rewrite of a brand's margin file.
 #include "dbtool/MarginSaverFile.h"
 
-#include "DatedSeries.h"
+#include "dbtool/DatedSeries.h"
 #include "core/Margin.h"
 #include "platform/fs.h"
 

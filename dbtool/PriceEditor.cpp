@@ -8,7 +8,7 @@
 
 #include "ChartSaverFile.h"
 #include "CsvTransfer.h"
-#include "DatedSeries.h"
+#include "dbtool/DatedSeries.h"
 #include "DownloadSteps.h"
 #include "QuickDBCreator2.h"
 #include "core/Chart.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/OrderedJobs.h"
-#include "DatedSeries.h"
+#include "dbtool/DatedSeries.h"
 #include "QuickDBCreator2.h"
 #include "QuickMarginDBCreator2.h"
 #include "core/BrandCode.h"
