@@ -14,8 +14,6 @@
 #include "core/Margin.h"
 #include "platform/ui.h"
 
-#include <cairo-pdf.h>
-#include <cairo.h>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -55,36 +53,6 @@ PdfFacts ReadPdf(const std::string& path) {
     for (char c : CommandOutput("pdftotext '" + path + "' -"))
         if (c != ' ' && c != '\n') facts.text += c;
     return facts;
-}
-
-// Runs the printout as the print job does, onto a PDF file whose pages have
-// the paper's size (tenths of a millimetre) in points.
-void PrintToPdf(wxPrintout& printout, const wxSize& paper, const std::string& path) {
-    const wxSize points(wxRound(paper.x * 72 / 254.0), wxRound(paper.y * 72 / 254.0));
-    cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), points.x, points.y);
-    cairo_t* cr = cairo_create(surface);
-    {
-        wxGCDC dc(wxGraphicsRenderer::GetCairoRenderer()->CreateContextFromNativeContext(cr));
-        printout.SetDC(&dc);
-        printout.SetPageSizePixels(points.x, points.y);
-        printout.SetPPIPrinter(72, 72);
-        printout.OnPreparePrinting();
-        int minPage, maxPage, from, to;
-        printout.GetPageInfo(&minPage, &maxPage, &from, &to);
-        printout.OnBeginPrinting();
-        if (printout.OnBeginDocument(from, to)) {
-            for (int page = from; page <= to && printout.HasPage(page); ++page) {
-                if (!printout.OnPrintPage(page)) break;
-                cairo_show_page(cr);
-            }
-            printout.OnEndDocument();
-        }
-        printout.OnEndPrinting();
-        printout.SetDC(nullptr);
-    }
-    cairo_destroy(cr);
-    cairo_surface_finish(surface);
-    cairo_surface_destroy(surface);
 }
 
 struct Word {
