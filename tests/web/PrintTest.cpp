@@ -28,8 +28,6 @@
 #include <wx/dcprint.h>
 #include <wx/gtk/print.h>
 
-#include <wx/dcgraph.h>
-#include <wx/graphics.h>
 
 namespace {
 
