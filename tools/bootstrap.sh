@@ -18,6 +18,10 @@ packages+=(wx3.2-i18n)
 # window manager; the print test runs GTK's own print job.
 packages+=(libgtk-3-dev openbox x11-utils)
 
+# The session test drives both programs from outside through X input (XTest)
+# on an X server and window manager of its own.
+packages+=(libx11-dev libxtst-dev)
+
 install_packages() {
     local missing=()
     for p in "${packages[@]}"; do
