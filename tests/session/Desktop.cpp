@@ -39,10 +39,11 @@ std::string Rect::Text() const {
 
 namespace {
 
-// The longest run of indexes whose count reaches a quarter of the largest.
+// The longest run of indexes whose count reaches a tenth of the largest: a
+// chart's columns keep some background between heavy overlays.
 std::pair<int, int> DenseRun(const std::vector<int>& counts) {
     const int most = counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
-    const int least = std::max(8, most / 4);
+    const int least = std::max(6, most / 10);
     std::pair<int, int> best{0, 0};
     for (size_t i = 0; i < counts.size();) {
         if (counts[i] < least) {

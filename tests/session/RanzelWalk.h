@@ -3,7 +3,15 @@
 
 #include "Walk.h"
 
+#include <optional>
+
 namespace session {
+
+// A control of the main dialog: its text and its place from the client corner.
+struct RanzelPlace {
+    const char* name;
+    int x, y;
+};
 
 class RanzelWalk : public Walk {
 public:
@@ -17,7 +25,14 @@ protected:
 
 private:
     bool FindDialog();
+    std::optional<Client> Box();
+    std::optional<Client> AwaitBox(int milliseconds);
+    bool CloseBox(const Client& box);
+    void Press(const RanzelPlace& place);
+    bool TypeCodes();
+
     Client m_dialog;
+    std::vector<std::string> m_codes;
 };
 
 } // namespace session

@@ -253,7 +253,7 @@ void TessaroWalk::Locate(const Image& screen) {
     m_list = screen.PaneOf(kListBack);
     m_tree = screen.PaneOf(kTreeBack);
     // The chart counts as shown when most of its box is its own background.
-    if (!m_chart.Empty() && screen.Count(kChartBack, m_chart) < m_chart.w * m_chart.h / 3)
+    if (!m_chart.Empty() && screen.Count(kChartBack, m_chart) < m_chart.w * m_chart.h / 5)
         m_chart = {};
     if (!m_chart.Empty() && !m_preview) m_chartShown = m_chart;
     if (m_list.w < 60 || m_list.h < 20) m_list = {};
@@ -409,7 +409,8 @@ bool TessaroWalk::Step() {
             return PreviewToggle();
         }
     }
-    const bool chart = !m_chart.Empty(), list = !m_list.Empty(), tree = !m_tree.Empty();
+    const bool chart = m_chart.w >= 200 && m_chart.h >= 150, list = !m_list.Empty(),
+               tree = !m_tree.Empty();
     const int k = Choose({
         {"list_click", list ? 14 : 0},
         {"list_key", list && m_listFocused ? 8 : 0},
@@ -486,12 +487,12 @@ bool TessaroWalk::Step() {
     case 23:
         return TrainingClose();
     default:
-        return Idle();
+        return Idle("no action allowed");
     }
 }
 
-bool TessaroWalk::Idle() {
-    Begin("wait");
+bool TessaroWalk::Idle(const std::string& why) {
+    Begin("wait (" + why + ")");
     m_after = Settled();
     return CheckAll();
 }
@@ -623,7 +624,7 @@ bool TessaroWalk::Zoom() {
 
 bool TessaroWalk::ChartMove() {
     int x = 0, y = 0;
-    if (!PricePanePoint(x, y)) return Idle();
+    if (!PricePanePoint(x, y)) return Idle("no free point in the price pane");
     const int fromX = m_desktop.PointerX(), fromY = m_desktop.PointerY();
     Begin("chart: move the mouse to " + std::to_string(x) + "," + std::to_string(y));
     std::vector<Rect> seen;
@@ -639,7 +640,7 @@ bool TessaroWalk::ChartMove() {
 
 bool TessaroWalk::ChartClick() {
     int x = 0, y = 0;
-    if (!PricePanePoint(x, y)) return Idle();
+    if (!PricePanePoint(x, y)) return Idle("no free point in the price pane");
     Begin("chart: left click in the price pane at " + std::to_string(x) + "," + std::to_string(y));
     m_desktop.Move(x, y);
     Settled();
@@ -650,20 +651,21 @@ bool TessaroWalk::ChartClick() {
 
 bool TessaroWalk::ChartDrag() {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    if (!PricePanePoint(x0, y0) || !PricePanePoint(x1, y1)) return Idle();
+    if (!PricePanePoint(x0, y0) || !PricePanePoint(x1, y1))
+        return Idle("no free point in the price pane");
     if (std::abs(x1 - x0) + std::abs(y1 - y0) < 30)
         x1 = x0 + (x0 < m_chart.x + m_chart.w / 2 ? 60 : -60);
     Begin("chart: drag a line from " + std::to_string(x0) + "," + std::to_string(y0) + " to " +
           std::to_string(x1) + "," + std::to_string(y1));
     std::vector<Rect> seen;
     m_desktop.Move(x0, y0);
-    Settled(&seen);
+    m_before = Settled(&seen);
     m_desktop.Button(1, true);
     for (int i = 1; i <= 8; ++i) {
         Sleep(25);
         m_desktop.Move(x0 + (x1 - x0) * i / 8, y0 + (y1 - y0) * i / 8);
     }
-    m_before = Settled(&seen);
+    Settled(&seen);
     m_desktop.Button(1, false);
     m_after = Settled(&seen);
     if (!CheckAll()) return false;
@@ -671,9 +673,9 @@ bool TessaroWalk::ChartDrag() {
 }
 
 bool TessaroWalk::DateClick() {
-    if (m_chart.w < 200) return Idle();
+    if (m_chart.w < 200) return Idle("no chart");
     const int x = m_chart.x + 30 + Random(m_chart.w - 120), y = m_chart.Bottom() - 28;
-    if (Covered(m_desktop.OtherTopLevels(m_frame.id), x, y)) return Idle();
+    if (Covered(m_desktop.OtherTopLevels(m_frame.id), x, y)) return Idle("date labels covered");
     Begin("chart: left click on the date labels at " + std::to_string(x) + "," + std::to_string(y));
     m_desktop.Click(x, y);
     m_after = Settled();
@@ -682,7 +684,7 @@ bool TessaroWalk::DateClick() {
 
 bool TessaroWalk::RightClick() {
     int x = 0, y = 0;
-    if (!PricePanePoint(x, y)) return Idle();
+    if (!PricePanePoint(x, y)) return Idle("no free point in the price pane");
     Begin("chart: right click at " + std::to_string(x) + "," + std::to_string(y));
     m_desktop.Click(x, y, 3);
     m_after = Settled();
@@ -974,7 +976,7 @@ bool TessaroWalk::TrainingOpen() {
 
 bool TessaroWalk::TrainingDate() {
     auto dialog = TrainingWindow();
-    if (!dialog) return Idle();
+    if (!dialog) return Idle("no training simulator");
     Begin("training: type the day 2025/06/02 and Tab");
     std::vector<Rect> seen;
     m_before = Settled(&seen);
@@ -993,7 +995,7 @@ bool TessaroWalk::TrainingDate() {
 
 bool TessaroWalk::TrainingStep() {
     auto dialog = TrainingWindow();
-    if (!dialog) return Idle();
+    if (!dialog) return Idle("no training simulator");
     Begin("training: >");
     std::vector<Rect> seen;
     m_before = Settled(&seen);
@@ -1031,12 +1033,12 @@ bool TessaroWalk::TrainingClose() {
 // ---- the end ---------------------------------------------------------------
 
 bool TessaroWalk::Finish() {
+    const bool rowSelected = !m_after.Empty() && ListSelection(m_after).row >= 0;
     Begin("quit: ファイル → 終了");
     for (int i = 0; i < 3 && ModalOpen(); ++i) {
         m_desktop.Key("Escape");
         WaitModal(false, 3000);
     }
-    const bool rowSelected = ListSelection(m_after).row >= 0;
     Note(rowSelected ? "a list row selected" : "no list row selected");
     m_before = m_desktop.Grab();
     Menu("f", {"x"});

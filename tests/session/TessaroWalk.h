@@ -53,7 +53,7 @@ private:
     void Tool(int x);
     std::string IndicatorsText() const;
 
-    bool Idle();
+    bool Idle(const std::string& why);
     bool CloseBox(const std::string& name);
     bool ListClick();
     bool ListKey();
