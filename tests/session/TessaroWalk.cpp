@@ -260,8 +260,23 @@ void TessaroWalk::Locate(const Image& screen) {
     if (m_tree.w < 60 || m_tree.h < 20) m_tree = {};
 }
 
+// The list's left part, which holds the number, code and name of each row.
+Rect TessaroWalk::ListStrip() const {
+    return {m_list.x, m_list.y, std::min(m_list.w, 260), m_list.h};
+}
+
+// Whether the list's left part is in view, uncovered by other windows: only
+// then are its rows and its selection read from the screen.
+bool TessaroWalk::ListReadable() {
+    if (m_list.Empty()) return false;
+    for (const Rect& r : m_desktop.OtherTopLevels(m_frame.id))
+        if (!r.Intersect(ListStrip()).Empty()) return false;
+    return true;
+}
+
 std::vector<std::pair<int, int>> TessaroWalk::ListRows(const Image& screen) const {
-    return Bands(screen, m_list, kListBack, m_list.x + 2, m_list.Right() - 2);
+    const Rect strip = ListStrip();
+    return Bands(screen, strip, kListBack, strip.x + 2, strip.Right() - 2);
 }
 
 // The selected list row: where it is and what the list shows around it, so
@@ -270,13 +285,14 @@ std::vector<std::pair<int, int>> TessaroWalk::ListRows(const Image& screen) cons
 TessaroWalk::Selection TessaroWalk::ListSelection(const Image& screen) const {
     Selection s;
     if (m_list.Empty()) return s;
+    const Rect strip = ListStrip();
     const auto rows = ListRows(screen);
-    const int x = m_list.x + 6;
+    const int x = strip.x + 6;
     for (size_t i = 0; i < rows.size(); ++i) {
         const int mid = (rows[i].first + rows[i].second) / 2;
         if (screen.At(x, mid) != kListBack && rows[i].second - rows[i].first >= 12) {
             s.row = static_cast<int>(i);
-            s.top = rows[i].first - m_list.y;
+            s.top = rows[i].first - strip.y;
         }
     }
     if (s.row < 0) return s;
@@ -284,7 +300,7 @@ TessaroWalk::Selection TessaroWalk::ListSelection(const Image& screen) const {
     for (size_t i = 0; i < rows.size(); ++i) {
         if (static_cast<int>(i) == s.row) continue;
         for (int y = rows[i].first; y < rows[i].second; ++y)
-            for (int c = m_list.x; c < m_list.Right(); ++c)
+            for (int c = strip.x; c < strip.Right(); ++c)
                 hash = (hash ^ screen.At(c, y)) * 1099511628211ull;
     }
     s.around = hash;
@@ -412,7 +428,7 @@ bool TessaroWalk::Step() {
     const bool chart = m_chart.w >= 200 && m_chart.h >= 150, list = !m_list.Empty(),
                tree = !m_tree.Empty();
     const int k = Choose({
-        {"list_click", list ? 14 : 0},
+        {"list_click", list && ListReadable() ? 14 : 0},
         {"list_key", list && m_listFocused ? 8 : 0},
         {"tree_click", tree ? 5 : 0},
         {"code_box", 6},
@@ -517,7 +533,8 @@ bool TessaroWalk::ListClick() {
     int y = pick < count
                 ? (rows[pick].first + rows[pick].second) / 2
                 : std::min(m_list.Bottom() - 4, (count ? rows.back().second : m_list.y) + 8);
-    const int x = m_list.x + 60 + Random(std::max(1, std::min(m_list.w - 80, 300)));
+    const Rect strip = ListStrip();
+    const int x = strip.x + 60 + Random(std::max(1, strip.w - 70));
     Begin("list: click " +
           (pick < count ? "row " + std::to_string(pick + 1) : std::string("below the rows")) +
           " at " + std::to_string(x) + "," + std::to_string(y));
@@ -547,9 +564,21 @@ bool TessaroWalk::ListKey() {
     return AfterListMove(was, seen);
 }
 
+// A list action whose outcome the screen does not show (the list's left part
+// covered): what the chart shows is not known any more.
+bool TessaroWalk::ListUnread() {
+    Note("the list is covered: its selection is not read");
+    m_chartFollowsList = false;
+    m_chartCode.clear();
+    return true;
+}
+
 // Another row of a list of brands selected while the chart showed the row
 // selected before: the chart must show the new brand.
 bool TessaroWalk::AfterListMove(const Selection& was, std::vector<Rect>& seen) {
+    if (!ListReadable()) return ListUnread();
+    // A click or key may have charted a row though the screen shows no move.
+    m_chartCode.clear();
     const Selection now = ListSelection(m_after);
     if (now.row < 0 || now == was) return true;
     Note("selection moved");
@@ -645,6 +674,7 @@ bool TessaroWalk::ChartClick() {
     m_desktop.Move(x, y);
     Settled();
     m_desktop.Click(x, y);
+    m_listFocused = false;
     m_after = Settled();
     return CheckAll();
 }
@@ -667,6 +697,7 @@ bool TessaroWalk::ChartDrag() {
     }
     Settled(&seen);
     m_desktop.Button(1, false);
+    m_listFocused = false;
     m_after = Settled(&seen);
     if (!CheckAll()) return false;
     return ExpectChartChange("a line was dragged in the price pane", seen);
@@ -678,6 +709,7 @@ bool TessaroWalk::DateClick() {
     if (Covered(m_desktop.OtherTopLevels(m_frame.id), x, y)) return Idle("date labels covered");
     Begin("chart: left click on the date labels at " + std::to_string(x) + "," + std::to_string(y));
     m_desktop.Click(x, y);
+    m_listFocused = false;
     m_after = Settled();
     return CheckAll();
 }
@@ -687,6 +719,7 @@ bool TessaroWalk::RightClick() {
     if (!PricePanePoint(x, y)) return Idle("no free point in the price pane");
     Begin("chart: right click at " + std::to_string(x) + "," + std::to_string(y));
     m_desktop.Click(x, y, 3);
+    m_listFocused = false;
     m_after = Settled();
     return CheckAll();
 }

@@ -41,6 +41,9 @@ private:
     bool WaitModal(bool open, int milliseconds);
     std::optional<Client> FindClientNamed(const std::string& name);
     void Locate(const Image& screen);
+    Rect ListStrip() const;
+    bool ListReadable();
+    bool ListUnread();
     std::vector<std::pair<int, int>> ListRows(const Image& screen) const;
     Selection ListSelection(const Image& screen) const;
     bool ChartChanged(const Image& a, const Image& b, const Rect& chart,

@@ -7,15 +7,23 @@
 
 namespace session {
 
-Walk::Walk(const Options& options)
-    : m_options(options), m_state(options.seed * 0x9E3779B97F4A7C15ull + 1) {}
+namespace {
+
+// splitmix64's mixing step.
+uint64_t Mix(uint64_t z) {
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+} // namespace
+
+// Seeds mixed apart, so that no seed walks another's way a few steps on.
+Walk::Walk(const Options& options) : m_options(options), m_state(Mix(options.seed + 0x5EED)) {}
 
 int Walk::Random(int below) {
     // splitmix64: the same seed walks the same way on every machine.
-    uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    z ^= z >> 31;
+    const uint64_t z = Mix(m_state += 0x9E3779B97F4A7C15ull);
     return below > 0 ? static_cast<int>(z % static_cast<uint64_t>(below)) : 0;
 }
 
