@@ -40,14 +40,16 @@ constexpr int kSettingsOk[2] = {-211, -33}, kSettingsCancel[2] = {-49, -33};
 struct Indicator {
     const char* name;
     std::vector<std::string> keys; // after alt+c
-    bool drawsAlways;              // switching it changes the chart's pixels
+    // Switching it changes the chart's pixels whatever the brand: the volume,
+    // margin and volume-ratio panes show only for brands with such data.
+    bool drawsAlways;
 };
 
 // The chart menu's items; "V" marks two of them, so GTK only selects on it.
 const std::vector<Indicator> kIndicators = {
     {"高値と安値の表示", {"h"}, true},
-    {"出来高", {"v", "Return"}, true},
-    {"信用残", {"m"}, true},
+    {"出来高", {"v", "Return"}, false},
+    {"信用残", {"m"}, false},
     {"移動平均", {"a"}, true},
     {"乖離率", {"k"}, true},
     {"MACD", {"d"}, true},
@@ -56,7 +58,7 @@ const std::vector<Indicator> kIndicators = {
     {"ボリンジャーバンド", {"b"}, true},
     {"ストキャスティクス", {"t"}, true},
     {"ウィリアムズ%R", {"w"}, true},
-    {"ボリュームレシオ", {"v", "v", "Return"}, true},
+    {"ボリュームレシオ", {"v", "v", "Return"}, false},
     {"サイコロジカルライン", {"p"}, true},
     {"パラボリック", {"r"}, true},
     {"DMI", {"i"}, true},
@@ -253,7 +255,7 @@ void TessaroWalk::Locate(const Image& screen) {
     m_list = screen.PaneOf(kListBack);
     m_tree = screen.PaneOf(kTreeBack);
     // The chart counts as shown when most of its box is its own background.
-    if (!m_chart.Empty() && screen.Count(kChartBack, m_chart) < m_chart.w * m_chart.h / 5)
+    if (!m_chart.Empty() && screen.Count(kChartBack, m_chart) < m_chart.w * m_chart.h / 20)
         m_chart = {};
     if (!m_chart.Empty() && !m_preview) m_chartShown = m_chart;
     if (m_list.w < 60 || m_list.h < 20) m_list = {};
@@ -328,7 +330,7 @@ bool TessaroWalk::ChartChanged(const Image& a, const Image& b, const Rect& chart
 // Waits a while for the chart to change before it calls the repaint missing.
 bool TessaroWalk::ExpectChartChange(const std::string& why, std::vector<Rect>& seen) {
     if (!Checking("repaint") || m_before.Empty()) return true;
-    const Rect chart = m_before.PaneOf(kChartBack).Intersect(m_chartShown);
+    const Rect chart = m_before.PaneOf(kChartBack);
     if (chart.w < 100 || chart.h < 100) return true;
     int compared = 0;
     const long long end = NowMs() + 2500;
@@ -445,8 +447,9 @@ bool TessaroWalk::Step() {
         {"print_preview", 2},
         {"preview", 2},
         {"settings", 3},
-        {"new_screening", m_screenings.size() < 3 ? 2 : 0},
-        {"new_bookmark", m_bookmarks.size() < 3 ? 2 : 0},
+        // The names are typed into the tree, so only while it is shown.
+        {"new_screening", tree && m_screenings.size() < 3 ? 2 : 0},
+        {"new_bookmark", tree && m_bookmarks.size() < 3 ? 2 : 0},
         {"layout", 2},
         {"training", !m_training ? 3 : 0},
         {"training_date", m_training && !m_trainingDate ? 5 : 0},
@@ -869,31 +872,41 @@ bool TessaroWalk::CheckPreviewShown() {
     return true;
 }
 
-// After the preview the chart is back, drawn in its own background.
-bool TessaroWalk::CheckChartBack() {
-    if (!Checking("repaint") || m_chartShown.Empty()) return true;
-    const Rect chart = m_chartShown.Intersect({0, 0, m_after.w, m_after.h});
+// The share of the chart's place that shows its background, among the
+// pixels no other window covers.
+double TessaroWalk::ChartBackShare(const Image& screen) {
+    const Rect chart = m_chartShown.Intersect({0, 0, screen.w, screen.h});
     const auto others = m_desktop.OtherTopLevels(m_frame.id);
+    int back = 0, n = 0;
+    for (int y = chart.y; y < chart.Bottom(); ++y)
+        for (int x = chart.x; x < chart.Right(); ++x)
+            if (!Covered(others, x, y)) {
+                ++n;
+                back += screen.At(x, y) == kChartBack;
+            }
+    return n < 2000 ? -1 : static_cast<double>(back) / n;
+}
+
+// After the preview the chart is back in its place, about as much of its
+// background showing as before the preview.
+bool TessaroWalk::CheckChartBack() {
+    if (!Checking("repaint") || m_chartShown.Empty() || m_backShare <= 0) return true;
     const long long end = NowMs() + 2500;
     for (;;) {
-        int back = 0, n = 0;
-        for (int y = chart.y; y < chart.Bottom(); ++y)
-            for (int x = chart.x; x < chart.Right(); ++x)
-                if (!Covered(others, x, y)) {
-                    ++n;
-                    back += m_after.At(x, y) == kChartBack;
-                }
-        if (n < 2000 || back * 2 > n) return true;
+        const double share = ChartBackShare(m_after);
+        if (share < 0 || share >= m_backShare * 0.6) return true;
         if (NowMs() > end)
             return Fail(
-                "the chart did not come back after the print preview: " + std::to_string(back) +
-                " of " + std::to_string(n) + " pixels of its place show its background");
+                "the chart did not come back after the print preview: its background shows on " +
+                std::to_string(static_cast<int>(share * 100)) + "% of its place, " +
+                std::to_string(static_cast<int>(m_backShare * 100)) + "% before the preview");
         Sleep(250);
         m_after = m_desktop.Grab();
     }
 }
 
 bool TessaroWalk::PrintDialogPreview() {
+    m_backShare = ChartBackShare(m_after);
     Begin("print dialog → プレビュー (" + IndicatorsText() + ")");
     if (!OpenPrintDialog()) return false;
     m_desktop.Key("alt+v");
@@ -908,6 +921,7 @@ bool TessaroWalk::PrintDialogPreview() {
 }
 
 bool TessaroWalk::PreviewToggle() {
+    if (!m_preview) m_backShare = ChartBackShare(m_after);
     Begin(std::string("menu: ファイル → 印刷プレビュー (") + (m_preview ? "close" : "open") + ", " +
           IndicatorsText() + ")");
     Menu("f", {"v"});

@@ -77,6 +77,7 @@ private:
     bool PrintDialogPreview();
     bool PreviewToggle();
     bool CheckPreviewShown();
+    double ChartBackShare(const Image& screen);
     bool CheckChartBack();
     bool Settings();
     bool NewNode(bool screening);
@@ -89,7 +90,8 @@ private:
 
     Client m_frame;
     Rect m_chart, m_list, m_tree;
-    Rect m_chartShown; // where the chart was last seen
+    Rect m_chartShown;       // where the chart was last seen
+    double m_backShare = -1; // its background's share before a preview
     std::vector<std::string> m_codes;
     std::string m_iniPath;
     time_t m_startTime = 0, m_iniWritten = 0;
