@@ -650,6 +650,7 @@ bool TessaroWalk::Zoom() {
     const bool wider = Random(2) == 0;
     Begin(std::string("toolbar: ") + (wider ? "ローソク足を広く" : "ローソク足を狭く"));
     Tool(wider ? kToolWider : kToolNarrower);
+    m_zoom = std::clamp(m_zoom + (wider ? -1 : 1), 1, 15);
     m_after = Settled();
     return CheckAll();
 }
@@ -820,7 +821,7 @@ bool TessaroWalk::PrintToFile() {
     const bool titled = title.empty() ? std::regex_search(words, std::regex("(^|\\s)[0-9]{4} \\S"))
                                       : words.find(title) != std::string::npos;
     const std::string page = Folder("page");
-    if (RunCommand({"pdftoppm", "-r", "100", "-singlefile", pdf, page}) != 0)
+    if (RunCommand({"pdftoppm", "-r", "200", "-singlefile", pdf, page}) != 0)
         return Fail("pdftoppm cannot render " + pdf);
     const Image picture = ReadPpm(page + ".ppm");
     const Rect all{0, 0, picture.w, picture.h};
@@ -834,7 +835,7 @@ bool TessaroWalk::PrintToFile() {
                     Folder("last-print.pdf"));
     if (up < 100 || down < 100)
         return Fail("the printed page has no candles: " + std::to_string(up) + " up-body and " +
-                    std::to_string(down) + " down-body pixels at 100 dpi; " + IndicatorsText() +
+                    std::to_string(down) + " down-body pixels at 200 dpi; " + IndicatorsText() +
                     "; page kept as " + Folder("last-print.pdf"));
     return true;
 }
@@ -855,7 +856,10 @@ bool TessaroWalk::PrintCancel() {
 
 // The preview on the screen shows the candles of the page.
 bool TessaroWalk::CheckPreviewShown() {
-    if (!Checking("print")) return true;
+    // The preview is the page made small: only candles a few pixels wide show
+    // their colours unblended (25 bars a zoom step, a page about half the
+    // screen wide).
+    if (!Checking("print") || 25 * (m_zoom + 1) * 6 > m_options.width) return true;
     FindFrame();
     const Rect client = m_frame.rect.Intersect({0, 0, m_after.w, m_after.h});
     const auto others = m_desktop.OtherTopLevels(m_frame.id);

@@ -102,6 +102,7 @@ private:
     bool m_chartFollowsList = false;  // the chart shows the selected list row's brand
     std::string m_chartCode = "1001"; // empty when not known
     int m_timeFrame = 0;
+    int m_zoom = 4; // the zoom trackbar: 25 bars a step
     bool m_preview = false;
     bool m_listFocused = false;
     std::set<int> m_indicators;
