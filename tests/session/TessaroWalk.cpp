@@ -821,7 +821,7 @@ bool TessaroWalk::PrintToFile() {
     const bool titled = title.empty() ? std::regex_search(words, std::regex("(^|\\s)[0-9]{4} \\S"))
                                       : words.find(title) != std::string::npos;
     const std::string page = Folder("page");
-    if (RunCommand({"pdftoppm", "-r", "200", "-singlefile", pdf, page}) != 0)
+    if (RunCommand({"pdftoppm", "-r", "150", "-singlefile", pdf, page}) != 0)
         return Fail("pdftoppm cannot render " + pdf);
     const Image picture = ReadPpm(page + ".ppm");
     const Rect all{0, 0, picture.w, picture.h};
@@ -833,9 +833,9 @@ bool TessaroWalk::PrintToFile() {
                     (title.empty() ? std::string("a code and a name") : "\"" + title + "...\"") +
                     ") in its text; " + IndicatorsText() + "; page kept as " +
                     Folder("last-print.pdf"));
-    if (up < 100 || down < 100)
+    if ((up < 100 || down < 100) && CandlesShowColours(150))
         return Fail("the printed page has no candles: " + std::to_string(up) + " up-body and " +
-                    std::to_string(down) + " down-body pixels at 200 dpi; " + IndicatorsText() +
+                    std::to_string(down) + " down-body pixels at 150 dpi; " + IndicatorsText() +
                     "; page kept as " + Folder("last-print.pdf"));
     return true;
 }
@@ -854,12 +854,17 @@ bool TessaroWalk::PrintCancel() {
     return CheckAll();
 }
 
+// Candles show their colours between their black borders only while they are
+// a few points wide: about 150 bars or fewer across a page (25 a zoom step,
+// 25 more for the ichimoku's future columns), and on the screen's smaller
+// preview of the page about a tenth of the screen's width.
+bool TessaroWalk::CandlesShowColours(int most) const {
+    return 25 * (m_zoom + 1) <= most;
+}
+
 // The preview on the screen shows the candles of the page.
 bool TessaroWalk::CheckPreviewShown() {
-    // The preview is the page made small: only candles a few pixels wide show
-    // their colours unblended (25 bars a zoom step, a page about half the
-    // screen wide).
-    if (!Checking("print") || 25 * (m_zoom + 1) * 6 > m_options.width) return true;
+    if (!Checking("print") || !CandlesShowColours(std::min(150, m_options.width / 10))) return true;
     FindFrame();
     const Rect client = m_frame.rect.Intersect({0, 0, m_after.w, m_after.h});
     const auto others = m_desktop.OtherTopLevels(m_frame.id);

@@ -76,6 +76,7 @@ private:
     bool PrintCancel();
     bool PrintDialogPreview();
     bool PreviewToggle();
+    bool CandlesShowColours(int most) const;
     bool CheckPreviewShown();
     double ChartBackShare(const Image& screen);
     bool CheckChartBack();
