@@ -36,7 +36,7 @@ install_packages() {
 
 # A UTF-8 locale ("de_DE"), generated once; a fresh machine has none. The
 # tests that numbers ignore the user's locale need de_DE's decimal comma; the
-# run command starts the programs under ja_JP.
+# run command and the session test start the programs under ja_JP.
 generate_locale() {
     locale -a 2>/dev/null | grep -qix "$1\\.utf-\\?8" && return
     local sudo=""
@@ -94,6 +94,8 @@ case "${1:-}" in
 test)
     install_packages
     generate_locale de_DE
+    # The session test starts the programs under ja_JP, as a Japanese desktop does.
+    generate_locale ja_JP
     build
     sanitized_tests
     cd build
