@@ -1107,13 +1107,15 @@ bool TessaroWalk::Finish() {
     if (m_failed) return false;
     if (!Checking("exit")) return true;
     const int status = m_program.ExitStatus().value_or(-1);
+    struct stat info {};
+    const bool written = ::stat(m_iniPath.c_str(), &info) == 0 && info.st_mtime >= m_startTime &&
+                         info.st_mtime != m_iniWritten;
+    const std::string notWritten =
+        "the settings document " + m_iniPath + " was not written at exit";
     if (status != 1)
         return Fail("終了 ended the program with exit status " + std::to_string(status) +
-                    ", not 1");
-    struct stat info {};
-    if (::stat(m_iniPath.c_str(), &info) != 0 || info.st_mtime < m_startTime ||
-        info.st_mtime == m_iniWritten)
-        return Fail("the settings document " + m_iniPath + " was not written at exit");
+                    ", not 1" + (written ? "" : "; " + notWritten));
+    if (!written) return Fail(notWritten);
     const std::string ini = ReadFile(m_iniPath);
     if (ini.find("[Window]") == std::string::npos ||
         ini.find("MainWindowRect") == std::string::npos)

@@ -9,6 +9,7 @@
 #include "RanzelWalk.h"
 #include "TessaroWalk.h"
 
+#include <clocale>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -86,6 +87,13 @@ int main(int argc, char** argv) {
         (o.program != "tessaro" && o.program != "ranzel"))
         return Usage();
     o.commandLine = line;
+    // GTK would fall back to C and say so: the locale must exist here.
+    if (!std::setlocale(LC_ALL, o.lang.c_str())) {
+        std::cout << "session test: the locale " << o.lang
+                  << " is not generated on this machine (bootstrap.sh test makes it)" << std::endl;
+        return 1;
+    }
+    std::setlocale(LC_ALL, "C");
     // Each run in a folder of its own, fresh.
     o.work = std::filesystem::absolute(o.work).string() + "/" + o.program + "-seed" +
              std::to_string(o.seed) + "-" + std::to_string(o.width) + "x" +
