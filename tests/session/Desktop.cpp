@@ -39,23 +39,36 @@ std::string Rect::Text() const {
 
 namespace {
 
-// The longest run of indexes whose count reaches a tenth of the largest: a
-// chart's columns keep some background between heavy overlays.
+// The run of indexes that holds most of the colour: indexes with a few
+// pixels of it at least, runs joined over short gaps (a dense volume pane
+// leaves a chart's rows with little background), stray pixels elsewhere
+// left out.
 std::pair<int, int> DenseRun(const std::vector<int>& counts) {
     const int most = counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
-    const int least = std::max(6, most / 10);
+    const int least = std::max(8, most / 50);
+    constexpr int kGap = 24;
     std::pair<int, int> best{0, 0};
-    for (size_t i = 0; i < counts.size();) {
+    long long bestSum = 0;
+    const int n = static_cast<int>(counts.size());
+    for (int i = 0; i < n;) {
         if (counts[i] < least) {
             ++i;
             continue;
         }
-        size_t j = i;
-        while (j < counts.size() && counts[j] >= least)
+        long long sum = 0;
+        int end = i, j = i;
+        while (j < n && j - end <= kGap) {
+            if (counts[j] >= least) {
+                sum += counts[j];
+                end = j + 1;
+            }
             ++j;
-        if (static_cast<int>(j - i) > best.second - best.first)
-            best = {static_cast<int>(i), static_cast<int>(j)};
-        i = j;
+        }
+        if (sum > bestSum) {
+            bestSum = sum;
+            best = {i, end};
+        }
+        i = end;
     }
     return best;
 }

@@ -31,8 +31,8 @@ struct Image {
     std::vector<uint32_t> px;
     uint32_t At(int x, int y) const { return px[static_cast<size_t>(y) * w + x]; }
     bool Empty() const { return px.empty(); }
-    // The pane painted in the colour: the longest runs of rows and of columns
-    // that hold it in quantity, so that stray pixels elsewhere do not count.
+    // The pane painted in the colour: the rows and columns that hold most of
+    // it, so that stray pixels elsewhere do not count.
     Rect PaneOf(uint32_t colour) const;
     int Count(uint32_t colour, const Rect& in) const;
     bool WritePng(const std::string& path) const;

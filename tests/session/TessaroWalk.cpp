@@ -41,13 +41,14 @@ struct Indicator {
     const char* name;
     std::vector<std::string> keys; // after alt+c
     // Switching it changes the chart's pixels whatever the brand: the volume,
-    // margin and volume-ratio panes show only for brands with such data.
+    // margin and volume-ratio panes show only for brands with such data, and
+    // the two high and low labels may both sit under other windows.
     bool drawsAlways;
 };
 
 // The chart menu's items; "V" marks two of them, so GTK only selects on it.
 const std::vector<Indicator> kIndicators = {
-    {"高値と安値の表示", {"h"}, true},
+    {"高値と安値の表示", {"h"}, false},
     {"出来高", {"v", "Return"}, false},
     {"信用残", {"m"}, false},
     {"移動平均", {"a"}, true},
@@ -170,7 +171,11 @@ bool TessaroWalk::Prepare() {
         return Fail("the sample data generator failed");
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(data + "/daily", error))
-        if (entry.path().extension() == ".dat") m_codes.push_back(entry.path().stem().string());
+        // A typed code charts at its fourth digit; a code with a letter does not.
+        if (const std::string code = entry.path().stem().string();
+            entry.path().extension() == ".dat" && code.size() == 4 &&
+            code.find_first_not_of("0123456789") == std::string::npos)
+            m_codes.push_back(code);
     std::sort(m_codes.begin(), m_codes.end());
     if (m_codes.empty()) return Fail("the sample data folder holds no brands");
     if (!WriteUserFolder()) return false;
@@ -314,7 +319,7 @@ bool TessaroWalk::ChartChanged(const Image& a, const Image& b, const Rect& chart
     // The chart's own child controls (time-frame box, trackbars, scroll bar)
     // repaint by themselves: only what the chart draws counts.
     std::vector<Rect> skip = masks;
-    skip.push_back({chart.Right() - 220, chart.y, 220, 28});
+    skip.push_back({chart.Right() - 215, chart.y, 170, 26});
     skip.push_back({chart.x, chart.Bottom() - 22, chart.w, 22});
     int differ = 0, n = 0;
     for (int y = chart.y; y < chart.Bottom(); ++y)
