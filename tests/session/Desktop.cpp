@@ -39,38 +39,20 @@ std::string Rect::Text() const {
 
 namespace {
 
-// The run of indexes that holds most of the colour: indexes with a few
-// pixels of it at least, runs joined over short gaps (a dense volume pane
-// leaves a chart's rows with little background), stray pixels elsewhere
-// left out.
+// From the first to the last index that holds a few pixels of the colour:
+// a pane's rows and columns keep some of their background between dense
+// panes and beside windows laid over them, while a stray pixel elsewhere
+// makes no such index.
 std::pair<int, int> DenseRun(const std::vector<int>& counts) {
     const int most = counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
     const int least = std::max(8, most / 50);
-    constexpr int kGap = 24;
-    std::pair<int, int> best{0, 0};
-    long long bestSum = 0;
-    const int n = static_cast<int>(counts.size());
-    for (int i = 0; i < n;) {
-        if (counts[i] < least) {
-            ++i;
-            continue;
+    int first = -1, last = -1;
+    for (int i = 0; i < static_cast<int>(counts.size()); ++i)
+        if (counts[i] >= least) {
+            if (first < 0) first = i;
+            last = i;
         }
-        long long sum = 0;
-        int end = i, j = i;
-        while (j < n && j - end <= kGap) {
-            if (counts[j] >= least) {
-                sum += counts[j];
-                end = j + 1;
-            }
-            ++j;
-        }
-        if (sum > bestSum) {
-            bestSum = sum;
-            best = {i, end};
-        }
-        i = end;
-    }
-    return best;
+    return first < 0 ? std::pair{0, 0} : std::pair{first, last + 1};
 }
 
 } // namespace

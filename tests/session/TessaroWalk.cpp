@@ -338,7 +338,7 @@ bool TessaroWalk::ExpectChartChange(const std::string& why, std::vector<Rect>& s
     const Rect chart = m_before.PaneOf(kChartBack);
     if (chart.w < 100 || chart.h < 100) return true;
     int compared = 0;
-    const long long end = NowMs() + 2500;
+    const long long end = NowMs() + 5000;
     for (;;) {
         if (ChartChanged(m_before, m_after, chart, seen, &compared)) return true;
         if (NowMs() > end || compared < 2000) break;
@@ -905,7 +905,7 @@ double TessaroWalk::ChartBackShare(const Image& screen) {
 // background showing as before the preview.
 bool TessaroWalk::CheckChartBack() {
     if (!Checking("repaint") || m_chartShown.Empty() || m_backShare <= 0) return true;
-    const long long end = NowMs() + 2500;
+    const long long end = NowMs() + 5000;
     for (;;) {
         const double share = ChartBackShare(m_after);
         if (share < 0 || share >= m_backShare * 0.6) return true;

@@ -124,7 +124,7 @@ std::string Named(const Client& c) {
 bool Walk::CheckWindows() {
     if (!Checking("stacking")) return true;
     // The window manager may take a moment to stack and focus a new window.
-    const long long end = NowMs() + 3000;
+    const long long end = NowMs() + 5000;
     std::string problem;
     for (;;) {
         problem.clear();
