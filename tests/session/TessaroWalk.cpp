@@ -41,8 +41,10 @@ struct Indicator {
     const char* name;
     std::vector<std::string> keys; // after alt+c
     // Switching it changes the chart's pixels whatever the brand: the volume,
-    // margin and volume-ratio panes show only for brands with such data, and
-    // the two high and low labels may both sit under other windows.
+    // margin and volume-ratio panes show only for brands with such data, the
+    // lines over the candles need bars enough (a new listing has one), and
+    // the two high and low labels may both sit under other windows. Panes of
+    // their own and the ichimoku's future columns always change the layout.
     bool drawsAlways;
 };
 
@@ -51,17 +53,17 @@ const std::vector<Indicator> kIndicators = {
     {"高値と安値の表示", {"h"}, false},
     {"出来高", {"v", "Return"}, false},
     {"信用残", {"m"}, false},
-    {"移動平均", {"a"}, true},
+    {"移動平均", {"a"}, false},
     {"乖離率", {"k"}, true},
     {"MACD", {"d"}, true},
     {"RSI", {"s"}, true},
     {"RCI", {"c"}, true},
-    {"ボリンジャーバンド", {"b"}, true},
+    {"ボリンジャーバンド", {"b"}, false},
     {"ストキャスティクス", {"t"}, true},
     {"ウィリアムズ%R", {"w"}, true},
     {"ボリュームレシオ", {"v", "v", "Return"}, false},
     {"サイコロジカルライン", {"p"}, true},
-    {"パラボリック", {"r"}, true},
+    {"パラボリック", {"r"}, false},
     {"DMI", {"i"}, true},
     {"一目均衡表", {"o"}, true},
     {"自動トレンドライン", {"l"}, false},
@@ -671,8 +673,10 @@ bool TessaroWalk::ChartMove() {
     m_after = Settled(&seen);
     if (!CheckAll()) return false;
     // The cursor cross follows the mouse: its horizontal line moved.
+    // The cursor window grows with what it shows: a point it covered at any
+    // time of the move may have been out of the chart's reach.
     const bool expect = InPricePane(fromX, fromY) && std::abs(y - fromY) >= 8 &&
-                        !Covered(m_desktop.OtherTopLevels(m_frame.id), fromX, fromY);
+                        !Covered(seen, fromX, fromY) && !Covered(seen, x, y);
     return !expect || ExpectChartChange("the mouse moved over the price pane", seen);
 }
 
@@ -709,6 +713,7 @@ bool TessaroWalk::ChartDrag() {
     m_listFocused = false;
     m_after = Settled(&seen);
     if (!CheckAll()) return false;
+    if (Covered(seen, x0, y0) || Covered(seen, x1, y1)) return true;
     return ExpectChartChange("a line was dragged in the price pane", seen);
 }
 
@@ -838,7 +843,8 @@ bool TessaroWalk::PrintToFile() {
                     (title.empty() ? std::string("a code and a name") : "\"" + title + "...\"") +
                     ") in its text; " + IndicatorsText() + "; page kept as " +
                     Folder("last-print.pdf"));
-    if ((up < 100 || down < 100) && CandlesShowColours(150))
+    // Both colours are not always there: a new listing may have one bar.
+    if (up + down < 100 && CandlesShowColours(150))
         return Fail("the printed page has no candles: " + std::to_string(up) + " up-body and " +
                     std::to_string(down) + " down-body pixels at 150 dpi; " + IndicatorsText() +
                     "; page kept as " + Folder("last-print.pdf"));
@@ -880,7 +886,7 @@ bool TessaroWalk::CheckPreviewShown() {
             if ((p == kUpBody || p == kDownBody) && !Covered(others, x, y))
                 (p == kUpBody ? up : down)++;
         }
-    if (up < 50 || down < 50)
+    if (up + down < 50)
         return Fail("the print preview shows no candles: " + std::to_string(up) + " up-body and " +
                     std::to_string(down) + " down-body pixels; " + IndicatorsText());
     return true;
