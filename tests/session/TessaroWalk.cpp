@@ -354,6 +354,22 @@ bool TessaroWalk::ExpectChartChange(const std::string& why, std::vector<Rect>& s
                 " pixels compared in " + chart.Text() + ")");
 }
 
+// How many candles of either colour stand side by side in the chart: a new
+// listing with a bar or two may look the same in every time frame.
+int TessaroWalk::CandleColumns(const Image& screen) const {
+    const Rect chart = screen.PaneOf(kChartBack);
+    int columns = 0;
+    bool inCandle = false;
+    for (int x = chart.x; x < chart.Right(); ++x) {
+        bool body = false;
+        for (int y = chart.y; y < chart.Bottom() && !body; ++y)
+            body = screen.At(x, y) == kUpBody || screen.At(x, y) == kDownBody;
+        columns += body && !inCandle;
+        inCandle = body;
+    }
+    return columns;
+}
+
 // A point inside the price pane that no other window covers.
 bool TessaroWalk::PricePanePoint(int& x, int& y) {
     if (m_chart.w < 200 || m_chart.h < 150) return false;
@@ -647,7 +663,7 @@ bool TessaroWalk::TimeFrame() {
     m_listFocused = false;
     m_after = Settled(&seen);
     if (!CheckAll()) return false;
-    const bool expect = frame != m_timeFrame && !m_preview;
+    const bool expect = frame != m_timeFrame && !m_preview && CandleColumns(m_before) >= 8;
     m_timeFrame = frame;
     return !expect ||
            ExpectChartChange(std::string("the time frame became ") + kFrameNames[frame], seen);

@@ -49,6 +49,7 @@ private:
     bool ChartChanged(const Image& a, const Image& b, const Rect& chart,
                       const std::vector<Rect>& masks, int* compared) const;
     bool ExpectChartChange(const std::string& why, std::vector<Rect>& seen);
+    int CandleColumns(const Image& screen) const;
     bool PricePanePoint(int& x, int& y);
     bool InPricePane(int x, int y) const;
     void FocusFrame();
