@@ -530,6 +530,24 @@ std::vector<Rect> Desktop::OtherTopLevels(Window except) {
     return rects;
 }
 
+bool Desktop::Reaches(Window client, int x, int y) {
+    Display* d = m_display;
+    const Window frame = FrameOf(client);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int n = 0;
+    if (!frame || !XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n)) return false;
+    Window top = 0; // the root's children come bottom to top
+    for (unsigned int i = 0; i < n; ++i) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable &&
+            a.c_class != InputOnly && x >= a.x && y >= a.y &&
+            x < a.x + a.width + 2 * a.border_width && y < a.y + a.height + 2 * a.border_width)
+            top = children[i];
+    }
+    if (children) XFree(children);
+    return top == frame;
+}
+
 bool Desktop::Ping(Window window, int milliseconds) {
     Display* d = m_display;
     const Atom protocols = A(d, "WM_PROTOCOLS"), ping = A(d, "_NET_WM_PING");

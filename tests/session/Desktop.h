@@ -107,6 +107,9 @@ public:
     // The top-level windows on the screen (the window manager's frames and
     // unmanaged pop-ups), except the one that holds `except`.
     std::vector<Rect> OtherTopLevels(Window except);
+    // Whether a click at the point reaches the client: no other top-level
+    // window (a frame of the window manager or a pop-up) lies over it there.
+    bool Reaches(Window client, int x, int y);
     // Asks the window for a _NET_WM_PING answer: whether its program took
     // every event sent so far within the time.
     bool Ping(Window window, int milliseconds);

@@ -423,10 +423,17 @@ void TessaroWalk::Menu(const std::string& menuKey, const std::vector<std::string
     m_listFocused = false;
 }
 
-void TessaroWalk::Tool(int x) {
+// A toolbar button clicked, unless another window lies over it.
+bool TessaroWalk::Tool(int x) {
     FindFrame();
-    m_desktop.Click(m_frame.rect.x + x, m_frame.rect.y + kToolY);
+    const int px = m_frame.rect.x + x, py = m_frame.rect.y + kToolY;
+    if (!m_desktop.Reaches(m_frame.id, px, py)) {
+        Note("the toolbar button is covered by another window: not clicked");
+        return false;
+    }
+    m_desktop.Click(px, py);
     m_listFocused = false;
+    return true;
 }
 
 // ---- the walk --------------------------------------------------------------
@@ -561,6 +568,7 @@ bool TessaroWalk::ListClick() {
                 : std::min(m_list.Bottom() - 4, (count ? rows.back().second : m_list.y) + 8);
     const Rect strip = ListStrip();
     const int x = strip.x + 60 + Random(std::max(1, strip.w - 70));
+    if (!m_desktop.Reaches(m_frame.id, x, y)) return Idle("the list row covered by another window");
     Begin("list: click " +
           (pick < count ? "row " + std::to_string(pick + 1) : std::string("below the rows")) +
           " at " + std::to_string(x) + "," + std::to_string(y));
@@ -625,6 +633,7 @@ bool TessaroWalk::TreeClick() {
     }
     const int pick = Random(static_cast<int>(rows.size()));
     const int x = m_tree.x + 78, y = (rows[pick].first + rows[pick].second) / 2;
+    if (!m_desktop.Reaches(m_frame.id, x, y)) return Idle("the tree row covered by another window");
     Begin("tree: click \"" + m_nodes[pick].label + "\" at " + std::to_string(x) + "," +
           std::to_string(y));
     m_desktop.Click(x, y);
@@ -639,7 +648,10 @@ bool TessaroWalk::CodeBox() {
     const std::string code = m_codes[Random(static_cast<int>(m_codes.size()))];
     Begin("code box: type " + code + " and Return");
     std::vector<Rect> seen;
-    Tool(kToolCodeBox);
+    if (!Tool(kToolCodeBox)) {
+        m_after = Settled();
+        return CheckAll();
+    }
     m_before = Settled(&seen);
     m_desktop.Key("ctrl+a");
     m_desktop.Type(code);
@@ -659,8 +671,10 @@ bool TessaroWalk::TimeFrame() {
     FindFrame();
     m_desktop.Move(m_frame.rect.x + kToolFrame[frame], m_frame.rect.y + kToolY);
     m_before = Settled(&seen);
-    m_desktop.Click(m_frame.rect.x + kToolFrame[frame], m_frame.rect.y + kToolY);
-    m_listFocused = false;
+    if (!Tool(kToolFrame[frame])) {
+        m_after = Settled();
+        return CheckAll();
+    }
     m_after = Settled(&seen);
     if (!CheckAll()) return false;
     const bool expect = frame != m_timeFrame && !m_preview && CandleColumns(m_before) >= 8;
@@ -672,8 +686,8 @@ bool TessaroWalk::TimeFrame() {
 bool TessaroWalk::Zoom() {
     const bool wider = Random(2) == 0;
     Begin(std::string("toolbar: ") + (wider ? "ローソク足を広く" : "ローソク足を狭く"));
-    Tool(wider ? kToolWider : kToolNarrower);
-    m_zoom = std::clamp(m_zoom + (wider ? -1 : 1), 1, 15);
+    if (Tool(wider ? kToolWider : kToolNarrower))
+        m_zoom = std::clamp(m_zoom + (wider ? -1 : 1), 1, 15);
     m_after = Settled();
     return CheckAll();
 }
@@ -783,7 +797,11 @@ bool TessaroWalk::OpenPrintDialog() {
         m_desktop.Key("ctrl+p");
     } else if (way == 1) {
         Note("toolbar 印刷");
-        Tool(kToolPrint);
+        if (!Tool(kToolPrint)) {
+            FocusFrame();
+            Note("Ctrl+P");
+            m_desktop.Key("ctrl+p");
+        }
     } else {
         Note("menu ファイル → 印刷");
         Menu("f", {"p"});
@@ -982,8 +1000,10 @@ bool TessaroWalk::Settings() {
     ModalOpen(&name);
     auto dialog = FindClientNamed(name);
     const int way = Random(3);
-    if (way < 2 && dialog) {
-        const int* at = way == 0 ? kSettingsOk : kSettingsCancel;
+    const int* at = way == 0 ? kSettingsOk : kSettingsCancel;
+    if (way < 2 && dialog &&
+        m_desktop.Reaches(dialog->id, dialog->rect.Right() + at[0],
+                          dialog->rect.Bottom() + at[1])) {
         Note(way == 0 ? "OK" : "キャンセル");
         m_desktop.Click(dialog->rect.Right() + at[0], dialog->rect.Bottom() + at[1]);
     } else {
@@ -1060,6 +1080,9 @@ bool TessaroWalk::TrainingOpen() {
 bool TessaroWalk::TrainingDate() {
     auto dialog = TrainingWindow();
     if (!dialog) return Idle("no training simulator");
+    if (!m_desktop.Reaches(dialog->id, dialog->rect.x + kTrainingDate[0],
+                           dialog->rect.y + kTrainingDate[1]))
+        return Idle("the training day covered by another window");
     Begin("training: type the day 2025/06/02 and Tab");
     std::vector<Rect> seen;
     m_before = Settled(&seen);
@@ -1079,6 +1102,9 @@ bool TessaroWalk::TrainingDate() {
 bool TessaroWalk::TrainingStep() {
     auto dialog = TrainingWindow();
     if (!dialog) return Idle("no training simulator");
+    if (!m_desktop.Reaches(dialog->id, dialog->rect.x + kTrainingStep[0],
+                           dialog->rect.y + kTrainingStep[1]))
+        return Idle("the training's > covered by another window");
     Begin("training: >");
     std::vector<Rect> seen;
     m_before = Settled(&seen);

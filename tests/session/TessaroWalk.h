@@ -54,7 +54,7 @@ private:
     bool InPricePane(int x, int y) const;
     void FocusFrame();
     void Menu(const std::string& menuKey, const std::vector<std::string>& keys);
-    void Tool(int x);
+    bool Tool(int x);
     std::string IndicatorsText() const;
 
     bool Idle(const std::string& why);
