@@ -18,6 +18,10 @@ packages+=(wx3.2-i18n)
 # window manager; the print test runs GTK's own print job.
 packages+=(libgtk-3-dev openbox x11-utils)
 
+# The session test drives both programs from outside through X input (XTest)
+# on an X server and window manager of its own.
+packages+=(libx11-dev libxtst-dev)
+
 install_packages() {
     local missing=()
     for p in "${packages[@]}"; do
@@ -32,7 +36,7 @@ install_packages() {
 
 # A UTF-8 locale ("de_DE"), generated once; a fresh machine has none. The
 # tests that numbers ignore the user's locale need de_DE's decimal comma; the
-# run command starts the programs under ja_JP.
+# run command and the session test start the programs under ja_JP.
 generate_locale() {
     locale -a 2>/dev/null | grep -qix "$1\\.utf-\\?8" && return
     local sudo=""
@@ -90,6 +94,8 @@ case "${1:-}" in
 test)
     install_packages
     generate_locale de_DE
+    # The session test starts the programs under ja_JP, as a Japanese desktop does.
+    generate_locale ja_JP
     build
     sanitized_tests
     cd build

@@ -1,0 +1,1190 @@
+// The chart program walked as a user walks it: menus by their mnemonics,
+// toolbar buttons, the code box, tree, list and chart by the mouse, the print
+// dialog, the settings dialog, the name edits of new screenings and
+// bookmarks and the training simulator, each next action chosen from the
+// seed. The panes are found on the screen by the unusual background colours
+// the session's style gives them; a small model of what the chart shows says
+// when its pixels must change.
+#include "TessaroWalk.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sys/stat.h>
+
+namespace session {
+
+namespace {
+
+// Background colours as the screen shows them (0xRRGGBB) and as the style
+// keys take them (0x00BBGGRR).
+constexpr uint32_t kChartBack = 0xFAF0DC, kListBack = 0xF0FFF0, kTreeBack = 0xF0F0FF;
+constexpr uint32_t kUpBody = 0xFF0000, kDownBody = 0x0000FF; // CR_Yosen, CR_Insen
+
+uint32_t StyleValue(uint32_t rgb) {
+    return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | (rgb >> 16);
+}
+
+// Toolbar buttons from the frame's client corner (the theme and fonts of the
+// Debian machines the test runs on).
+constexpr int kToolY = 48;
+constexpr int kToolPrint = 26, kToolWider = 267, kToolNarrower = 311, kToolCodeBox = 560;
+constexpr int kToolFrame[3] = {352, 396, 439}; // 日, 週, 月
+
+// Controls of the training simulator from its client corner, and of the
+// settings dialog from its client's bottom right corner.
+constexpr int kTrainingDate[2] = {74, 54}, kTrainingStep[2] = {186, 54};
+constexpr int kSettingsOk[2] = {-211, -33}, kSettingsCancel[2] = {-49, -33};
+
+struct Indicator {
+    const char* name;
+    std::vector<std::string> keys; // after alt+c
+    // Switching it changes the chart's pixels whatever the brand: the volume,
+    // margin and volume-ratio panes show only for brands with such data, the
+    // lines over the candles need bars enough (a new listing has one), and
+    // the two high and low labels may both sit under other windows. Panes of
+    // their own and the ichimoku's future columns always change the layout.
+    bool drawsAlways;
+};
+
+// The chart menu's items; "V" marks two of them, so GTK only selects on it.
+const std::vector<Indicator> kIndicators = {
+    {"高値と安値の表示", {"h"}, false},
+    {"出来高", {"v", "Return"}, false},
+    {"信用残", {"m"}, false},
+    {"移動平均", {"a"}, false},
+    {"乖離率", {"k"}, true},
+    {"MACD", {"d"}, true},
+    {"RSI", {"s"}, true},
+    {"RCI", {"c"}, true},
+    {"ボリンジャーバンド", {"b"}, false},
+    {"ストキャスティクス", {"t"}, true},
+    {"ウィリアムズ%R", {"w"}, true},
+    {"ボリュームレシオ", {"v", "v", "Return"}, false},
+    {"サイコロジカルライン", {"p"}, true},
+    {"パラボリック", {"r"}, false},
+    {"DMI", {"i"}, true},
+    {"一目均衡表", {"o"}, true},
+    {"自動トレンドライン", {"l"}, false},
+};
+
+const char* const kLayouts[4][2] = {
+    {"c", "チャートオンリー"}, {"l", "レフトナビ"}, {"p", "トップリスト"}, {"b", "ボトムリスト"}};
+const char* const kFrameNames[3] = {"日足", "週足", "月足"};
+
+// Rows of a pane: runs of screen lines that hold anything but the pane's
+// background between x0 and x1.
+std::vector<std::pair<int, int>> Bands(const Image& image, const Rect& box, uint32_t back, int x0,
+                                       int x1) {
+    std::vector<std::pair<int, int>> bands;
+    int start = -1;
+    for (int y = box.y; y <= box.Bottom(); ++y) {
+        bool ink = false;
+        if (y < box.Bottom())
+            for (int x = std::max(x0, 0); x < std::min(x1, image.w) && !ink; ++x)
+                ink = image.At(x, y) != back;
+        if (ink && start < 0) start = y;
+        if (!ink && start >= 0) {
+            if (y - start >= 6) bands.push_back({start, y});
+            start = -1;
+        }
+    }
+    return bands;
+}
+
+bool Covered(const std::vector<Rect>& rects, int x, int y) {
+    for (const Rect& r : rects)
+        if (r.Contains(x, y)) return true;
+    return false;
+}
+
+} // namespace
+
+TessaroWalk::TessaroWalk(const Options& options) : Walk(options) {
+    m_nodes = {{"銘柄カテゴリ", View::kNothing, true},
+               {"指数", View::kBrands, false},
+               {"為替", View::kBrands, false},
+               {"先物", View::kBrands, false},
+               {"ETF", View::kBrands, false},
+               {"REIT", View::kBrands, false},
+               {"株式", View::kNothing, true},
+               {"市場別", View::kGroups, true},
+               {"業種別", View::kGroups, true},
+               {"株式ランキング", View::kNothing, true},
+               {"株式スクリーニング", View::kNothing, true},
+               {"お気に入り", View::kNothing, true}};
+}
+
+// ---- start ----------------------------------------------------------------
+
+bool TessaroWalk::WriteUserFolder() {
+    namespace fs = std::filesystem;
+    const std::string user = Folder("xdg/Nuvolo/Tessaro");
+    std::error_code error;
+    fs::create_directories(user + "/profile", error);
+    for (const auto& entry : fs::directory_iterator(m_options.profile, error))
+        fs::copy_file(entry.path(), user + "/profile/" + entry.path().filename().string(),
+                      fs::copy_options::overwrite_existing, error);
+    // The user style: the three panes in colours nothing else on the screen has.
+    const std::string stylePath = user + "/profile/0.qf1";
+    std::string style = ReadFile(stylePath);
+    if (style.empty()) return Fail("no user style in " + m_options.profile);
+    const std::vector<std::pair<std::string, uint32_t>> colours = {{"CR_Chart_Back", kChartBack},
+                                                                   {"CR_List_Back", kListBack},
+                                                                   {"CR_List_Back2", kListBack},
+                                                                   {"CR_Tree_Back", kTreeBack}};
+    for (const auto& [key, rgb] : colours) {
+        const size_t at = style.find(key + "=");
+        const std::string line = key + "=" + std::to_string(StyleValue(rgb));
+        if (at == std::string::npos)
+            style += line + "\r\n";
+        else
+            style.replace(at, style.find_first_of("\r\n", at) - at, line);
+    }
+    std::ofstream(stylePath, std::ios::binary) << style;
+
+    // The settings document: CSV rows, CR LF, the folder quoted.
+    m_iniPath = user + "/Tessaro.ini";
+    std::ofstream(m_iniPath, std::ios::binary)
+        << "[Config]\r\nDBFolder,\"" << Folder("data") << "\"\r\n[CandleChart]\r\nCR_Chart_Back,"
+        << StyleValue(kChartBack) << "\r\n";
+    struct stat info {};
+    ::stat(m_iniPath.c_str(), &info);
+    m_iniWritten = info.st_mtime;
+
+    // The desktop's settings: a caret that does not blink and no animations,
+    // so that a still screen means the program has done.
+    fs::create_directories(Folder("config/gtk-3.0"), error);
+    std::ofstream(Folder("config/gtk-3.0/settings.ini"))
+        << "[Settings]\ngtk-cursor-blink = false\ngtk-enable-animations = false\n";
+    for (const char* name : {"home", "print", "run"})
+        fs::create_directories(Folder(name), error);
+    fs::permissions(Folder("run"), fs::perms::owner_all, error);
+    return true;
+}
+
+bool TessaroWalk::Prepare() {
+    namespace fs = std::filesystem;
+    const std::string data = Folder("data");
+    if (!fs::exists(data + "/stock.mdb") &&
+        RunCommand({m_options.samplegen, data, std::to_string(m_options.brands)},
+                   Folder("samplegen.out")) != 0)
+        return Fail("the sample data generator failed");
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(data + "/daily", error))
+        // A typed code charts at its fourth digit; a code with a letter does not.
+        if (const std::string code = entry.path().stem().string();
+            entry.path().extension() == ".dat" && code.size() == 4 &&
+            code.find_first_not_of("0123456789") == std::string::npos)
+            m_codes.push_back(code);
+    std::sort(m_codes.begin(), m_codes.end());
+    if (m_codes.empty()) return Fail("the sample data folder holds no brands");
+    if (!WriteUserFolder()) return false;
+
+    const bool japanese = m_options.lang.rfind("ja", 0) == 0;
+    m_errorPath = Folder("tessaro.err");
+    std::filesystem::remove(m_errorPath, error);
+    Begin("start Tessaro (LANG=" + m_options.lang + ", screen " + std::to_string(m_options.width) +
+          "x" + std::to_string(m_options.height) + ")");
+    const bool started = m_program.Start({m_options.tessaro},
+                                         {{"DISPLAY", ":" + std::to_string(m_desktop.Number())},
+                                          {"XDG_DATA_HOME", Folder("xdg")},
+                                          {"XDG_CONFIG_HOME", Folder("config")},
+                                          {"XDG_RUNTIME_DIR", Folder("run")},
+                                          {"HOME", Folder("home")},
+                                          {"LANG", m_options.lang},
+                                          {"LC_ALL", m_options.lang},
+                                          {"LANGUAGE", japanese ? "ja" : ""},
+                                          {"GSETTINGS_BACKEND", "memory"},
+                                          {"NO_AT_BRIDGE", "1"},
+                                          {"GTK_IM_MODULE", ""},
+                                          {"XMODIFIERS", ""},
+                                          {"GTK_THEME", ""},
+                                          {"WAYLAND_DISPLAY", ""}},
+                                         Folder("print"), Folder("tessaro.out"), m_errorPath);
+    if (!started) return Fail("Tessaro does not start");
+    ::time(&m_startTime);
+
+    const long long end = NowMs() + 90000;
+    while (!FindFrame()) {
+        if (!CheckAlive()) return false;
+        if (NowMs() > end) return Fail("no main window within 90 s");
+        Sleep(100);
+    }
+    // The update tool is absent: every start tells so in a box owned by the frame.
+    const long long boxEnd = NowMs() + 20000;
+    while (!ModalOpen() && NowMs() < boxEnd && CheckAlive())
+        Sleep(100);
+    if (!ModalOpen()) Note("no start-up box");
+    m_after = Settled();
+    return CheckAll();
+}
+
+bool TessaroWalk::FindFrame() {
+    for (const Client& c : m_desktop.Clients())
+        if (c.name == "Tessaro" && !c.owner && c.type == "NORMAL") {
+            m_frame = c;
+            return true;
+        }
+    return false;
+}
+
+bool TessaroWalk::ModalOpen(std::string* name) {
+    for (const Client& c : m_desktop.Clients())
+        if (c.modal) {
+            if (name) *name = c.name;
+            return true;
+        }
+    return false;
+}
+
+bool TessaroWalk::WaitModal(bool open, int milliseconds) {
+    const long long end = NowMs() + milliseconds;
+    while (ModalOpen() != open) {
+        if (!m_program.Running() || NowMs() > end) return false;
+        Sleep(50);
+    }
+    return true;
+}
+
+std::optional<Client> TessaroWalk::FindClientNamed(const std::string& name) {
+    for (const Client& c : m_desktop.Clients())
+        if (c.name == name) return c;
+    return std::nullopt;
+}
+
+// ---- the screen ------------------------------------------------------------
+
+void TessaroWalk::Locate(const Image& screen) {
+    FindFrame();
+    m_chart = screen.PaneOf(kChartBack);
+    m_list = screen.PaneOf(kListBack);
+    m_tree = screen.PaneOf(kTreeBack);
+    // The chart counts as shown when most of its box is its own background.
+    if (!m_chart.Empty() && screen.Count(kChartBack, m_chart) < m_chart.w * m_chart.h / 20)
+        m_chart = {};
+    if (!m_chart.Empty() && !m_preview) m_chartShown = m_chart;
+    if (m_list.w < 60 || m_list.h < 20) m_list = {};
+    if (m_tree.w < 60 || m_tree.h < 20) m_tree = {};
+}
+
+// The list's left part, which holds the number, code and name of each row.
+Rect TessaroWalk::ListStrip() const {
+    return {m_list.x, m_list.y, std::min(m_list.w, 260), m_list.h};
+}
+
+// Whether the list's left part is in view, uncovered by other windows: only
+// then are its rows and its selection read from the screen.
+bool TessaroWalk::ListReadable() {
+    if (m_list.Empty()) return false;
+    for (const Rect& r : m_desktop.OtherTopLevels(m_frame.id))
+        if (!r.Intersect(ListStrip()).Empty()) return false;
+    return true;
+}
+
+std::vector<std::pair<int, int>> TessaroWalk::ListRows(const Image& screen) const {
+    const Rect strip = ListStrip();
+    return Bands(screen, strip, kListBack, strip.x + 2, strip.Right() - 2);
+}
+
+// The selected list row: where it is and what the list shows around it, so
+// that the same row selected again (or shown in another colour as the list
+// gains or loses the focus) counts as the same.
+TessaroWalk::Selection TessaroWalk::ListSelection(const Image& screen) const {
+    Selection s;
+    if (m_list.Empty()) return s;
+    const Rect strip = ListStrip();
+    const auto rows = ListRows(screen);
+    const int x = strip.x + 6;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int mid = (rows[i].first + rows[i].second) / 2;
+        if (screen.At(x, mid) != kListBack && rows[i].second - rows[i].first >= 12) {
+            s.row = static_cast<int>(i);
+            s.top = rows[i].first - strip.y;
+        }
+    }
+    if (s.row < 0) return s;
+    uint64_t hash = 1469598103934665603ull;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (static_cast<int>(i) == s.row) continue;
+        for (int y = rows[i].first; y < rows[i].second; ++y)
+            for (int c = strip.x; c < strip.Right(); ++c)
+                hash = (hash ^ screen.At(c, y)) * 1099511628211ull;
+    }
+    s.around = hash;
+    return s;
+}
+
+bool TessaroWalk::ChartChanged(const Image& a, const Image& b, const Rect& chart,
+                               const std::vector<Rect>& masks, int* compared) const {
+    // The chart's own child controls (time-frame box, trackbars, scroll bar)
+    // repaint by themselves: only what the chart draws counts.
+    std::vector<Rect> skip = masks;
+    skip.push_back({chart.Right() - 215, chart.y, 170, 26});
+    skip.push_back({chart.x, chart.Bottom() - 22, chart.w, 22});
+    int differ = 0, n = 0;
+    for (int y = chart.y; y < chart.Bottom(); ++y)
+        for (int x = chart.x; x < chart.Right(); ++x) {
+            if (Covered(skip, x, y)) continue;
+            ++n;
+            differ += a.At(x, y) != b.At(x, y);
+        }
+    if (compared) *compared = n;
+    return differ >= 10;
+}
+
+// Waits a while for the chart to change before it calls the repaint missing.
+bool TessaroWalk::ExpectChartChange(const std::string& why, std::vector<Rect>& seen) {
+    if (!Checking("repaint") || m_before.Empty()) return true;
+    const Rect chart = m_before.PaneOf(kChartBack);
+    if (chart.w < 100 || chart.h < 100) return true;
+    int compared = 0;
+    const long long end = NowMs() + 5000;
+    for (;;) {
+        if (ChartChanged(m_before, m_after, chart, seen, &compared)) return true;
+        if (NowMs() > end || compared < 2000) break;
+        Sleep(250);
+        for (const Rect& r : m_desktop.OtherTopLevels(m_frame.id))
+            seen.push_back(r);
+        m_after = m_desktop.Grab();
+    }
+    if (compared < 2000) return true; // hidden behind other windows
+    return Fail("the chart's pixels did not change after " + why + " (" + std::to_string(compared) +
+                " pixels compared in " + chart.Text() + ")");
+}
+
+// How many candles of either colour stand side by side in the chart: a new
+// listing with a bar or two may look the same in every time frame.
+int TessaroWalk::CandleColumns(const Image& screen) const {
+    const Rect chart = screen.PaneOf(kChartBack);
+    int columns = 0;
+    bool inCandle = false;
+    for (int x = chart.x; x < chart.Right(); ++x) {
+        bool body = false;
+        for (int y = chart.y; y < chart.Bottom() && !body; ++y)
+            body = screen.At(x, y) == kUpBody || screen.At(x, y) == kDownBody;
+        columns += body && !inCandle;
+        inCandle = body;
+    }
+    return columns;
+}
+
+// A point inside the price pane that no other window covers.
+bool TessaroWalk::PricePanePoint(int& x, int& y) {
+    if (m_chart.w < 200 || m_chart.h < 150) return false;
+    const auto others = m_desktop.OtherTopLevels(m_frame.id);
+    const int top = m_chart.y + 40, bottom = m_chart.y + m_chart.h * 38 / 100;
+    for (int i = 0; i < 20; ++i) {
+        x = m_chart.x + 30 + Random(std::max(1, m_chart.w - 120));
+        y = top + Random(std::max(1, bottom - top));
+        if (!Covered(others, x, y)) return true;
+    }
+    return false;
+}
+
+bool TessaroWalk::InPricePane(int x, int y) const {
+    return m_chart.w >= 200 && x >= m_chart.x + 30 && x < m_chart.Right() - 90 &&
+           y >= m_chart.y + 40 && y < m_chart.y + m_chart.h * 38 / 100;
+}
+
+// The keyboard to the main window, as a user gets it there: a click on its
+// title bar.
+void TessaroWalk::FocusFrame() {
+    FindFrame();
+    Window focus = m_desktop.FocusWindow();
+    bool inFrame = false;
+    for (Window w = focus; w;) {
+        if (w == m_frame.id) inFrame = true;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int n = 0;
+        if (!XQueryTree(m_desktop.X(), w, &root, &parent, &children, &n)) break;
+        if (children) XFree(children);
+        if (w == root || inFrame) break;
+        w = parent;
+    }
+    if (inFrame) return;
+    const int x = m_frame.rect.x + m_frame.rect.w / 3;
+    const int y = m_frame.rect.y >= 12 ? m_frame.rect.y - 8 : m_frame.rect.Bottom() - 8;
+    m_desktop.Click(x, y);
+    Note("the main window's title bar clicked for the keyboard");
+    m_listFocused = false;
+    Settled();
+}
+
+void TessaroWalk::Menu(const std::string& menuKey, const std::vector<std::string>& keys) {
+    FocusFrame();
+    m_desktop.Key("alt+" + menuKey);
+    Sleep(200);
+    for (const std::string& key : keys) {
+        m_desktop.Key(key);
+        Sleep(80);
+    }
+    m_listFocused = false;
+}
+
+// A toolbar button clicked, unless another window lies over it.
+bool TessaroWalk::Tool(int x) {
+    FindFrame();
+    const int px = m_frame.rect.x + x, py = m_frame.rect.y + kToolY;
+    if (!m_desktop.Reaches(m_frame.id, px, py)) {
+        Note("the toolbar button is covered by another window: not clicked");
+        return false;
+    }
+    m_desktop.Click(px, py);
+    m_listFocused = false;
+    return true;
+}
+
+// ---- the walk --------------------------------------------------------------
+
+bool TessaroWalk::Step() {
+    if (!m_after.Empty()) Locate(m_after);
+    std::string box;
+    if (ModalOpen(&box)) return CloseBox(box);
+    if (m_preview) {
+        const int k = Choose({{"preview", 8}, {"code_box", 1}, {"timeframe", 1}, {"indicator", 1}});
+        switch (k) {
+        case 0:
+            return PreviewToggle();
+        case 1:
+            return CodeBox();
+        case 2:
+            return TimeFrame();
+        case 3:
+            return ToggleIndicator();
+        default:
+            return PreviewToggle();
+        }
+    }
+    const bool chart = m_chart.w >= 200 && m_chart.h >= 150, list = !m_list.Empty(),
+               tree = !m_tree.Empty();
+    const int k = Choose({
+        {"list_click", list && ListReadable() ? 14 : 0},
+        {"list_key", list && m_listFocused ? 8 : 0},
+        {"tree_click", tree ? 5 : 0},
+        {"code_box", 6},
+        {"timeframe", 6},
+        {"zoom", 3},
+        {"chart_move", chart ? 10 : 0},
+        {"chart_click", chart ? 8 : 0},
+        {"chart_drag", chart ? 6 : 0},
+        {"date_click", chart ? 3 : 0},
+        {"right_click", chart ? 3 : 0},
+        {"indicator", 7},
+        {"print", 3},
+        {"print_cancel", 2},
+        {"print_preview", 2},
+        {"preview", 2},
+        {"settings", 3},
+        // The names are typed into the tree, so only while it is shown.
+        {"new_screening", tree && m_screenings.size() < 3 ? 2 : 0},
+        {"new_bookmark", tree && m_bookmarks.size() < 3 ? 2 : 0},
+        {"layout", 2},
+        {"training", !m_training ? 3 : 0},
+        {"training_date", m_training && !m_trainingDate ? 5 : 0},
+        {"training_step", m_training && m_steps < 25 ? 6 : 0},
+        {"training_close", m_training ? 2 : 0},
+    });
+    switch (k) {
+    case 0:
+        return ListClick();
+    case 1:
+        return ListKey();
+    case 2:
+        return TreeClick();
+    case 3:
+        return CodeBox();
+    case 4:
+        return TimeFrame();
+    case 5:
+        return Zoom();
+    case 6:
+        return ChartMove();
+    case 7:
+        return ChartClick();
+    case 8:
+        return ChartDrag();
+    case 9:
+        return DateClick();
+    case 10:
+        return RightClick();
+    case 11:
+        return ToggleIndicator();
+    case 12:
+        return PrintToFile();
+    case 13:
+        return PrintCancel();
+    case 14:
+        return PrintDialogPreview();
+    case 15:
+        return PreviewToggle();
+    case 16:
+        return Settings();
+    case 17:
+        return NewNode(true);
+    case 18:
+        return NewNode(false);
+    case 19:
+        return Layout();
+    case 20:
+        return TrainingOpen();
+    case 21:
+        return TrainingDate();
+    case 22:
+        return TrainingStep();
+    case 23:
+        return TrainingClose();
+    default:
+        return Idle("no action allowed");
+    }
+}
+
+bool TessaroWalk::Idle(const std::string& why) {
+    Begin("wait (" + why + ")");
+    m_after = Settled();
+    return CheckAll();
+}
+
+bool TessaroWalk::CloseBox(const std::string& name) {
+    Begin("close the box \"" + name + "\" with Return");
+    m_before = m_desktop.Grab();
+    m_desktop.Key("Return");
+    if (!WaitModal(false, 10000) && m_program.Running()) {
+        m_after = m_desktop.Grab();
+        return Fail("the box \"" + name + "\" did not close with Return");
+    }
+    m_after = Settled();
+    return CheckAll();
+}
+
+bool TessaroWalk::ListClick() {
+    const auto rows = ListRows(m_after);
+    const int count = static_cast<int>(rows.size());
+    // Now and then the empty space under the rows.
+    const int pick = Random(count + 1);
+    int y = pick < count
+                ? (rows[pick].first + rows[pick].second) / 2
+                : std::min(m_list.Bottom() - 4, (count ? rows.back().second : m_list.y) + 8);
+    const Rect strip = ListStrip();
+    const int x = strip.x + 60 + Random(std::max(1, strip.w - 70));
+    if (!m_desktop.Reaches(m_frame.id, x, y)) return Idle("the list row covered by another window");
+    Begin("list: click " +
+          (pick < count ? "row " + std::to_string(pick + 1) : std::string("below the rows")) +
+          " at " + std::to_string(x) + "," + std::to_string(y));
+    std::vector<Rect> seen;
+    m_desktop.Move(x, y);
+    m_before = Settled(&seen);
+    const Selection was = ListSelection(m_before);
+    m_desktop.Button(1, true);
+    Sleep(40);
+    m_desktop.Button(1, false);
+    m_after = Settled(&seen);
+    if (!CheckAll()) return false;
+    m_listFocused = true;
+    return AfterListMove(was, seen);
+}
+
+bool TessaroWalk::ListKey() {
+    static const char* const keys[] = {"Down", "Up", "Down", "Page_Down", "Home", "End"};
+    const std::string key = keys[Random(6)];
+    Begin("list: key " + key);
+    std::vector<Rect> seen;
+    m_before = Settled(&seen);
+    const Selection was = ListSelection(m_before);
+    m_desktop.Key(key);
+    m_after = Settled(&seen);
+    if (!CheckAll()) return false;
+    return AfterListMove(was, seen);
+}
+
+// A list action whose outcome the screen does not show (the list's left part
+// covered): what the chart shows is not known any more.
+bool TessaroWalk::ListUnread() {
+    Note("the list is covered: its selection is not read");
+    m_chartFollowsList = false;
+    m_chartCode.clear();
+    return true;
+}
+
+// Another row of a list of brands selected while the chart showed the row
+// selected before: the chart must show the new brand.
+bool TessaroWalk::AfterListMove(const Selection& was, std::vector<Rect>& seen) {
+    if (!ListReadable()) return ListUnread();
+    // A click or key may have charted a row though the screen shows no move.
+    m_chartCode.clear();
+    const Selection now = ListSelection(m_after);
+    if (now.row < 0 || now == was) return true;
+    Note("selection moved");
+    if (m_nodes[m_treeSelected].view != View::kBrands) return true;
+    const bool expect = m_chartFollowsList && was.row >= 0;
+    m_chartFollowsList = true;
+    m_chartCode.clear();
+    return !expect || ExpectChartChange("another brand was selected in the list", seen);
+}
+
+bool TessaroWalk::TreeClick() {
+    const auto rows = Bands(m_after, m_tree, kTreeBack, m_tree.x + 36, m_tree.Right() - 4);
+    if (rows.size() != m_nodes.size()) {
+        Begin("tree: click (skipped: " + std::to_string(rows.size()) + " rows seen, " +
+              std::to_string(m_nodes.size()) + " expected)");
+        m_after = Settled();
+        return CheckAll();
+    }
+    const int pick = Random(static_cast<int>(rows.size()));
+    const int x = m_tree.x + 78, y = (rows[pick].first + rows[pick].second) / 2;
+    if (!m_desktop.Reaches(m_frame.id, x, y)) return Idle("the tree row covered by another window");
+    Begin("tree: click \"" + m_nodes[pick].label + "\" at " + std::to_string(x) + "," +
+          std::to_string(y));
+    m_desktop.Click(x, y);
+    m_after = Settled();
+    m_treeSelected = pick;
+    m_chartFollowsList = false;
+    m_listFocused = false;
+    return CheckAll();
+}
+
+bool TessaroWalk::CodeBox() {
+    const std::string code = m_codes[Random(static_cast<int>(m_codes.size()))];
+    Begin("code box: type " + code + " and Return");
+    std::vector<Rect> seen;
+    if (!Tool(kToolCodeBox)) {
+        m_after = Settled();
+        return CheckAll();
+    }
+    m_before = Settled(&seen);
+    m_desktop.Key("ctrl+a");
+    m_desktop.Type(code);
+    m_desktop.Key("Return");
+    m_after = Settled(&seen);
+    if (!CheckAll()) return false;
+    const bool expect = !m_chartCode.empty() && m_chartCode != code && !m_preview;
+    m_chartCode = code;
+    m_chartFollowsList = false;
+    return !expect || ExpectChartChange("the code box chose another brand", seen);
+}
+
+bool TessaroWalk::TimeFrame() {
+    const int frame = Random(3);
+    Begin(std::string("toolbar: ") + kFrameNames[frame]);
+    std::vector<Rect> seen;
+    FindFrame();
+    m_desktop.Move(m_frame.rect.x + kToolFrame[frame], m_frame.rect.y + kToolY);
+    m_before = Settled(&seen);
+    if (!Tool(kToolFrame[frame])) {
+        m_after = Settled();
+        return CheckAll();
+    }
+    m_after = Settled(&seen);
+    if (!CheckAll()) return false;
+    const bool expect = frame != m_timeFrame && !m_preview && CandleColumns(m_before) >= 8;
+    m_timeFrame = frame;
+    return !expect ||
+           ExpectChartChange(std::string("the time frame became ") + kFrameNames[frame], seen);
+}
+
+bool TessaroWalk::Zoom() {
+    const bool wider = Random(2) == 0;
+    Begin(std::string("toolbar: ") + (wider ? "ローソク足を広く" : "ローソク足を狭く"));
+    if (Tool(wider ? kToolWider : kToolNarrower))
+        m_zoom = std::clamp(m_zoom + (wider ? -1 : 1), 1, 15);
+    m_after = Settled();
+    return CheckAll();
+}
+
+bool TessaroWalk::ChartMove() {
+    int x = 0, y = 0;
+    if (!PricePanePoint(x, y)) return Idle("no free point in the price pane");
+    const int fromX = m_desktop.PointerX(), fromY = m_desktop.PointerY();
+    Begin("chart: move the mouse to " + std::to_string(x) + "," + std::to_string(y));
+    std::vector<Rect> seen;
+    m_before = Settled(&seen);
+    m_desktop.Move(x, y);
+    m_after = Settled(&seen);
+    if (!CheckAll()) return false;
+    // The cursor cross follows the mouse: its horizontal line moved.
+    // The cursor window grows with what it shows: a point it covered at any
+    // time of the move may have been out of the chart's reach.
+    const bool expect = InPricePane(fromX, fromY) && std::abs(y - fromY) >= 8 &&
+                        !Covered(seen, fromX, fromY) && !Covered(seen, x, y);
+    return !expect || ExpectChartChange("the mouse moved over the price pane", seen);
+}
+
+bool TessaroWalk::ChartClick() {
+    int x = 0, y = 0;
+    if (!PricePanePoint(x, y)) return Idle("no free point in the price pane");
+    Begin("chart: left click in the price pane at " + std::to_string(x) + "," + std::to_string(y));
+    m_desktop.Move(x, y);
+    Settled();
+    m_desktop.Click(x, y);
+    m_listFocused = false;
+    m_after = Settled();
+    return CheckAll();
+}
+
+bool TessaroWalk::ChartDrag() {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (!PricePanePoint(x0, y0) || !PricePanePoint(x1, y1))
+        return Idle("no free point in the price pane");
+    if (std::abs(x1 - x0) + std::abs(y1 - y0) < 30)
+        x1 = x0 + (x0 < m_chart.x + m_chart.w / 2 ? 60 : -60);
+    Begin("chart: drag a line from " + std::to_string(x0) + "," + std::to_string(y0) + " to " +
+          std::to_string(x1) + "," + std::to_string(y1));
+    std::vector<Rect> seen;
+    m_desktop.Move(x0, y0);
+    m_before = Settled(&seen);
+    m_desktop.Button(1, true);
+    for (int i = 1; i <= 8; ++i) {
+        Sleep(25);
+        m_desktop.Move(x0 + (x1 - x0) * i / 8, y0 + (y1 - y0) * i / 8);
+    }
+    Settled(&seen);
+    m_desktop.Button(1, false);
+    m_listFocused = false;
+    m_after = Settled(&seen);
+    if (!CheckAll()) return false;
+    if (Covered(seen, x0, y0) || Covered(seen, x1, y1)) return true;
+    return ExpectChartChange("a line was dragged in the price pane", seen);
+}
+
+bool TessaroWalk::DateClick() {
+    if (m_chart.w < 200) return Idle("no chart");
+    const int x = m_chart.x + 30 + Random(m_chart.w - 120), y = m_chart.Bottom() - 28;
+    if (Covered(m_desktop.OtherTopLevels(m_frame.id), x, y)) return Idle("date labels covered");
+    Begin("chart: left click on the date labels at " + std::to_string(x) + "," + std::to_string(y));
+    m_desktop.Click(x, y);
+    m_listFocused = false;
+    m_after = Settled();
+    return CheckAll();
+}
+
+bool TessaroWalk::RightClick() {
+    int x = 0, y = 0;
+    if (!PricePanePoint(x, y)) return Idle("no free point in the price pane");
+    Begin("chart: right click at " + std::to_string(x) + "," + std::to_string(y));
+    m_desktop.Click(x, y, 3);
+    m_listFocused = false;
+    m_after = Settled();
+    return CheckAll();
+}
+
+bool TessaroWalk::ToggleIndicator() {
+    const int i = Random(static_cast<int>(kIndicators.size()));
+    const Indicator& ind = kIndicators[i];
+    const bool on = !m_indicators.count(i);
+    Begin(std::string("menu: チャート → ") + ind.name + (on ? " (on)" : " (off)"));
+    std::vector<Rect> seen;
+    m_before = Settled(&seen);
+    Menu("c", ind.keys);
+    m_after = Settled(&seen);
+    if (!CheckAll()) return false;
+    if (on)
+        m_indicators.insert(i);
+    else
+        m_indicators.erase(i);
+    return !ind.drawsAlways || m_preview ||
+           ExpectChartChange(
+               std::string(ind.name) + (on ? " was switched on" : " was switched off"), seen);
+}
+
+// ---- printing --------------------------------------------------------------
+
+bool TessaroWalk::OpenPrintDialog() {
+    const int way = Random(3);
+    if (way == 0) {
+        FocusFrame();
+        Note("Ctrl+P");
+        m_desktop.Key("ctrl+p");
+    } else if (way == 1) {
+        Note("toolbar 印刷");
+        if (!Tool(kToolPrint)) {
+            FocusFrame();
+            Note("Ctrl+P");
+            m_desktop.Key("ctrl+p");
+        }
+    } else {
+        Note("menu ファイル → 印刷");
+        Menu("f", {"p"});
+    }
+    if (!WaitModal(true, 20000)) {
+        m_after = m_desktop.Grab();
+        if (!CheckAlive()) return false;
+        return Fail("the print dialog did not open");
+    }
+    m_after = Settled();
+    return CheckAll();
+}
+
+std::string TessaroWalk::IndicatorsText() const {
+    std::string text;
+    for (int i : m_indicators)
+        text += (text.empty() ? "" : ", ") + std::string(kIndicators[i].name);
+    return text.empty() ? "no indicator on" : "on: " + text;
+}
+
+bool TessaroWalk::PrintToFile() {
+    Begin("print to a PDF file (" + IndicatorsText() + ")");
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(Folder("print"), error))
+        fs::remove(entry.path(), error);
+    if (!OpenPrintDialog()) return false;
+    // The one printer there is, "ファイルに出力する", then 印刷.
+    m_desktop.Key("Down");
+    Settled();
+    m_desktop.Key("alt+p");
+    if (!WaitModal(false, 20000)) {
+        m_after = m_desktop.Grab();
+        if (!CheckAlive()) return false;
+        return Fail("the print dialog did not close with 印刷");
+    }
+    std::string pdf;
+    long long size = -1;
+    const long long end = NowMs() + 60000;
+    while (NowMs() < end) {
+        for (const auto& entry : fs::directory_iterator(Folder("print"), error))
+            if (entry.path().extension() == ".pdf") pdf = entry.path().string();
+        if (!pdf.empty()) {
+            const long long now = static_cast<long long>(fs::file_size(pdf, error));
+            if (now > 0 && now == size) break;
+            size = now;
+        }
+        if (!m_program.Running()) break;
+        Sleep(300);
+    }
+    m_after = Settled();
+    if (!CheckAll()) return false;
+    if (pdf.empty()) return Fail("no PDF file was printed into " + Folder("print"));
+    Note(fs::path(pdf).filename().string());
+    if (!Checking("print")) return true;
+    const std::string text = Folder("page.txt");
+    if (RunCommand({"pdftotext", "-layout", pdf, text}) != 0)
+        return Fail("pdftotext cannot read " + pdf);
+    const std::string words = ReadFile(text);
+    const std::string title = m_chartCode.empty() ? "" : m_chartCode + " ";
+    const bool titled = title.empty() ? std::regex_search(words, std::regex("(^|\\s)[0-9]{4} \\S"))
+                                      : words.find(title) != std::string::npos;
+    const std::string page = Folder("page");
+    if (RunCommand({"pdftoppm", "-r", "150", "-singlefile", pdf, page}) != 0)
+        return Fail("pdftoppm cannot render " + pdf);
+    const Image picture = ReadPpm(page + ".ppm");
+    const Rect all{0, 0, picture.w, picture.h};
+    const int up = picture.Count(kUpBody, all), down = picture.Count(kDownBody, all);
+    std::filesystem::copy_file(pdf, Folder("last-print.pdf"), fs::copy_options::overwrite_existing,
+                               error);
+    if (!titled)
+        return Fail("the printed page has no chart title (" +
+                    (title.empty() ? std::string("a code and a name") : "\"" + title + "...\"") +
+                    ") in its text; " + IndicatorsText() + "; page kept as " +
+                    Folder("last-print.pdf"));
+    // Both colours are not always there: a new listing may have one bar.
+    if (up + down < 100 && CandlesShowColours(150))
+        return Fail("the printed page has no candles: " + std::to_string(up) + " up-body and " +
+                    std::to_string(down) + " down-body pixels at 150 dpi; " + IndicatorsText() +
+                    "; page kept as " + Folder("last-print.pdf"));
+    return true;
+}
+
+bool TessaroWalk::PrintCancel() {
+    Begin("print dialog opened and cancelled");
+    if (!OpenPrintDialog()) return false;
+    const bool escape = Random(2) == 0;
+    Note(escape ? "Escape" : "キャンセル");
+    m_desktop.Key(escape ? "Escape" : "alt+c");
+    if (!WaitModal(false, 10000)) {
+        m_after = m_desktop.Grab();
+        return CheckAlive() && Fail("the print dialog did not close");
+    }
+    m_after = Settled();
+    return CheckAll();
+}
+
+// Candles show their colours between their black borders only while they are
+// a few points wide: about 150 bars or fewer across a page (25 a zoom step,
+// 25 more for the ichimoku's future columns), and on the screen's smaller
+// preview of the page about a tenth of the screen's width.
+bool TessaroWalk::CandlesShowColours(int most) const {
+    return 25 * (m_zoom + 1) <= most;
+}
+
+// The preview on the screen shows the candles of the page.
+bool TessaroWalk::CheckPreviewShown() {
+    if (!Checking("print") || !CandlesShowColours(std::min(150, m_options.width / 10))) return true;
+    FindFrame();
+    const Rect client = m_frame.rect.Intersect({0, 0, m_after.w, m_after.h});
+    const auto others = m_desktop.OtherTopLevels(m_frame.id);
+    int up = 0, down = 0;
+    for (int y = client.y; y < client.Bottom(); ++y)
+        for (int x = client.x; x < client.Right(); ++x) {
+            const uint32_t p = m_after.At(x, y);
+            if ((p == kUpBody || p == kDownBody) && !Covered(others, x, y))
+                (p == kUpBody ? up : down)++;
+        }
+    if (up + down < 50)
+        return Fail("the print preview shows no candles: " + std::to_string(up) + " up-body and " +
+                    std::to_string(down) + " down-body pixels; " + IndicatorsText());
+    return true;
+}
+
+// The share of the chart's place that shows its background, among the
+// pixels no other window covers.
+double TessaroWalk::ChartBackShare(const Image& screen) {
+    const Rect chart = m_chartShown.Intersect({0, 0, screen.w, screen.h});
+    const auto others = m_desktop.OtherTopLevels(m_frame.id);
+    int back = 0, n = 0;
+    for (int y = chart.y; y < chart.Bottom(); ++y)
+        for (int x = chart.x; x < chart.Right(); ++x)
+            if (!Covered(others, x, y)) {
+                ++n;
+                back += screen.At(x, y) == kChartBack;
+            }
+    return n < 2000 ? -1 : static_cast<double>(back) / n;
+}
+
+// After the preview the chart is back in its place, about as much of its
+// background showing as before the preview.
+bool TessaroWalk::CheckChartBack() {
+    if (!Checking("repaint") || m_chartShown.Empty() || m_backShare <= 0) return true;
+    const long long end = NowMs() + 5000;
+    for (;;) {
+        const double share = ChartBackShare(m_after);
+        if (share < 0 || share >= m_backShare * 0.6) return true;
+        if (NowMs() > end)
+            return Fail(
+                "the chart did not come back after the print preview: its background shows on " +
+                std::to_string(static_cast<int>(share * 100)) + "% of its place, " +
+                std::to_string(static_cast<int>(m_backShare * 100)) + "% before the preview");
+        Sleep(250);
+        m_after = m_desktop.Grab();
+    }
+}
+
+bool TessaroWalk::PrintDialogPreview() {
+    m_backShare = ChartBackShare(m_after);
+    Begin("print dialog → プレビュー (" + IndicatorsText() + ")");
+    if (!OpenPrintDialog()) return false;
+    m_desktop.Key("alt+v");
+    if (!WaitModal(false, 10000)) {
+        m_after = m_desktop.Grab();
+        return CheckAlive() && Fail("the print dialog did not close with プレビュー");
+    }
+    m_after = Settled();
+    if (!CheckAll()) return false;
+    m_preview = true;
+    return CheckPreviewShown();
+}
+
+bool TessaroWalk::PreviewToggle() {
+    if (!m_preview) m_backShare = ChartBackShare(m_after);
+    Begin(std::string("menu: ファイル → 印刷プレビュー (") + (m_preview ? "close" : "open") + ", " +
+          IndicatorsText() + ")");
+    Menu("f", {"v"});
+    m_after = Settled();
+    if (!CheckAll()) return false;
+    m_preview = !m_preview;
+    return m_preview ? CheckPreviewShown() : CheckChartBack();
+}
+
+// ---- dialogs and the tree's name edits -------------------------------------
+
+bool TessaroWalk::Settings() {
+    Begin("menu: ファイル → 各種設定");
+    Menu("f", {"c"});
+    if (!WaitModal(true, 15000)) {
+        m_after = m_desktop.Grab();
+        return CheckAlive() && Fail("the settings dialog did not open");
+    }
+    m_after = Settled();
+    if (!CheckAll()) return false;
+    std::string name;
+    ModalOpen(&name);
+    auto dialog = FindClientNamed(name);
+    const int way = Random(3);
+    const int* at = way == 0 ? kSettingsOk : kSettingsCancel;
+    if (way < 2 && dialog &&
+        m_desktop.Reaches(dialog->id, dialog->rect.Right() + at[0],
+                          dialog->rect.Bottom() + at[1])) {
+        Note(way == 0 ? "OK" : "キャンセル");
+        m_desktop.Click(dialog->rect.Right() + at[0], dialog->rect.Bottom() + at[1]);
+    } else {
+        Note("Escape");
+        m_desktop.Key("Escape");
+    }
+    if (!WaitModal(false, 10000)) {
+        m_after = m_desktop.Grab();
+        return CheckAlive() && Fail("the settings dialog did not close with its button");
+    }
+    m_after = Settled();
+    return CheckAll();
+}
+
+bool TessaroWalk::NewNode(bool screening) {
+    std::vector<std::string>& names = screening ? m_screenings : m_bookmarks;
+    const std::string name = (screening ? "scr" : "fav") + std::to_string(names.size() + 1);
+    Begin(std::string("menu: 編集 → ") +
+          (screening ? "スクリーニングの新規作成" : "お気に入りの新規作成") + ", name \"" + name +
+          "\" typed and Return");
+    Menu("e", {screening ? "s" : "b"});
+    m_after = Settled();
+    if (!CheckAll()) return false;
+    m_desktop.Key("ctrl+a");
+    m_desktop.Type(name);
+    m_desktop.Key("Return");
+    m_after = Settled();
+    if (!CheckAll()) return false;
+    names.push_back(name);
+    // The group opens and the new node is its last child.
+    const std::string group = screening ? "株式スクリーニング" : "お気に入り";
+    for (size_t i = 0; i < m_nodes.size(); ++i)
+        if (m_nodes[i].label == group) {
+            size_t end = i + 1;
+            while (end < m_nodes.size() && !m_nodes[end].group)
+                ++end;
+            m_nodes.insert(m_nodes.begin() + end,
+                           {name, screening ? View::kNothing : View::kBrands, false});
+            if (static_cast<int>(end) <= m_treeSelected) ++m_treeSelected;
+            break;
+        }
+    return true;
+}
+
+bool TessaroWalk::Layout() {
+    const int i = Random(4);
+    Begin(std::string("menu: ウィンドウ → ") + kLayouts[i][1]);
+    Menu("w", {kLayouts[i][0]});
+    m_after = Settled();
+    return CheckAll();
+}
+
+// ---- the training simulator ------------------------------------------------
+
+std::optional<Client> TessaroWalk::TrainingWindow() {
+    return FindClientNamed("トレーニングモード");
+}
+
+bool TessaroWalk::TrainingOpen() {
+    Begin("menu: ウィンドウ → トレーニングモード (open)");
+    Menu("w", {"g"});
+    const long long end = NowMs() + 15000;
+    while (!TrainingWindow() && NowMs() < end && m_program.Running())
+        Sleep(50);
+    m_after = Settled();
+    if (!CheckAll()) return false;
+    if (!TrainingWindow()) return Fail("the training simulator did not open");
+    m_training = true;
+    m_trainingDate = false;
+    m_steps = 0;
+    return true;
+}
+
+bool TessaroWalk::TrainingDate() {
+    auto dialog = TrainingWindow();
+    if (!dialog) return Idle("no training simulator");
+    if (!m_desktop.Reaches(dialog->id, dialog->rect.x + kTrainingDate[0],
+                           dialog->rect.y + kTrainingDate[1]))
+        return Idle("the training day covered by another window");
+    Begin("training: type the day 2025/06/02 and Tab");
+    std::vector<Rect> seen;
+    m_before = Settled(&seen);
+    m_desktop.Click(dialog->rect.x + kTrainingDate[0], dialog->rect.y + kTrainingDate[1]);
+    Sleep(100);
+    m_desktop.Key("ctrl+a");
+    m_desktop.Type("2025/06/02");
+    m_desktop.Key("Tab");
+    m_after = Settled(&seen);
+    if (!CheckAll()) return false;
+    if (ModalOpen()) return true;
+    m_trainingDate = true;
+    m_chartFollowsList = false;
+    return !m_preview && ExpectChartChange("the training day cut the history", seen);
+}
+
+bool TessaroWalk::TrainingStep() {
+    auto dialog = TrainingWindow();
+    if (!dialog) return Idle("no training simulator");
+    if (!m_desktop.Reaches(dialog->id, dialog->rect.x + kTrainingStep[0],
+                           dialog->rect.y + kTrainingStep[1]))
+        return Idle("the training's > covered by another window");
+    Begin("training: >");
+    std::vector<Rect> seen;
+    m_before = Settled(&seen);
+    m_desktop.Click(dialog->rect.x + kTrainingStep[0], dialog->rect.y + kTrainingStep[1]);
+    ++m_steps;
+    m_after = Settled(&seen);
+    if (!CheckAll()) return false;
+    m_chartFollowsList = false;
+    if (ModalOpen()) return true; // a box says why not; it is closed next
+    if (!m_trainingDate) return true;
+    // A new day's bar at the right of a daily chart.
+    return m_timeFrame != 0 || m_preview ||
+           ExpectChartChange("the training stepped one day on", seen);
+}
+
+bool TessaroWalk::TrainingClose() {
+    Begin("menu: ウィンドウ → トレーニングモード (close)");
+    std::vector<Rect> seen;
+    FocusFrame();
+    m_before = Settled(&seen);
+    Menu("w", {"g"});
+    const long long end = NowMs() + 15000;
+    while (TrainingWindow() && NowMs() < end && m_program.Running())
+        Sleep(50);
+    m_after = Settled(&seen);
+    if (!CheckAll()) return false;
+    if (TrainingWindow()) return Fail("the training simulator did not close");
+    m_training = false;
+    m_chartFollowsList = false;
+    const bool expect = m_trainingDate && !m_preview;
+    m_trainingDate = false;
+    return !expect || ExpectChartChange("the training ended and the whole history came back", seen);
+}
+
+// ---- the end ---------------------------------------------------------------
+
+bool TessaroWalk::Finish() {
+    const bool rowSelected = !m_after.Empty() && ListSelection(m_after).row >= 0;
+    Begin("quit: ファイル → 終了");
+    for (int i = 0; i < 3 && ModalOpen(); ++i) {
+        m_desktop.Key("Escape");
+        WaitModal(false, 3000);
+    }
+    Note(rowSelected ? "a list row selected" : "no list row selected");
+    m_before = m_desktop.Grab();
+    Menu("f", {"x"});
+    if (!m_program.Wait(30000)) {
+        m_after = m_desktop.Grab();
+        return Fail("the program did not end within 30 s of 終了");
+    }
+    m_after = m_desktop.Grab();
+    CheckErrorOutput();
+    if (m_failed) return false;
+    if (!Checking("exit")) return true;
+    const int status = m_program.ExitStatus().value_or(-1);
+    struct stat info {};
+    const bool written = ::stat(m_iniPath.c_str(), &info) == 0 && info.st_mtime >= m_startTime &&
+                         info.st_mtime != m_iniWritten;
+    const std::string notWritten =
+        "the settings document " + m_iniPath + " was not written at exit";
+    if (status != 1)
+        return Fail("終了 ended the program with exit status " + std::to_string(status) +
+                    ", not 1" + (written ? "" : "; " + notWritten));
+    if (!written) return Fail(notWritten);
+    const std::string ini = ReadFile(m_iniPath);
+    if (ini.find("[Window]") == std::string::npos ||
+        ini.find("MainWindowRect") == std::string::npos)
+        return Fail("the settings document has no section Window with MainWindowRect");
+    for (const auto& [table, names] :
+         {std::pair{"<Screening>", &m_screenings}, std::pair{"<Bookmark>", &m_bookmarks}}) {
+        const size_t at = ini.find(table);
+        const std::string block =
+            at == std::string::npos ? "" : ini.substr(at, ini.find_first_of("[<", at + 1) - at);
+        for (const std::string& name : *names)
+            if (block.find("\n" + name + ",") == std::string::npos &&
+                block.find("\n\"" + name + "\"") == std::string::npos)
+                return Fail(std::string("the settings document lacks the node \"") + name +
+                            "\" made in this session (table " + table + ")");
+    }
+    return true;
+}
+
+} // namespace session

@@ -1,0 +1,116 @@
+// The session walk of the chart program (see TessaroWalk.cpp).
+#pragma once
+
+#include "Walk.h"
+
+#include <ctime>
+#include <optional>
+#include <set>
+
+namespace session {
+
+class TessaroWalk : public Walk {
+public:
+    explicit TessaroWalk(const Options& options);
+
+protected:
+    bool Prepare() override;
+    bool Step() override;
+    bool Finish() override;
+    Window MainWindow() override { return m_frame.id; }
+
+private:
+    // What the list shows for a tree node.
+    enum class View { kNothing, kBrands, kGroups };
+    struct Node {
+        std::string label;
+        View view;
+        bool group; // a top-level node
+    };
+    struct Selection {
+        int row = -1, top = 0;
+        uint64_t around = 0;
+        bool operator==(const Selection& o) const {
+            return row == o.row && top == o.top && around == o.around;
+        }
+    };
+
+    bool WriteUserFolder();
+    bool FindFrame();
+    bool ModalOpen(std::string* name = nullptr);
+    bool WaitModal(bool open, int milliseconds);
+    std::optional<Client> FindClientNamed(const std::string& name);
+    void Locate(const Image& screen);
+    Rect ListStrip() const;
+    bool ListReadable();
+    bool ListUnread();
+    std::vector<std::pair<int, int>> ListRows(const Image& screen) const;
+    Selection ListSelection(const Image& screen) const;
+    bool ChartChanged(const Image& a, const Image& b, const Rect& chart,
+                      const std::vector<Rect>& masks, int* compared) const;
+    bool ExpectChartChange(const std::string& why, std::vector<Rect>& seen);
+    int CandleColumns(const Image& screen) const;
+    bool PricePanePoint(int& x, int& y);
+    bool InPricePane(int x, int y) const;
+    void FocusFrame();
+    void Menu(const std::string& menuKey, const std::vector<std::string>& keys);
+    bool Tool(int x);
+    std::string IndicatorsText() const;
+
+    bool Idle(const std::string& why);
+    bool CloseBox(const std::string& name);
+    bool ListClick();
+    bool ListKey();
+    bool AfterListMove(const Selection& was, std::vector<Rect>& seen);
+    bool TreeClick();
+    bool CodeBox();
+    bool TimeFrame();
+    bool Zoom();
+    bool ChartMove();
+    bool ChartClick();
+    bool ChartDrag();
+    bool DateClick();
+    bool RightClick();
+    bool ToggleIndicator();
+    bool OpenPrintDialog();
+    bool PrintToFile();
+    bool PrintCancel();
+    bool PrintDialogPreview();
+    bool PreviewToggle();
+    bool CandlesShowColours(int most) const;
+    bool CheckPreviewShown();
+    double ChartBackShare(const Image& screen);
+    bool CheckChartBack();
+    bool Settings();
+    bool NewNode(bool screening);
+    bool Layout();
+    std::optional<Client> TrainingWindow();
+    bool TrainingOpen();
+    bool TrainingDate();
+    bool TrainingStep();
+    bool TrainingClose();
+
+    Client m_frame;
+    Rect m_chart, m_list, m_tree;
+    Rect m_chartShown;       // where the chart was last seen
+    double m_backShare = -1; // its background's share before a preview
+    std::vector<std::string> m_codes;
+    std::string m_iniPath;
+    time_t m_startTime = 0, m_iniWritten = 0;
+
+    // What the session has made the program show.
+    std::vector<Node> m_nodes;
+    int m_treeSelected = 1;           // 指数, the tree's default
+    bool m_chartFollowsList = false;  // the chart shows the selected list row's brand
+    std::string m_chartCode = "1001"; // empty when not known
+    int m_timeFrame = 0;
+    int m_zoom = 4; // the zoom trackbar: 25 bars a step
+    bool m_preview = false;
+    bool m_listFocused = false;
+    std::set<int> m_indicators;
+    std::vector<std::string> m_screenings, m_bookmarks;
+    bool m_training = false, m_trainingDate = false;
+    int m_steps = 0;
+};
+
+} // namespace session

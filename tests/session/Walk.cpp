@@ -1,0 +1,204 @@
+// The shared part of the session walks (see Walk.h).
+#include "Walk.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+namespace session {
+
+namespace {
+
+// splitmix64's mixing step.
+uint64_t Mix(uint64_t z) {
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+} // namespace
+
+// Seeds mixed apart, so that no seed walks another's way a few steps on.
+Walk::Walk(const Options& options) : m_options(options), m_state(Mix(options.seed + 0x5EED)) {}
+
+int Walk::Random(int below) {
+    // splitmix64: the same seed walks the same way on every machine.
+    const uint64_t z = Mix(m_state += 0x9E3779B97F4A7C15ull);
+    return below > 0 ? static_cast<int>(z % static_cast<uint64_t>(below)) : 0;
+}
+
+bool Walk::Allowed(const std::string& kind) const {
+    if (!m_options.only.empty() && !m_options.only.count(kind)) return false;
+    return !m_options.without.count(kind);
+}
+
+int Walk::Choose(const std::vector<std::pair<std::string, int>>& kinds) {
+    int total = 0;
+    for (const auto& [kind, weight] : kinds)
+        if (Allowed(kind)) total += std::max(weight, 0);
+    if (total == 0) return -1;
+    int pick = Random(total);
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        if (!Allowed(kinds[i].first) || kinds[i].second <= 0) continue;
+        if (pick < kinds[i].second) return static_cast<int>(i);
+        pick -= kinds[i].second;
+    }
+    return -1;
+}
+
+void Walk::Begin(const std::string& description) {
+    ++m_number;
+    m_log.push_back(std::to_string(m_number) + ". " + description);
+    m_before = {};
+    m_after = {};
+}
+
+void Walk::Note(const std::string& detail) {
+    if (!m_log.empty()) m_log.back() += " [" + detail + "]";
+}
+
+bool Walk::Fail(const std::string& what) {
+    if (m_failed) return false;
+    m_failed = true;
+    m_failure = what;
+    const std::string folder = Folder("failure");
+    std::filesystem::create_directories(folder);
+    m_before.WritePng(folder + "/before.png");
+    m_after.WritePng(folder + "/after.png");
+    m_desktop.Grab().WritePng(folder + "/now.png");
+    return false;
+}
+
+bool Walk::CheckAlive() {
+    if (m_program.Running()) return true;
+    const auto status = m_program.ExitStatus();
+    return Fail("the program ended (exit status " + std::to_string(status.value_or(-1)) + ")");
+}
+
+bool Walk::CheckErrorOutput() {
+    const std::string text = ReadFile(m_errorPath);
+    const size_t end = text.rfind('\n');
+    if (end == std::string::npos || end + 1 <= m_errorSeen) return true;
+    const std::string fresh = text.substr(m_errorSeen, end + 1 - m_errorSeen);
+    m_errorSeen = end + 1;
+    if (!Checking("stderr")) return true;
+    size_t at = 0;
+    while (at < fresh.size()) {
+        const size_t next = fresh.find('\n', at);
+        const std::string line = fresh.substr(at, next - at);
+        if (line.find("Gtk-CRITICAL") != std::string::npos ||
+            line.find("Gtk-WARNING") != std::string::npos)
+            return Fail("GTK complained on the error output: " + line);
+        at = next + 1;
+    }
+    return true;
+}
+
+Client* Walk::FindClient(std::vector<Client>& clients, Window id) {
+    for (Client& c : clients)
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
+namespace {
+
+bool IsWithin(Display* d, Window w, Window ancestor) {
+    for (int depth = 0; w && depth < 30; ++depth) {
+        if (w == ancestor) return true;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int n = 0;
+        if (!XQueryTree(d, w, &root, &parent, &children, &n)) return false;
+        if (children) XFree(children);
+        if (w == root) return false;
+        w = parent;
+    }
+    return false;
+}
+
+std::string Named(const Client& c) {
+    return "\"" + c.name + "\" (" + (c.modal ? "modal " : "") + c.type + ")";
+}
+
+} // namespace
+
+bool Walk::CheckWindows() {
+    if (!Checking("stacking")) return true;
+    // The window manager may take a moment to stack and focus a new window.
+    const long long end = NowMs() + 5000;
+    std::string problem;
+    for (;;) {
+        problem.clear();
+        std::vector<Client> clients = m_desktop.Clients();
+        const Client* topModal = nullptr;
+        for (size_t i = 0; i < clients.size() && problem.empty(); ++i) {
+            const Client& c = clients[i];
+            if (c.modal) topModal = &c;
+            if (!c.owner) continue;
+            for (size_t j = i + 1; j < clients.size(); ++j)
+                if (clients[j].id == c.owner)
+                    problem = "the window " + Named(c) + " is stacked below its owner " +
+                              Named(clients[j]);
+        }
+        if (problem.empty() && topModal) {
+            const Window focus = m_desktop.FocusWindow();
+            if (!IsWithin(m_desktop.X(), focus, topModal->id)) {
+                const Client* holder = nullptr;
+                for (const Client& c : clients)
+                    if (IsWithin(m_desktop.X(), focus, c.id)) holder = &c;
+                problem = "the modal window " + Named(*topModal) + " does not have the focus (" +
+                          (holder ? Named(*holder) : "no window of the program") + " has it)";
+            }
+        }
+        if (problem.empty()) return true;
+        if (NowMs() > end) break;
+        Sleep(100);
+    }
+    if (m_after.Empty()) m_after = m_desktop.Grab();
+    return Fail(problem);
+}
+
+Image Walk::Settled(std::vector<Rect>* seen, int quiet) {
+    const Window main = MainWindow();
+    if (main && m_program.Running() && !m_desktop.Ping(main, 30000) && m_program.Running())
+        Fail("the program did not answer for 30 s");
+    return m_desktop.Settle(main, seen, quiet);
+}
+
+bool Walk::Run() {
+    std::string error;
+    std::filesystem::create_directories(m_options.work);
+    if (!m_desktop.Start(m_options.width, m_options.height, error)) {
+        std::cout << "session test: no desktop to run on: " << error << std::endl;
+        return false;
+    }
+    if (Prepare())
+        while (!m_failed && m_number < m_options.actions)
+            if (!Step() && !m_failed) Fail("the action could not be carried out");
+    if (!m_failed) Finish();
+
+    const std::string what = m_options.program + " seed " + std::to_string(m_options.seed);
+    if (!m_failed) {
+        std::cout << "session test: " << what << ": " << m_number << " actions, every check held"
+                  << std::endl;
+        for (const std::string& line : m_log)
+            std::cout << "  " << line << "\n";
+        m_program.Stop();
+        std::error_code ignored;
+        std::filesystem::remove_all(m_options.work, ignored);
+        return true;
+    }
+    std::cout << "session test: " << what << " FAILED at action " << m_number << ": " << m_failure
+              << "\n";
+    std::cout << "replay: " << m_options.commandLine << " --seed " << m_options.seed
+              << " --actions " << std::min(m_number, m_options.actions) << "\n";
+    std::cout << "actions:\n";
+    for (const std::string& line : m_log)
+        std::cout << "  " << line << "\n";
+    std::cout << "pictures of the failing moment (before.png, after.png, now.png): "
+              << Folder("failure") << "\n";
+    std::cout << "the program's error output: " << m_errorPath << std::endl;
+    m_program.Stop();
+    return false;
+}
+
+} // namespace session

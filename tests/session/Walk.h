@@ -1,0 +1,81 @@
+// What every session walk shares: its options, the seeded choice of the
+// next action, the numbered action list, the checks made after every action
+// (the program alive, nothing from GTK on its error output, every modal
+// window above its owner and holding the focus) and the failure report with
+// the pictures of its moment.
+#pragma once
+
+#include "Desktop.h"
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace session {
+
+struct Options {
+    std::string program = "tessaro"; // or "ranzel"
+    std::string tessaro, ranzel, samplegen, profile;
+    std::string work; // scratch folder of this run
+    unsigned seed = 1;
+    int actions = 250; // actions before the closing quit
+    int width = 1600, height = 1000;
+    std::string lang = "ja_JP.UTF-8";
+    int brands = 400;
+    std::set<std::string> skip;    // checks switched off
+    std::set<std::string> only;    // action kinds allowed (empty: all)
+    std::set<std::string> without; // action kinds left out
+    std::string commandLine;       // as given, for the replay line
+};
+
+class Walk {
+public:
+    explicit Walk(const Options& options);
+    virtual ~Walk() = default;
+    // Runs the session; true when every check held.
+    bool Run();
+
+protected:
+    virtual bool Prepare() = 0;      // data, folders, the program started
+    virtual bool Step() = 0;         // one chosen action and its own checks
+    virtual bool Finish() = 0;       // the closing quit and its checks
+    virtual Window MainWindow() = 0; // the window other windows are masked against
+
+    // The seeded choice: an index by weight (0 weights are never chosen).
+    int Choose(const std::vector<std::pair<std::string, int>>& kinds);
+    int Random(int below);
+    bool Allowed(const std::string& kind) const;
+    bool Checking(const std::string& check) const { return !m_options.skip.count(check); }
+
+    // Starts the next numbered action.
+    void Begin(const std::string& description);
+    void Note(const std::string& detail); // added to the current action's line
+    // Records the first failure with pictures of its moment; returns false.
+    bool Fail(const std::string& what);
+    // The checks made after every action.
+    bool CheckAlive();
+    bool CheckErrorOutput();
+    bool CheckWindows();
+    bool CheckAll() { return CheckAlive() && CheckErrorOutput() && CheckWindows(); }
+    // After an action: the program has taken its events and the screen is still.
+    Image Settled(std::vector<Rect>* seen = nullptr, int quiet = 250);
+    Client* FindClient(std::vector<Client>& clients, Window id);
+    std::string Folder(const std::string& name) const { return m_options.work + "/" + name; }
+
+    Options m_options;
+    Desktop m_desktop;
+    Child m_program;
+    std::string m_errorPath;
+    size_t m_errorSeen = 0;
+    int m_number = 0;
+    std::vector<std::string> m_log;
+    Image m_before, m_after;
+    bool m_failed = false;
+    std::string m_failure;
+
+private:
+    uint64_t m_state;
+};
+
+} // namespace session
