@@ -71,22 +71,8 @@ bool RanzelWalk::Prepare() {
     fs::permissions(Folder("run"), fs::perms::owner_all, error);
 
     m_errorPath = Folder("ranzel.err");
-    const bool japanese = m_options.lang.rfind("ja", 0) == 0;
     Begin("start Ranzel " + data + " (LANG=" + m_options.lang + ")");
-    const bool started = m_program.Start({m_options.ranzel, data},
-                                         {{"DISPLAY", ":" + std::to_string(m_desktop.Number())},
-                                          {"XDG_DATA_HOME", Folder("xdg")},
-                                          {"XDG_CONFIG_HOME", Folder("config")},
-                                          {"XDG_RUNTIME_DIR", Folder("run")},
-                                          {"HOME", Folder("home")},
-                                          {"LANG", m_options.lang},
-                                          {"LC_ALL", m_options.lang},
-                                          {"LANGUAGE", japanese ? "ja" : ""},
-                                          {"GSETTINGS_BACKEND", "memory"},
-                                          {"NO_AT_BRIDGE", "1"},
-                                          {"GTK_IM_MODULE", ""},
-                                          {"XMODIFIERS", ""},
-                                          {"GTK_THEME", ""}},
+    const bool started = m_program.Start({m_options.ranzel, data}, ProgramEnvironment(),
                                          Folder("export"), Folder("ranzel.out"), m_errorPath);
     if (!started) return Fail("Ranzel does not start");
     const long long end = NowMs() + 60000;

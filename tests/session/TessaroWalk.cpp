@@ -182,27 +182,12 @@ bool TessaroWalk::Prepare() {
     if (m_codes.empty()) return Fail("the sample data folder holds no brands");
     if (!WriteUserFolder()) return false;
 
-    const bool japanese = m_options.lang.rfind("ja", 0) == 0;
     m_errorPath = Folder("tessaro.err");
     std::filesystem::remove(m_errorPath, error);
     Begin("start Tessaro (LANG=" + m_options.lang + ", screen " + std::to_string(m_options.width) +
           "x" + std::to_string(m_options.height) + ")");
-    const bool started = m_program.Start({m_options.tessaro},
-                                         {{"DISPLAY", ":" + std::to_string(m_desktop.Number())},
-                                          {"XDG_DATA_HOME", Folder("xdg")},
-                                          {"XDG_CONFIG_HOME", Folder("config")},
-                                          {"XDG_RUNTIME_DIR", Folder("run")},
-                                          {"HOME", Folder("home")},
-                                          {"LANG", m_options.lang},
-                                          {"LC_ALL", m_options.lang},
-                                          {"LANGUAGE", japanese ? "ja" : ""},
-                                          {"GSETTINGS_BACKEND", "memory"},
-                                          {"NO_AT_BRIDGE", "1"},
-                                          {"GTK_IM_MODULE", ""},
-                                          {"XMODIFIERS", ""},
-                                          {"GTK_THEME", ""},
-                                          {"WAYLAND_DISPLAY", ""}},
-                                         Folder("print"), Folder("tessaro.out"), m_errorPath);
+    const bool started = m_program.Start({m_options.tessaro}, ProgramEnvironment(), Folder("print"),
+                                         Folder("tessaro.out"), m_errorPath);
     if (!started) return Fail("Tessaro does not start");
     ::time(&m_startTime);
 

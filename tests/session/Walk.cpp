@@ -27,6 +27,24 @@ int Walk::Random(int below) {
     return below > 0 ? static_cast<int>(z % static_cast<uint64_t>(below)) : 0;
 }
 
+std::map<std::string, std::string> Walk::ProgramEnvironment() const {
+    const bool japanese = m_options.lang.rfind("ja", 0) == 0;
+    return {{"DISPLAY", ":" + std::to_string(m_desktop.Number())},
+            {"XDG_DATA_HOME", Folder("xdg")},
+            {"XDG_CONFIG_HOME", Folder("config")},
+            {"XDG_RUNTIME_DIR", Folder("run")},
+            {"HOME", Folder("home")},
+            {"LANG", m_options.lang},
+            {"LC_ALL", m_options.lang},
+            {"LANGUAGE", japanese ? "ja" : ""},
+            {"GSETTINGS_BACKEND", "memory"},
+            {"NO_AT_BRIDGE", "1"},
+            {"GTK_IM_MODULE", ""},
+            {"XMODIFIERS", ""},
+            {"GTK_THEME", ""},
+            {"WAYLAND_DISPLAY", ""}};
+}
+
 bool Walk::Allowed(const std::string& kind) const {
     if (!m_options.only.empty() && !m_options.only.count(kind)) return false;
     return !m_options.without.count(kind);

@@ -8,6 +8,7 @@
 #include "Desktop.h"
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -62,6 +63,9 @@ protected:
     Image Settled(std::vector<Rect>* seen = nullptr, int quiet = 250);
     Client* FindClient(std::vector<Client>& clients, Window id);
     std::string Folder(const std::string& name) const { return m_options.work + "/" + name; }
+    // The environment a program starts in: this desktop, folders of the run's
+    // own, the run's language, and nothing of the developer's desktop.
+    std::map<std::string, std::string> ProgramEnvironment() const;
 
     Options m_options;
     Desktop m_desktop;
