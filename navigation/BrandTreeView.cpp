@@ -188,7 +188,9 @@ void CBrandTreeView::OnEndLabelEdit(wxTreeEvent& event) {
 
 void CBrandTreeView::EditPending() {
     const CBrandTreeItem* item = m_model->GetPendingRename();
-    if (!item || GetEditControl()) return;
+    // A hidden tree (the chart alone on the screen) would take the user's
+    // keys into a name box nobody sees: the item keeps its proposed name.
+    if (!item || GetEditControl() || !IsShownOnScreen()) return;
     const wxTreeItemId node = GetItemNode(*item);
     EnsureVisible(node);
     wxTextCtrl* edit = EditLabel(node);

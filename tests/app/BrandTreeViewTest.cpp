@@ -265,6 +265,25 @@ TEST_F(BrandTreeViewTest, NewBookmarkIsRenamedInPlaceAndARefusedNameIsEditedAgai
     EXPECT_TRUE(written.GetList("Bookmark").HasRow(CVariant("新規お気に入り")));
 }
 
+// With the chart alone on the screen the tree is hidden: a new screening
+// gets its node under its proposed name, and no name box opens that the user
+// could not see (GTK would take the keys typed into it for an unmade window).
+TEST_F(BrandTreeViewTest, ANewScreeningWhileTheTreeIsHiddenOpensNoNameBox) {
+    Window().Set("Layout", kCmdChartOnly);
+    ASSERT_EQ(Run([](CMainFrame& frame) {
+                  CBrandTreeView& tree = *frame.GetTreeView();
+                  ASSERT_FALSE(tree.IsShownOnScreen());
+                  ClickMenuItem(frame, kCmdNewScreening);
+                  wxTheApp->ProcessPendingEvents();
+                  EXPECT_EQ(tree.GetEditControl(), nullptr);
+                  const wxTreeItemId group = Child(tree, "株式スクリーニング");
+                  ASSERT_TRUE(group.IsOk());
+                  EXPECT_TRUE(Child(tree, "新規スクリーニング", group).IsOk())
+                      << testing::PrintToString(ChildLabels(tree, group));
+              }),
+              1);
+}
+
 // Two quick clicks on the toolbar's new-bookmark button: the second bookmark's
 // name box replaces the first's, and the name typed into it lands.
 TEST_F(BrandTreeViewTest, ASecondNewBookmarkTakesTheNameBoxAndTheTypedNameLands) {
