@@ -160,11 +160,9 @@ const wxFont& ChartFont(const String& face, int tenthsOfPoint) {
 }
 
 ClippingScope::ClippingScope(wxDC& dc, const CRect& rect) : m_context(dc.GetGraphicsContext()) {
+    // Every DC of wx on GTK 3 draws through a graphics context.
+    if (!m_context) return;
     const wxRect area = ToWxRect(rect);
-    if (!m_context) {
-        m_clipper.emplace(dc, area);
-        return;
-    }
     // In the DC's logical coordinates, as wxGCDC sets up the context.
     m_context->PushState();
     m_context->Clip(area.x, area.y, area.width, area.height);

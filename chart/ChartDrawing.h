@@ -9,7 +9,6 @@
 #include <wx/font.h>
 #include <wx/pen.h>
 
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -66,7 +65,6 @@ public:
 
 private:
     wxGraphicsContext* m_context;
-    std::optional<wxDCClipper> m_clipper; // on a DC without a graphics context
 };
 
 // One line of smoothed text in the rectangle with wxALIGN_* flags, over an

@@ -251,7 +251,6 @@ typename ImportJob<Files>::Result GatherMixed(const CCsvImportFile& file,
 template <class Files>
 void RunImportJob(const CCsvImportFile& file, const String& folder, ImportJob<Files>& job) {
     using Result = typename ImportJob<Files>::Result;
-    if (job.result != Result::Written) return;
     if (job.rows->alone) {
         // Every line of the range was this brand's row when the file was
         // checked; a line of another code, or another count, is a changed file.

@@ -1062,16 +1062,22 @@ bool TessaroWalk::TrainingOpen() {
     return true;
 }
 
+bool TessaroWalk::TrainingControl(const int (&at)[2], int& x, int& y) {
+    const auto dialog = TrainingWindow();
+    if (!dialog) return false;
+    x = dialog->rect.x + at[0];
+    y = dialog->rect.y + at[1];
+    return m_desktop.Reaches(dialog->id, x, y);
+}
+
 bool TessaroWalk::TrainingDate() {
-    auto dialog = TrainingWindow();
-    if (!dialog) return Idle("no training simulator");
-    if (!m_desktop.Reaches(dialog->id, dialog->rect.x + kTrainingDate[0],
-                           dialog->rect.y + kTrainingDate[1]))
-        return Idle("the training day covered by another window");
+    int x = 0, y = 0;
+    if (!TrainingControl(kTrainingDate, x, y))
+        return Idle("no training simulator, or its day covered by another window");
     Begin("training: type the day 2025/06/02 and Tab");
     std::vector<Rect> seen;
     m_before = Settled(&seen);
-    m_desktop.Click(dialog->rect.x + kTrainingDate[0], dialog->rect.y + kTrainingDate[1]);
+    m_desktop.Click(x, y);
     Sleep(100);
     m_desktop.Key("ctrl+a");
     m_desktop.Type("2025/06/02");
@@ -1085,15 +1091,13 @@ bool TessaroWalk::TrainingDate() {
 }
 
 bool TessaroWalk::TrainingStep() {
-    auto dialog = TrainingWindow();
-    if (!dialog) return Idle("no training simulator");
-    if (!m_desktop.Reaches(dialog->id, dialog->rect.x + kTrainingStep[0],
-                           dialog->rect.y + kTrainingStep[1]))
-        return Idle("the training's > covered by another window");
+    int x = 0, y = 0;
+    if (!TrainingControl(kTrainingStep, x, y))
+        return Idle("no training simulator, or its > covered by another window");
     Begin("training: >");
     std::vector<Rect> seen;
     m_before = Settled(&seen);
-    m_desktop.Click(dialog->rect.x + kTrainingStep[0], dialog->rect.y + kTrainingStep[1]);
+    m_desktop.Click(x, y);
     ++m_steps;
     m_after = Settled(&seen);
     if (!CheckAll()) return false;

@@ -85,6 +85,9 @@ private:
     bool NewNode(bool screening);
     bool Layout();
     std::optional<Client> TrainingWindow();
+    // Where a control of the simulator lies (its offset from the window's
+    // corner); false without the simulator or with another window over it.
+    bool TrainingControl(const int (&at)[2], int& x, int& y);
     bool TrainingOpen();
     bool TrainingDate();
     bool TrainingStep();
