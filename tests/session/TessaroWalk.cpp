@@ -335,24 +335,34 @@ bool TessaroWalk::ExpectChartChange(const std::string& why, std::vector<Rect>& s
         m_after = m_desktop.Grab();
     }
     if (compared < 2000) return true; // hidden behind other windows
+    // A chart that shows a message instead of bars (no data for the brand,
+    // or none before the simulator's day) draws no cursor, line or plug-in.
+    if (CandleColumns(m_before, seen) == 0 && CandleColumns(m_after, seen) == 0) return true;
     return Fail("the chart's pixels did not change after " + why + " (" + std::to_string(compared) +
                 " pixels compared in " + chart.Text() + ")");
 }
 
 // How many candles of either colour stand side by side in the chart: a new
-// listing with a bar or two may look the same in every time frame.
-int TessaroWalk::CandleColumns(const Image& screen) const {
+// listing with a bar or two may look the same in every time frame, and a
+// chart showing a message instead of bars has none. What the windows over the
+// chart show (the cursor window's signed figures) does not count.
+int TessaroWalk::CandleColumns(const Image& screen, const std::vector<Rect>& over) const {
     const Rect chart = screen.PaneOf(kChartBack);
     int columns = 0;
     bool inCandle = false;
     for (int x = chart.x; x < chart.Right(); ++x) {
         bool body = false;
         for (int y = chart.y; y < chart.Bottom() && !body; ++y)
-            body = screen.At(x, y) == kUpBody || screen.At(x, y) == kDownBody;
+            body = (screen.At(x, y) == kUpBody || screen.At(x, y) == kDownBody) &&
+                   !Covered(over, x, y);
         columns += body && !inCandle;
         inCandle = body;
     }
     return columns;
+}
+
+bool TessaroWalk::ChartHasBars(const Image& screen) {
+    return CandleColumns(screen, m_desktop.OtherTopLevels(m_frame.id)) > 0;
 }
 
 // A point inside the price pane that no other window covers.
@@ -662,7 +672,7 @@ bool TessaroWalk::TimeFrame() {
     }
     m_after = Settled(&seen);
     if (!CheckAll()) return false;
-    const bool expect = frame != m_timeFrame && !m_preview && CandleColumns(m_before) >= 8;
+    const bool expect = frame != m_timeFrame && !m_preview && CandleColumns(m_before, seen) >= 8;
     m_timeFrame = frame;
     return !expect ||
            ExpectChartChange(std::string("the time frame became ") + kFrameNames[frame], seen);
@@ -813,6 +823,7 @@ bool TessaroWalk::PrintToFile() {
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(Folder("print"), error))
         fs::remove(entry.path(), error);
+    const bool bars = ChartHasBars(Settled());
     if (!OpenPrintDialog()) return false;
     // The one printer there is, "ファイルに出力する", then 印刷.
     m_desktop.Key("Down");
@@ -846,6 +857,10 @@ bool TessaroWalk::PrintToFile() {
     if (RunCommand({"pdftotext", "-layout", pdf, text}) != 0)
         return Fail("pdftotext cannot read " + pdf);
     const std::string words = ReadFile(text);
+    // A chart that shows a message instead of bars prints that message.
+    if (!bars && (words.find("のデータはありません") != std::string::npos ||
+                  words.find("銘柄が指定されていません") != std::string::npos))
+        return true;
     const std::string title = m_chartCode.empty() ? "" : m_chartCode + " ";
     const bool titled = title.empty() ? std::regex_search(words, std::regex("(^|\\s)[0-9]{4} \\S"))
                                       : words.find(title) != std::string::npos;
@@ -892,9 +907,12 @@ bool TessaroWalk::CandlesShowColours(int most) const {
     return 25 * (m_zoom + 1) <= most;
 }
 
-// The preview on the screen shows the candles of the page.
-bool TessaroWalk::CheckPreviewShown() {
-    if (!Checking("print") || !CandlesShowColours(std::min(150, m_options.width / 10))) return true;
+// The preview on the screen shows the candles of the page, when the chart
+// showed bars rather than a message.
+bool TessaroWalk::CheckPreviewShown(bool chartHadBars) {
+    if (!Checking("print") || !chartHadBars ||
+        !CandlesShowColours(std::min(150, m_options.width / 10)))
+        return true;
     FindFrame();
     const Rect client = m_frame.rect.Intersect({0, 0, m_after.w, m_after.h});
     const auto others = m_desktop.OtherTopLevels(m_frame.id);
@@ -946,6 +964,7 @@ bool TessaroWalk::CheckChartBack() {
 
 bool TessaroWalk::PrintDialogPreview() {
     m_backShare = ChartBackShare(m_after);
+    const bool bars = ChartHasBars(m_after);
     Begin("print dialog → プレビュー (" + IndicatorsText() + ")");
     if (!OpenPrintDialog()) return false;
     m_desktop.Key("alt+v");
@@ -956,18 +975,19 @@ bool TessaroWalk::PrintDialogPreview() {
     m_after = Settled();
     if (!CheckAll()) return false;
     m_preview = true;
-    return CheckPreviewShown();
+    return CheckPreviewShown(bars);
 }
 
 bool TessaroWalk::PreviewToggle() {
     if (!m_preview) m_backShare = ChartBackShare(m_after);
+    const bool bars = ChartHasBars(m_after);
     Begin(std::string("menu: ファイル → 印刷プレビュー (") + (m_preview ? "close" : "open") + ", " +
           IndicatorsText() + ")");
     Menu("f", {"v"});
     m_after = Settled();
     if (!CheckAll()) return false;
     m_preview = !m_preview;
-    return m_preview ? CheckPreviewShown() : CheckChartBack();
+    return m_preview ? CheckPreviewShown(bars) : CheckChartBack();
 }
 
 // ---- dialogs and the tree's name edits -------------------------------------

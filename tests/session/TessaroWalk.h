@@ -49,7 +49,9 @@ private:
     bool ChartChanged(const Image& a, const Image& b, const Rect& chart,
                       const std::vector<Rect>& masks, int* compared) const;
     bool ExpectChartChange(const std::string& why, std::vector<Rect>& seen);
-    int CandleColumns(const Image& screen) const;
+    int CandleColumns(const Image& screen, const std::vector<Rect>& over) const;
+    // Bars in the chart where no other window lies over it: not a message.
+    bool ChartHasBars(const Image& screen);
     bool PricePanePoint(int& x, int& y);
     bool InPricePane(int x, int y) const;
     void FocusFrame();
@@ -78,7 +80,7 @@ private:
     bool PrintDialogPreview();
     bool PreviewToggle();
     bool CandlesShowColours(int most) const;
-    bool CheckPreviewShown();
+    bool CheckPreviewShown(bool chartHadBars);
     double ChartBackShare(const Image& screen);
     bool CheckChartBack();
     bool Settings();

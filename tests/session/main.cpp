@@ -94,6 +94,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::setlocale(LC_ALL, "C");
+    // The programs start in folders of the run's own: paths given relative
+    // to where the test was started are made whole first.
+    for (std::string* path : {&o.tessaro, &o.ranzel, &o.samplegen, &o.profile})
+        if (!path->empty()) *path = std::filesystem::absolute(*path).string();
     // Each run in a folder of its own, fresh.
     o.work = std::filesystem::absolute(o.work).string() + "/" + o.program + "-seed" +
              std::to_string(o.seed) + "-" + std::to_string(o.width) + "x" +
