@@ -103,6 +103,7 @@ CDate CWebArchive::LastPriceDay(const std::tm& now) {
 
 template <typename Set>
 int CWebArchive::Fetch(const Kind& kind, int number, Set& set, bool headerAnswers) {
+    if (m_host.empty()) return kNoHost;
     const std::string folder = platform::folders::PrivateTempFolder();
     if (folder.empty()) return CHttpClient::kNoWriteCursor;
     CBufferFile download(folder + kind.downloadName);
@@ -257,6 +258,8 @@ String CWebArchive::GetErrorText(int result) {
         return "アーカイブがありません。";
     case kNoSeries:
         return "該当の時系列データがありません。";
+    case kNoHost:
+        return NoHostText(CWebHosts::kArchiveHost);
     default:
         return "不明なエラーが発生しました。";
     }

@@ -19,6 +19,7 @@ public:
         kFileAccess = -20001,   // also: cut inside a record, or no record names a brand
         kNoArchive = -20002,
         kNoSeries = -20003,
+        kNoHost = -20004, // ArchiveHost set to nothing: nothing is asked
     };
     static constexpr int kLastPricesPerCall = 50;
 
@@ -47,7 +48,8 @@ public:
 
     // The archive server from the host settings (Ranzel.conf).
     CWebArchive();
-    // The archive server given as "host[:port]"; caFile as the client's.
+    // The archive server given as "host[:port]", empty for none; caFile as
+    // the client's.
     explicit CWebArchive(const String& host, const String& caFile = String());
     virtual ~CWebArchive() = default;
 

@@ -407,6 +407,83 @@ TEST(WebMarketWithArchiveServer, ACurrentYearWithoutRecordsAnswersEmptyOnlyBefor
     }
 }
 
+// An empty host key leaves its site out: "ArchiveHost=" asks no archive
+// server and the pages answer; the archive's own message names the key.
+TEST(WebMarketWithArchiveServer, AnEmptyArchiveHostLeavesTheArchiveOut) {
+    LocalServer server;
+    ScratchFolder folder;
+    folder.Write("Ranzel.conf", "ArchiveHost=\n");
+    const String host = CWebHosts(folder.File("Ranzel.conf")).GetArchiveHost();
+    ASSERT_EQ(host, ""); // never the default archive host
+    CWebMarket market(std::make_unique<CWebArchiveSource>(std::make_unique<CWebArchive>(host)));
+    market.SetSites(SitesOf(server));
+    market.SetClock(FixedClock(20250110, 16));
+    ServeUtf8(server, "/quote/7203/history", kStockHistory);
+    int cursor = 20240101;
+    CWebPriceRecords records;
+    bool adjust = true;
+    ASSERT_EQ(market.GetPrices(cursor, 20240110, "7203", records, adjust), 0);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_DOUBLE_EQ(records[0].close, 9);
+    EXPECT_TRUE(server.Targets("/market/").empty());
+    EXPECT_EQ(market.GetErrorText(CWebArchive::kNoHost),
+              "ダウンロード先サイトのホスト名がありません(Ranzel.confのArchiveHost)。");
+}
+
+// A pseudo-brand whose HistoryURL_ and QuoteURL_ keys give full addresses is
+// read from them, whether IndexDataHost is set or empty; a page there that
+// cannot be read names the key.
+TEST(PseudoBrandPages, AddressesOfTheirOwnKeysAreTheKeysBusiness) {
+    const char8_t quote[] =
+        u8"<b>現在値</b><i>1</i><b>始値</b><i>2</i><b>高値</b><i>3</i><b>安値</b><i>4</i><p>.</p>";
+    for (const bool indexHost : {true, false}) {
+        SCOPED_TRACE(indexHost ? "IndexDataHost set" : "IndexDataHost empty");
+        LocalServer server;
+        ScratchFolder folder;
+        folder.Write("Ranzel.conf", "IndexDataHost=" + (indexHost ? server.HttpsHost() : "") +
+                                        "\nCAFile=" + server.CaFile() +
+                                        "\nHistoryURL_1001=" + server.HttpsUrl("/own/history") +
+                                        "\nQuoteURL_1001=" + server.HttpsUrl("/own/quote") + "\n");
+        CSettingsDocument::GetInstance().GetSection("PrivateBrand").clear();
+        LoadPrivateBrandAddresses(folder.File("Ranzel.conf"));
+        CWebMarket market;
+        market.SetArchiveFirst(false);
+        market.SetSites(CWebSites::FromHosts(CWebHosts(folder.File("Ranzel.conf"))));
+        market.SetClock(FixedClock(20250110, 16));
+        ServeUtf8(server, "/own/history", kIndexPage);
+        ServeUtf8(server, "/own/quote", quote);
+        ServeUtf8(server, "/contents/historicalTbody.aspx", kIndexPage);
+
+        int cursor = 20241201;
+        CWebPriceRecords records;
+        bool adjust = false;
+        ASSERT_EQ(market.GetPrices(cursor, 20241231, "1001", records, adjust), 0);
+        ASSERT_EQ(records.size(), 1u); // the undated row is dropped
+        EXPECT_DOUBLE_EQ(records[0].close, 40050);
+        int index = 0;
+        ASSERT_EQ(market.GetLastPrices(index, {"1001"}, records), 0);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_DOUBLE_EQ(records[0].close, 1);
+        EXPECT_EQ(server.Targets(), (std::vector<std::string>{"/own/history", "/own/quote"}));
+
+        // A quote page at the history address, and no page at all.
+        ServeUtf8(server, "/own/history", u8"<table><tr><td>現在値</td><td>1</td></tr></table>");
+        ServeUtf8(server, "/own/quote", u8"<p>moved</p>");
+        cursor = 20241201;
+        int result = market.GetPrices(cursor, 20241231, "1001", records, adjust);
+        EXPECT_EQ(result, kWebHistoryAddressUnread);
+        EXPECT_NE(market.GetErrorText(result).find("Ranzel.confのHistoryURL_"), String::npos);
+        EXPECT_EQ(cursor, 20241201);
+        index = 0;
+        result = market.GetLastPrices(index, {"1001"}, records);
+        EXPECT_EQ(result, kWebQuoteAddressUnread);
+        EXPECT_NE(market.GetErrorText(result).find("Ranzel.confのQuoteURL_"), String::npos);
+        EXPECT_EQ(index, 0);
+    }
+    CSettingsDocument::GetInstance().GetSection("PrivateBrand").clear();
+    CPrivateBrand::GetInstance().SetPageHost("");
+}
+
 // The pseudo-brands' quote pages as the database tool loads them at start:
 // on the index data site of Ranzel.conf unless the file names an address.
 TEST(PseudoBrandPages, LatestValuesFromTheSitesOfRanzelConf) {
