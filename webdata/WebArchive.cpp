@@ -26,6 +26,12 @@ CDate DayAfterClose(const std::tm& now, int hour, int minute) {
     return d;
 }
 
+CDate FirstTradingDay(int year) {
+    CDate d(year * 10000 + 101);
+    if (!d.IsBusinessDay()) d.NextBusinessDay();
+    return d;
+}
+
 // Where the cursor goes after a call for the year of `from`.
 int NextCursor(int year, int to) {
     if (to / 10000 > year) return (year + 1) * 10000 + 101;
@@ -54,9 +60,8 @@ const CWebArchive::Kind CWebArchive::kDivides{"/market/archive/v2/divide-%d.bin"
                                               "tmpdivide.bin.gz", "tmpdivide.bin", kMaxDivideBytes};
 const CWebArchive::Kind CWebArchive::kPriceYear{
     "/market/archive/v2/price-%d.bin", "tmpprice.bin.gz", "tmpprice.bin", kMaxPriceYearBytes};
-const CWebArchive::Kind CWebArchive::kPriceCurrentYear{"/market/archive/v2/priceyear-%d.bin",
-                                                       "tmpprice.bin.gz", "tmpprice.bin",
-                                                       kMaxPriceYearBytes, true};
+const CWebArchive::Kind CWebArchive::kPriceCurrentYear{
+    "/market/archive/v2/priceyear-%d.bin", "tmpprice.bin.gz", "tmpprice.bin", kMaxPriceYearBytes};
 const CWebArchive::Kind CWebArchive::kLastPrices{"/market/archive/v2/pricelast-%d.bin",
                                                  "tmppricelast.bin.gz", "tmppricelast.bin",
                                                  kMaxLastPriceBytes};
@@ -64,7 +69,7 @@ const CWebArchive::Kind CWebArchive::kMarginYear{
     "/market/archive/v2/margin-%d.bin", "tmpmargin.bin.gz", "tmpmargin.bin", kMaxMarginYearBytes};
 const CWebArchive::Kind CWebArchive::kMarginCurrentYear{"/market/archive/v2/marginyear-%d.bin",
                                                         "tmpmargin.bin.gz", "tmpmargin.bin",
-                                                        kMaxMarginYearBytes, true};
+                                                        kMaxMarginYearBytes};
 
 CWebArchive::CWebArchive() {
     const CWebHosts hosts;
@@ -96,7 +101,9 @@ CDate CWebArchive::LastPriceDay(const std::tm& now) {
     return DayAfterClose(now, 15, 40);
 }
 
-template <typename Set> int CWebArchive::Fetch(const Kind& kind, int number, Set& set) {
+template <typename Set>
+int CWebArchive::Fetch(const Kind& kind, int number, Set& set, bool headerAnswers) {
+    if (m_host.empty()) return kNoHost;
     const std::string folder = platform::folders::PrivateTempFolder();
     if (folder.empty()) return CHttpClient::kNoWriteCursor;
     CBufferFile download(folder + kind.downloadName);
@@ -109,9 +116,8 @@ template <typename Set> int CWebArchive::Fetch(const Kind& kind, int number, Set
     if (platform::gzip::UnpackFile(download.GetPath(), unpacked, kind.maxBytes) !=
         platform::gzip::Result::Ok)
         return kUnpackFailed;
-    // The year's first days have no record yet: its file is the header alone.
     if (set.Load(unpacked) && set.IsWhole() &&
-        (set.GetValidCount() > 0 || (kind.emptyAnswers && set.IsHeaderOnly())))
+        (set.GetValidCount() > 0 || (headerAnswers && set.IsHeaderOnly())))
         return 0;
     // Nothing of a broken file is answered from: the pages are asked instead.
     Set().swap(set);
@@ -126,8 +132,10 @@ int CWebArchive::YearSet(std::map<int, Set>& sets, int year, const std::tm& now,
     if (entry == sets.end()) {
         // A year whose file cannot be read gets no entry: the next call tries again.
         Set loaded;
-        const int result = year == now.tm_year + 1900 ? Fetch(current, day.ToInt(), loaded)
-                                                      : Fetch(other, year, loaded);
+        const int result =
+            year == now.tm_year + 1900
+                ? Fetch(current, day.ToInt(), loaded, day.ToInt() < FirstTradingDay(year).ToInt())
+                : Fetch(other, year, loaded);
         if (result < 0) return result;
         entry = sets.emplace(year, std::move(loaded)).first;
     }
@@ -250,6 +258,8 @@ String CWebArchive::GetErrorText(int result) {
         return "アーカイブがありません。";
     case kNoSeries:
         return "該当の時系列データがありません。";
+    case kNoHost:
+        return NoHostText(CWebHosts::kArchiveHost);
     default:
         return "不明なエラーが発生しました。";
     }

@@ -19,6 +19,7 @@ public:
         kFileAccess = -20001,   // also: cut inside a record, or no record names a brand
         kNoArchive = -20002,
         kNoSeries = -20003,
+        kNoHost = -20004, // ArchiveHost set to nothing: nothing is asked
     };
     static constexpr int kLastPricesPerCall = 50;
 
@@ -47,7 +48,8 @@ public:
 
     // The archive server from the host settings (Ranzel.conf).
     CWebArchive();
-    // The archive server given as "host[:port]"; caFile as the client's.
+    // The archive server given as "host[:port]", empty for none; caFile as
+    // the client's.
     explicit CWebArchive(const String& host, const String& caFile = String());
     virtual ~CWebArchive() = default;
 
@@ -86,15 +88,12 @@ public:
 
 private:
     // One kind of archive file: its path on the server ("%d" to fill), the
-    // names of the download and of the unpacked file, its cap, and whether
-    // a file of the header alone is an answer (a current year's file before
-    // the year's first record).
+    // names of the download and of the unpacked file, and its cap.
     struct Kind {
         const char* pathFormat;
         const char* downloadName;
         const char* unpackedName;
         uint64_t maxBytes;
-        bool emptyAnswers = false;
     };
     static const Kind kBrands, kDivides, kPriceYear, kPriceCurrentYear, kLastPrices, kMarginYear,
         kMarginCurrentYear;
@@ -102,10 +101,14 @@ private:
     // Downloads the kind's file (its "%d" filled with `number`), unpacks it
     // and loads it into the set; both files are gone on return. A file cut
     // inside a record, or whose records hold no valid one, fails, leaving the
-    // set empty.
-    template <typename Set> int Fetch(const Kind& kind, int number, Set& set);
+    // set empty; a file of the header alone is an answer only when
+    // `headerAnswers`.
+    template <typename Set>
+    int Fetch(const Kind& kind, int number, Set& set, bool headerAnswers = false);
     // The year's set of the map, fetched when the year has none yet: the
-    // current year's file of `day`, or another year's file of that year.
+    // current year's file of `day`, or another year's file of that year. The
+    // current year's file of a day before the year's first trading day holds
+    // no record yet; from that day on its header alone is a broken file.
     template <typename Set>
     int YearSet(std::map<int, Set>& sets, int year, const std::tm& now, const Kind& current,
                 const CDate& day, const Kind& other, const Set*& set);

@@ -6,12 +6,23 @@
 #include "webdata/WebStock.h"
 #include "webdata/WebText.h"
 
+namespace {
+
+// The page address that the settings give a pseudo-brand under the key.
+String KeyAddress(const char* key, const String& code) {
+    return IsExchangeCode(code) ? CPrivateBrand::SettingAddress(key, LeadingInt(code)) : String();
+}
+
+} // namespace
+
 CWebExchange::CWebExchange() : m_clock(SystemWebClock()) {
     m_client.retryCount = 5;
     m_client.retryWait = 3000;
 }
 
 String CWebExchange::HistoryUrl(const String& code) const {
+    // An address given in full by its own setting is taken as it stands.
+    if (String keyed = KeyAddress("HistoryURL_", code); !keyed.empty()) return keyed;
     if (IsStockCode(code) && !m_sites.indexData.empty())
         return FormatText("https://%s/contents/"
                           "historicalTbody.aspx?cntcode=JP&skubun=1&stkcode=%s&exctype=01&pnum=3M",
@@ -34,7 +45,9 @@ int CWebExchange::GetHistory(int& cursor, int lastDate, const String& code, CWeb
     int result = m_client.Get(url, page);
     if (result < 0) return result;
     CWebExchangeRows read;
-    if (!ParseHistoryTable(page, IsStockCode(code), read)) return kWebPageNotRecognised;
+    if (!ParseHistoryTable(page, IsStockCode(code), read))
+        return KeyAddress("HistoryURL_", code).empty() ? kWebPageNotRecognised
+                                                       : kWebHistoryAddressUnread;
     // Every row of the page, whatever the period: the caller merges by date.
     rows.assign(read.rbegin(), read.rend());
     cursor = CDate(lastDate).PlusDays(1).ToInt();
@@ -79,7 +92,9 @@ int CWebExchange::GetLast(const String& code, CWebExchangeRow& row) {
     int result = m_client.Get(url, page);
     if (result < 0) return result;
     CWebExchangeRow read;
-    if (!ParseQuote(page, read)) return kWebPageNotRecognised;
+    if (!ParseQuote(page, read))
+        return KeyAddress("QuoteURL_", code).empty() ? kWebPageNotRecognised
+                                                     : kWebQuoteAddressUnread;
     read.date = QuoteDate(m_clock(), IsCurrencyCode(code));
     row = read;
     return 0;

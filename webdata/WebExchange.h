@@ -47,8 +47,10 @@ public:
     static CDate QuoteDate(const std::tm& now, bool currency);
 
 private:
-    // Empty when the code has no history page, or its page would be on the
-    // index data site and that has no host.
+    // The address of the code's HistoryURL_ setting when it gives one, else
+    // the index data site's history table of a code of stock form, else the
+    // table's own page. Empty when the code has no history page, or its page
+    // would be on the index data site and that has no host.
     String HistoryUrl(const String& code) const;
     // The result for a pseudo-brand without a page address: the index data
     // site's empty host setting (its pages are addressed on it), else

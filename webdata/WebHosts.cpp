@@ -50,12 +50,7 @@ String CWebHosts::Get(const char* key, const char* defaultHost) const {
     const CVariant value = m_values.Get(key);
     if (value.IsNull()) return defaultHost;
     String text = value.ToString();
-    return IsPlainHost(text) ? text : String(defaultHost);
-}
-
-bool CWebHosts::IsEmpty(const char* key) const {
-    const CVariant value = m_values.Get(key);
-    return !value.IsNull() && value.ToString().empty();
+    return text.empty() || IsPlainHost(text) ? text : String(defaultHost);
 }
 
 String CWebHosts::GetCAFile() const {

@@ -1,5 +1,6 @@
 // The hosts of the outside sites: optional keys of "Ranzel.conf" in the
-// database tool's per-user folder, each falling back to its default.
+// database tool's per-user folder, each falling back to its default when
+// absent; a key set to nothing leaves its site out.
 #pragma once
 
 #include "core/String.h"
@@ -17,13 +18,12 @@ public:
     // Reads the file; a missing or unreadable file leaves every key at its default.
     explicit CWebHosts(const String& path = ConfigPath());
 
-    // The host (with an optional ":port") under the key, or the default when
-    // the key is absent or its value is not a plain host: a value carrying a
-    // user name, a password, a path or a scheme is not taken.
+    // The host (with an optional ":port") under the key; empty when the key
+    // is there with nothing after its "=" (the site left out); the default
+    // when the key is absent or its value is not a plain host: a value
+    // carrying a user name, a password, a path or a scheme is not taken.
     String Get(const char* key, const char* defaultHost) const;
     String GetArchiveHost() const { return Get(kArchiveHost, kDefaultArchiveHost); }
-    // True when the key is there with nothing after its "=": a host cleared.
-    bool IsEmpty(const char* key) const;
     // Certificates to trust for https in place of the system's; empty when unset.
     String GetCAFile() const;
 

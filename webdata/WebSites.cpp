@@ -38,7 +38,7 @@ CWebSites CWebSites::FromHosts(const CWebHosts& hosts) {
     // A key set to nothing leaves the site without a host, so the readers
     // name it instead of trying a stand-in host.
     for (const SiteHost& s : kSiteHosts)
-        sites.*s.site = hosts.IsEmpty(s.key) ? String() : hosts.Get(s.key, s.fallback);
+        sites.*s.site = hosts.Get(s.key, s.fallback);
     sites.caFile = hosts.GetCAFile();
     return sites;
 }
@@ -53,6 +53,10 @@ int CWebSites::NoHost(String CWebSites::*site) const {
 const char* CWebSites::NoHostKey(int result) {
     const int i = kWebNoSiteHost - result;
     return i >= 0 && i < kSiteCount ? kSiteHosts[i].key : nullptr;
+}
+
+String NoHostText(const char* key) {
+    return FormatText("ダウンロード先サイトのホスト名がありません(Ranzel.confの%s)。", key);
 }
 
 int LoadPrivateBrandAddresses(const String& confPath) {

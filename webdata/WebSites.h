@@ -38,6 +38,9 @@ struct CWebSites {
     static const char* NoHostKey(int result);
 };
 
+// The message of a site left out by its host key set to nothing.
+String NoHostText(const char* key);
+
 // Gives the pseudo-brand table its pages when the database tool starts: the
 // host of the index data site ("IndexDataHost" of a Ranzel.conf file, or its
 // default) for the table's own paths, and the addresses that the file sets

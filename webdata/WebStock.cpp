@@ -278,8 +278,7 @@ String CWebStock::GetErrorText(int code) {
     if (code == kWebPageNotRecognised)
         return "接続が途中で切断されたか、ダウンロード先サイトのWebページ仕様が変更された可能性があ"
                "ります。";
-    if (const char* key = CWebSites::NoHostKey(code))
-        return FormatText("ダウンロード先サイトのホスト名がありません(Ranzel.confの%s)。", key);
+    if (const char* key = CWebSites::NoHostKey(code)) return NoHostText(key);
     // The client's own failures and the readers' refusals, each naming its cause.
     switch (code) {
     case CHttpClient::kNoWriteCursor:
@@ -309,6 +308,13 @@ String CWebStock::GetErrorText(int code) {
         return "ダウンロード先サイトが示した市場区分は取り扱いの対象外です。";
     case kWebNoQuoteAddress: // a page address the settings leave empty
         return "この銘柄の現在値ページのアドレスがありません(Ranzel.confのQuoteURL_<銘柄コード>)。";
+    case kWebHistoryAddressUnread:
+        return "Ranzel.confのHistoryURL_<銘柄コード>"
+               "のページから時系列データを読み取れませんでした。"
+               "アドレスを確認してください。";
+    case kWebQuoteAddressUnread:
+        return "Ranzel.confのQuoteURL_<銘柄コード>のページから現在値を読み取れませんでした。"
+               "アドレスを確認してください。";
     }
     return FormatText("不明なエラー(%d)が発生しました", code);
 }

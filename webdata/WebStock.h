@@ -19,6 +19,10 @@ enum : int {
     kWebAttachFailed = -10002,
     // A pseudo-brand without a quote page address (its QuoteURL_ setting).
     kWebNoQuoteAddress = -10004,
+    // A page at the address of a pseudo-brand's HistoryURL_ or QuoteURL_
+    // setting that is no history table or quote.
+    kWebHistoryAddressUnread = -10005,
+    kWebQuoteAddressUnread = -10006,
     kWebRejectedMarket = -10033,
 };
 
@@ -56,8 +60,9 @@ public:
     static bool ParseBrokerQuote(CBuffer& page, const CDate& date, CWebPriceRecords& records);
     static bool ParseQuoteSite(CBuffer& page, const CDate& date, CWebPriceRecords& records);
 
-    // Rows of the page (newest first) taken one per calendar day from `from`
-    // up to `to`, or up to the last finished session when that is earlier.
+    // Rows of the page (newest first) dated from `from` on, taken one per
+    // calendar day up to `to`, or up to the last finished session when that
+    // is earlier.
     static void SelectHistoryWindow(int from, int to, const CWebPriceRecords& work,
                                     CWebPriceRecords& out, const std::tm& now);
     // Today, yesterday before 9:00, then back to a business day.

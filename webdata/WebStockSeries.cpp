@@ -83,7 +83,11 @@ void CWebStock::SelectHistoryWindow(int from, int to, const CWebPriceRecords& wo
     if (now.tm_hour < 15) last.PrevDay();
     if (to < last.ToInt()) last = CDate(to);
     out.clear();
+    // A page may list more than the window: its rows before the window are
+    // other windows' days, and taken here they would stand in for this one's.
     int position = static_cast<int>(work.size()) - 1;
+    while (position >= 0 && work[position].date.ToInt() < from)
+        --position;
     for (CDate d(from); !d.IsEmpty() && d.ToInt() <= last.ToInt(); d.NextDay()) {
         if (position >= 0 && work[position].date.ToInt() <= d.ToInt()) {
             out.push_back(work[position]);

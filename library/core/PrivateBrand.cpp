@@ -92,9 +92,13 @@ void CPrivateBrand::SetPageHost(const String& host) {
     m_pageHost = host;
 }
 
+String CPrivateBrand::SettingAddress(const char* key, int code) {
+    return SettingText(FormatText("%s%d", key, code));
+}
+
 String CPrivateBrand::Address(const char* key, int code, const String& path) const {
     if (path.empty()) return {};
-    String set = SettingText(FormatText("%s%d", key, code));
+    String set = SettingAddress(key, code);
     if (!set.empty()) return set;
     return m_pageHost.empty() ? String() : "https://" + m_pageHost + path;
 }

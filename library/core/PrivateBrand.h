@@ -34,6 +34,9 @@ public:
 
     // The row whose code is the text's leading number, or an empty entry.
     CPrivateBrandEntry Lookup(std::string_view code) const;
+    // The address that the settings give under the key and the code
+    // ("HistoryURL_1001"); empty when they give none.
+    static String SettingAddress(const char* key, int code);
     // Replaces the map's contents by every row.
     void GetAll(std::map<int, CPrivateBrandEntry>& out) const;
 

@@ -5,8 +5,10 @@
 #include "dbtool/MarginEditor.h"
 #include "dbtool/PriceEditor.h"
 
+#include "../webdata/ArchiveFixture.h"
 #include "../webdata/SiteFixture.h"
 #include "EditorDataFolder.h"
+#include "core/LittleEndian.h"
 #include "webdata/WebMarket.h"
 
 #include <map>
@@ -155,16 +157,15 @@ TEST_F(WholePageDownloadTest, PriceDaysFromRepeatedPagesAreSavedOnceEach) {
     EXPECT_EQ(index.back().date.ToInt(), kLast);
     EXPECT_EQ(index.back().close, closes.rbegin()->second);
 
-    // The history page gives each window its oldest rows: every served day is
-    // saved once, a downloaded one with its own values.
+    // Each window takes the history page's rows of its own days: every served
+    // day is saved once, with its own values.
     const CChart merged = Prices(stock);
     ExpectOnePerDate(merged);
     for (const auto& [date, close] : closes) {
         const CDayRecord* bar = BarOn(merged, date);
         ASSERT_NE(bar, nullptr) << date;
-        if (bar->volume != 0) {
-            EXPECT_EQ(bar->close, close) << date;
-        }
+        EXPECT_EQ(bar->close, close) << date;
+        EXPECT_EQ(bar->volume, 1000) << date;
     }
     EXPECT_EQ(merged.back().date.ToInt(), kLast);
     // The stock's stored days before the page stay, once each.
@@ -173,6 +174,165 @@ TEST_F(WholePageDownloadTest, PriceDaysFromRepeatedPagesAreSavedOnceEach) {
         const CDayRecord* kept = BarOn(merged, bar.date.ToInt());
         ASSERT_NE(kept, nullptr) << bar.date.ToInt();
         EXPECT_EQ(kept->close, static_cast<double>(static_cast<float>(bar.close)));
+    }
+}
+
+// Brand files that reach back before the 18 months of the period.
+class WholeHistoryPageTest : public WholePageDownloadTest {
+protected:
+    SampleDataOptions Options() const override {
+        SampleDataOptions options = WholePageDownloadTest::Options();
+        options.years = 2;
+        return options;
+    }
+};
+
+// A quote portal that answers every window with its whole history page:
+// each window takes its own days from it, so the period's files hold every
+// served day with its values and nothing in the range is filled flat.
+TEST_F(WholeHistoryPageTest, WindowsTakeTheirOwnDaysFromIt) {
+    std::vector<CDate> days;
+    for (CDate d(kFirst); d.ToInt() <= kLast; d.NextBusinessDay())
+        days.push_back(d);
+    std::map<int, CDayRecord> served;
+    std::string page = Utf8(u8"<table><tr><th>調整後終値*</th></tr>");
+    for (size_t i = days.size(); i-- > 0;) {
+        CDayRecord bar;
+        bar.date = days[i];
+        bar.close = 1000 + static_cast<double>(i);
+        bar.open = bar.close - 1;
+        bar.high = bar.close + 2;
+        bar.low = bar.close - 3;
+        bar.volume = 100 + static_cast<double>(i);
+        served[bar.date.ToInt()] = bar;
+        page += "<tr>" + Cell(bar.date.Format(0)) + Cell(Number(bar.open)) +
+                Cell(Number(bar.high)) + Cell(Number(bar.low)) + Cell(Number(bar.close)) +
+                Cell(Number(bar.volume)) + Cell(Number(bar.close)) + "</tr>";
+    }
+    page += "</table>";
+    ASSERT_EQ(served.size(), 375u);
+    // The listed brand's file reaches back before the period; 7203 has none.
+    const std::string stock = codes[0];
+    const CChart stored = Prices(stock);
+    ASSERT_LT(stored.front().date.ToInt(), kFirst);
+    for (const std::string& code : {stock, std::string("7203")})
+        server.Serve("/quote/" + code + "/history", page, "text/html; charset=utf-8");
+
+    CPriceEditor editor(host, ServerMarket(server));
+    editor.SetDataFolder(Data());
+    editor.Download(Period(kFirst, kLast), Codes({stock, "7203"}));
+    ASSERT_EQ(host.jobs.size(), 1u);
+    EXPECT_EQ(host.jobs[0].error, "");
+
+    for (const std::string& code : {stock, std::string("7203")}) {
+        SCOPED_TRACE(code);
+        const CChart saved = Prices(code);
+        ExpectOnePerDate(saved);
+        size_t inRange = 0;
+        for (const CDayRecord& bar : saved) {
+            const int date = bar.date.ToInt();
+            if (date < kFirst || date > kLast) continue;
+            ++inRange;
+            const auto page = served.find(date);
+            ASSERT_NE(page, served.end()) << date; // a flat bar where the page had none
+            EXPECT_EQ(bar.open, page->second.open) << date;
+            EXPECT_EQ(bar.high, page->second.high) << date;
+            EXPECT_EQ(bar.low, page->second.low) << date;
+            EXPECT_EQ(bar.close, page->second.close) << date;
+            EXPECT_EQ(bar.volume, page->second.volume) << date;
+        }
+        EXPECT_EQ(inRange, served.size());
+    }
+    // Outside the period the stored bars stay as they were.
+    const CChart merged = Prices(stock);
+    for (const CDayRecord& bar : stored) {
+        if (bar.date.ToInt() >= kFirst) break;
+        const CDayRecord* kept = BarOn(merged, bar.date.ToInt());
+        ASSERT_NE(kept, nullptr) << bar.date.ToInt();
+        EXPECT_EQ(kept->close, bar.close) << bar.date.ToInt();
+        EXPECT_EQ(kept->volume, bar.volume) << bar.date.ToInt();
+    }
+}
+
+// In July a current-year archive of the header alone is a broken file, not
+// an empty year: every brand's period comes from the pages, and the saved
+// files hold the served days and weeks.
+TEST_F(WholePageDownloadTest, AHeaderOnlyArchiveInJulyLeavesThePeriodToThePages) {
+    constexpr int kToday = 20270714; // a Wednesday, after the sample's last day
+    std::string header;
+    le::PutFloat(header, 2.0f);
+    le::PutInt32(header, kToday);
+    for (const char* kind : {"priceyear", "marginyear"})
+        server.Serve(FormatText("/market/archive/v2/%s-%d.bin", kind, kToday), Gzip(header));
+    auto market = std::make_unique<CWebMarket>(std::make_unique<CWebArchiveSource>(
+        std::make_unique<CWebArchive>(server.HttpHost(), server.CaFile())));
+    market->SetSites(SitesOf(server));
+    market->SetClock(FixedClock(kToday, 16));
+    const std::vector<std::string> brands{codes[0], codes[1]};
+
+    std::map<int, double> closes;
+    std::string history = Utf8(u8"<table><tr><th>調整後終値*</th></tr>");
+    for (CDate d(kToday); d.ToInt() >= 20270601; d.PrevBusinessDay()) {
+        const double close = 700 + d.ToInt() % 100;
+        closes[d.ToInt()] = close;
+        history += "<tr>" + Cell(d.Format(0)) + Cell(Number(close)) + Cell(Number(close)) +
+                   Cell(Number(close)) + Cell(Number(close)) + Cell("500") + Cell(Number(close)) +
+                   "</tr>";
+    }
+    history += "</table>";
+    for (const std::string& code : brands)
+        server.Serve("/quote/" + code + "/history", history, "text/html; charset=utf-8");
+    CPriceEditor prices(host, std::move(market));
+    prices.SetDataFolder(Data());
+    prices.Download(Period(20270601, kToday), Codes(brands));
+    ASSERT_EQ(host.jobs.size(), 1u);
+    EXPECT_EQ(host.jobs[0].error, "");
+    // Every brand asked the archive again, and then the pages.
+    EXPECT_GE(Asked(FormatText("/market/archive/v2/priceyear-%d.bin", kToday)), brands.size());
+    for (const std::string& code : brands) {
+        SCOPED_TRACE(code);
+        const CChart saved = Prices(code);
+        ExpectOnePerDate(saved);
+        for (const auto& [date, close] : closes) {
+            const CDayRecord* bar = BarOn(saved, date);
+            ASSERT_NE(bar, nullptr) << date;
+            EXPECT_EQ(bar->close, close) << date;
+            EXPECT_EQ(bar->volume, 500) << date;
+        }
+    }
+
+    std::map<int, double> buys;
+    std::string margin = Utf8(u8"<table><tr><th>日付</th><th>信用倍率</th></tr>");
+    for (int week = 20270709; week >= 20270604; week = CDate(week).MinusDays(7).ToInt()) {
+        buys[week] = 3000 + week % 100;
+        margin +=
+            "<tr>" + Cell(CDate(week).Format(0)) + Cell("20") + Cell(Number(buys[week])) + "</tr>";
+    }
+    margin += "</table>";
+    for (const std::string& code : brands)
+        server.Serve("/quote/" + code + "/history", margin, "text/html; charset=utf-8");
+    // The margin editor's own facade, as each editor of the tool has one.
+    auto marginMarket = std::make_unique<CWebMarket>(std::make_unique<CWebArchiveSource>(
+        std::make_unique<CWebArchive>(server.HttpHost(), server.CaFile())));
+    marginMarket->SetSites(SitesOf(server));
+    marginMarket->SetClock(FixedClock(kToday, 16));
+    CMarginEditor margins(host, std::move(marginMarket));
+    margins.SetDataFolder(Data());
+    margins.Download(Period(20270601, kToday), Codes(brands));
+    ASSERT_EQ(host.jobs.size(), 2u);
+    EXPECT_EQ(host.jobs[1].error, "");
+    EXPECT_GE(Asked(FormatText("/market/archive/v2/marginyear-%d.bin", kToday)), brands.size());
+    for (const std::string& code : brands) {
+        SCOPED_TRACE(code);
+        const CMargin saved = Margins(code);
+        ExpectOnePerDate(saved);
+        for (const auto& [date, buy] : buys) {
+            const auto entry = std::find_if(saved.begin(), saved.end(),
+                                            [&](const auto& m) { return m.date.ToInt() == date; });
+            ASSERT_NE(entry, saved.end()) << date;
+            EXPECT_EQ(entry->buy, buy) << date;
+            EXPECT_EQ(entry->sell, 20) << date;
+        }
     }
 }
 

@@ -330,12 +330,13 @@ TEST(WebMarketWithArchiveServer, BrokenArchivesAreAnsweredByThePages) {
     EXPECT_EQ(record.name, "トヨタ自動車");
 }
 
-// In the first days of January the current year's price file, and before the
-// year's first Wednesday its margin file, hold no record yet: every brand's
-// answer is empty, from one download of each, and no page is asked. A body
-// of bytes that holds no record is no such file: the pages answer, and the
-// next call downloads it again.
-TEST(WebMarketWithArchiveServer, ACurrentYearWithoutRecordsAnswersEmptyFromOneDownload) {
+// Before the close of the year's first trading day the current year's price
+// file, and before the first Wednesday from that day on its margin file, hold
+// no record yet: every brand's answer is empty, from one download of each,
+// and no page is asked. From then on a file of the header alone is broken, as
+// is a body of bytes that holds no record: the pages answer, and each call
+// downloads the file again.
+TEST(WebMarketWithArchiveServer, ACurrentYearWithoutRecordsAnswersEmptyOnlyBeforeItsFirstDay) {
     ScratchFolder folder;
     ASSERT_TRUE(
         CArchivePriceSet().Save(folder.File("price.bin"), CDate(20240101), CDate(20241231)));
@@ -343,43 +344,144 @@ TEST(WebMarketWithArchiveServer, ACurrentYearWithoutRecordsAnswersEmptyFromOneDo
         CArchiveMarginSet().Save(folder.File("margin.bin"), CDate(20240101), CDate(20241231)));
     const std::string header = folder.Read("price.bin");
     ASSERT_EQ(header.size(), 8u);
-    ASSERT_EQ(folder.Read("margin.bin").size(), 8u);
+    ASSERT_EQ(folder.Read("margin.bin"), header);
     // A record of a code that names no brand: whole, but no brand's.
     const std::string unnamed = header + std::string(1 + 4 + 20, '\0');
     const struct {
         const char* what;
-        std::string price, margin;
-        int result;
-        size_t downloads; // of each file, for the three brands
+        int day, hour;           // the clock
+        int priceDay, marginDay; // the current-year files asked for
+        std::string body;
+        bool priceEmpty, marginEmpty; // answered empty by the archive, not by the pages
     } cases[] = {
-        {"header only", header, folder.Read("margin.bin"), 0, 1},
-        {"no record names a brand", unnamed, unnamed, -404, 3},
+        // 2024 trades first on Thursday January 4.
+        {"header only, before the first close", 20240104, 15, 20240103, 20240103, header, true,
+         true},
+        {"header only, after the first close", 20240104, 16, 20240104, 20240103, header, false,
+         true},
+        {"header only in July", 20240710, 16, 20240710, 20240710, header, false, false},
+        {"no record names a brand", 20240104, 15, 20240103, 20240103, unnamed, false, false},
     };
+    const char* const brands[] = {"1301", "7203"};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         LocalServer server;
         CWebMarket market(std::make_unique<CWebArchiveSource>(
             std::make_unique<CWebArchive>(server.HttpHost(), server.CaFile())));
         market.SetSites(SitesOf(server));
-        market.SetClock(FixedClock(20240104, 16));
-        server.Serve("/market/archive/v2/priceyear-20240104.bin", Gzip(c.price));
-        server.Serve("/market/archive/v2/marginyear-20240103.bin", Gzip(c.margin));
-        for (const char* code : {"1301", "7203", "9984"}) {
+        market.SetClock(FixedClock(c.day, c.hour));
+        for (const char* code : brands) // close 9 on 2024/01/04, no margin table
+            ServeUtf8(server, FormatText("/quote/%s/history", code), kStockHistory);
+        const std::string price = FormatText("/market/archive/v2/priceyear-%d.bin", c.priceDay);
+        const std::string margin = FormatText("/market/archive/v2/marginyear-%d.bin", c.marginDay);
+        server.Serve(price, Gzip(c.body));
+        server.Serve(margin, Gzip(c.body));
+        for (const char* code : brands) {
             int cursor = 20240101;
             CWebPriceRecords prices(1);
             bool adjust = true;
-            EXPECT_EQ(market.GetPrices(cursor, 20240104, code, prices, adjust), c.result) << code;
+            EXPECT_EQ(market.GetPrices(cursor, 20240110, code, prices, adjust), 0) << code;
+            EXPECT_EQ(cursor, 20240111) << code;
+            // The empty year, or the page's one row of the window.
+            if (c.priceEmpty) {
+                EXPECT_TRUE(prices.empty()) << code;
+            } else {
+                ASSERT_EQ(prices.size(), 1u) << code;
+                EXPECT_DOUBLE_EQ(prices[0].close, 9) << code;
+            }
             cursor = 20240101;
             CWebMarginRecords margins(1);
-            EXPECT_EQ(market.GetMargin(cursor, 20240104, code, margins), c.result) << code;
-            if (c.result != 0) continue;
-            EXPECT_TRUE(prices.empty()) << code;
+            EXPECT_EQ(market.GetMargin(cursor, 20240110, code, margins), 0) << code;
             EXPECT_TRUE(margins.empty()) << code;
-            EXPECT_EQ(cursor, 20240105) << code;
+            EXPECT_EQ(cursor, 20240111) << code;
         }
-        EXPECT_EQ(server.Targets("/market/").size(), 2 * c.downloads);
-        EXPECT_EQ(server.Targets("/quote/").size(), c.result == 0 ? 0u : 6u);
+        // An empty year is one download and no page; a broken file is asked
+        // again by every brand, whose page then answers.
+        size_t pricePages = 0, marginPages = 0;
+        for (const std::string& target : server.Targets("/quote/"))
+            ++(target.find("styl=margin") != std::string::npos ? marginPages : pricePages);
+        EXPECT_EQ(server.Targets(price).size(), c.priceEmpty ? 1u : 2u);
+        EXPECT_EQ(pricePages, c.priceEmpty ? 0u : 2u);
+        EXPECT_EQ(server.Targets(margin).size(), c.marginEmpty ? 1u : 2u);
+        EXPECT_EQ(marginPages, c.marginEmpty ? 0u : 2u);
     }
+}
+
+// An empty host key leaves its site out: "ArchiveHost=" asks no archive
+// server and the pages answer; the archive's own message names the key.
+TEST(WebMarketWithArchiveServer, AnEmptyArchiveHostLeavesTheArchiveOut) {
+    LocalServer server;
+    ScratchFolder folder;
+    folder.Write("Ranzel.conf", "ArchiveHost=\n");
+    const String host = CWebHosts(folder.File("Ranzel.conf")).GetArchiveHost();
+    ASSERT_EQ(host, ""); // never the default archive host
+    CWebMarket market(std::make_unique<CWebArchiveSource>(std::make_unique<CWebArchive>(host)));
+    market.SetSites(SitesOf(server));
+    market.SetClock(FixedClock(20250110, 16));
+    ServeUtf8(server, "/quote/7203/history", kStockHistory);
+    int cursor = 20240101;
+    CWebPriceRecords records;
+    bool adjust = true;
+    ASSERT_EQ(market.GetPrices(cursor, 20240110, "7203", records, adjust), 0);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_DOUBLE_EQ(records[0].close, 9);
+    EXPECT_TRUE(server.Targets("/market/").empty());
+    EXPECT_EQ(market.GetErrorText(CWebArchive::kNoHost),
+              "ダウンロード先サイトのホスト名がありません(Ranzel.confのArchiveHost)。");
+}
+
+// A pseudo-brand whose HistoryURL_ and QuoteURL_ keys give full addresses is
+// read from them, whether IndexDataHost is set or empty; a page there that
+// cannot be read names the key.
+TEST(PseudoBrandPages, AddressesOfTheirOwnKeysAreTheKeysBusiness) {
+    const char8_t quote[] =
+        u8"<b>現在値</b><i>1</i><b>始値</b><i>2</i><b>高値</b><i>3</i><b>安値</b><i>4</i><p>.</p>";
+    for (const bool indexHost : {true, false}) {
+        SCOPED_TRACE(indexHost ? "IndexDataHost set" : "IndexDataHost empty");
+        LocalServer server;
+        ScratchFolder folder;
+        folder.Write("Ranzel.conf", "IndexDataHost=" + (indexHost ? server.HttpsHost() : "") +
+                                        "\nCAFile=" + server.CaFile() +
+                                        "\nHistoryURL_1001=" + server.HttpsUrl("/own/history") +
+                                        "\nQuoteURL_1001=" + server.HttpsUrl("/own/quote") + "\n");
+        CSettingsDocument::GetInstance().GetSection("PrivateBrand").clear();
+        LoadPrivateBrandAddresses(folder.File("Ranzel.conf"));
+        CWebMarket market;
+        market.SetArchiveFirst(false);
+        market.SetSites(CWebSites::FromHosts(CWebHosts(folder.File("Ranzel.conf"))));
+        market.SetClock(FixedClock(20250110, 16));
+        ServeUtf8(server, "/own/history", kIndexPage);
+        ServeUtf8(server, "/own/quote", quote);
+        ServeUtf8(server, "/contents/historicalTbody.aspx", kIndexPage);
+
+        int cursor = 20241201;
+        CWebPriceRecords records;
+        bool adjust = false;
+        ASSERT_EQ(market.GetPrices(cursor, 20241231, "1001", records, adjust), 0);
+        ASSERT_EQ(records.size(), 1u); // the undated row is dropped
+        EXPECT_DOUBLE_EQ(records[0].close, 40050);
+        int index = 0;
+        ASSERT_EQ(market.GetLastPrices(index, {"1001"}, records), 0);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_DOUBLE_EQ(records[0].close, 1);
+        EXPECT_EQ(server.Targets(), (std::vector<std::string>{"/own/history", "/own/quote"}));
+
+        // A quote page at the history address, and no page at all.
+        ServeUtf8(server, "/own/history", u8"<table><tr><td>現在値</td><td>1</td></tr></table>");
+        ServeUtf8(server, "/own/quote", u8"<p>moved</p>");
+        cursor = 20241201;
+        int result = market.GetPrices(cursor, 20241231, "1001", records, adjust);
+        EXPECT_EQ(result, kWebHistoryAddressUnread);
+        EXPECT_NE(market.GetErrorText(result).find("Ranzel.confのHistoryURL_"), String::npos);
+        EXPECT_EQ(cursor, 20241201);
+        index = 0;
+        result = market.GetLastPrices(index, {"1001"}, records);
+        EXPECT_EQ(result, kWebQuoteAddressUnread);
+        EXPECT_NE(market.GetErrorText(result).find("Ranzel.confのQuoteURL_"), String::npos);
+        EXPECT_EQ(index, 0);
+    }
+    CSettingsDocument::GetInstance().GetSection("PrivateBrand").clear();
+    CPrivateBrand::GetInstance().SetPageHost("");
 }
 
 // The pseudo-brands' quote pages as the database tool loads them at start:

@@ -47,6 +47,11 @@ TEST(WebHosts, OnlyPlainHostsAreTaken) {
     folder.Write("Ranzel.conf", "ArchiveHost=ann:secret@example.jp\n");
     EXPECT_EQ(CWebHosts(folder.File("Ranzel.conf")).GetArchiveHost(),
               CWebHosts::kDefaultArchiveHost);
+    // A key set to nothing leaves its site out.
+    folder.Write("Ranzel.conf", "ArchiveHost=\nIndexDataHost =\n");
+    const CWebHosts cleared(folder.File("Ranzel.conf"));
+    EXPECT_EQ(cleared.GetArchiveHost(), "");
+    EXPECT_EQ(cleared.Get("IndexDataHost", "index.example.jp"), "");
 }
 
 } // namespace

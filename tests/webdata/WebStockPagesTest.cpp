@@ -222,6 +222,11 @@ TEST(WebStockHistory, RowsSkipNoticesAndTheWindowLeavesTodayOutBeforeThree) {
     CWebStock::SelectHistoryWindow(20240104, 20240109, work, out, LocalAt(20240120, 15));
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[1].date.ToInt(), 20240105);
+    // Rows before the window's start are another window's days, not this one's.
+    CWebStock::SelectHistoryWindow(20240105, 20240110, work, out, LocalAt(20240120, 15));
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].date.ToInt(), 20240105);
+    EXPECT_EQ(out[1].date.ToInt(), 20240110);
 }
 
 TEST(WebStockHistory, MissingLabelGivesNoRowsAndAnOpenTableFails) {
