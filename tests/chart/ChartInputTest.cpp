@@ -41,7 +41,8 @@ protected:
 
     // The chart's client area as the X server shows it.
     wxImage Screen() const {
-        return ScreenImage(wxRect(m_chart->ClientToScreen(wxPoint(0, 0)), m_chart->GetClientSize()));
+        return ScreenImage(
+            wxRect(m_chart->ClientToScreen(wxPoint(0, 0)), m_chart->GetClientSize()));
     }
 
     static int Differing(const wxImage& a, const wxImage& b) {
