@@ -3,6 +3,7 @@
 #include "chart/CandleChart.h"
 
 #include "chart/CandlePlugin.h"
+#include "platform/scroll_bar.h"
 #include "platform/ui.h"
 
 #include <algorithm>
@@ -45,6 +46,7 @@ bool CCandleChart::Create(wxWindow* parent, wxWindowID id) {
         new wxScrollBar(this, kIdScrollBar, wxDefaultPosition, wxDefaultSize, wxSB_HORIZONTAL);
     m_scrollBar->SetScrollbar(0, 1, 1, 10);
     m_scrollBar->Hide();
+    platform::scrollbar::UseWindowsClicks(m_scrollBar);
     m_timeFrame = new wxChoice(this, kIdTimeFrameCombo);
     m_timeFrame->Append(platform::ui::ToWx("日足"), reinterpret_cast<void*>(kDailyItem));
     m_timeFrame->Append(platform::ui::ToWx("週足"), reinterpret_cast<void*>(kWeeklyItem));
@@ -206,7 +208,7 @@ void CCandleChart::SetScrollState(int maximum, int position) {
     m_scrollPosition = position;
     if (!m_scrollBar) return;
     m_scrollBar->SetScrollbar(position, 1, maximum + 1, 10);
-    m_scrollBar->Show(maximum != 0);
+    platform::scrollbar::Show(m_scrollBar, maximum != 0);
 }
 
 void CCandleChart::Redraw() {

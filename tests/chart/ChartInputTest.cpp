@@ -4,9 +4,9 @@
 // takes the keyboard into a window of its own, which then stopped showing
 // its paints.
 #include "ChartFixture.h"
+#include "ScreenReader.h"
 
 #include <cstdlib>
-#include <gtk/gtk.h>
 
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -39,32 +39,10 @@ protected:
             ::setenv("GTK_IM_MODULE", m_savedModule.c_str(), 1);
     }
 
-    // Lets the loop deliver what the X server sent and repaint.
-    static void Settle(int milliseconds) {
-        for (int waited = 0; waited < milliseconds; waited += 20) {
-            wxTheApp->Yield(true);
-            wxMilliSleep(20);
-        }
-        wxTheApp->Yield(true);
-    }
-
-    // The chart's client area as the X server shows it (wx's screen DC may
-    // answer from what it drew itself).
+    // The chart's client area as the X server shows it.
     wxImage Screen() const {
-        const wxRect area(m_chart->ClientToScreen(wxPoint(0, 0)), m_chart->GetClientSize());
-        GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), area.x,
-                                                       area.y, area.width, area.height);
-        wxImage image(area.width, area.height);
-        const int stride = gdk_pixbuf_get_rowstride(pixbuf);
-        const int channels = gdk_pixbuf_get_n_channels(pixbuf);
-        const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
-        for (int y = 0; y < area.height; ++y)
-            for (int x = 0; x < area.width; ++x) {
-                const guchar* p = pixels + y * stride + x * channels;
-                image.SetRGB(x, y, p[0], p[1], p[2]);
-            }
-        g_object_unref(pixbuf);
-        return image;
+        return ScreenImage(
+            wxRect(m_chart->ClientToScreen(wxPoint(0, 0)), m_chart->GetClientSize()));
     }
 
     static int Differing(const wxImage& a, const wxImage& b) {
