@@ -188,6 +188,38 @@ TEST_F(QuickDBCreatorTest, RepeatedDatesInBrandFilesAreReadOncePerDate) {
             ASSERT_LT(series[i - 1].date.ToInt(), series[i].date.ToInt()) << code;
 }
 
+// A young brand's file starts with zero bars for the days before its first
+// trade. Read whole again because it repeats a date, it must still lose them:
+// the quick file is the one of the same file without the repeat.
+TEST_F(QuickDBCreatorTest, RepeatedDateKeepsNoLeadingZeroBars) {
+    std::string healed;
+    std::string repeated;
+    CDate date(20260618);
+    for (int i = 0; i < 110; ++i, date.NextBusinessDay()) {
+        CDayRecord bar;
+        bar.date = date;
+        if (i >= 10) bar.open = bar.high = bar.low = bar.close = bar.volume = 1000 + i;
+        AppendPriceRecord(healed, bar);
+        AppendPriceRecord(repeated, bar);
+        if (i == 59) AppendPriceRecord(repeated, bar); // the 50th real bar twice
+    }
+    CBrandList brands;
+    brands.Add("1301");
+    const auto build = [&](const std::string& records) {
+        ResetHost();
+        EXPECT_TRUE(platform::fs::WriteFileAtomic(Daily() + "/1301.dat", records));
+        CQuickDBCreator2(m_host, m_folder, 0).RunCreate(brands);
+        EXPECT_EQ(m_host.Texts(), std::vector<std::string>{"クイックDBを作成しました"});
+        return Bytes(PriceQuick());
+    };
+    const std::string expected = build(healed);
+    std::map<String, CChart> bars;
+    ASSERT_GE(CQuickDB2::LoadValues(PriceQuick(), bars), 0);
+    ASSERT_EQ(bars["1301"].size(), 100u);
+    EXPECT_EQ(bars["1301"].front().close, 1010);
+    EXPECT_TRUE(build(repeated) == expected) << "zero bars kept";
+}
+
 TEST_F(QuickDBCreatorTest, BrandsEndingTogetherNeedNoQuestionAndNoKeepsTheOldFile) {
     const std::string old = Bytes(PriceQuick());
     CQuickDBCreator2(m_host, m_folder, 20).RunCreate(Listed());

@@ -1,33 +1,71 @@
 // The database tool's main dialog walked as a user walks it: its table and
-// brand-selection choices, 表示 with the display dialog closed by its own
-// button, 削除 of typed codes (on a copy of the data folder), CSV export to a
-// file through the save dialog, and 終了; every box it shows answered.
+// brand-selection choices, 表示 closed by its own default button, and the
+// commands whose effect is read back from the files: 削除 of typed codes (on
+// a copy of the data folder) removes exactly the chosen days, a CSV export
+// holds the chosen days of the brand's file, a period download from the
+// test's own quote portal saves the served values, and a quick file built
+// holds each brand's latest days as its file does, once each. The controls
+// are found through the dialog's own layout: its places in dialog units,
+// scaled by its client area (330 by 258 units).
 #include "RanzelWalk.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 namespace session {
 
 namespace {
 
-// Controls from the main dialog's client corner (the fonts of the Debian
-// machines the test runs on).
 using Place = RanzelPlace;
-const Place kTables[] = {{"銘柄テーブル", 36, 121},
-                         {"株式分割テーブル", 166, 121},
-                         {"株価テーブル", 313, 121},
-                         {"信用残テーブル", 438, 121}};
-const Place kSelections[] = {{"銘柄テーブルに存在する銘柄コードが", 36, 263},
-                             {"上場している全銘柄", 36, 299},
-                             {"クイックDB（株価用）に登録されている銘柄", 36, 335}};
-constexpr Place kTyped{"個別指定", 36, 191}, kTypedCodes{"", 346, 191};
-constexpr Place kShow{"表示", 175, 505}, kDelete{"削除", 285, 505},
-    kExport{"CSVエクスポート", 508, 505}, kQuit{"終了", 512, 548};
-// The display dialog's 閉じる from its client's bottom right corner.
-constexpr int kCloseDisplay[2] = {-45, -25};
+// Radio buttons and the check box by their indicator.
+const Place kTables[] = {{"銘柄テーブル", 14, 49, 8, 10},
+                         {"株式分割テーブル", 88, 49, 8, 10},
+                         {"株価テーブル", 172, 49, 8, 10},
+                         {"信用残テーブル", 244, 49, 8, 10}};
+const Place kSelections[] = {{"銘柄テーブルに存在する銘柄コードが", 14, 112, 8, 10},
+                             {"上場している全銘柄", 14, 128, 8, 10},
+                             {"クイックDB（株価用）に登録されている銘柄", 14, 144, 8, 10}};
+constexpr Place kTyped{"個別指定", 14, 80, 8, 10}, kTypedCodes{"銘柄コード", 80, 78, 236, 13};
+constexpr Place kPeriod{"期間 個別指定", 14, 178, 8, 10}, kLatestDay{"直近日のみ", 252, 178, 8, 10};
+// The date boxes by their text, not their calendar button.
+constexpr Place kFrom{"開始日", 66, 176, 40, 14}, kTo{"終了日", 162, 176, 40, 14};
+constexpr Place kArchive{"Webアーカイブを利用する", 14, 195, 8, 10};
+constexpr Place kDownload{"ダウンロード", 7, 217, 60, 15}, kShow{"表示", 70, 217, 60, 15},
+    kDelete{"削除", 133, 217, 60, 15}, kExport{"CSVエクスポート", 259, 217, 64, 15},
+    kCreateQuick{"クイックDB作成", 7, 236, 70, 15}, kQuit{"終了", 263, 236, 60, 15};
+constexpr int kDialogWidth = 330, kDialogHeight = 258;
+
+// The records of `records` dated from..to, or the last when from is 0.
+Records Chosen(const Records& records, int from, int to) {
+    if (from == 0) return records.empty() ? Records() : Records{records.back()};
+    Records chosen;
+    for (const Dated& d : records)
+        if (d.date >= from && d.date <= to) chosen.push_back(d);
+    return chosen;
+}
+
+std::string Mismatch(const std::string& what, const Records& got, const Records& expected) {
+    for (size_t i = 0; i < std::max(got.size(), expected.size()); ++i) {
+        const std::string g = i < got.size() ? Describe(got[i]) : "nothing";
+        const std::string e = i < expected.size() ? Describe(expected[i]) : "nothing";
+        if (g != e)
+            return what + ": record " + std::to_string(i) + " is " + g + ", expected " + e + " (" +
+                   std::to_string(got.size()) + " records, expected " +
+                   std::to_string(expected.size()) + ")";
+    }
+    return "";
+}
 
 } // namespace
+
+std::string RanzelWalk::Daily(const std::string& code) const {
+    return Folder("data/daily/" + code + ".dat");
+}
+
+std::string RanzelWalk::MarginFile(const std::string& code) const {
+    return Folder("data/margin/mg" + code + ".dat");
+}
 
 bool RanzelWalk::FindDialog() {
     for (const Client& c : m_desktop.Clients())
@@ -48,7 +86,18 @@ std::optional<Client> RanzelWalk::Box() {
 
 void RanzelWalk::Press(const RanzelPlace& place) {
     FindDialog();
-    m_desktop.Click(m_dialog.rect.x + place.x, m_dialog.rect.y + place.y);
+    const Rect& r = m_dialog.rect;
+    m_desktop.Click(r.x + (2 * place.x + place.w) * r.w / (2 * kDialogWidth),
+                    r.y + (2 * place.y + place.h) * r.h / (2 * kDialogHeight));
+    Sleep(60);
+}
+
+void RanzelWalk::TypeInto(const RanzelPlace& field, const std::string& text) {
+    Press(field);
+    m_desktop.Key("ctrl+a");
+    m_desktop.Type(text);
+    // Leaving the field confirms a typed date.
+    m_desktop.Key("Tab");
     Sleep(60);
 }
 
@@ -63,12 +112,23 @@ bool RanzelWalk::Prepare() {
     fs::copy(source, data, fs::copy_options::recursive, error);
     if (error) return Fail("the data folder cannot be copied: " + error.message());
     for (const auto& entry : fs::directory_iterator(data + "/daily", error))
-        if (entry.path().extension() == ".dat") m_codes.push_back(entry.path().stem().string());
+        if (entry.path().extension() == ".dat" && entry.path().stem() != "quick2")
+            m_codes.push_back(entry.path().stem().string());
     std::sort(m_codes.begin(), m_codes.end());
     if (m_codes.empty()) return Fail("the sample data folder holds no brands");
-    for (const char* name : {"home", "export", "run", "config"})
+    for (const char* name : {"home", "export", "run", "config", "site", "xdg/Nuvolo/Ranzel"})
         fs::create_directories(Folder(name), error);
     fs::permissions(Folder("run"), fs::perms::owner_all, error);
+
+    // Every site of the tool on the test's own server.
+    Records calendar;
+    for (const std::string& code : m_codes) {
+        Records records = AsRead(ReadPriceFile(Daily(code)), true);
+        if (records.size() > calendar.size()) calendar = records;
+    }
+    std::string siteError;
+    if (!m_site.Start(Folder("site"), calendar, siteError)) return Fail(siteError);
+    std::ofstream(Folder("xdg/Nuvolo/Ranzel/Ranzel.conf")) << m_site.Settings();
 
     m_errorPath = Folder("ranzel.err");
     Begin("start Ranzel " + data + " (LANG=" + m_options.lang + ")");
@@ -86,13 +146,10 @@ bool RanzelWalk::Prepare() {
 }
 
 bool RanzelWalk::CloseBox(const Client& box) {
-    const bool display = box.name.find("表示") != std::string::npos;
-    Begin("close \"" + box.name + "\" " + (display ? "with 閉じる" : "with Return"));
+    // Return presses every box's default button: 閉じる, OK or はい.
+    Begin("close \"" + box.name + "\" with Return");
     m_before = m_desktop.Grab();
-    if (display)
-        m_desktop.Click(box.rect.Right() + kCloseDisplay[0], box.rect.Bottom() + kCloseDisplay[1]);
-    else
-        m_desktop.Key("Return");
+    m_desktop.Key("Return");
     const long long end = NowMs() + 10000;
     while (NowMs() < end && m_program.Running()) {
         bool open = false;
@@ -118,21 +175,175 @@ std::optional<Client> RanzelWalk::AwaitBox(int milliseconds) {
     }
 }
 
-bool RanzelWalk::TypeCodes() {
+bool RanzelWalk::AwaitEffect(int milliseconds, const std::function<std::string()>& holds) {
+    const long long end = NowMs() + milliseconds;
+    std::string wrong;
+    while (!(wrong = holds()).empty()) {
+        if (NowMs() > end) return Fail(wrong);
+        if (!CheckAlive()) return false;
+        Sleep(200);
+    }
+    Note("read back");
+    return true;
+}
+
+std::string RanzelWalk::TypeCodes() {
     const std::string code = m_codes[Random(static_cast<int>(m_codes.size()))];
     Press(kTyped);
-    Press(kTypedCodes);
-    m_desktop.Key("ctrl+a");
-    m_desktop.Type(code);
+    TypeInto(kTypedCodes, code);
     Note("個別指定 " + code);
-    return true;
+    return code;
+}
+
+bool RanzelWalk::ChooseSeriesTable() {
+    const bool price = Random(2) == 0;
+    Press(kTables[price ? 2 : 3]);
+    Note(kTables[price ? 2 : 3].name);
+    return price;
+}
+
+void RanzelWalk::ChoosePeriod(int from, int to) {
+    if (from == 0) {
+        Press(kLatestDay);
+        Note("直近日のみ");
+        return;
+    }
+    Press(kPeriod);
+    TypeInto(kFrom, SlashDate(from, true));
+    TypeInto(kTo, SlashDate(to, true));
+    Note(SlashDate(from, true) + "～" + SlashDate(to, true));
+}
+
+bool RanzelWalk::Delete() {
+    const bool price = ChooseSeriesTable();
+    const std::string code = TypeCodes();
+    const std::string path = price ? Daily(code) : MarginFile(code);
+    const Records before = AsRead(price ? ReadPriceFile(path) : ReadMarginFile(path), price);
+    if (before.empty()) return true;
+    const int to = before.back().date, from = Random(2) ? 0 : AddDays(to, -Random(40));
+    ChoosePeriod(from, to);
+    Records expected = before;
+    const Records chosen = Chosen(before, from, to);
+    expected.resize(expected.size() - chosen.size());
+    Press(kDelete);
+    return AwaitEffect(30000, [&] {
+        const Records after = price ? ReadPriceFile(path) : ReadMarginFile(path);
+        return Mismatch("削除 of " + code, after, expected);
+    });
+}
+
+bool RanzelWalk::Export() {
+    const bool price = ChooseSeriesTable();
+    const std::string code = TypeCodes();
+    const std::string path = price ? Daily(code) : MarginFile(code);
+    const Records held = AsRead(price ? ReadPriceFile(path) : ReadMarginFile(path), price);
+    const int to = held.empty() ? 20261130 : held.back().date;
+    const int from = Random(2) ? 0 : AddDays(to, -Random(400));
+    ChoosePeriod(from, to);
+    const std::string file = Folder("export/export" + std::to_string(m_number) + ".csv");
+    Note("to " + file);
+    Press(kExport);
+    auto box = AwaitBox(15000);
+    if (!box || box->name == "データベースエディタ" || box->type != "DIALOG" || box->rect.w <= 600)
+        return Fail("CSVエクスポート showed no save dialog");
+    // The save dialog: the name field has the keyboard.
+    m_after = Settled();
+    if (!CheckAll()) return false;
+    m_desktop.Key("ctrl+a");
+    m_desktop.Type(file);
+    m_desktop.Key("Return");
+    const Records expected = Chosen(held, from, to);
+    return AwaitEffect(30000, [&]() -> std::string {
+        std::vector<std::pair<std::string, Dated>> rows;
+        if (!std::filesystem::exists(file)) return "the export wrote no " + file;
+        if (!ReadExportedCsv(file, rows)) return "the export " + file + " cannot be read";
+        Records got;
+        for (const auto& [rowCode, record] : rows) {
+            if (rowCode != code) return "the export holds a row of " + rowCode;
+            got.push_back(record);
+        }
+        return Mismatch("the export of " + code, got, expected);
+    });
+}
+
+bool RanzelWalk::Download() {
+    const bool price = ChooseSeriesTable();
+    const std::string code = TypeCodes();
+    const Records& served = price ? m_site.Days() : m_site.Weeks();
+    ChoosePeriod(served.front().date, served.back().date);
+    if (m_archive) {
+        Press(kArchive);
+        m_archive = false;
+        Note("archive off");
+    }
+    Press(kDownload);
+    // The download dialog starts with its default 開始 and ends in a box.
+    const auto job = AwaitBox(15000);
+    if (!job) return Fail("ダウンロード showed no download dialog");
+    m_desktop.Key("Return");
+    const long long end = NowMs() + 120000;
+    for (auto box = Box(); box && box->id == job->id && NowMs() < end; box = Box())
+        Sleep(100);
+    const std::string path = price ? Daily(code) : MarginFile(code);
+    return AwaitEffect(3000, [&] {
+        const Records saved = AsRead(price ? ReadPriceFile(path) : ReadMarginFile(path), price);
+        Records got;
+        for (const Dated& d : Chosen(saved, served.front().date, served.back().date))
+            if (std::any_of(served.begin(), served.end(),
+                            [&](const Dated& s) { return s.date == d.date; }))
+                got.push_back(d);
+        return Mismatch("the download of " + code, got, served);
+    });
+}
+
+bool RanzelWalk::BuildQuickFile() {
+    const bool price = ChooseSeriesTable();
+    Press(kSelections[2]);
+    Note(kSelections[2].name);
+    const std::string path =
+        price ? Folder("data/daily/quick2.dat") : Folder("data/margin/quickmg2.dat");
+    std::error_code error;
+    const auto old = std::filesystem::last_write_time(path, error);
+    Press(kCreateQuick);
+    return AwaitEffect(60000, [&]() -> std::string {
+        // A new file is put in place by its name: until then the short-brand
+        // question, if any, is answered yes.
+        if (std::filesystem::last_write_time(path, error) == old) {
+            if (Box()) m_desktop.Key("Return");
+            return "the quick file " + path + " was not built again";
+        }
+        int span[2] = {};
+        const auto brands =
+            price ? ReadPriceQuickFile(path, span) : ReadMarginQuickFile(path, span);
+        if (brands.empty()) return "the quick file " + path + " holds no brand";
+        for (const auto& [code, records] : brands) {
+            // The brand's days of the file's span, each once; as a read of
+            // the file's tail, without zero bars at its start.
+            const Records whole = AsRead(
+                price ? ReadPriceFile(Daily(code)) : ReadMarginFile(MarginFile(code)), price);
+            Records held = AsRead(Chosen(whole, span[0], span[1]), price);
+            for (Dated& d : held)
+                for (double& v : d.values)
+                    v = static_cast<float>(v);
+            if (const std::string wrong = Mismatch("quick file brand " + code, records, held);
+                !wrong.empty())
+                return wrong;
+        }
+        return "";
+    });
 }
 
 bool RanzelWalk::Step() {
     FindDialog();
     if (auto box = Box()) return CloseBox(*box);
-    const int k =
-        Choose({{"table", 5}, {"selection", 4}, {"show", 3}, {"delete", 2}, {"export", 2}});
+    const int k = Choose({{"table", 3},
+                          {"selection", 3},
+                          {"show", 2},
+                          {"delete", 2},
+                          {"export", 3},
+                          {"download", 2},
+                          {"quick", 2}});
+    bool held = true;
     switch (k) {
     case 0: {
         const Place& table = kTables[Random(4)];
@@ -158,34 +369,25 @@ bool RanzelWalk::Step() {
         break;
     case 3:
         Begin("削除");
-        TypeCodes();
-        Press(kDelete);
-        AwaitBox(30000);
+        held = Delete();
         break;
-    case 4: {
-        const std::string file = Folder("export/export" + std::to_string(m_number) + ".csv");
-        Begin("CSVエクスポート to " + file);
-        Press(kExport);
-        if (auto box = AwaitBox(15000); box && box->name != "データベースエディタ" &&
-                                        box->type == "DIALOG" && box->rect.w > 600) {
-            // The save dialog: the name field has the keyboard.
-            m_after = Settled();
-            if (!CheckAll()) return false;
-            m_desktop.Key("ctrl+a");
-            m_desktop.Type(file);
-            m_desktop.Key("Return");
-            const long long end = NowMs() + 15000;
-            while (Box() && Box()->id == box->id && NowMs() < end)
-                Sleep(50);
-            AwaitBox(30000);
-            if (std::filesystem::exists(file)) Note("file written");
-        }
+    case 4:
+        Begin("CSVエクスポート");
+        held = Export();
         break;
-    }
+    case 5:
+        Begin("ダウンロード");
+        held = Download();
+        break;
+    case 6:
+        Begin("クイックDB作成");
+        held = BuildQuickFile();
+        break;
     default:
         Begin("wait (no action allowed)");
         break;
     }
+    if (!held) return false;
     m_after = Settled();
     return CheckAll();
 }

@@ -1,16 +1,19 @@
 // The session walk of the database tool's main dialog (see RanzelWalk.cpp).
 #pragma once
 
+#include "RanzelFiles.h"
+#include "RanzelSite.h"
 #include "Walk.h"
 
+#include <functional>
 #include <optional>
 
 namespace session {
 
-// A control of the main dialog: its text and its place from the client corner.
+// A control of the main dialog where its layout puts it, in dialog units.
 struct RanzelPlace {
     const char* name;
-    int x, y;
+    int x, y, w, h;
 };
 
 class RanzelWalk : public Walk {
@@ -29,10 +32,27 @@ private:
     std::optional<Client> AwaitBox(int milliseconds);
     bool CloseBox(const Client& box);
     void Press(const RanzelPlace& place);
-    bool TypeCodes();
+    void TypeInto(const RanzelPlace& field, const std::string& text);
+    std::string TypeCodes();
+    // Chooses the price or margin table; true for prices.
+    bool ChooseSeriesTable();
+    // Sets the period: the latest day only, or the days from..to.
+    void ChoosePeriod(int from, int to);
+    // Waits until `holds` says the files show the action's effect (its
+    // text, empty when they do) or the time is up; a failure with the text.
+    bool AwaitEffect(int milliseconds, const std::function<std::string()>& holds);
+    bool Export();
+    bool Delete();
+    bool Download();
+    bool BuildQuickFile();
+
+    std::string Daily(const std::string& code) const;
+    std::string MarginFile(const std::string& code) const;
 
     Client m_dialog;
     std::vector<std::string> m_codes;
+    RanzelSite m_site;
+    bool m_archive = true; // the archive box as the dialog starts
 };
 
 } // namespace session

@@ -1,0 +1,43 @@
+// The quote portal the Ranzel walk downloads from: an HTTPS server of the
+// test's own on 127.0.0.1 that answers every history request with the whole
+// page, newest first (a price page of 375 days and a margin page of 20
+// weeks, the same for every brand and every window asked).
+#pragma once
+
+#include "RanzelFiles.h"
+
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace httplib {
+class SSLServer;
+}
+
+namespace session {
+
+class RanzelSite {
+public:
+    RanzelSite();
+    ~RanzelSite();
+    // Makes the certificate in `folder` and starts, its days those of the
+    // calendar (a brand file's records) in the pages' span; false with the
+    // reason.
+    bool Start(const std::string& folder, const Records& calendar, std::string& error);
+    // The settings file's lines that send every site here.
+    std::string Settings() const;
+
+    // What the pages serve, oldest first.
+    const Records& Days() const { return m_days; }
+    const Records& Weeks() const { return m_weeks; }
+
+private:
+    std::unique_ptr<httplib::SSLServer> m_server;
+    std::thread m_thread;
+    std::string m_certificate;
+    int m_port = 0;
+    Records m_days, m_weeks;
+    std::string m_pricePage, m_marginPage;
+};
+
+} // namespace session
