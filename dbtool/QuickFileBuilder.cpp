@@ -202,7 +202,9 @@ int CQuickFileBuilder<Kind>::LoadTail(const String& code, Series& series) const 
     const int result = Kind::Load(Folder(), code, m_recordCount, series);
     if (result < 0 || HoldsOnePerDate(series)) return result;
     // A file that holds a date twice is read whole, so its tail is still the
-    // last days or weeks, each once.
+    // last days or weeks, each once. The loader appends and drops zero bars
+    // only at the series' start, so the tail read first must go.
+    series.clear();
     const int whole = Kind::Load(Folder(), code, 0, series);
     if (whole < 0) return whole;
     KeepLastOfEachDate(series);

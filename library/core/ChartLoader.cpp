@@ -134,11 +134,10 @@ CChartLoaderFile::CChartLoaderFile(const String& folder, const String& code, int
 
 int CChartLoaderFile::Load(CChart& chart) {
     String path;
-    // A load replaces: leading zero bars are known only at the series' start.
-    chart.clear();
     if (!PriceFilePath(folder, code, path)) return -1;
     const int result = LoadFile(
-        path, count, kPriceRecordSize, [&chart](size_t records) { chart.reserve(records); },
+        path, count, kPriceRecordSize,
+        [&chart](size_t records) { chart.reserve(chart.size() + records); },
         [&chart](const char* p) {
             CDayRecord bar;
             if (ReadPriceRecord(p, bar)) chart.push_back(bar);
@@ -153,10 +152,10 @@ CMarginLoaderFile::CMarginLoaderFile(const String& folder, const String& code, i
 
 int CMarginLoaderFile::Load(CMargin& margin) {
     String path;
-    margin.clear();
     if (!MarginFilePath(folder, code, path)) return -1;
     return LoadFile(
-        path, count, kMarginRecordSize, [&margin](size_t records) { margin.reserve(records); },
+        path, count, kMarginRecordSize,
+        [&margin](size_t records) { margin.reserve(margin.size() + records); },
         [&margin](const char* p) {
             CMarginRecord entry;
             if (ReadMarginRecord(p, entry)) margin.push_back(entry);

@@ -65,10 +65,10 @@ enum class BrandFileRead { Read, Missing, Unreadable };
 BrandFileRead LoadWholePriceFile(const String& folder, const String& code, CChart& chart);
 BrandFileRead LoadWholeMarginFile(const String& folder, const String& code, CMargin& margin);
 
-// Reads a brand's price file into the series in place of what it held:
-// "count" records from the end, or all when count is 0 or less. Results: 0
-// read, -1 cannot open (or no regular file), -2 a record cut short or a failed
-// read (the whole records before it are kept).
+// Reads a brand's price file: "count" records from the end, or all when
+// count is 0 or less. Results: 0 read, -1 cannot open (or no regular file),
+// -2 a record cut short or a failed read (the whole records before it are
+// kept).
 class CChartLoaderFile : public CChartLoader {
 public:
     CChartLoaderFile(const String& folder, const String& code, int count);
