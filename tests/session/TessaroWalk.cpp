@@ -224,8 +224,8 @@ bool TessaroWalk::WriteUserFolder() {
     std::ofstream(m_iniPath, std::ios::binary)
         << "[Config]\r\nDBFolder,\"" << Folder("data") << "\"\r\n[CandleChart]\r\nCR_Chart_Back,"
         << StyleValue(kChartBack) << "\r\n<Screening>\r\n"
-        << kHitsNode << "," << kHitsFilter << ",\r\n";
-    // The screening the node shows.
+        << kHitsNode << "," << kHitsFilter << ",0\r\n";
+    // The screening the node shows, in the list's columns of the style "0".
     std::ofstream(user + "/profile/" + kHitsFilter + ".qf4", std::ios::binary)
         << "[Config]\r\nCondExpr,\"" << (m_hitsExpression.empty() ? "0" : m_hitsExpression)
         << "\"\r\nName," << kHitsFilter << "\r\n";
@@ -709,7 +709,8 @@ bool TessaroWalk::Act() {
         {"scroll_trough", chart ? 5 : 0},
         {"scroll_drag", chart ? 3 : 0},
         {"print_elsewhere", 3},
-        {"screening", tree && m_hits > 0 ? 2 : 0},
+        // The simulator's day cuts the data the screening reads.
+        {"screening", tree && m_hits > 0 && !m_training ? 2 : 0},
     });
     switch (k) {
     case 0:
@@ -1483,11 +1484,22 @@ bool TessaroWalk::Screening() {
           std::to_string(m_hits) + " brands by the price files), then ウィンドウ → レフトナビ");
     m_desktop.Click(x, y);
     if (!m_hitsShown) {
-        // Right opens the group and moves to its first child.
+        // Right opens the group; then its first child is clicked.
         Settled();
         m_desktop.Key("Right");
-        Note("its group opened with Right");
+        m_after = Settled();
+        const auto opened = Bands(m_after, m_tree, kTreeBack, m_tree.x + 36, m_tree.Right() - 4);
+        if (opened.size() != m_nodes.size() + 1) {
+            Note("the group did not open with Right: " + std::to_string(opened.size()) +
+                 " rows seen");
+            m_treeSelected = group;
+            return CheckAll();
+        }
         ShowHitsNode();
+        const int child = (opened[group + 1].first + opened[group + 1].second) / 2;
+        Note("its group opened with Right, the node clicked at " + std::to_string(x) + "," +
+             std::to_string(child));
+        m_desktop.Click(x, child);
     }
     m_treeSelected = group + 1;
     m_chartFollowsList = false;
