@@ -438,7 +438,7 @@ bool TessaroWalk::ChartHasBars(const Image& screen) {
 }
 
 bool TessaroWalk::ChartShouldHaveBars() const {
-    if (m_chartCode == kUnknownCode) return false;
+    if (m_chartCode == kUnknownCode || (m_chartCode.empty() && m_unknownCharted)) return false;
     // Every brand of the sample has bars; before the simulator's day only
     // those listed by then.
     if (!m_trainingDate) return true;
@@ -854,6 +854,7 @@ bool TessaroWalk::AfterListMove(const Selection& was, std::vector<Rect>& seen) {
     const bool expect = m_chartFollowsList && was.row >= 0;
     m_chartFollowsList = true;
     m_scrolled = false;
+    m_unknownCharted = false;
     m_chartCode.clear();
     return !expect || ExpectChartChange("another brand was selected in the list", seen);
 }
@@ -897,6 +898,7 @@ bool TessaroWalk::CodeBox() {
     if (!CheckAll()) return false;
     const bool expect = !m_chartCode.empty() && m_chartCode != code && !m_preview;
     m_chartCode = code;
+    m_unknownCharted = code == kUnknownCode;
     m_chartFollowsList = false;
     m_scrolled = false;
     if (expect && !ExpectChartChange("the code box chose another brand", seen)) return false;

@@ -144,8 +144,9 @@ private:
     bool m_chartFollowsList = false;  // the chart shows the selected list row's brand
     std::string m_chartCode = "1001"; // empty when not known
     int m_timeFrame = 0;
-    int m_zoom = 4;          // the zoom trackbar: 25 bars a step
-    bool m_scrolled = false; // the view may not be at the newest bars
+    int m_zoom = 4;                // the zoom trackbar: 25 bars a step
+    bool m_scrolled = false;       // the view may not be at the newest bars
+    bool m_unknownCharted = false; // the chart may still show the unknown code's message
     bool m_preview = false;
     bool m_listFocused = false;
     std::set<int> m_indicators;
