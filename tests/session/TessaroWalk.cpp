@@ -8,6 +8,8 @@
 #include "TessaroWalk.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -21,6 +23,19 @@ namespace {
 // keys take them (0x00BBGGRR).
 constexpr uint32_t kChartBack = 0xFAF0DC, kListBack = 0xF0FFF0, kTreeBack = 0xF0F0FF;
 constexpr uint32_t kUpBody = 0xFF0000, kDownBody = 0x0000FF; // CR_Yosen, CR_Insen
+
+// The session's own screening, read from its file in the profile folder and
+// shown by a node of the tree's screening group: the brands whose latest
+// close is at least a price the test picks from the sample's price files so
+// that this many brands pass.
+constexpr int kHitsWanted = 4;
+constexpr const char* kHitsNode = "hits";
+constexpr const char* kHitsFilter = "sessionhits";
+// The training simulator's day typed by the walk.
+constexpr int kTrainingDay = 20250602;
+// A code the sample has no brand for: the chart shows its message, the scroll
+// bar hides.
+constexpr const char* kUnknownCode = "9999";
 
 uint32_t StyleValue(uint32_t rgb) {
     return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | (rgb >> 16);
@@ -118,6 +133,66 @@ TessaroWalk::TessaroWalk(const Options& options) : Walk(options) {
 
 // ---- start ----------------------------------------------------------------
 
+namespace {
+
+// A price file's 24-byte records: date, open, high, low, close, volume.
+struct Bar {
+    int32_t date = 0;
+    float open = 0, high = 0, low = 0, close = 0, volume = 0;
+};
+
+Bar BarAt(const std::string& file, size_t index) {
+    Bar bar;
+    std::memcpy(&bar, file.data() + index * sizeof(Bar), sizeof(Bar));
+    return bar;
+}
+
+} // namespace
+
+// The codes to type, the first day of every brand's bars, and the price that
+// lets exactly kHitsWanted brands through the session's screening.
+bool TessaroWalk::ReadSampleData() {
+    namespace fs = std::filesystem;
+    static_assert(sizeof(Bar) == 24);
+    std::error_code error;
+    std::vector<std::pair<double, std::string>> closes; // latest close, code
+    std::vector<double> unclear;                        // closes a screening may or may not count
+    for (const auto& entry : fs::directory_iterator(Folder("data/daily"), error)) {
+        const std::string code = entry.path().stem().string();
+        if (entry.path().extension() != ".dat") continue;
+        const std::string file = ReadFile(entry.path().string());
+        const size_t bars = file.size() / sizeof(Bar);
+        if (bars == 0) continue;
+        m_firstDates[code] = BarAt(file, 0).date;
+        // A typed code charts at its fourth digit; a code with a letter does not.
+        if (code.size() == 4 && code.find_first_not_of("0123456789") == std::string::npos)
+            m_codes.push_back(code);
+        const Bar last = BarAt(file, bars - 1);
+        // A day without trades shows the close before it, or nothing; the
+        // pseudo-brands (indexes, futures, rates) may not be screened.
+        const bool pseudo = code.size() == 4 && code >= "1000" && code < "1200";
+        if (last.close == 0 && bars > 1)
+            unclear.push_back(BarAt(file, bars - 2).close);
+        else if (pseudo)
+            unclear.push_back(last.close);
+        else if (last.close > 0)
+            closes.push_back({last.close, code});
+    }
+    std::sort(m_codes.begin(), m_codes.end());
+    if (m_codes.empty()) return Fail("the sample data folder holds no brands");
+    std::sort(closes.rbegin(), closes.rend());
+    if (static_cast<int>(closes.size()) > kHitsWanted) {
+        const double in = closes[kHitsWanted - 1].first, out = closes[kHitsWanted].first;
+        const long long least = static_cast<long long>(std::floor(out)) + 1;
+        if (least <= in &&
+            std::none_of(unclear.begin(), unclear.end(), [&](double c) { return c >= least; })) {
+            m_hits = kHitsWanted;
+            m_hitsExpression = "PRICE() >= " + std::to_string(least);
+        }
+    }
+    return true;
+}
+
 bool TessaroWalk::WriteUserFolder() {
     namespace fs = std::filesystem;
     const std::string user = Folder("xdg/Nuvolo/Tessaro");
@@ -148,7 +223,12 @@ bool TessaroWalk::WriteUserFolder() {
     m_iniPath = user + "/Tessaro.ini";
     std::ofstream(m_iniPath, std::ios::binary)
         << "[Config]\r\nDBFolder,\"" << Folder("data") << "\"\r\n[CandleChart]\r\nCR_Chart_Back,"
-        << StyleValue(kChartBack) << "\r\n";
+        << StyleValue(kChartBack) << "\r\n<Screening>\r\n"
+        << kHitsNode << "," << kHitsFilter << ",0\r\n";
+    // The screening the node shows, in the list's columns of the style "0".
+    std::ofstream(user + "/profile/" + kHitsFilter + ".qf4", std::ios::binary)
+        << "[Config]\r\nCondExpr,\"" << (m_hitsExpression.empty() ? "0" : m_hitsExpression)
+        << "\"\r\nName," << kHitsFilter << "\r\n";
     struct stat info {};
     ::stat(m_iniPath.c_str(), &info);
     m_iniWritten = info.st_mtime;
@@ -171,18 +251,10 @@ bool TessaroWalk::Prepare() {
         RunCommand({m_options.samplegen, data, std::to_string(m_options.brands)},
                    Folder("samplegen.out")) != 0)
         return Fail("the sample data generator failed");
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(data + "/daily", error))
-        // A typed code charts at its fourth digit; a code with a letter does not.
-        if (const std::string code = entry.path().stem().string();
-            entry.path().extension() == ".dat" && code.size() == 4 &&
-            code.find_first_not_of("0123456789") == std::string::npos)
-            m_codes.push_back(code);
-    std::sort(m_codes.begin(), m_codes.end());
-    if (m_codes.empty()) return Fail("the sample data folder holds no brands");
-    if (!WriteUserFolder()) return false;
+    if (!ReadSampleData() || !WriteUserFolder()) return false;
 
     m_errorPath = Folder("tessaro.err");
+    std::error_code error;
     std::filesystem::remove(m_errorPath, error);
     Begin("start Tessaro (LANG=" + m_options.lang + ", screen " + std::to_string(m_options.width) +
           "x" + std::to_string(m_options.height) + ")");
@@ -365,6 +437,140 @@ bool TessaroWalk::ChartHasBars(const Image& screen) {
     return CandleColumns(screen, m_desktop.OtherTopLevels(m_frame.id)) > 0;
 }
 
+bool TessaroWalk::ChartShouldHaveBars() const {
+    if (m_chartCode == kUnknownCode || (m_chartCode.empty() && m_unknownCharted)) return false;
+    // Every brand of the sample has bars; before the simulator's day only
+    // those listed by then.
+    if (!m_trainingDate) return true;
+    const auto first = m_firstDates.find(m_chartCode);
+    return first != m_firstDates.end() && first->second <= kTrainingDay;
+}
+
+// A brand with bars on the screen shows candle bodies wherever the chart is
+// not covered by other windows, as long as bars are a few pixels apart.
+bool TessaroWalk::CheckCandlesShown() {
+    if (!Checking("candles") || m_preview || !ChartShouldHaveBars()) return true;
+    Locate(m_after);
+    if (m_chart.w < 200 || m_chart.h < 150 || m_chart.w - 70 < 4 * (25 * m_zoom + 1)) return true;
+    const Rect plot{m_chart.x + 20, m_chart.y + 25, m_chart.w - 70, m_chart.h - 50};
+    auto others = m_desktop.OtherTopLevels(m_frame.id);
+    int free = 0;
+    for (int y = plot.y; y < plot.Bottom(); y += 4)
+        for (int x = plot.x; x < plot.Right(); x += 4)
+            free += !Covered(others, x, y);
+    if (free * 16 < plot.w * plot.h * 6 / 10) return true; // mostly covered
+    const long long end = NowMs() + 3000;
+    while (CandleColumns(m_after, others) == 0) {
+        if (NowMs() > end)
+            return Fail("the chart shows no candle bodies where no other window covers it (brand " +
+                        (m_chartCode.empty() ? std::string("not known") : m_chartCode) + ", " +
+                        kFrameNames[m_timeFrame] + ", zoom " + std::to_string(m_zoom) + ", " +
+                        IndicatorsText() + ", chart at " + m_chart.Text() + ")");
+        Sleep(250);
+        others = m_desktop.OtherTopLevels(m_frame.id);
+        m_after = m_desktop.Grab();
+    }
+    return true;
+}
+
+// The scroll bar lies under the plot (from 20 pixels right of the chart's
+// left edge to 50 left of its right edge), 20 to 5 pixels above its bottom.
+std::optional<TessaroWalk::ScrollBar> TessaroWalk::ReadScrollBar(const Image& screen) {
+    const Rect chart = screen.PaneOf(kChartBack);
+    if (chart.w < 200 || chart.h < 150) return std::nullopt;
+    ScrollBar bar;
+    bar.left = chart.x + 20;
+    bar.right = chart.Right() - 50;
+    bar.y = chart.Bottom() - 13;
+    const Rect box{bar.left - 2, chart.Bottom() - 21, bar.right - bar.left + 4, 17};
+    for (const Rect& r : m_desktop.OtherTopLevels(m_frame.id))
+        if (!r.Intersect(box).Empty()) return std::nullopt;
+    int painted = 0, runStart = -1, bestLeft = 0, bestRight = 0;
+    for (int x = bar.left; x <= bar.right; ++x) {
+        const uint32_t p = x < bar.right ? screen.At(x, bar.y) : kChartBack;
+        painted += p != kChartBack;
+        // The thumb is drawn darker than the trough.
+        const bool dark = (p >> 16) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 0xB0;
+        if (dark && runStart < 0) runStart = x;
+        if (!dark && runStart >= 0) {
+            if (x - runStart > bestRight - bestLeft) bestLeft = runStart, bestRight = x;
+            runStart = -1;
+        }
+    }
+    bar.shown = painted * 10 > (bar.right - bar.left) * 9;
+    if (!bar.shown) return bar;
+    if (bestRight - bestLeft < 6) return std::nullopt; // no thumb to be seen
+    bar.thumbLeft = bestLeft;
+    bar.thumbRight = bestRight;
+    return bar;
+}
+
+// Every update shows the newest bars: the thumb at the trough's right end.
+bool TessaroWalk::CheckThumbAtEnd() {
+    if (!Checking("scroll") || m_scrolled || m_preview) return true;
+    const long long end = NowMs() + 2000;
+    for (;;) {
+        const auto bar = ReadScrollBar(m_after);
+        if (!bar || !bar->shown || bar->right - bar->thumbRight <= 6) return true;
+        if (NowMs() > end)
+            return Fail("the scroll bar's thumb is at x " + std::to_string(bar->thumbLeft) +
+                        " to " + std::to_string(bar->thumbRight) + " of its trough " +
+                        std::to_string(bar->left) + " to " + std::to_string(bar->right) +
+                        ", not at the right end, though the chart was updated to its newest bars");
+        Sleep(250);
+        m_after = m_desktop.Grab();
+    }
+}
+
+std::string TessaroWalk::CandleSlots(const Image& screen, const ScrollBar& bar,
+                                     const std::vector<Rect>& over) const {
+    const Rect chart = screen.PaneOf(kChartBack);
+    const int slots = 25 * m_zoom;
+    const double pitch = static_cast<double>(bar.right - bar.left) / (slots + 1);
+    std::string marks;
+    for (int k = 1; k <= slots; ++k) {
+        const int x = static_cast<int>(std::floor(k * pitch + bar.left + 0.5));
+        char mark = '?';
+        for (int y = chart.y + 25; y < chart.Bottom() - 25 && mark == '?'; ++y) {
+            const uint32_t p = screen.At(x, y);
+            if ((p == kUpBody || p == kDownBody) && !Covered(over, x, y))
+                mark = p == kUpBody ? 'U' : 'D';
+        }
+        marks += mark;
+    }
+    return marks;
+}
+
+namespace {
+
+struct Shift {
+    int bars = 0, agree = 0, disagree = 0;
+};
+
+// How many places the candles moved right from `was` to `now`: the shift at
+// which the most colours agree and hardly any differ.
+std::optional<Shift> CandleShift(const std::string& was, const std::string& now) {
+    const int n = static_cast<int>(was.size());
+    std::optional<Shift> best;
+    for (int s = -(n - 8); s <= n - 8; ++s) {
+        Shift here{s, 0, 0};
+        for (int k = std::max(0, -s); k < n && k + s < n; ++k) {
+            if (was[k] == '?' || now[k + s] == '?') continue;
+            (was[k] == now[k + s] ? here.agree : here.disagree)++;
+        }
+        if (here.agree >= 8 && here.disagree * 20 <= here.agree &&
+            (!best || here.agree - 4 * here.disagree > best->agree - 4 * best->disagree))
+            best = here;
+    }
+    return best;
+}
+
+int Known(const std::string& marks) {
+    return static_cast<int>(marks.size() - std::count(marks.begin(), marks.end(), '?'));
+}
+
+} // namespace
+
 // A point inside the price pane that no other window covers.
 bool TessaroWalk::PricePanePoint(int& x, int& y) {
     if (m_chart.w < 200 || m_chart.h < 150) return false;
@@ -399,12 +605,26 @@ void TessaroWalk::FocusFrame() {
         w = parent;
     }
     if (inFrame) return;
-    const int x = m_frame.rect.x + m_frame.rect.w / 3;
-    const int y = m_frame.rect.y >= 12 ? m_frame.rect.y - 8 : m_frame.rect.Bottom() - 8;
-    m_desktop.Click(x, y);
+    if (!ClickTitleBar(m_frame)) {
+        Note("no point of the main window's title bar is free: not clicked");
+        return;
+    }
     Note("the main window's title bar clicked for the keyboard");
     m_listFocused = false;
     Settled();
+}
+
+bool TessaroWalk::ClickTitleBar(const Client& window) {
+    const int y = window.rect.y >= 12 ? window.rect.y - 8 : window.rect.Bottom() - 8;
+    // Left of the window's buttons; another window may lie over any part.
+    for (const int sixths : {2, 3, 1, 4, 0}) {
+        const int x = window.rect.x + 6 + (window.rect.w - 12) * sixths / 6;
+        if (m_desktop.Reaches(window.id, x, y)) {
+            m_desktop.Click(x, y);
+            return true;
+        }
+    }
+    return false;
 }
 
 void TessaroWalk::Menu(const std::string& menuKey, const std::vector<std::string>& keys) {
@@ -434,6 +654,12 @@ bool TessaroWalk::Tool(int x) {
 // ---- the walk --------------------------------------------------------------
 
 bool TessaroWalk::Step() {
+    const bool done = Act();
+    if (!done || m_failed || m_after.Empty()) return done;
+    return CheckCandlesShown() && CheckThumbAtEnd();
+}
+
+bool TessaroWalk::Act() {
     if (!m_after.Empty()) Locate(m_after);
     std::string box;
     if (ModalOpen(&box)) return CloseBox(box);
@@ -480,6 +706,11 @@ bool TessaroWalk::Step() {
         {"training_date", m_training && !m_trainingDate ? 5 : 0},
         {"training_step", m_training && m_steps < 25 ? 6 : 0},
         {"training_close", m_training ? 2 : 0},
+        {"scroll_trough", chart ? 5 : 0},
+        {"scroll_drag", chart ? 3 : 0},
+        {"print_elsewhere", 3},
+        // The simulator's day cuts the data the screening reads.
+        {"screening", tree && m_hits > 0 && !m_training ? 2 : 0},
     });
     switch (k) {
     case 0:
@@ -530,6 +761,14 @@ bool TessaroWalk::Step() {
         return TrainingStep();
     case 23:
         return TrainingClose();
+    case 24:
+        return ScrollTrough();
+    case 25:
+        return ScrollDrag();
+    case 26:
+        return PrintFromOtherWindow();
+    case 27:
+        return Screening();
     default:
         return Idle("no action allowed");
     }
@@ -614,6 +853,8 @@ bool TessaroWalk::AfterListMove(const Selection& was, std::vector<Rect>& seen) {
     if (m_nodes[m_treeSelected].view != View::kBrands) return true;
     const bool expect = m_chartFollowsList && was.row >= 0;
     m_chartFollowsList = true;
+    m_scrolled = false;
+    m_unknownCharted = false;
     m_chartCode.clear();
     return !expect || ExpectChartChange("another brand was selected in the list", seen);
 }
@@ -640,7 +881,9 @@ bool TessaroWalk::TreeClick() {
 }
 
 bool TessaroWalk::CodeBox() {
-    const std::string code = m_codes[Random(static_cast<int>(m_codes.size()))];
+    // Now and then a code the sample has no brand for.
+    const std::string code =
+        Random(8) == 0 ? kUnknownCode : m_codes[Random(static_cast<int>(m_codes.size()))];
     Begin("code box: type " + code + " and Return");
     std::vector<Rect> seen;
     if (!Tool(kToolCodeBox)) {
@@ -655,8 +898,38 @@ bool TessaroWalk::CodeBox() {
     if (!CheckAll()) return false;
     const bool expect = !m_chartCode.empty() && m_chartCode != code && !m_preview;
     m_chartCode = code;
+    m_unknownCharted = code == kUnknownCode;
     m_chartFollowsList = false;
-    return !expect || ExpectChartChange("the code box chose another brand", seen);
+    m_scrolled = false;
+    if (expect && !ExpectChartChange("the code box chose another brand", seen)) return false;
+    return Random(3) != 0 || CodeBoxKeys(m_frame.rect.x + kToolCodeBox, m_frame.rect.y + kToolY);
+}
+
+// The frame's keys reach it from the code box too: cut, copy and paste there
+// are frame commands that do nothing, so the box's text stays as it was.
+bool TessaroWalk::CodeBoxKeys(int x, int y) {
+    std::vector<std::string> keys = {"ctrl+c", "ctrl+v", "ctrl+x"};
+    for (size_t i = keys.size(); i > 1; --i)
+        std::swap(keys[i - 1], keys[Random(static_cast<int>(i))]);
+    Note("then Ctrl+A and " + keys[0] + ", " + keys[1] + ", " + keys[2]);
+    m_desktop.Key("ctrl+a");
+    m_before = Settled();
+    for (const std::string& key : keys)
+        m_desktop.Key(key);
+    m_after = Settled();
+    if (!CheckAll() || !Checking("keys")) return !m_failed;
+    // The box's text from a little left of where it was clicked.
+    const Rect box = Rect{x - 80, y - 8, 280, 17}.Intersect(m_frame.rect);
+    const auto others = m_desktop.OtherTopLevels(m_frame.id);
+    int differ = 0;
+    for (int py = box.y; py < box.Bottom(); ++py)
+        for (int px = box.x; px < box.Right(); ++px)
+            differ += !Covered(others, px, py) && m_before.At(px, py) != m_after.At(px, py);
+    if (differ >= 5)
+        return Fail(keys[0] + ", " + keys[1] + " and " + keys[2] +
+                    " in the brand-code box changed what it shows (" + std::to_string(differ) +
+                    " pixels of " + box.Text() + "): they must do nothing there");
+    return true;
 }
 
 bool TessaroWalk::TimeFrame() {
@@ -674,6 +947,7 @@ bool TessaroWalk::TimeFrame() {
     if (!CheckAll()) return false;
     const bool expect = frame != m_timeFrame && !m_preview && CandleColumns(m_before, seen) >= 8;
     m_timeFrame = frame;
+    m_scrolled = false;
     return !expect ||
            ExpectChartChange(std::string("the time frame became ") + kFrameNames[frame], seen);
 }
@@ -681,8 +955,10 @@ bool TessaroWalk::TimeFrame() {
 bool TessaroWalk::Zoom() {
     const bool wider = Random(2) == 0;
     Begin(std::string("toolbar: ") + (wider ? "ローソク足を広く" : "ローソク足を狭く"));
-    if (Tool(wider ? kToolWider : kToolNarrower))
+    if (Tool(wider ? kToolWider : kToolNarrower)) {
         m_zoom = std::clamp(m_zoom + (wider ? -1 : 1), 1, 15);
+        m_scrolled = false;
+    }
     m_after = Settled();
     return CheckAll();
 }
@@ -742,6 +1018,94 @@ bool TessaroWalk::ChartDrag() {
     return ExpectChartChange("a line was dragged in the price pane", seen);
 }
 
+// A click in the trough beside the thumb pages 10 bars toward the click:
+// the candles move that many places, or less where the view meets the end.
+bool TessaroWalk::ScrollTrough() {
+    const auto bar = m_preview ? std::nullopt : ReadScrollBar(m_after);
+    if (!bar || !bar->shown) return Idle("no scroll bar in view");
+    if (bar->right - bar->left < 5 * (25 * m_zoom + 1))
+        return Idle("the bars are too narrow to follow");
+    const bool roomLeft = bar->thumbLeft - bar->left >= 40;
+    const bool roomRight = bar->right - bar->thumbRight >= 40;
+    if (!roomLeft && !roomRight) return Idle("no trough beside the thumb");
+    const bool left = roomLeft && (!roomRight || Random(3) != 0);
+    // Well away from the thumb, so that a jump to the click shows.
+    const int x = left ? bar->left + 4 + Random(bar->thumbLeft - bar->left - 30)
+                       : bar->thumbRight + 26 + Random(bar->right - bar->thumbRight - 30);
+    Begin(std::string("scroll bar: click the trough ") + (left ? "left" : "right") +
+          " of the thumb at " + std::to_string(x) + "," + std::to_string(bar->y));
+    std::vector<Rect> seen;
+    m_desktop.Move(x, bar->y);
+    m_before = Settled(&seen);
+    m_desktop.Button(1, true);
+    Sleep(30);
+    m_desktop.Button(1, false);
+    m_after = Settled(&seen);
+    if (!CheckAll()) return false;
+    m_scrolled = true;
+    m_listFocused = false;
+    const auto now = ReadScrollBar(m_after);
+    if (!Checking("scroll") || !now || !now->shown) return true;
+    const std::string was = CandleSlots(m_before, *bar, seen),
+                      is = CandleSlots(m_after, *now, seen);
+    if (Known(was) < 20 || Known(is) < 20) {
+        Note("too few candles in view to follow");
+        return true;
+    }
+    // Back in time the candles move right.
+    const int want = left ? 10 : -10;
+    const auto shift = CandleShift(was, is);
+    if (shift && shift->bars == want) return true;
+    // Less than a page is left before the end: the thumb meets it.
+    const bool atEnd = left ? now->thumbLeft - now->left <= 6 : now->right - now->thumbRight <= 6;
+    if (shift && atEnd && shift->bars * want >= 0 && std::abs(shift->bars) < 10) return true;
+    return Fail(
+        "one click in the scroll bar's trough " + std::string(left ? "left" : "right") +
+        " of the thumb moved the view by " +
+        (shift ? std::to_string(std::abs(shift->bars)) + " bars " +
+                     (shift->bars > 0 ? "back" : "on") + " (" + std::to_string(shift->agree) +
+                     " candles agree, " + std::to_string(shift->disagree) + " differ)"
+               : std::string("more than the bars in view (no shift matches)")) +
+        ", not 10 bars " + (left ? "back" : "on") + "; thumb now at x " +
+        std::to_string(now->thumbLeft) + " to " + std::to_string(now->thumbRight) +
+        " in the trough " + std::to_string(now->left) + " to " + std::to_string(now->right));
+}
+
+// The thumb dragged along the trough: it stays under the pointer and the
+// view moves with it.
+bool TessaroWalk::ScrollDrag() {
+    const auto bar = m_preview ? std::nullopt : ReadScrollBar(m_after);
+    if (!bar || !bar->shown) return Idle("no scroll bar in view");
+    const int half = (bar->thumbRight - bar->thumbLeft) / 2;
+    const int from = bar->Middle(), least = bar->left + half, most = bar->right - half;
+    int dx = (20 + Random(120)) * (Random(3) == 0 ? 1 : -1);
+    if (from + dx < least || from + dx > most) dx = -dx;
+    if (from + dx < least || from + dx > most) return Idle("no room to drag the thumb");
+    Begin("scroll bar: drag the thumb from " + std::to_string(from) + "," + std::to_string(bar->y) +
+          " by " + std::to_string(dx) + " pixels");
+    std::vector<Rect> seen;
+    m_desktop.Move(from, bar->y);
+    m_before = Settled(&seen);
+    m_desktop.Button(1, true);
+    for (int i = 1; i <= 6; ++i) {
+        Sleep(30);
+        m_desktop.Move(from + dx * i / 6, bar->y);
+    }
+    Settled(&seen);
+    m_desktop.Button(1, false);
+    m_after = Settled(&seen);
+    if (!CheckAll()) return false;
+    m_scrolled = true;
+    m_listFocused = false;
+    const auto now = ReadScrollBar(m_after);
+    if (!Checking("scroll") || !now || !now->shown) return true;
+    if (std::abs(now->Middle() - (from + dx)) > 4)
+        return Fail("the scroll bar's thumb did not stay under the pointer: dragged from x " +
+                    std::to_string(from) + " to " + std::to_string(from + dx) +
+                    ", its middle is now at x " + std::to_string(now->Middle()));
+    return ExpectChartChange("the scroll bar's thumb was dragged", seen);
+}
+
 bool TessaroWalk::DateClick() {
     if (m_chart.w < 200) return Idle("no chart");
     const int x = m_chart.x + 30 + Random(m_chart.w - 120), y = m_chart.Bottom() - 28;
@@ -777,6 +1141,7 @@ bool TessaroWalk::ToggleIndicator() {
         m_indicators.insert(i);
     else
         m_indicators.erase(i);
+    m_scrolled = false;
     return !ind.drawsAlways || m_preview ||
            ExpectChartChange(
                std::string(ind.name) + (on ? " was switched on" : " was switched off"), seen);
@@ -894,6 +1259,45 @@ bool TessaroWalk::PrintCancel() {
     if (!WaitModal(false, 10000)) {
         m_after = m_desktop.Grab();
         return CheckAlive() && Fail("the print dialog did not close");
+    }
+    m_after = Settled();
+    return CheckAll();
+}
+
+// Ctrl+P prints from whichever window of the program is active.
+bool TessaroWalk::PrintFromOtherWindow() {
+    std::vector<Client> windows;
+    for (const char* name : {"トレーニングモード", "カーソル情報"})
+        if (const auto w = FindClientNamed(name)) windows.push_back(*w);
+    if (windows.empty())
+        return Idle("neither the training simulator nor the cursor window is open");
+    const Client window = windows[Random(static_cast<int>(windows.size()))];
+    Begin("Ctrl+P in the window \"" + window.name + "\" (its title bar clicked)");
+    if (!ClickTitleBar(window)) {
+        Note("its title bar is covered: nothing pressed");
+        m_after = Settled();
+        return CheckAll();
+    }
+    m_listFocused = false;
+    const long long end = NowMs() + 3000;
+    while (m_desktop.ActiveWindow() != window.id && NowMs() < end)
+        Sleep(50);
+    if (m_desktop.ActiveWindow() != window.id) Note("it did not become the active window");
+    m_before = Settled();
+    m_desktop.Key("ctrl+p");
+    if (!WaitModal(true, 15000)) {
+        m_after = m_desktop.Grab();
+        if (!CheckAlive()) return false;
+        return !Checking("keys") ||
+               Fail("the print dialog did not open with Ctrl+P in the window \"" + window.name +
+                    "\"");
+    }
+    m_after = Settled();
+    if (!CheckAll()) return false;
+    m_desktop.Key("Escape");
+    if (!WaitModal(false, 10000)) {
+        m_after = m_desktop.Grab();
+        return CheckAlive() && Fail("the print dialog did not close with Escape");
     }
     m_after = Settled();
     return CheckAll();
@@ -1038,6 +1442,7 @@ bool TessaroWalk::NewNode(bool screening) {
     m_after = Settled();
     if (!CheckAll()) return false;
     names.push_back(name);
+    if (screening) ShowHitsNode();
     // The group opens and the new node is its last child.
     const std::string group = screening ? "株式スクリーニング" : "お気に入り";
     for (size_t i = 0; i < m_nodes.size(); ++i)
@@ -1050,6 +1455,75 @@ bool TessaroWalk::NewNode(bool screening) {
             if (static_cast<int>(end) <= m_treeSelected) ++m_treeSelected;
             break;
         }
+    return true;
+}
+
+// The session's screening node becomes a row of the tree once its group is
+// opened: the first child, as the first row of the settings' table.
+void TessaroWalk::ShowHitsNode() {
+    if (m_hitsShown) return;
+    for (size_t i = 0; i < m_nodes.size(); ++i)
+        if (m_nodes[i].label == "株式スクリーニング") {
+            m_nodes.insert(m_nodes.begin() + i + 1, {kHitsNode, View::kBrands, false});
+            if (static_cast<int>(i) + 1 <= m_treeSelected) ++m_treeSelected;
+            m_hitsShown = true;
+            return;
+        }
+}
+
+// The session's screening lists the brands its price files let through; the
+// layout レフトナビ gives the list room to show them all.
+bool TessaroWalk::Screening() {
+    const auto rows = Bands(m_after, m_tree, kTreeBack, m_tree.x + 36, m_tree.Right() - 4);
+    if (rows.size() != m_nodes.size()) return Idle("the tree's rows are not all in view");
+    int group = 0;
+    while (m_nodes[group].label != "株式スクリーニング")
+        ++group;
+    const int row = m_hitsShown ? group + 1 : group;
+    const int x = m_tree.x + 78, y = (rows[row].first + rows[row].second) / 2;
+    if (!m_desktop.Reaches(m_frame.id, x, y)) return Idle("the tree row covered by another window");
+    Begin(std::string("screening: tree node \"") + kHitsNode + "\" (" + m_hitsExpression + ", " +
+          std::to_string(m_hits) + " brands by the price files), then ウィンドウ → レフトナビ");
+    m_desktop.Click(x, y);
+    if (!m_hitsShown) {
+        // Right opens the group; then its first child is clicked.
+        Settled();
+        m_desktop.Key("Right");
+        m_after = Settled();
+        const auto opened = Bands(m_after, m_tree, kTreeBack, m_tree.x + 36, m_tree.Right() - 4);
+        if (opened.size() != m_nodes.size() + 1) {
+            Note("the group did not open with Right: " + std::to_string(opened.size()) +
+                 " rows seen");
+            m_treeSelected = group;
+            return CheckAll();
+        }
+        ShowHitsNode();
+        const int child = (opened[group + 1].first + opened[group + 1].second) / 2;
+        Note("its group opened with Right, the node clicked at " + std::to_string(x) + "," +
+             std::to_string(child));
+        m_desktop.Click(x, child);
+    }
+    m_treeSelected = group + 1;
+    m_chartFollowsList = false;
+    m_listFocused = false;
+    m_after = Settled();
+    if (!CheckAll()) return false;
+    Menu("w", {"l"});
+    m_after = Settled();
+    if (!CheckAll()) return false;
+    Locate(m_after);
+    if (!ListReadable()) return ListUnread();
+    const auto listed = ListRows(m_after);
+    // Room for one more row under the last: the list shows every hit.
+    const int height = listed.empty() ? 0 : listed[0].second - listed[0].first;
+    if (!listed.empty() && listed.back().second + 2 * height > m_list.Bottom()) {
+        Note("the list is too short to show one more row: not counted");
+        return true;
+    }
+    if (static_cast<int>(listed.size()) != m_hits)
+        return Fail("the screening \"" + m_hitsExpression + "\" listed " +
+                    std::to_string(listed.size()) + " brands; the sample's price files give " +
+                    std::to_string(m_hits));
     return true;
 }
 
@@ -1079,7 +1553,18 @@ bool TessaroWalk::TrainingOpen() {
     m_training = true;
     m_trainingDate = false;
     m_steps = 0;
-    return true;
+    if (!Checking("keys")) return true;
+    // The frame keeps the keyboard, also when the window manager activates
+    // the new window late.
+    Sleep(1000);
+    FindFrame();
+    const Window active = m_desktop.ActiveWindow();
+    if (active == m_frame.id) return true;
+    const auto simulator = TrainingWindow();
+    m_after = m_desktop.Grab();
+    return Fail(std::string("the main window does not have the keyboard after the training "
+                            "simulator opened (the active window is ") +
+                (simulator && simulator->id == active ? "the simulator" : "another window") + ")");
 }
 
 bool TessaroWalk::TrainingControl(const int (&at)[2], int& x, int& y) {
@@ -1107,6 +1592,7 @@ bool TessaroWalk::TrainingDate() {
     if (ModalOpen()) return true;
     m_trainingDate = true;
     m_chartFollowsList = false;
+    m_scrolled = false;
     return !m_preview && ExpectChartChange("the training day cut the history", seen);
 }
 
@@ -1123,6 +1609,7 @@ bool TessaroWalk::TrainingStep() {
     if (!CheckAll()) return false;
     m_chartFollowsList = false;
     if (ModalOpen()) return true; // a box says why not; it is closed next
+    m_scrolled = false;
     if (!m_trainingDate) return true;
     // A new day's bar at the right of a daily chart.
     return m_timeFrame != 0 || m_preview ||
@@ -1143,6 +1630,7 @@ bool TessaroWalk::TrainingClose() {
     if (TrainingWindow()) return Fail("the training simulator did not close");
     m_training = false;
     m_chartFollowsList = false;
+    m_scrolled = false;
     const bool expect = m_trainingDate && !m_preview;
     m_trainingDate = false;
     return !expect || ExpectChartChange("the training ended and the whole history came back", seen);

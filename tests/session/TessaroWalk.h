@@ -4,6 +4,7 @@
 #include "Walk.h"
 
 #include <ctime>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -18,6 +19,9 @@ protected:
     bool Step() override;
     bool Finish() override;
     Window MainWindow() override { return m_frame.id; }
+    // One chosen action and its own checks, before the checks of what the
+    // screen shows after every action.
+    bool Act();
 
 private:
     // What the list shows for a tree node.
@@ -35,6 +39,16 @@ private:
         }
     };
 
+    // The chart's scroll bar as the screen shows it: the trough's span and
+    // the thumb in it, on the bar's middle row.
+    struct ScrollBar {
+        bool shown = false;
+        int y = 0, left = 0, right = 0;    // the trough, right exclusive
+        int thumbLeft = 0, thumbRight = 0; // right exclusive
+        int Middle() const { return (thumbLeft + thumbRight) / 2; }
+    };
+
+    bool ReadSampleData();
     bool WriteUserFolder();
     bool FindFrame();
     bool ModalOpen(std::string* name = nullptr);
@@ -52,9 +66,21 @@ private:
     int CandleColumns(const Image& screen, const std::vector<Rect>& over) const;
     // Bars in the chart where no other window lies over it: not a message.
     bool ChartHasBars(const Image& screen);
+    // Whether the chart shows a brand with bars, as far as the session knows.
+    bool ChartShouldHaveBars() const;
+    bool CheckCandlesShown();
+    // The scroll bar, when the chart, the whole bar and its row are uncovered.
+    std::optional<ScrollBar> ReadScrollBar(const Image& screen);
+    bool CheckThumbAtEnd();
+    // The candle colour at each bar's place ('U', 'D', or '?' where none shows).
+    std::string CandleSlots(const Image& screen, const ScrollBar& bar,
+                            const std::vector<Rect>& over) const;
     bool PricePanePoint(int& x, int& y);
     bool InPricePane(int x, int y) const;
     void FocusFrame();
+    // A click on a window's title bar where no other window lies over it;
+    // false when none of the tried points is free.
+    bool ClickTitleBar(const Client& window);
     void Menu(const std::string& menuKey, const std::vector<std::string>& keys);
     bool Tool(int x);
     std::string IndicatorsText() const;
@@ -66,16 +92,20 @@ private:
     bool AfterListMove(const Selection& was, std::vector<Rect>& seen);
     bool TreeClick();
     bool CodeBox();
+    bool CodeBoxKeys(int x, int y);
     bool TimeFrame();
     bool Zoom();
     bool ChartMove();
     bool ChartClick();
     bool ChartDrag();
+    bool ScrollTrough();
+    bool ScrollDrag();
     bool DateClick();
     bool RightClick();
     bool ToggleIndicator();
     bool OpenPrintDialog();
     bool PrintToFile();
+    bool PrintFromOtherWindow();
     bool PrintCancel();
     bool PrintDialogPreview();
     bool PreviewToggle();
@@ -85,6 +115,8 @@ private:
     bool CheckChartBack();
     bool Settings();
     bool NewNode(bool screening);
+    void ShowHitsNode();
+    bool Screening();
     bool Layout();
     std::optional<Client> TrainingWindow();
     // Where a control of the simulator lies (its offset from the window's
@@ -100,6 +132,9 @@ private:
     Rect m_chartShown;       // where the chart was last seen
     double m_backShare = -1; // its background's share before a preview
     std::vector<std::string> m_codes;
+    std::map<std::string, int> m_firstDates; // of each brand's daily bars
+    int m_hits = -1;                         // the session's screening's hits
+    std::string m_hitsExpression;
     std::string m_iniPath;
     time_t m_startTime = 0, m_iniWritten = 0;
 
@@ -109,11 +144,14 @@ private:
     bool m_chartFollowsList = false;  // the chart shows the selected list row's brand
     std::string m_chartCode = "1001"; // empty when not known
     int m_timeFrame = 0;
-    int m_zoom = 4; // the zoom trackbar: 25 bars a step
+    int m_zoom = 4;                // the zoom trackbar: 25 bars a step
+    bool m_scrolled = false;       // the view may not be at the newest bars
+    bool m_unknownCharted = false; // the chart may still show the unknown code's message
     bool m_preview = false;
     bool m_listFocused = false;
     std::set<int> m_indicators;
     std::vector<std::string> m_screenings, m_bookmarks;
+    bool m_hitsShown = false; // the session's screening node is a visible tree row
     bool m_training = false, m_trainingDate = false;
     int m_steps = 0;
 };
