@@ -482,6 +482,11 @@ std::optional<TessaroWalk::ScrollBar> TessaroWalk::ReadScrollBar(const Image& sc
     bar.left = chart.x + 20;
     bar.right = chart.Right() - 50;
     bar.y = chart.Bottom() - 13;
+    // The arrow buttons at both ends are drawn as the trough, with a glyph
+    // too small to pass for the thumb.
+    constexpr int kArrowWidth = 16;
+    bar.troughLeft = bar.left + kArrowWidth;
+    bar.troughRight = bar.right - kArrowWidth;
     const Rect box{bar.left - 2, chart.Bottom() - 21, bar.right - bar.left + 4, 17};
     for (const Rect& r : m_desktop.OtherTopLevels(m_frame.id))
         if (!r.Intersect(box).Empty()) return std::nullopt;
@@ -511,11 +516,12 @@ bool TessaroWalk::CheckThumbAtEnd() {
     const long long end = NowMs() + 2000;
     for (;;) {
         const auto bar = ReadScrollBar(m_after);
-        if (!bar || !bar->shown || bar->right - bar->thumbRight <= 6) return true;
+        if (!bar || !bar->shown || bar->troughRight - bar->thumbRight <= 6) return true;
         if (NowMs() > end)
             return Fail("the scroll bar's thumb is at x " + std::to_string(bar->thumbLeft) +
                         " to " + std::to_string(bar->thumbRight) + " of its trough " +
-                        std::to_string(bar->left) + " to " + std::to_string(bar->right) +
+                        std::to_string(bar->troughLeft) + " to " +
+                        std::to_string(bar->troughRight) +
                         ", not at the right end, though the chart was updated to its newest bars");
         Sleep(250);
         m_after = m_desktop.Grab();
@@ -1025,13 +1031,13 @@ bool TessaroWalk::ScrollTrough() {
     if (!bar || !bar->shown) return Idle("no scroll bar in view");
     if (bar->right - bar->left < 5 * (25 * m_zoom + 1))
         return Idle("the bars are too narrow to follow");
-    const bool roomLeft = bar->thumbLeft - bar->left >= 40;
-    const bool roomRight = bar->right - bar->thumbRight >= 40;
+    const bool roomLeft = bar->thumbLeft - bar->troughLeft >= 40;
+    const bool roomRight = bar->troughRight - bar->thumbRight >= 40;
     if (!roomLeft && !roomRight) return Idle("no trough beside the thumb");
     const bool left = roomLeft && (!roomRight || Random(3) != 0);
     // Well away from the thumb, so that a jump to the click shows.
-    const int x = left ? bar->left + 4 + Random(bar->thumbLeft - bar->left - 30)
-                       : bar->thumbRight + 26 + Random(bar->right - bar->thumbRight - 30);
+    const int x = left ? bar->troughLeft + 4 + Random(bar->thumbLeft - bar->troughLeft - 30)
+                       : bar->thumbRight + 26 + Random(bar->troughRight - bar->thumbRight - 30);
     Begin(std::string("scroll bar: click the trough ") + (left ? "left" : "right") +
           " of the thumb at " + std::to_string(x) + "," + std::to_string(bar->y));
     std::vector<Rect> seen;
@@ -1057,18 +1063,20 @@ bool TessaroWalk::ScrollTrough() {
     const auto shift = CandleShift(was, is);
     if (shift && shift->bars == want) return true;
     // Less than a page is left before the end: the thumb meets it.
-    const bool atEnd = left ? now->thumbLeft - now->left <= 6 : now->right - now->thumbRight <= 6;
+    const bool atEnd =
+        left ? now->thumbLeft - now->troughLeft <= 6 : now->troughRight - now->thumbRight <= 6;
     if (shift && atEnd && shift->bars * want >= 0 && std::abs(shift->bars) < 10) return true;
-    return Fail(
-        "one click in the scroll bar's trough " + std::string(left ? "left" : "right") +
-        " of the thumb moved the view by " +
-        (shift ? std::to_string(std::abs(shift->bars)) + " bars " +
-                     (shift->bars > 0 ? "back" : "on") + " (" + std::to_string(shift->agree) +
-                     " candles agree, " + std::to_string(shift->disagree) + " differ)"
-               : std::string("more than the bars in view (no shift matches)")) +
-        ", not 10 bars " + (left ? "back" : "on") + "; thumb now at x " +
-        std::to_string(now->thumbLeft) + " to " + std::to_string(now->thumbRight) +
-        " in the trough " + std::to_string(now->left) + " to " + std::to_string(now->right));
+    return Fail("one click in the scroll bar's trough " + std::string(left ? "left" : "right") +
+                " of the thumb moved the view by " +
+                (shift
+                     ? std::to_string(std::abs(shift->bars)) + " bars " +
+                           (shift->bars > 0 ? "back" : "on") + " (" + std::to_string(shift->agree) +
+                           " candles agree, " + std::to_string(shift->disagree) + " differ)"
+                     : std::string("more than the bars in view (no shift matches)")) +
+                ", not 10 bars " + (left ? "back" : "on") + "; thumb now at x " +
+                std::to_string(now->thumbLeft) + " to " + std::to_string(now->thumbRight) +
+                " in the trough " + std::to_string(now->troughLeft) + " to " +
+                std::to_string(now->troughRight));
 }
 
 // The thumb dragged along the trough: it stays under the pointer and the
@@ -1077,7 +1085,7 @@ bool TessaroWalk::ScrollDrag() {
     const auto bar = m_preview ? std::nullopt : ReadScrollBar(m_after);
     if (!bar || !bar->shown) return Idle("no scroll bar in view");
     const int half = (bar->thumbRight - bar->thumbLeft) / 2;
-    const int from = bar->Middle(), least = bar->left + half, most = bar->right - half;
+    const int from = bar->Middle(), least = bar->troughLeft + half, most = bar->troughRight - half;
     int dx = (20 + Random(120)) * (Random(3) == 0 ? 1 : -1);
     if (from + dx < least || from + dx > most) dx = -dx;
     if (from + dx < least || from + dx > most) return Idle("no room to drag the thumb");

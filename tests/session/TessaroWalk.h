@@ -43,8 +43,9 @@ private:
     // the thumb in it, on the bar's middle row.
     struct ScrollBar {
         bool shown = false;
-        int y = 0, left = 0, right = 0;    // the trough, right exclusive
-        int thumbLeft = 0, thumbRight = 0; // right exclusive
+        int y = 0, left = 0, right = 0;      // the whole bar, right exclusive
+        int troughLeft = 0, troughRight = 0; // between the arrow buttons
+        int thumbLeft = 0, thumbRight = 0;   // right exclusive
         int Middle() const { return (thumbLeft + thumbRight) / 2; }
     };
 
