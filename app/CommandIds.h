@@ -33,11 +33,22 @@ enum CommandId {
     kCmdBrowserForward = 32920,
     kCmdCsvExport = 32923,
     kCmdTraining = 32934,
+    // 57600 to 57603, 57634 to 57643, 57680 and 57681: commands of the
+    // frame's keys that no handler takes.
+    kCmdFileNew = 57600,
+    kCmdFileOpen = 57601,
+    kCmdFileSave = 57603,
     kCmdPageSetup = 57606,
     kCmdPrint = 57607,
     kCmdPrintPreview = 57609,
+    kCmdEditCopy = 57634,
+    kCmdEditCut = 57635,
+    kCmdEditPaste = 57637,
+    kCmdEditUndo = 57643,
     kCmdAbout = 57664,
     kCmdExit = 57665,
+    kCmdNextPane = 57680,
+    kCmdPreviousPane = 57681,
     kCmdToolBar = 59392,
     kCmdStatusBar = 59393,
 };

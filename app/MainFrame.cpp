@@ -3,6 +3,7 @@
 #include "app/MainFrame.h"
 
 #include "app/CommandIds.h"
+#include "app/FrameKeys.h"
 #include "app/MessageLoop.h"
 #include "app/Splitter.h"
 #include "app/BrowserPane.h"
@@ -20,6 +21,8 @@
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/evtloop.h>
 #include <wx/menu.h>
 #include <wx/toolbar.h>
 
@@ -66,6 +69,25 @@ int UsableSplitterPosition(const CVariantMap& window, const char* key, int fallb
     const int position = window.Get(key, fallback).ToInt();
     return position < CSplitter::kLeastPaneSize ? fallback : position;
 }
+
+// wx's key events before any window sees them: GTK sends the owned windows'
+// keys to those windows alone, and the code box would take its editing keys.
+class FrameKeyFilter : public wxEventFilter {
+public:
+    explicit FrameKeyFilter(CMainFrame& frame) : m_frame(frame) { wxEvtHandler::AddFilter(this); }
+    ~FrameKeyFilter() override { wxEvtHandler::RemoveFilter(this); }
+
+    int FilterEvent(wxEvent& event) override {
+        if (event.GetEventType() != wxEVT_CHAR_HOOK) return Event_Skip;
+        auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+        return window && m_frame.PreTranslateKey(window, static_cast<wxKeyEvent&>(event))
+                   ? Event_Processed
+                   : Event_Skip;
+    }
+
+private:
+    CMainFrame& m_frame;
+};
 
 } // namespace
 
@@ -165,6 +187,7 @@ void CMainFrame::OnCreate() {
         event.Skip();
     });
     BindCommands();
+    m_keyFilter = std::make_unique<FrameKeyFilter>(*this);
     UpdateCsvExportCommand();
 
     ShowToolBar(m_window->Get("ToolBarToggle", 1).ToInt() != 0);
@@ -221,6 +244,7 @@ void CMainFrame::RestorePlacement() {
 }
 
 void CMainFrame::OnDestroy() {
+    m_keyFilter.reset();
     WriteIndicatorKeys();
     m_window->Set("MainWindowRect", RectToVariant(m_normalRect));
     m_window->Set("Maximized", IsMaximized() ? 1 : 0);
@@ -244,6 +268,17 @@ void CMainFrame::KeepNormalRect() {
 
 void CMainFrame::PostCommand(int command) {
     wxQueueEvent(this, new wxCommandEvent(wxEVT_MENU, ToWxId(command)));
+}
+
+bool CMainFrame::PreTranslateKey(wxWindow* window, const wxKeyEvent& key) {
+    if (wxEventLoopBase::GetActive() != wxTheApp->GetMainLoop() || IsWaitingForTool()) return false;
+    const wxWindow* top = wxGetTopLevelParent(window);
+    const auto* dialog = dynamic_cast<const wxDialog*>(top);
+    if (top != this && (!top || top->GetParent() != this || (dialog && dialog->IsModal())))
+        return false;
+    const int command = FrameKeyCommand(key.GetKeyCode(), key.GetModifiers());
+    if (command) PostCommand(command);
+    return command != 0;
 }
 
 void CMainFrame::LayoutClient() {

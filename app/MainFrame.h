@@ -16,6 +16,7 @@
 #include "core/Rect.h"
 
 #include <functional>
+#include <memory>
 
 #include <wx/frame.h>
 
@@ -26,6 +27,8 @@ class CCandleChart;
 class CSplitter;
 class CToolCommands;
 class CBrowserPane;
+class wxEventFilter;
+class wxKeyEvent;
 class wxToolBar;
 
 class CMainFrame : public wxFrame, public CMessageListener {
@@ -86,6 +89,11 @@ public:
     // A menu item's prompt while it is highlighted; the idle text "ﾚﾃﾞｨ"
     // elsewhere and once the menu closes, whatever the status bar showed.
     void DoGiveHelp(const wxString& text, bool show) override;
+    // A key of the frame's table pressed in a window of the main loop (the
+    // frame's own or one of its modeless owned windows) is posted to the
+    // frame as its command; true when the key was taken. Modal dialogs and
+    // the wait for a tool run loops of their own and keep their keys.
+    bool PreTranslateKey(wxWindow* window, const wxKeyEvent& key);
 
     CCandleChart* GetChart() const { return m_chart; }
     CBrandTreeView* GetTreeView() const { return m_tree; }
@@ -164,6 +172,9 @@ private:
     CProcessWait m_databaseToolWait;
     CProcessWait m_updateToolWait;
     std::function<void()> m_onClose;
+    // Offers every key event of the process to PreTranslateKey while the
+    // frame lives.
+    std::unique_ptr<wxEventFilter> m_keyFilter;
 };
 
 // The code of the brand the chart shows; empty when it shows none.

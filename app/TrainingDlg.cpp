@@ -219,8 +219,14 @@ bool CTrainingDlg::Create(wxWindow* owner, std::function<String()> chartBrand) {
     m_window->date->SetValue(DateTimeOf(CDate::Today()));
     m_window->units->ChangeValue("100");
     UpdateState(String());
-    m_window->Show();
-    if (owner) owner->SetFocus();
+    // The keyboard stays with the owner, also when the window manager
+    // activates the new window after the owner took the focus back.
+    m_window->ShowWithoutActivating();
+    if (owner) {
+        owner->SetFocus();
+        platform::ui::GiveKeyboardOnceManaged(
+            m_window, dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(owner)));
+    }
     return true;
 }
 

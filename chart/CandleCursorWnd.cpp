@@ -32,6 +32,9 @@ public:
                              wxCAPTION | wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT |
                                  wxFRAME_NO_TASKBAR))
             return false;
+        // A window without controls gets no keys on GTK unless it can take
+        // the keyboard itself, and the frame's keys work in every window.
+        SetCanFocus(true);
         Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
             wxAutoBufferedPaintDC dc(this);
             if (m_cursorWnd) m_cursorWnd->DoPaint(dc);

@@ -344,7 +344,9 @@ TEST_F(MainFrameCommandsTest, PreviewTakesTheClientAreaAndAPaneChosenMeanwhileCo
               1);
 }
 
-TEST_F(MainFrameCommandsTest, OnlyPrintHasAKeyAndTheEditingKeysStayWithTextFields) {
+// The menu names only print's key; the frame's other keys are commands of
+// no item (FrameKeysTest).
+TEST_F(MainFrameCommandsTest, OnlyPrintShowsItsKeyInTheMenu) {
     ASSERT_EQ(Run([](CMainFrame& frame) {
                   std::vector<std::pair<int, wxString>> keyed;
                   std::function<void(wxMenu*)> collect = [&](wxMenu* menu) {

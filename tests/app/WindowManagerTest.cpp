@@ -4,6 +4,7 @@
 // toolbar's overflow, and a fresh start that GTK has nothing to complain of.
 #include "../library/CommandOutput.h"
 #include "StartupFixture.h"
+#include "WindowManager.h"
 
 #include "app/BrandCodeBox.h"
 #include "chart/CandleChart.h"
@@ -14,13 +15,9 @@
 #include <algorithm>
 #include <optional>
 
-#include <csignal>
 #include <cstdlib>
 #include <cstdio>
-#include <spawn.h>
-#include <sys/wait.h>
 
-#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
@@ -28,66 +25,7 @@
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
-extern char** environ;
-
 namespace {
-
-// The check window the root names must name itself: openbox killed on a
-// loaded machine can leave the root's name behind, and the X server hands
-// the dead window's id to the next program's windows.
-bool HasWindowManager() {
-    const auto checkWindow = [](const std::string& of) {
-        const std::string text =
-            CommandOutput("xprop " + of + " _NET_SUPPORTING_WM_CHECK 2>/dev/null");
-        const size_t at = text.find("window id # 0x");
-        return at == std::string::npos
-                   ? std::string()
-                   : text.substr(at + 12, text.find_first_of(" \n", at + 12) - at - 12);
-    };
-    const std::string id = checkWindow("-root");
-    return !id.empty() && checkWindow("-id " + id) == id;
-}
-
-// Openbox on the test's display for the life of the object; none when one
-// already runs there.
-class WindowManager {
-public:
-    WindowManager() {
-        if (HasWindowManager()) return;
-        char* argv[] = {const_cast<char*>("openbox"), const_cast<char*>("--sm-disable"), nullptr};
-        if (::posix_spawnp(&m_pid, "openbox", nullptr, nullptr, argv, environ) != 0) m_pid = 0;
-        for (int i = 0; m_pid && i < 100 && !HasWindowManager(); ++i)
-            wxMilliSleep(50);
-    }
-    ~WindowManager() {
-        if (!m_pid) return;
-        ::kill(m_pid, SIGTERM);
-        ::waitpid(m_pid, nullptr, 0);
-    }
-    bool Running() const { return HasWindowManager(); }
-
-private:
-    pid_t m_pid = 0;
-};
-
-unsigned long XidOf(wxWindow* window) {
-    return gdk_x11_window_get_xid(gtk_widget_get_window(window->GetHandle()));
-}
-
-// Bottom to top, as the window manager stacks its clients.
-std::vector<unsigned long> Stacking() {
-    std::vector<unsigned long> ids;
-    const std::string text = CommandOutput("xprop -root _NET_CLIENT_LIST_STACKING");
-    for (size_t at = text.find("0x"); at != std::string::npos; at = text.find("0x", at + 2))
-        ids.push_back(std::stoul(text.substr(at), nullptr, 16));
-    return ids;
-}
-
-// Where a window stands in that stack; the stack's size when not in it.
-size_t StackedAt(const std::vector<unsigned long>& stack, wxWindow* window) {
-    return static_cast<size_t>(std::find(stack.begin(), stack.end(), XidOf(window)) -
-                               stack.begin());
-}
 
 // Both windows taken in by the window manager. Openbox started on a loaded
 // machine can own the display a while before it adopts windows mapped
@@ -97,13 +35,6 @@ bool Managed(CMainFrame& frame) {
     const std::vector<unsigned long> stack = Stacking();
     return cursor && StackedAt(stack, cursor) < stack.size() &&
            StackedAt(stack, &frame) < stack.size();
-}
-
-// The window that has the keyboard, as the window manager says.
-unsigned long ActiveWindow() {
-    const std::string text = CommandOutput("xprop -root _NET_ACTIVE_WINDOW");
-    const size_t at = text.find("0x");
-    return at == std::string::npos ? 0 : std::stoul(text.substr(at), nullptr, 16);
 }
 
 std::vector<std::string>* g_logged = nullptr;

@@ -1,0 +1,85 @@
+// Openbox on the test's display, and what it says of the program's windows
+// (stacking, the active window), for the tests of windows under a window
+// manager.
+#pragma once
+
+#include "../library/CommandOutput.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+
+extern char** environ;
+
+// The check window the root names must name itself: openbox killed on a
+// loaded machine can leave the root's name behind, and the X server hands
+// the dead window's id to the next program's windows.
+inline bool HasWindowManager() {
+    const auto checkWindow = [](const std::string& of) {
+        const std::string text =
+            CommandOutput("xprop " + of + " _NET_SUPPORTING_WM_CHECK 2>/dev/null");
+        const size_t at = text.find("window id # 0x");
+        return at == std::string::npos
+                   ? std::string()
+                   : text.substr(at + 12, text.find_first_of(" \n", at + 12) - at - 12);
+    };
+    const std::string id = checkWindow("-root");
+    return !id.empty() && checkWindow("-id " + id) == id;
+}
+
+// Openbox on the test's display for the life of the object; none when one
+// already runs there.
+class WindowManager {
+public:
+    WindowManager() {
+        if (HasWindowManager()) return;
+        char* argv[] = {const_cast<char*>("openbox"), const_cast<char*>("--sm-disable"), nullptr};
+        if (::posix_spawnp(&m_pid, "openbox", nullptr, nullptr, argv, environ) != 0) m_pid = 0;
+        for (int i = 0; m_pid && i < 100 && !HasWindowManager(); ++i)
+            wxMilliSleep(50);
+    }
+    ~WindowManager() {
+        if (!m_pid) return;
+        ::kill(m_pid, SIGTERM);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+    bool Running() const { return HasWindowManager(); }
+
+private:
+    pid_t m_pid = 0;
+};
+
+inline unsigned long XidOf(wxWindow* window) {
+    return gdk_x11_window_get_xid(gtk_widget_get_window(window->GetHandle()));
+}
+
+// Bottom to top, as the window manager stacks its clients.
+inline std::vector<unsigned long> Stacking() {
+    std::vector<unsigned long> ids;
+    const std::string text = CommandOutput("xprop -root _NET_CLIENT_LIST_STACKING");
+    for (size_t at = text.find("0x"); at != std::string::npos; at = text.find("0x", at + 2))
+        ids.push_back(std::stoul(text.substr(at), nullptr, 16));
+    return ids;
+}
+
+// Where a window stands in that stack; the stack's size when not in it.
+inline size_t StackedAt(const std::vector<unsigned long>& stack, wxWindow* window) {
+    return static_cast<size_t>(std::find(stack.begin(), stack.end(), XidOf(window)) -
+                               stack.begin());
+}
+
+// The window that has the keyboard, as the window manager says.
+inline unsigned long ActiveWindow() {
+    const std::string text = CommandOutput("xprop -root _NET_ACTIVE_WINDOW");
+    const size_t at = text.find("0x");
+    return at == std::string::npos ? 0 : std::stoul(text.substr(at), nullptr, 16);
+}
