@@ -1,6 +1,6 @@
 // The wx side of the platform layer: text, colour, font and message-box
 // conversions, kept here so that no other code converts CP932 for wx itself,
-// and the one GTK detail of showing a new top-level window.
+// and the GTK and X details of showing a new top-level window.
 #include "platform/ui.h"
 
 #include "platform/text.h"
@@ -10,15 +10,23 @@
 #include <fontconfig/fontconfig.h>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include <gtk/gtk.h>
+#include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
 #include <wx/toplevel.h>
+#include <wx/timer.h>
 #include <wx/translation.h>
+#include <wx/weakref.h>
+// After wx: Xlib's macros (None, Status) would clash with its names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
 
 namespace platform::ui {
 
@@ -253,6 +261,110 @@ void KeepOwnedWindowsAbove(wxWindow* owner) {
     if (!modal) return;
     KeepAboveOwner(modal);
     modal->Raise();
+}
+
+namespace {
+
+unsigned long XidOf(wxTopLevelWindow* window) {
+    GtkWidget* widget = window->GetHandle();
+    GdkWindow* gdk = widget ? gtk_widget_get_window(widget) : nullptr;
+    return gdk && GDK_IS_X11_WINDOW(gdk) ? gdk_x11_window_get_xid(gdk) : 0;
+}
+
+// The windows a property of type WINDOW holds; none when the window is gone.
+std::vector<unsigned long> WindowsOf(GdkDisplay* display, unsigned long of, const char* property) {
+    Display* x = GDK_DISPLAY_XDISPLAY(display);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    gdk_x11_display_error_trap_push(display);
+    const int result = XGetWindowProperty(x, of, gdk_x11_get_xatom_by_name_for_display(display, property),
+                                          0, 4096, False, XA_WINDOW, &type, &format, &count, &after,
+                                          &data);
+    gdk_x11_display_error_trap_pop_ignored(display);
+    std::vector<unsigned long> windows;
+    if (result == Success && data && format == 32) {
+        const auto* ids = reinterpret_cast<const unsigned long*>(data);
+        windows.assign(ids, ids + count);
+    }
+    if (data) XFree(data);
+    return windows;
+}
+
+// What the running window manager says: whether it manages the window, and
+// the window it gave the keyboard (0 for none). A window manager that died
+// leaves its root properties behind: its check window must name itself.
+struct ManagerView {
+    bool managed = false;
+    unsigned long active = 0;
+};
+
+ManagerView ViewOf(unsigned long xid) {
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display || !GDK_IS_X11_DISPLAY(display)) return {};
+    const unsigned long root = DefaultRootWindow(GDK_DISPLAY_XDISPLAY(display));
+    const std::vector<unsigned long> check = WindowsOf(display, root, "_NET_SUPPORTING_WM_CHECK");
+    if (check.size() != 1 || WindowsOf(display, check[0], "_NET_SUPPORTING_WM_CHECK") != check)
+        return {};
+    const std::vector<unsigned long> clients = WindowsOf(display, root, "_NET_CLIENT_LIST");
+    const std::vector<unsigned long> active = WindowsOf(display, root, "_NET_ACTIVE_WINDOW");
+    return {std::find(clients.begin(), clients.end(), xid) != clients.end(),
+            active.empty() ? 0 : active[0]};
+}
+
+class KeyboardHandOver : public wxTimer {
+public:
+    KeyboardHandOver(wxTopLevelWindow* shown, wxTopLevelWindow* keyboard)
+        : m_shown(shown), m_keyboard(keyboard) {
+        Start(kTick);
+    }
+
+    void Notify() override {
+        if (!m_shown || !m_keyboard || m_shown->IsBeingDeleted() || m_keyboard->IsBeingDeleted() ||
+            ++m_ticks > kGiveUpTicks) {
+            End();
+            return;
+        }
+        const ManagerView view = ViewOf(XidOf(m_shown));
+        const unsigned long keyboard = XidOf(m_keyboard);
+        if (!view.managed || !keyboard) return;
+        if (view.active == keyboard) {
+            if (++m_still >= kStillTicks) End();
+            return;
+        }
+        m_still = 0;
+        // Asked again now and then, not on every tick: the answer comes
+        // through the window manager.
+        if (m_askedAt && m_ticks - m_askedAt < kAskAgainTicks) return;
+        m_askedAt = m_ticks;
+        GtkWidget* widget = m_keyboard->GetHandle();
+        gtk_window_present_with_time(GTK_WINDOW(widget),
+                                     gdk_x11_get_server_time(gtk_widget_get_window(widget)));
+    }
+
+private:
+    void End() {
+        Stop();
+        wxTheApp->CallAfter([this] { delete this; });
+    }
+
+    static constexpr int kTick = 100;
+    static constexpr int kStillTicks = 5;
+    static constexpr int kAskAgainTicks = 5;
+    static constexpr int kGiveUpTicks = 600;
+    wxWeakRef<wxTopLevelWindow> m_shown;
+    wxWeakRef<wxTopLevelWindow> m_keyboard;
+    int m_ticks = 0;
+    int m_still = 0;
+    int m_askedAt = 0;
+};
+
+} // namespace
+
+void GiveKeyboardOnceManaged(wxTopLevelWindow* shown, wxTopLevelWindow* keyboard) {
+    if (shown && keyboard) new KeyboardHandOver(shown, keyboard);
 }
 
 } // namespace platform::ui

@@ -85,4 +85,12 @@ void KeepAboveOwner(wxTopLevelWindow* window);
 // under the owner until told again, and the program looks frozen.
 void KeepOwnedWindowsAbove(wxWindow* owner);
 
+// Gives `keyboard` the keyboard once the window manager has taken `shown` in,
+// and again whenever the window manager moves it elsewhere before the two
+// have kept still for a moment: a window manager activates the windows it
+// takes in when it pleases, and one that starts after the program takes in
+// windows the program showed long before. Ends by itself, and with either
+// window; without a window manager it waits for one for a minute.
+void GiveKeyboardOnceManaged(wxTopLevelWindow* shown, wxTopLevelWindow* keyboard);
+
 } // namespace platform::ui
