@@ -298,14 +298,19 @@ int CMainDlg::Message(const String& text, const String& caption, int buttons, bo
 
 int CMainDlg::RunWorker(const String& title, CWorker& worker, int mode, WorkerDialog dialog,
                         String* errorText) {
+    int result = 0;
     if (dialog == WorkerDialog::Cancellable) {
-        CWorkerDlg progress(this, title, &worker, mode);
-        return progress.DoModal();
+        result = CWorkerDlg(this, title, &worker, mode).DoModal();
+    } else {
+        CMiniWorkerDlg progress(this, title, &worker, mode);
+        result = progress.DoModal();
+        if (result != platform::ui::kAnswerOk && errorText)
+            *errorText = progress.GetProgress().GetError();
     }
-    CMiniWorkerDlg progress(this, title, &worker, mode);
-    const int result = progress.DoModal();
-    if (result != platform::ui::kAnswerOk && errorText)
-        *errorText = progress.GetProgress().GetError();
+    // The progress dialog ends right after the box it owns: the window
+    // manager can give the keyboard back to the dialog it unmaps next and
+    // leave it with no window at all.
+    platform::ui::GiveKeyboardOnceManaged(this, this);
     return result;
 }
 

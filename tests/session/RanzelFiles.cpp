@@ -59,6 +59,8 @@ std::map<std::string, Records> ReadQuick(const std::string& path, const char* ma
     span[0] = Get<int32_t>(bytes.data() + 8);
     span[1] = Get<int32_t>(bytes.data() + 12);
     const size_t table = kQuickHeader + Get<int32_t>(bytes.data() + 16) * kCodeSize;
+    for (size_t at = kQuickHeader; at < table && at + kCodeSize <= bytes.size(); at += kCodeSize)
+        brands[bytes.substr(at, kCodeSize).c_str()];
     const size_t record = kCodeSize + size;
     for (size_t at = table; at + record <= bytes.size(); at += record) {
         const std::string code = bytes.substr(at, kCodeSize).c_str();

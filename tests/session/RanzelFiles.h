@@ -20,7 +20,8 @@ using Records = std::vector<Dated>;
 
 Records ReadPriceFile(const std::string& path);
 Records ReadMarginFile(const std::string& path);
-// Brand code to its records, in file order, and the days the file spans
+// Brand code to its records, in file order (every code the file lists,
+// also one without records), and the days the file spans
 // (its header's first and last date); empty when the file is not a quick
 // file of that kind.
 std::map<std::string, Records> ReadPriceQuickFile(const std::string& path, int span[2]);

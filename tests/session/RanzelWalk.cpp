@@ -10,31 +10,71 @@
 #include "RanzelWalk.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <iconv.h>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <sstream>
 
 namespace session {
 
 namespace {
 
 using Place = RanzelPlace;
-// Radio buttons and the check box by their indicator.
-const Place kTables[] = {{"銘柄テーブル", 14, 49, 8, 10},
-                         {"株式分割テーブル", 88, 49, 8, 10},
-                         {"株価テーブル", 172, 49, 8, 10},
-                         {"信用残テーブル", 244, 49, 8, 10}};
-const Place kSelections[] = {{"銘柄テーブルに存在する銘柄コードが", 14, 112, 8, 10},
-                             {"上場している全銘柄", 14, 128, 8, 10},
-                             {"クイックDB（株価用）に登録されている銘柄", 14, 144, 8, 10}};
-constexpr Place kTyped{"個別指定", 14, 80, 8, 10}, kTypedCodes{"銘柄コード", 80, 78, 236, 13};
-constexpr Place kPeriod{"期間 個別指定", 14, 178, 8, 10}, kLatestDay{"直近日のみ", 252, 178, 8, 10};
-// The date boxes by their text, not their calendar button.
-constexpr Place kFrom{"開始日", 66, 176, 40, 14}, kTo{"終了日", 162, 176, 40, 14};
-constexpr Place kArchive{"Webアーカイブを利用する", 14, 195, 8, 10};
-constexpr Place kDownload{"ダウンロード", 7, 217, 60, 15}, kShow{"表示", 70, 217, 60, 15},
-    kDelete{"削除", 133, 217, 60, 15}, kExport{"CSVエクスポート", 259, 217, 64, 15},
-    kCreateQuick{"クイックDB作成", 7, 236, 70, 15}, kQuit{"終了", 263, 236, 60, 15};
-constexpr int kDialogWidth = 330, kDialogHeight = 258;
+
+// The main dialog's controls by their ids, as its CreateControls places them.
+const char* const kTables[] = {"kIdBrandTable", "kIdDivideTable", "kIdPriceTable",
+                               "kIdMarginTable"};
+const char* const kSelections[] = {"kIdFromCode", "kIdAllListed", "kIdQuickFileCodes"};
+
+// The layout of every control that CreateControls places, read from its
+// source: a radio button or check box by its indicator, a date box by its
+// text (not its calendar button), and the client area as "kClient".
+std::map<std::string, Place> ReadLayout(const std::string& source) {
+    std::map<std::string, Place> places;
+    const std::regex labelled(R"re((radio|button)\((kId\w+), "([^"]*)", (\d+), (\d+), (\d+))re");
+    const std::regex placed(
+        R"re(\b(wx\w+|DatePicker)\(this, (kId\w+),.*at\((\d+), (\d+)\), size\((\d+), (\d+)\))re");
+    const std::regex client(R"re(SetClientSize\(size\((\d+), (\d+)\)\))re");
+    std::stringstream in(ReadFile(source));
+    std::string line;
+    std::smatch m;
+    for (std::string part; std::getline(in, part); line.clear()) {
+        line += part;
+        // A call that goes on to the next line is read whole.
+        if (line.find("new wx") != std::string::npos && line.find(';') == std::string::npos) {
+            std::getline(in, part);
+            line += part;
+        }
+        auto number = [&m](int i) { return std::stoi(m[i].str()); };
+        if (std::regex_search(line, m, labelled)) {
+            const bool button = m[1] == "button";
+            places[m[2]] = {m[3], number(4), number(5), button ? number(6) : 8, button ? 15 : 10};
+        } else if (std::regex_search(line, m, placed)) {
+            const std::string kind = m[1];
+            const bool check = kind == "wxCheckBox";
+            const int w = check ? 8 : kind == "DatePicker" ? number(5) / 2 : number(5);
+            places[m[2]] = {m[2], number(3), number(4), w, check ? 10 : number(6)};
+        } else if (std::regex_search(line, m, client)) {
+            places["kClient"] = {"client", 0, 0, number(1), number(2)};
+        }
+    }
+    return places;
+}
+
+// The import files are CP932, as the tool reads them.
+std::string ToCp932(const std::string& utf8) {
+    iconv_t convert = iconv_open("CP932", "UTF-8");
+    std::string out(utf8.size() * 2, '\0');
+    char* in = const_cast<char*>(utf8.data());
+    char* to = out.data();
+    size_t inLeft = utf8.size(), outLeft = out.size();
+    iconv(convert, &in, &inLeft, &to, &outLeft);
+    iconv_close(convert);
+    out.resize(out.size() - outLeft);
+    return out;
+}
 
 // The records of `records` dated from..to, or the last when from is 0.
 Records Chosen(const Records& records, int from, int to) {
@@ -84,15 +124,21 @@ std::optional<Client> RanzelWalk::Box() {
     return box;
 }
 
-void RanzelWalk::Press(const RanzelPlace& place) {
+std::string RanzelWalk::Label(const std::string& id) const {
+    return m_layout.at(id).name;
+}
+
+void RanzelWalk::Press(const std::string& id) {
     FindDialog();
+    const Place& place = m_layout.at(id);
+    const Place& client = m_layout.at("kClient");
     const Rect& r = m_dialog.rect;
-    m_desktop.Click(r.x + (2 * place.x + place.w) * r.w / (2 * kDialogWidth),
-                    r.y + (2 * place.y + place.h) * r.h / (2 * kDialogHeight));
+    m_desktop.Click(r.x + (2 * place.x + place.w) * r.w / (2 * client.w),
+                    r.y + (2 * place.y + place.h) * r.h / (2 * client.h));
     Sleep(60);
 }
 
-void RanzelWalk::TypeInto(const RanzelPlace& field, const std::string& text) {
+void RanzelWalk::TypeInto(const std::string& field, const std::string& text) {
     Press(field);
     m_desktop.Key("ctrl+a");
     m_desktop.Type(text);
@@ -104,6 +150,33 @@ void RanzelWalk::TypeInto(const RanzelPlace& field, const std::string& text) {
 bool RanzelWalk::Prepare() {
     namespace fs = std::filesystem;
     std::error_code error;
+    m_layout = ReadLayout(RANZEL_MAIN_DIALOG_SOURCE);
+    for (const char* id : {"kClient",
+                           "kIdBrandTable",
+                           "kIdDivideTable",
+                           "kIdPriceTable",
+                           "kIdMarginTable",
+                           "kIdTypedCodes",
+                           "kIdCodesEdit",
+                           "kIdFromCode",
+                           "kIdAllListed",
+                           "kIdQuickFileCodes",
+                           "kIdPeriod",
+                           "kIdFrom",
+                           "kIdTo",
+                           "kIdLatestDay",
+                           "kIdArchiveFirst",
+                           "kIdDownload",
+                           "kIdDisplay",
+                           "kIdDelete",
+                           "kIdImportCsv",
+                           "kIdExportCsv",
+                           "kIdCreateQuickDB",
+                           "kIdAddQuickDB",
+                           "kIdExit"})
+        if (!m_layout.count(id))
+            return Fail(std::string("the main dialog's layout places no ") + id + " (read from " +
+                        RANZEL_MAIN_DIALOG_SOURCE + ")");
     // The tool deletes: it works on a copy of a generated folder.
     const std::string source = Folder("source"), data = Folder("data");
     if (RunCommand({m_options.samplegen, source, std::to_string(m_options.brands)},
@@ -116,7 +189,8 @@ bool RanzelWalk::Prepare() {
             m_codes.push_back(entry.path().stem().string());
     std::sort(m_codes.begin(), m_codes.end());
     if (m_codes.empty()) return Fail("the sample data folder holds no brands");
-    for (const char* name : {"home", "export", "run", "config", "site", "xdg/Nuvolo/Ranzel"})
+    for (const char* name :
+         {"home", "export", "import", "run", "config", "site", "xdg/Nuvolo/Ranzel"})
         fs::create_directories(Folder(name), error);
     fs::permissions(Folder("run"), fs::perms::owner_all, error);
 
@@ -189,8 +263,8 @@ bool RanzelWalk::AwaitEffect(int milliseconds, const std::function<std::string()
 
 std::string RanzelWalk::TypeCodes() {
     const std::string code = m_codes[Random(static_cast<int>(m_codes.size()))];
-    Press(kTyped);
-    TypeInto(kTypedCodes, code);
+    Press("kIdTypedCodes");
+    TypeInto("kIdCodesEdit", code);
     Note("個別指定 " + code);
     return code;
 }
@@ -198,19 +272,19 @@ std::string RanzelWalk::TypeCodes() {
 bool RanzelWalk::ChooseSeriesTable() {
     const bool price = Random(2) == 0;
     Press(kTables[price ? 2 : 3]);
-    Note(kTables[price ? 2 : 3].name);
+    Note(Label(kTables[price ? 2 : 3]));
     return price;
 }
 
 void RanzelWalk::ChoosePeriod(int from, int to) {
     if (from == 0) {
-        Press(kLatestDay);
+        Press("kIdLatestDay");
         Note("直近日のみ");
         return;
     }
-    Press(kPeriod);
-    TypeInto(kFrom, SlashDate(from, true));
-    TypeInto(kTo, SlashDate(to, true));
+    Press("kIdPeriod");
+    TypeInto("kIdFrom", SlashDate(from, true));
+    TypeInto("kIdTo", SlashDate(to, true));
     Note(SlashDate(from, true) + "～" + SlashDate(to, true));
 }
 
@@ -225,7 +299,7 @@ bool RanzelWalk::Delete() {
     Records expected = before;
     const Records chosen = Chosen(before, from, to);
     expected.resize(expected.size() - chosen.size());
-    Press(kDelete);
+    Press("kIdDelete");
     return AwaitEffect(30000, [&] {
         const Records after = price ? ReadPriceFile(path) : ReadMarginFile(path);
         return Mismatch("削除 of " + code, after, expected);
@@ -242,7 +316,7 @@ bool RanzelWalk::Export() {
     ChoosePeriod(from, to);
     const std::string file = Folder("export/export" + std::to_string(m_number) + ".csv");
     Note("to " + file);
-    Press(kExport);
+    Press("kIdExportCsv");
     auto box = AwaitBox(15000);
     if (!box || box->name == "データベースエディタ" || box->type != "DIALOG" || box->rect.w <= 600)
         return Fail("CSVエクスポート showed no save dialog");
@@ -272,11 +346,11 @@ bool RanzelWalk::Download() {
     const Records& served = price ? m_site.Days() : m_site.Weeks();
     ChoosePeriod(served.front().date, served.back().date);
     if (m_archive) {
-        Press(kArchive);
+        Press("kIdArchiveFirst");
         m_archive = false;
         Note("archive off");
     }
-    Press(kDownload);
+    Press("kIdDownload");
     // The download dialog starts with its default 開始 and ends in a box.
     const auto job = AwaitBox(15000);
     if (!job) return Fail("ダウンロード showed no download dialog");
@@ -296,22 +370,40 @@ bool RanzelWalk::Download() {
     });
 }
 
-bool RanzelWalk::BuildQuickFile() {
+bool RanzelWalk::BuildQuickFile(bool append) {
     const bool price = ChooseSeriesTable();
-    Press(kSelections[2]);
-    Note(kSelections[2].name);
+    if (!append) {
+        Press(kSelections[2]);
+        Note(Label(kSelections[2]));
+    }
     const std::string path =
         price ? Folder("data/daily/quick2.dat") : Folder("data/margin/quickmg2.dat");
     std::error_code error;
     const auto old = std::filesystem::last_write_time(path, error);
-    Press(kCreateQuick);
-    return AwaitEffect(60000, [&]() -> std::string {
-        // A new file is put in place by its name: until then the short-brand
-        // question, if any, is answered yes.
-        if (std::filesystem::last_write_time(path, error) == old) {
-            if (Box()) m_desktop.Key("Return");
-            return "the quick file " + path + " was not built again";
+    int oldSpan[2] = {};
+    const auto before =
+        price ? ReadPriceQuickFile(path, oldSpan) : ReadMarginQuickFile(path, oldSpan);
+    Press(append ? "kIdAddQuickDB" : "kIdCreateQuickDB");
+    // The short-brand question, if any, is answered yes and the closing box
+    // closed: the build has ended when no box has come for a second after one.
+    const long long end = NowMs() + 60000;
+    long long quiet = 0;
+    for (bool answered = false; NowMs() < end; Sleep(100)) {
+        if (!CheckAlive()) return false;
+        if (auto box = Box()) {
+            answered = true;
+            quiet = 0;
+            m_desktop.Key("Return");
+            Sleep(300);
+        } else if (answered && (quiet += 100) >= 1000) {
+            break;
         }
+    }
+    // A new file is put in place by its name; an append that finds no new
+    // day may leave it as it was.
+    if (!append && std::filesystem::last_write_time(path, error) == old)
+        return Fail("the quick file " + path + " was not built again");
+    return AwaitEffect(0, [&]() -> std::string {
         int span[2] = {};
         const auto brands =
             price ? ReadPriceQuickFile(path, span) : ReadMarginQuickFile(path, span);
@@ -322,6 +414,14 @@ bool RanzelWalk::BuildQuickFile() {
             const Records whole = AsRead(
                 price ? ReadPriceFile(Daily(code)) : ReadMarginFile(MarginFile(code)), price);
             Records held = AsRead(Chosen(whole, span[0], span[1]), price);
+            // An append adds the days after the file's old end and keeps
+            // what it held before.
+            if (append && before.count(code)) {
+                Records kept = Chosen(before.at(code), span[0], oldSpan[1]);
+                for (const Dated& d : held)
+                    if (d.date > oldSpan[1]) kept.push_back(d);
+                held = kept;
+            }
             for (Dated& d : held)
                 for (double& v : d.values)
                     v = static_cast<float>(v);
@@ -330,6 +430,68 @@ bool RanzelWalk::BuildQuickFile() {
                 return wrong;
         }
         return "";
+    });
+}
+
+bool RanzelWalk::Import() {
+    const bool price = ChooseSeriesTable();
+    const std::string code = m_codes[Random(static_cast<int>(m_codes.size()))];
+    const std::string path = price ? Daily(code) : MarginFile(code);
+    const Records before = AsRead(price ? ReadPriceFile(path) : ReadMarginFile(path), price);
+    // Days the file holds, replaced (days after its end would make every
+    // other brand short for the quick files); a file of few days gets
+    // weeks before its first.
+    Records rows;
+    const int first = before.empty() ? 20261130 : before.front().date;
+    for (int i = 0; i < 4; ++i) {
+        const int date = before.size() > 30 ? before[before.size() - 1 - 7 * i].date
+                                            : AddDays(first, -7 * (i + 1));
+        const double base = 1000 + 37 * m_number + i;
+        rows.push_back({date, price ? std::vector<double>{base, base + 12.5, base - 8.25, base + 4,
+                                                          15000.0 + i}
+                                    : std::vector<double>{base * 100, base * 10 + 0.5}});
+    }
+    const std::string file = Folder("import/import" + std::to_string(m_number) + ".csv");
+    std::string text =
+        price ? "コード,日付,始値,高値,安値,終値,出来高\r\n" : "コード,日付,買い残,売り残\r\n";
+    for (const Dated& row : rows) {
+        text += code + "," + SlashDate(row.date, true);
+        for (double v : row.values) {
+            char cell[32];
+            std::snprintf(cell, sizeof cell, ",%.15g", v);
+            text += cell;
+        }
+        text += "\r\n";
+    }
+    std::ofstream(file, std::ios::binary) << ToCp932(text);
+    Note(code + " from " + file);
+    Press("kIdImportCsv");
+    auto box = AwaitBox(15000);
+    if (!box || box->name == "データベースエディタ" || box->type != "DIALOG" || box->rect.w <= 600)
+        return Fail("CSVインポート showed no open dialog");
+    m_after = Settled();
+    if (!CheckAll()) return false;
+    // The open dialog takes a typed path in its location field.
+    m_desktop.Type(file);
+    Sleep(200);
+    m_desktop.Key("Return");
+    // Each day once, the file's row in place of the day held.
+    Records expected = before;
+    expected.insert(expected.end(), rows.begin(), rows.end());
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const Dated& a, const Dated& b) { return a.date < b.date; });
+    Records once;
+    for (const Dated& d : expected)
+        if (!once.empty() && once.back().date == d.date)
+            once.back() = d;
+        else
+            once.push_back(d);
+    for (Dated& d : once)
+        for (double& v : d.values)
+            if (price) v = static_cast<float>(v);
+    return AwaitEffect(30000, [&] {
+        return Mismatch("the import of " + code,
+                        AsRead(price ? ReadPriceFile(path) : ReadMarginFile(path), price), once);
     });
 }
 
@@ -342,12 +504,14 @@ bool RanzelWalk::Step() {
                           {"delete", 2},
                           {"export", 3},
                           {"download", 2},
-                          {"quick", 2}});
+                          {"quick", 2},
+                          {"import", 2},
+                          {"quick_add", 2}});
     bool held = true;
     switch (k) {
     case 0: {
-        const Place& table = kTables[Random(4)];
-        Begin(std::string("choose ") + table.name);
+        const char* table = kTables[Random(4)];
+        Begin("choose " + Label(table));
         Press(table);
         break;
     }
@@ -357,14 +521,14 @@ bool RanzelWalk::Step() {
             Begin("choose typed codes");
             TypeCodes();
         } else {
-            Begin(std::string("choose ") + kSelections[pick].name);
+            Begin("choose " + Label(kSelections[pick]));
             Press(kSelections[pick]);
         }
         break;
     }
     case 2:
         Begin("表示");
-        Press(kShow);
+        Press("kIdDisplay");
         AwaitBox(15000);
         break;
     case 3:
@@ -381,7 +545,15 @@ bool RanzelWalk::Step() {
         break;
     case 6:
         Begin("クイックDB作成");
-        held = BuildQuickFile();
+        held = BuildQuickFile(false);
+        break;
+    case 7:
+        Begin("CSVインポート");
+        held = Import();
+        break;
+    case 8:
+        Begin("クイックDB追加");
+        held = BuildQuickFile(true);
         break;
     default:
         Begin("wait (no action allowed)");
@@ -400,7 +572,7 @@ bool RanzelWalk::Finish() {
             Sleep(500);
         }
     m_before = m_desktop.Grab();
-    Press(kQuit);
+    Press("kIdExit");
     if (!m_program.Wait(30000)) {
         m_after = m_desktop.Grab();
         return Fail("the program did not end within 30 s of 終了");

@@ -6,13 +6,14 @@
 #include "Walk.h"
 
 #include <functional>
+#include <map>
 #include <optional>
 
 namespace session {
 
 // A control of the main dialog where its layout puts it, in dialog units.
 struct RanzelPlace {
-    const char* name;
+    std::string name;
     int x, y, w, h;
 };
 
@@ -31,8 +32,10 @@ private:
     std::optional<Client> Box();
     std::optional<Client> AwaitBox(int milliseconds);
     bool CloseBox(const Client& box);
-    void Press(const RanzelPlace& place);
-    void TypeInto(const RanzelPlace& field, const std::string& text);
+    // A control by its id in the dialog's source ("kIdDownload"), and its label.
+    void Press(const std::string& id);
+    std::string Label(const std::string& id) const;
+    void TypeInto(const std::string& field, const std::string& text);
     std::string TypeCodes();
     // Chooses the price or margin table; true for prices.
     bool ChooseSeriesTable();
@@ -44,11 +47,14 @@ private:
     bool Export();
     bool Delete();
     bool Download();
-    bool BuildQuickFile();
+    // クイックDB作成, or クイックDB追加 when appending.
+    bool BuildQuickFile(bool append);
+    bool Import();
 
     std::string Daily(const std::string& code) const;
     std::string MarginFile(const std::string& code) const;
 
+    std::map<std::string, RanzelPlace> m_layout;
     Client m_dialog;
     std::vector<std::string> m_codes;
     RanzelSite m_site;
