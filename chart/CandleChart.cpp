@@ -207,8 +207,7 @@ void CCandleChart::SetScrollState(int maximum, int position) {
     m_scrollMaximum = maximum;
     m_scrollPosition = position;
     if (!m_scrollBar) return;
-    m_scrollBar->SetScrollbar(position, 1, maximum + 1, 10);
-    platform::scrollbar::Show(m_scrollBar, maximum != 0);
+    platform::scrollbar::Set(m_scrollBar, position, maximum, 10);
 }
 
 void CCandleChart::Redraw() {
@@ -285,8 +284,8 @@ void CCandleChart::OnSize(int width, int height) {
 }
 
 void CCandleChart::OnScrollBar(ScrollCode code, int thumb) {
-    m_scrollPosition = NextScrollPosition(code, m_scrollPosition, thumb, m_scrollMaximum);
-    if (m_scrollBar) m_scrollBar->SetThumbPosition(m_scrollPosition);
+    SetScrollState(m_scrollMaximum,
+                   NextScrollPosition(code, m_scrollPosition, thumb, m_scrollMaximum));
     m_cursor.Clear();
     DiscardHandLines();
     RepaintNow();
