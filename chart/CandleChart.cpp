@@ -207,7 +207,9 @@ void CCandleChart::SetScrollState(int maximum, int position) {
     m_scrollMaximum = maximum;
     m_scrollPosition = position;
     if (!m_scrollBar) return;
-    platform::scrollbar::Set(m_scrollBar, position, maximum, 10);
+    m_scrollBar->SetScrollbar(position, 1, maximum + 1, 10);
+    m_scrollBar->Show(maximum != 0);
+    platform::scrollbar::LayOut(m_scrollBar);
 }
 
 void CCandleChart::Redraw() {
@@ -284,8 +286,13 @@ void CCandleChart::OnSize(int width, int height) {
 }
 
 void CCandleChart::OnScrollBar(ScrollCode code, int thumb) {
-    SetScrollState(m_scrollMaximum,
-                   NextScrollPosition(code, m_scrollPosition, thumb, m_scrollMaximum));
+    m_scrollPosition = NextScrollPosition(code, m_scrollPosition, thumb, m_scrollMaximum);
+    // The same position keeps GTK's own value: a dragged thumb stays under
+    // the pointer between two positions.
+    if (m_scrollBar) {
+        m_scrollBar->SetThumbPosition(m_scrollPosition);
+        platform::scrollbar::LayOut(m_scrollBar);
+    }
     m_cursor.Clear();
     DiscardHandLines();
     RepaintNow();

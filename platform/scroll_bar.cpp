@@ -77,10 +77,8 @@ void UseWindowsClicks(wxScrollBar* bar) {
     g_object_unref(css);
 }
 
-void Set(wxScrollBar* bar, int position, int maximum, int page) {
-    bar->SetScrollbar(position, 1, maximum + 1, page);
-    bar->Show(maximum != 0);
-    if (maximum == 0) return;
+void LayOut(wxScrollBar* bar) {
+    if (!bar->IsShown()) return;
     GtkWidget* top = gtk_widget_get_toplevel(bar->GetHandle());
     if (GTK_IS_CONTAINER(top)) gtk_container_check_resize(GTK_CONTAINER(top));
 }

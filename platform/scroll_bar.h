@@ -13,12 +13,10 @@ namespace platform::scrollbar {
 // changes; the desktop's setting stays as it is for every other widget.
 void UseWindowsClicks(wxScrollBar* bar);
 
-// Sets the bar to positions 0..maximum with the thumb at position, pages of
-// `page` positions, and shows it, or hides it when maximum is 0. The shown
-// bar is laid out at once: GTK moves the thumb to a new position (also in a
-// bar shown again) only at its next layout and does not draw it again then,
-// so a paint before that layout (the chart repaints at once) would leave the
-// old thumb on the screen.
-void Set(wxScrollBar* bar, int position, int maximum, int page);
+// Lays the shown bar out at once, after its position or range was set or it
+// was shown again: GTK moves the thumb only at its next layout and does not
+// draw it again then, so a paint before that layout (the chart repaints at
+// once) would leave the old thumb on the screen.
+void LayOut(wxScrollBar* bar);
 
 } // namespace platform::scrollbar
