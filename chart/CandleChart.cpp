@@ -208,7 +208,8 @@ void CCandleChart::SetScrollState(int maximum, int position) {
     m_scrollPosition = position;
     if (!m_scrollBar) return;
     m_scrollBar->SetScrollbar(position, 1, maximum + 1, 10);
-    platform::scrollbar::Show(m_scrollBar, maximum != 0);
+    m_scrollBar->Show(maximum != 0);
+    platform::scrollbar::LayOut(m_scrollBar);
 }
 
 void CCandleChart::Redraw() {
@@ -286,7 +287,12 @@ void CCandleChart::OnSize(int width, int height) {
 
 void CCandleChart::OnScrollBar(ScrollCode code, int thumb) {
     m_scrollPosition = NextScrollPosition(code, m_scrollPosition, thumb, m_scrollMaximum);
-    if (m_scrollBar) m_scrollBar->SetThumbPosition(m_scrollPosition);
+    // The same position keeps GTK's own value: a dragged thumb stays under
+    // the pointer between two positions.
+    if (m_scrollBar) {
+        m_scrollBar->SetThumbPosition(m_scrollPosition);
+        platform::scrollbar::LayOut(m_scrollBar);
+    }
     m_cursor.Clear();
     DiscardHandLines();
     RepaintNow();

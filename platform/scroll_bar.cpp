@@ -1,6 +1,6 @@
 // The GTK side of the chart's scroll bar: GTK's trough-click warp is turned
-// off for the bar's own presses, steppers are asked for through CSS, and a
-// bar shown again is laid out before anything paints it.
+// off for the bar's own presses, steppers are asked for through CSS, and the
+// bar is laid out whenever its position is set, before anything paints it.
 #include "platform/scroll_bar.h"
 
 #include <cmath>
@@ -77,10 +77,8 @@ void UseWindowsClicks(wxScrollBar* bar) {
     g_object_unref(css);
 }
 
-void Show(wxScrollBar* bar, bool show) {
-    const bool wasShown = bar->IsShown();
-    bar->Show(show);
-    if (!show || wasShown) return;
+void LayOut(wxScrollBar* bar) {
+    if (!bar->IsShown()) return;
     GtkWidget* top = gtk_widget_get_toplevel(bar->GetHandle());
     if (GTK_IS_CONTAINER(top)) gtk_container_check_resize(GTK_CONTAINER(top));
 }

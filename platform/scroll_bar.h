@@ -1,6 +1,6 @@
 // A GTK scroll bar that behaves as the Windows one the chart was made for:
-// trough clicks page, arrows step, and a bar shown again draws its thumb
-// where its position puts it.
+// trough clicks page, arrows step, and the thumb is drawn where the bar's
+// position puts it by the first paint after the position is set.
 #pragma once
 
 class wxScrollBar;
@@ -13,9 +13,10 @@ namespace platform::scrollbar {
 // changes; the desktop's setting stays as it is for every other widget.
 void UseWindowsClicks(wxScrollBar* bar);
 
-// Shows or hides the bar. A bar shown again is laid out at once: GTK keeps
-// the thumb where it was when the bar was hidden until the next layout, and
-// a paint right after the show would draw it there.
-void Show(wxScrollBar* bar, bool show);
+// Lays the shown bar out at once, after its position or range was set or it
+// was shown again: GTK moves the thumb only at its next layout and does not
+// draw it again then, so a paint before that layout (the chart repaints at
+// once) would leave the old thumb on the screen.
+void LayOut(wxScrollBar* bar);
 
 } // namespace platform::scrollbar

@@ -1,11 +1,12 @@
 // The chart's scroll bar under the real mouse: trough clicks page by ten
-// bars, the arrows step by one, a thumb drag sets the position, and after a
-// time-frame or brand change that hid the bar the thumb is drawn at the
+// bars, the arrows step by one, a thumb drag sets the position, and after
+// every update (a time frame, a brand, the zoom) the thumb is drawn at the
 // newest bars again. The thumb is found in the pixels the X server shows.
 #include "ChartFixture.h"
 #include "ScreenReader.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include <wx/scrolbar.h>
 #include <wx/uiaction.h>
@@ -141,51 +142,83 @@ TEST_F(ScrollBarInputTest, TroughClicksPageArrowsStepAndTheThumbDrags) {
     EXPECT_EQ(m_chart->GetScrollPosition(), ShownFirstIndex());
 }
 
-// After the view was scrolled back and an update hid the bar (all monthly
-// bars fit, or a code without prices), the next update shows the newest bars
-// with the thumb drawn at the bar's right end, and a small drag of the thumb
-// moves the view by a few bars only.
-TEST_F(ScrollBarInputTest, TheThumbComesBackToTheNewestBarsAfterTheBarWasHidden) {
+// Whatever scrolled the view back (a trough click, a thumb drag, the arrow),
+// the next update shows the newest bars with the thumb drawn at the bar's
+// right end, by the update's own paint and after it, and a small drag of the
+// thumb moves the view by a few bars only. Some updates go through a hidden
+// bar (all monthly bars fit, a code without prices), others keep it shown.
+TEST_F(ScrollBarInputTest, TheThumbComesBackToTheNewestBarsAfterEveryUpdate) {
+    WritePrices("1302", RisingBars(20190104, kBars));
     const Thumb newest = DrawnThumb();
     ASSERT_GT(newest.right, m_bar->GetSize().x - 40);
-    struct Case {
-        const char* what;
-        bool dragBack; // else a trough click
+    enum Scroll { kTrough, kDrag, kArrow };
+    struct Update {
         const char* message;
         const char* key;
-        const char* hiding;
-        const char* showing;
+        CVariant value;
+    };
+    const Update monthly{"CandleChangeTimeFrame", "TimeFrame", "Month"},
+        weekly{"CandleChangeTimeFrame", "TimeFrame", "Week"},
+        daily{"CandleChangeTimeFrame", "TimeFrame", "Day"},
+        noPrices{"CandleChangeBrand", "Brand", "9999"}, brand{"CandleChangeBrand", "Brand", "1301"},
+        otherBrand{"CandleChangeBrand", "Brand", "1302"},
+        narrower{"CandleChangeBarWidth", "Increment", 1};
+    struct Case {
+        const char* what;
+        Scroll scroll;
+        std::vector<Update> updates; // the bar is hidden between two
     } const cases[] = {
-        {"a trough click, monthly bars", false, "CandleChangeTimeFrame", "TimeFrame", "Month",
-         "Day"},
-        {"a trough click, a code without prices", false, "CandleChangeBrand", "Brand", "9999",
-         "1301"},
-        {"a drag, monthly bars", true, "CandleChangeTimeFrame", "TimeFrame", "Month", "Day"},
+        {"a trough click, monthly bars", kTrough, {monthly, daily}},
+        {"a trough click, a code without prices", kTrough, {noPrices, brand}},
+        {"a drag, monthly bars", kDrag, {monthly, daily}},
+        {"a trough click, another brand", kTrough, {otherBrand}},
+        {"a drag, narrower candles", kDrag, {narrower}},
+        {"the left arrow, weekly bars", kArrow, {weekly}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ShowBrand("1301");
+        Send("CandleChangeTimeFrame", "TimeFrame", "Day");
+        Send("CandleChangeBarWidth", "Increment", kZoomDefault - m_chart->GetZoom());
         Settle(200);
-        if (c.dragBack)
-            DragThumb(-m_bar->GetSize().x / 2);
-        else
+        switch (c.scroll) {
+        case kTrough:
             ClickOnBar(m_bar->GetSize().x / 3);
+            break;
+        case kDrag:
+            DragThumb(-m_bar->GetSize().x / 2);
+            break;
+        case kArrow: // a few steps, so that the thumb moves by whole pixels
+            for (int i = 0; i < 3; ++i)
+                ClickOnBar(4);
+            break;
+        }
         ASSERT_LT(ShownFirstIndex(), kBars - 100);
-        Send(c.message, c.key, c.hiding);
-        Settle(200);
-        EXPECT_FALSE(m_bar->IsShown());
-        Send(c.message, c.key, c.showing);
+        ASSERT_NE(DrawnThumb().left, newest.left);
+        for (size_t i = 0; i < c.updates.size(); ++i) {
+            if (i > 0) {
+                Settle(200);
+                EXPECT_FALSE(m_bar->IsShown());
+            }
+            Send(c.updates[i].message, c.updates[i].key, c.updates[i].value);
+            // A time frame is chosen once the bus has returned.
+            wxTheApp->ProcessPendingEvents();
+        }
         // What the update's own paint drew, before the loop runs again.
-        wxTheApp->ProcessPendingEvents();
         EXPECT_EQ(DrawnThumb().left, newest.left) << "at once";
         Settle(200);
-        EXPECT_EQ(ShownFirstIndex(), kBars - 100);
+        EXPECT_EQ(ShownFirstIndex(), m_chart->GetScrollPosition());
+        EXPECT_EQ(m_bar->GetThumbPosition(), m_chart->GetScrollPosition());
+        EXPECT_EQ(m_bar->GetRange(), m_chart->GetScrollPosition() + 1);
         const Thumb drawn = DrawnThumb();
         EXPECT_EQ(drawn.left, newest.left);
         EXPECT_EQ(drawn.right, newest.right);
+        // Ten pixels of the trough hold about ten bars here (more with
+        // narrower candles, one with weekly bars); a stale thumb jumps years.
+        const int newestFirst = ShownFirstIndex();
         DragThumb(-10);
-        const int moved = kBars - 100 - ShownFirstIndex();
-        EXPECT_GE(moved, 5);
+        const int moved = newestFirst - ShownFirstIndex();
+        EXPECT_GE(moved, 1);
         EXPECT_LE(moved, 20);
     }
 }
