@@ -84,6 +84,8 @@ const std::vector<Indicator> kIndicators = {
     {"自動トレンドライン", {"l"}, false},
 };
 
+constexpr int kIchimokuAhead = 26;
+
 const char* const kLayouts[4][2] = {
     {"c", "チャートオンリー"}, {"l", "レフトナビ"}, {"p", "トップリスト"}, {"b", "ボトムリスト"}};
 const char* const kFrameNames[3] = {"日足", "週足", "月足"};
@@ -452,6 +454,9 @@ bool TessaroWalk::CheckCandlesShown() {
     if (!Checking("candles") || m_preview || !ChartShouldHaveBars()) return true;
     Locate(m_after);
     if (m_chart.w < 200 || m_chart.h < 150 || m_chart.w - 70 < 4 * (25 * m_zoom + 1)) return true;
+    // The ichimoku's 26 future columns fill all but a bar or two of the
+    // narrowest zoom's 25 slots, and those may lie under another window.
+    if (IchimokuOn() && 25 * m_zoom < kIchimokuAhead + 4) return true;
     const Rect plot{m_chart.x + 20, m_chart.y + 25, m_chart.w - 70, m_chart.h - 50};
     auto others = m_desktop.OtherTopLevels(m_frame.id);
     int free = 0;
@@ -1181,6 +1186,12 @@ bool TessaroWalk::OpenPrintDialog() {
     }
     m_after = Settled();
     return CheckAll();
+}
+
+bool TessaroWalk::IchimokuOn() const {
+    for (int i : m_indicators)
+        if (std::string(kIndicators[i].name) == "一目均衡表") return true;
+    return false;
 }
 
 std::string TessaroWalk::IndicatorsText() const {

@@ -85,6 +85,7 @@ private:
     void Menu(const std::string& menuKey, const std::vector<std::string>& keys);
     bool Tool(int x);
     std::string IndicatorsText() const;
+    bool IchimokuOn() const;
 
     bool Idle(const std::string& why);
     bool CloseBox(const std::string& name);
