@@ -559,7 +559,8 @@ struct Shift {
 };
 
 // How many places the candles moved right from `was` to `now`: the shift at
-// which the most colours agree and hardly any differ.
+// which the most colours agree and hardly any differ (one in ten may: a line
+// or a label drawn over a slot's body changes what is read there).
 std::optional<Shift> CandleShift(const std::string& was, const std::string& now) {
     const int n = static_cast<int>(was.size());
     std::optional<Shift> best;
@@ -569,7 +570,7 @@ std::optional<Shift> CandleShift(const std::string& was, const std::string& now)
             if (was[k] == '?' || now[k + s] == '?') continue;
             (was[k] == now[k + s] ? here.agree : here.disagree)++;
         }
-        if (here.agree >= 8 && here.disagree * 20 <= here.agree &&
+        if (here.agree >= 8 && here.disagree * 10 <= here.agree &&
             (!best || here.agree - 4 * here.disagree > best->agree - 4 * best->disagree))
             best = here;
     }
@@ -1081,7 +1082,8 @@ bool TessaroWalk::ScrollTrough() {
                 ", not 10 bars " + (left ? "back" : "on") + "; thumb now at x " +
                 std::to_string(now->thumbLeft) + " to " + std::to_string(now->thumbRight) +
                 " in the trough " + std::to_string(now->troughLeft) + " to " +
-                std::to_string(now->troughRight));
+                std::to_string(now->troughRight) + "; candle colours by slot before " + was +
+                ", after " + is);
 }
 
 // The thumb dragged along the trough: it stays under the pointer and the
