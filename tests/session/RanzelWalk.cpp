@@ -3,7 +3,8 @@
 // commands whose effect is read back from the files: 削除 of typed codes (on
 // a copy of the data folder) removes exactly the chosen days, a CSV export
 // holds the chosen days of the brand's file, a period download from the
-// test's own quote portal saves the served values, and a quick file built
+// test's own quote portal saves the served values (splits: exactly the
+// served rows land in the stock database's split table), and a quick file built
 // holds each brand's latest days as its file does, once each. The controls
 // are found through the dialog's own layout: its places in dialog units,
 // scaled by its client area (330 by 258 units).
@@ -340,11 +341,7 @@ bool RanzelWalk::Export() {
     });
 }
 
-bool RanzelWalk::Download() {
-    const bool price = ChooseSeriesTable();
-    const std::string code = TypeCodes();
-    const Records& served = price ? m_site.Days() : m_site.Weeks();
-    ChoosePeriod(served.front().date, served.back().date);
+bool RanzelWalk::RunDownload() {
     if (m_archive) {
         Press("kIdArchiveFirst");
         m_archive = false;
@@ -358,6 +355,16 @@ bool RanzelWalk::Download() {
     const long long end = NowMs() + 120000;
     for (auto box = Box(); box && box->id == job->id && NowMs() < end; box = Box())
         Sleep(100);
+    return true;
+}
+
+bool RanzelWalk::Download() {
+    if (Random(3) == 0) return DownloadSplits();
+    const bool price = ChooseSeriesTable();
+    const std::string code = TypeCodes();
+    const Records& served = price ? m_site.Days() : m_site.Weeks();
+    ChoosePeriod(served.front().date, served.back().date);
+    if (!RunDownload()) return false;
     const std::string path = price ? Daily(code) : MarginFile(code);
     return AwaitEffect(3000, [&] {
         const Records saved = AsRead(price ? ReadPriceFile(path) : ReadMarginFile(path), price);
@@ -367,6 +374,44 @@ bool RanzelWalk::Download() {
                             [&](const Dated& s) { return s.date == d.date; }))
                 got.push_back(d);
         return Mismatch("the download of " + code, got, served);
+    });
+}
+
+bool RanzelWalk::DownloadSplits() {
+    Press("kIdDivideTable");
+    Note(Label("kIdDivideTable"));
+    const std::string code = TypeCodes();
+    const std::string database = Folder("data/stock.mdb");
+    std::vector<Split> expected;
+    if (!ReadSplits(database, expected))
+        return Fail("the split table of " + database + " cannot be read");
+    // The served splits, each once, in place of the brand's rows of their
+    // dates; every other row as it was.
+    const std::vector<Split> served = RanzelSite::Splits(code);
+    for (const Split& split : served) {
+        std::erase_if(expected,
+                      [&](const Split& e) { return e.code == code && e.date == split.date; });
+        expected.push_back(split);
+    }
+    std::sort(expected.begin(), expected.end());
+    Note(std::to_string(served.size()) + " splits served");
+    if (!RunDownload()) return false;
+    auto describe = [](const std::vector<Split>& rows, size_t i) {
+        if (i >= rows.size()) return std::string("nothing");
+        char ratio[32];
+        std::snprintf(ratio, sizeof ratio, " %g", rows[i].ratio);
+        return rows[i].code + " " + std::to_string(rows[i].date) + ratio;
+    };
+    return AwaitEffect(3000, [&]() -> std::string {
+        std::vector<Split> saved;
+        if (!ReadSplits(database, saved)) return "the split table cannot be read";
+        for (size_t i = 0; i < std::max(saved.size(), expected.size()); ++i)
+            if (describe(saved, i) != describe(expected, i))
+                return "the split download of " + code + ": row " + std::to_string(i) + " is " +
+                       describe(saved, i) + ", expected " + describe(expected, i) + " (" +
+                       std::to_string(saved.size()) + " rows, expected " +
+                       std::to_string(expected.size()) + ")";
+        return "";
     });
 }
 

@@ -46,7 +46,10 @@ private:
     bool AwaitEffect(int milliseconds, const std::function<std::string()>& holds);
     bool Export();
     bool Delete();
+    // Presses ダウンロード (the archive box off first) and waits for the job.
+    bool RunDownload();
     bool Download();
+    bool DownloadSplits();
     // クイックDB作成, or クイックDB追加 when appending.
     bool BuildQuickFile(bool append);
     bool Import();
