@@ -1,5 +1,6 @@
 // The database tool's main dialog walked as a user walks it: its table and
-// brand-selection choices, 表示 closed by its own default button, and the
+// brand-selection choices, 表示 of a brand's prices or margins read back from
+// the list's pixels (ListReading) and closed by its own default button, and the
 // commands whose effect is read back from the files: 削除 of typed codes (on
 // a copy of the data folder) removes exactly the chosen days, a CSV export
 // holds the chosen days of the brand's file, a period download from the
@@ -10,7 +11,10 @@
 // scaled by its client area (330 by 258 units).
 #include "RanzelWalk.h"
 
+#include "ListReading.h"
+
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iconv.h>
 #include <filesystem>
@@ -84,6 +88,22 @@ Records Chosen(const Records& records, int from, int to) {
     for (const Dated& d : records)
         if (d.date >= from && d.date <= to) chosen.push_back(d);
     return chosen;
+}
+
+// A price or balance as the display writes it: no decimals when whole, else
+// two, and thousands separated.
+std::string NumberCell(double value) {
+    if (value == 0) return "0";
+    char text[64];
+    std::snprintf(text, sizeof text, value == std::trunc(value) ? "%.0f" : "%.2f",
+                  std::fabs(value));
+    std::string digits(text), out = value < 0 ? "-" : "";
+    const size_t whole = std::min(digits.find('.'), digits.size());
+    for (size_t i = 0; i < whole; ++i) {
+        if (i > 0 && (whole - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out + digits.substr(whole);
 }
 
 std::string Mismatch(const std::string& what, const Records& got, const Records& expected) {
@@ -540,6 +560,52 @@ bool RanzelWalk::Import() {
     });
 }
 
+bool RanzelWalk::Show() {
+    const bool price = ChooseSeriesTable();
+    // A brand with records: a file without any answers with a box.
+    std::vector<std::pair<std::string, Records>> held;
+    for (const std::string& code : m_codes)
+        if (Records records = AsRead(
+                price ? ReadPriceFile(Daily(code)) : ReadMarginFile(MarginFile(code)), price);
+            !records.empty())
+            held.emplace_back(code, std::move(records));
+    if (held.empty()) return true;
+    const auto& [code, records] = held[Random(static_cast<int>(held.size()))];
+    const std::string caption = price ? "株価データの表示" : "信用残データの表示";
+    Press("kIdDisplay");
+    if (auto box = AwaitBox(15000); !box || box->name != caption)
+        return Fail("表示 showed no \"" + caption + "\"");
+    m_after = Settled();
+    if (!CheckAll()) return false;
+    // The code field has the keyboard; 表示 is the next control.
+    m_desktop.Type(code);
+    m_desktop.Key("Tab");
+    m_desktop.Key("space");
+    Note(code);
+    m_after = Settled();
+    // The rows as the dialog writes them, the first of the file at the top.
+    std::string name = ReadBrandName(Folder("data/stock.mdb"), code);
+    std::vector<std::vector<ExpectedCell>> rows;
+    for (size_t i = 0; i < records.size() && i < 100; ++i) {
+        std::vector<ExpectedCell>& row = rows.emplace_back();
+        row.push_back({code});
+        row.push_back({name.empty() ? "(不明)" : name, true});
+        row.push_back({SlashDate(records[i].date, false)});
+        for (double v : records[i].values)
+            row.push_back({NumberCell(v)});
+    }
+    // The dialog has grown to show every column.
+    const auto box = Box();
+    const std::string wrong =
+        box ? CheckListReading(m_after, FindListCells(m_after, box->rect), rows)
+            : "the display dialog closed";
+    // Back to the code field, whose Return presses the default 閉じる.
+    m_desktop.Key("shift+Tab");
+    if (!wrong.empty()) return Fail("表示 of " + code + ": " + wrong);
+    Note("read back");
+    return true;
+}
+
 bool RanzelWalk::Step() {
     FindDialog();
     if (auto box = Box()) return CloseBox(*box);
@@ -573,8 +639,7 @@ bool RanzelWalk::Step() {
     }
     case 2:
         Begin("表示");
-        Press("kIdDisplay");
-        AwaitBox(15000);
+        held = Show();
         break;
     case 3:
         Begin("削除");
