@@ -106,8 +106,11 @@ std::vector<std::vector<Rect>> FindListCells(const Image& screen, const Rect& wi
     }
     std::vector<int> rules;
     uint32_t rule = 0;
-    for (const auto& [colour, ys] : spans)
-        if (ys.size() > rules.size()) rules = ys, rule = colour;
+    for (const auto& [colour, ys] : spans) {
+        if (ys.size() <= rules.size()) continue;
+        rules = ys;
+        rule = colour;
+    }
     if (rules.size() < 3) return {};
     // The rule runs under every column: its first run is the rows' width.
     const int pitch = rules[1] - rules[0];

@@ -562,15 +562,17 @@ bool RanzelWalk::Import() {
 
 bool RanzelWalk::Show() {
     const bool price = ChooseSeriesTable();
-    // A brand with records: a file without any answers with a box.
-    std::vector<std::pair<std::string, Records>> held;
-    for (const std::string& code : m_codes)
-        if (Records records = AsRead(
-                price ? ReadPriceFile(Daily(code)) : ReadMarginFile(MarginFile(code)), price);
-            !records.empty())
-            held.emplace_back(code, std::move(records));
-    if (held.empty()) return true;
-    const auto& [code, records] = held[Random(static_cast<int>(held.size()))];
+    // A brand with records, from a chosen one on: a file without any
+    // answers with a box.
+    const size_t first = Random(static_cast<int>(m_codes.size()));
+    std::string code;
+    Records records;
+    for (size_t i = 0; i < m_codes.size() && records.empty(); ++i) {
+        code = m_codes[(first + i) % m_codes.size()];
+        records =
+            AsRead(price ? ReadPriceFile(Daily(code)) : ReadMarginFile(MarginFile(code)), price);
+    }
+    if (records.empty()) return true;
     const std::string caption = price ? "株価データの表示" : "信用残データの表示";
     Press("kIdDisplay");
     if (auto box = AwaitBox(15000); !box || box->name != caption)
