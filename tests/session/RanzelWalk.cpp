@@ -379,7 +379,6 @@ bool RanzelWalk::RunDownload() {
 }
 
 bool RanzelWalk::Download() {
-    if (Random(3) == 0) return DownloadSplits();
     const bool price = ChooseSeriesTable();
     const std::string code = TypeCodes();
     const Records& served = price ? m_site.Days() : m_site.Weeks();
@@ -414,7 +413,7 @@ bool RanzelWalk::DownloadSplits() {
         expected.push_back(split);
     }
     std::sort(expected.begin(), expected.end());
-    Note(std::to_string(served.size()) + " splits served");
+    Note(std::to_string(served.size()) + (served.size() == 1 ? " split" : " splits") + " served");
     if (!RunDownload()) return false;
     auto describe = [](const std::vector<Split>& rows, size_t i) {
         if (i >= rows.size()) return std::string("nothing");
@@ -613,13 +612,14 @@ bool RanzelWalk::Step() {
     if (auto box = Box()) return CloseBox(*box);
     const int k = Choose({{"table", 3},
                           {"selection", 3},
-                          {"show", 2},
+                          {"show", 3},
                           {"delete", 2},
                           {"export", 3},
                           {"download", 2},
                           {"quick", 2},
                           {"import", 2},
-                          {"quick_add", 2}});
+                          {"quick_add", 2},
+                          {"split_download", 2}});
     bool held = true;
     switch (k) {
     case 0: {
@@ -666,6 +666,10 @@ bool RanzelWalk::Step() {
     case 8:
         Begin("クイックDB追加");
         held = BuildQuickFile(true);
+        break;
+    case 9:
+        Begin("ダウンロード");
+        held = DownloadSplits();
         break;
     default:
         Begin("wait (no action allowed)");
