@@ -19,8 +19,9 @@ packages+=(wx3.2-i18n)
 packages+=(libgtk-3-dev openbox x11-utils)
 
 # The session test drives both programs from outside through X input (XTest)
-# on an X server and window manager of its own.
-packages+=(libx11-dev libxtst-dev)
+# on an X server and window manager of its own, and reads the stock
+# database back with SQLite's library.
+packages+=(libx11-dev libxtst-dev libsqlite3-dev)
 
 install_packages() {
     local missing=()

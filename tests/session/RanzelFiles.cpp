@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <sqlite3.h>
 #include <sstream>
 
 namespace session {
@@ -115,6 +117,51 @@ bool ReadExportedCsv(const std::string& path, std::vector<std::pair<std::string,
         rows.emplace_back(cells[0], record);
     }
     return true;
+}
+
+namespace {
+
+// Runs a query on the database, read-only, calling `row` for each row;
+// the code is its parameter, if it has one. False when it cannot run.
+bool Query(const std::string& database, const char* statement, const std::string& code,
+           const std::function<void(sqlite3_stmt*)>& row) {
+    sqlite3* db = nullptr;
+    bool done = sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
+    sqlite3_stmt* query = nullptr;
+    // The tool may be writing: wait for its transaction as its readers do.
+    done = done && sqlite3_busy_timeout(db, 5000) == SQLITE_OK &&
+           sqlite3_prepare_v2(db, statement, -1, &query, nullptr) == SQLITE_OK &&
+           (sqlite3_bind_parameter_count(query) == 0 ||
+            sqlite3_bind_text(query, 1, code.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK);
+    int step = SQLITE_ROW;
+    while (done && (step = sqlite3_step(query)) == SQLITE_ROW)
+        row(query);
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    return done && step == SQLITE_DONE;
+}
+
+std::string Text(sqlite3_stmt* query, int column) {
+    const auto* text = sqlite3_column_text(query, column);
+    return text ? reinterpret_cast<const char*>(text) : "";
+}
+
+} // namespace
+
+bool ReadSplits(const std::string& database, std::vector<Split>& splits) {
+    splits.clear();
+    return Query(
+        database, "SELECT 銘柄コード, 日付, 分割比 FROM 分割 ORDER BY 銘柄コード, 日付", "",
+        [&](sqlite3_stmt* q) {
+            splits.push_back({Text(q, 0), sqlite3_column_int(q, 1), sqlite3_column_double(q, 2)});
+        });
+}
+
+std::string ReadBrandName(const std::string& database, const std::string& code) {
+    std::string name;
+    Query(database, "SELECT 名称 FROM 銘柄 WHERE 銘柄コード = ?1", code,
+          [&](sqlite3_stmt* q) { name = Text(q, 0); });
+    return name;
 }
 
 Records AsRead(Records records, bool price) {

@@ -1,6 +1,8 @@
 // The database tool's files as the Ranzel walk reads them back, decoded here
 // from their byte layout (the walk links none of the program's code): the
-// per-brand price and margin files, the two quick files and exported CSV.
+// per-brand price and margin files, the two quick files and exported CSV;
+// and the stock database's split and brand tables, read with SQLite's own
+// library.
 #pragma once
 
 #include <map>
@@ -18,6 +20,14 @@ struct Dated {
 };
 using Records = std::vector<Dated>;
 
+// A row of the stock database's split table.
+struct Split {
+    std::string code;
+    int date = 0;
+    double ratio = 0;
+    auto operator<=>(const Split&) const = default;
+};
+
 Records ReadPriceFile(const std::string& path);
 Records ReadMarginFile(const std::string& path);
 // Brand code to its records, in file order (every code the file lists,
@@ -30,6 +40,11 @@ std::map<std::string, Records> ReadMarginQuickFile(const std::string& path, int 
 // its cells as numbers (float, as the files hold them). False when a row
 // cannot be read.
 bool ReadExportedCsv(const std::string& path, std::vector<std::pair<std::string, Dated>>& rows);
+
+// The split table in code and date order; false when it cannot be read.
+bool ReadSplits(const std::string& database, std::vector<Split>& splits);
+// A brand's name in the brand table, UTF-8; empty when it has none.
+std::string ReadBrandName(const std::string& database, const std::string& code);
 
 // Each record of a price file as the readers take it: leading zero bars
 // (days before the first trade) dropped, the last of each date kept.

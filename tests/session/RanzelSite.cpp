@@ -29,7 +29,21 @@ RanzelSite::RanzelSite() = default;
 
 RanzelSite::~RanzelSite() {
     if (m_server) m_server->stop();
+    if (m_plain) m_plain->stop();
     if (m_thread.joinable()) m_thread.join();
+    if (m_plainThread.joinable()) m_plainThread.join();
+}
+
+std::vector<Split> RanzelSite::Splits(const std::string& code) {
+    int seed = 0;
+    for (char c : code)
+        seed = seed * 31 + static_cast<unsigned char>(c);
+    // One brand in four has none; the others two or three, with whole and
+    // fractional ratios.
+    std::vector<Split> splits;
+    for (int i = 0; i < seed % 4; ++i)
+        splits.push_back({code, AddDays(20250602, 150 * i + seed % 97), i == 1 ? 1.5 : 2.0 + i});
+    return splits;
 }
 
 bool RanzelSite::Start(const std::string& folder, const Records& calendar, std::string& error) {
@@ -87,17 +101,38 @@ bool RanzelSite::Start(const std::string& folder, const Records& calendar, std::
         return false;
     }
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
+
+    // The stocks host's chart page, as the split reader knows it.
+    m_plain = std::make_unique<httplib::Server>();
+    m_plain->Get("/stocks/chart/", [](const httplib::Request& req, httplib::Response& res) {
+        std::string page = "<html><body><table><tr><td>株価</td></tr><tr><td>";
+        const std::vector<Split> splits = Splits(req.get_param_value("code"));
+        if (!splits.empty()) page += "<b>分割情報</b>";
+        for (const Split& s : splits) {
+            char ratio[32];
+            std::snprintf(ratio, sizeof ratio, "[1:%g]", s.ratio);
+            page += std::string("<span>") + ratio + "</span><span>: " + SlashDate(s.date, true) +
+                    "</span>";
+        }
+        res.set_content(page + "</td></tr></table></body></html>", "text/html; charset=utf-8");
+    });
+    m_plainPort = m_plain->bind_to_any_port("127.0.0.1");
+    if (m_plainPort <= 0) {
+        error = "the local server has no port for plain HTTP";
+        return false;
+    }
+    m_plainThread = std::thread([this] { m_plain->listen_after_bind(); });
     return true;
 }
 
 std::string RanzelSite::Settings() const {
     const std::string host = "127.0.0.1:" + std::to_string(m_port);
     std::string settings = "CAFile=" + m_certificate + "\n";
-    for (const char* key : {"ArchiveHost", "QuotePortalHost", "QuoteStocksHost", "MarketListHost",
-                            "BrokerHost", "SecondQuoteHost", "IndexDataHost", "FuturesDataHost",
-                            "DowDataHost", "BrokerFuturesHost"})
+    for (const char* key :
+         {"ArchiveHost", "QuotePortalHost", "MarketListHost", "BrokerHost", "SecondQuoteHost",
+          "IndexDataHost", "FuturesDataHost", "DowDataHost", "BrokerFuturesHost"})
         settings += std::string(key) + "=" + host + "\n";
-    return settings;
+    return settings + "QuoteStocksHost=127.0.0.1:" + std::to_string(m_plainPort) + "\n";
 }
 
 } // namespace session

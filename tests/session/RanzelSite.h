@@ -1,7 +1,8 @@
 // The quote portal the Ranzel walk downloads from: an HTTPS server of the
 // test's own on 127.0.0.1 that answers every history request with the whole
 // page, newest first (a price page of 375 days and a margin page of 20
-// weeks, the same for every brand and every window asked).
+// weeks, the same for every brand and every window asked), and its stocks
+// host, plain HTTP, whose chart page lists each brand's splits.
 #pragma once
 
 #include "RanzelFiles.h"
@@ -11,8 +12,9 @@
 #include <thread>
 
 namespace httplib {
+class Server;
 class SSLServer;
-}
+} // namespace httplib
 
 namespace session {
 
@@ -30,12 +32,15 @@ public:
     // What the pages serve, oldest first.
     const Records& Days() const { return m_days; }
     const Records& Weeks() const { return m_weeks; }
+    // The splits the chart page of a brand lists: none, or a few.
+    static std::vector<Split> Splits(const std::string& code);
 
 private:
     std::unique_ptr<httplib::SSLServer> m_server;
-    std::thread m_thread;
+    std::unique_ptr<httplib::Server> m_plain;
+    std::thread m_thread, m_plainThread;
     std::string m_certificate;
-    int m_port = 0;
+    int m_port = 0, m_plainPort = 0;
     Records m_days, m_weeks;
     std::string m_pricePage, m_marginPage;
 };

@@ -1,15 +1,20 @@
 // The database tool's main dialog walked as a user walks it: its table and
-// brand-selection choices, 表示 closed by its own default button, and the
+// brand-selection choices, 表示 of a brand's prices or margins read back from
+// the list's pixels (ListReading) and closed by its own default button, and the
 // commands whose effect is read back from the files: 削除 of typed codes (on
 // a copy of the data folder) removes exactly the chosen days, a CSV export
 // holds the chosen days of the brand's file, a period download from the
-// test's own quote portal saves the served values, and a quick file built
+// test's own quote portal saves the served values (splits: exactly the
+// served rows land in the stock database's split table), and a quick file built
 // holds each brand's latest days as its file does, once each. The controls
 // are found through the dialog's own layout: its places in dialog units,
 // scaled by its client area (330 by 258 units).
 #include "RanzelWalk.h"
 
+#include "ListReading.h"
+
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iconv.h>
 #include <filesystem>
@@ -83,6 +88,22 @@ Records Chosen(const Records& records, int from, int to) {
     for (const Dated& d : records)
         if (d.date >= from && d.date <= to) chosen.push_back(d);
     return chosen;
+}
+
+// A price or balance as the display writes it: no decimals when whole, else
+// two, and thousands separated.
+std::string NumberCell(double value) {
+    if (value == 0) return "0";
+    char text[64];
+    std::snprintf(text, sizeof text, value == std::trunc(value) ? "%.0f" : "%.2f",
+                  std::fabs(value));
+    std::string digits(text), out = value < 0 ? "-" : "";
+    const size_t whole = std::min(digits.find('.'), digits.size());
+    for (size_t i = 0; i < whole; ++i) {
+        if (i > 0 && (whole - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out + digits.substr(whole);
 }
 
 std::string Mismatch(const std::string& what, const Records& got, const Records& expected) {
@@ -340,11 +361,7 @@ bool RanzelWalk::Export() {
     });
 }
 
-bool RanzelWalk::Download() {
-    const bool price = ChooseSeriesTable();
-    const std::string code = TypeCodes();
-    const Records& served = price ? m_site.Days() : m_site.Weeks();
-    ChoosePeriod(served.front().date, served.back().date);
+bool RanzelWalk::RunDownload() {
     if (m_archive) {
         Press("kIdArchiveFirst");
         m_archive = false;
@@ -358,6 +375,15 @@ bool RanzelWalk::Download() {
     const long long end = NowMs() + 120000;
     for (auto box = Box(); box && box->id == job->id && NowMs() < end; box = Box())
         Sleep(100);
+    return true;
+}
+
+bool RanzelWalk::Download() {
+    const bool price = ChooseSeriesTable();
+    const std::string code = TypeCodes();
+    const Records& served = price ? m_site.Days() : m_site.Weeks();
+    ChoosePeriod(served.front().date, served.back().date);
+    if (!RunDownload()) return false;
     const std::string path = price ? Daily(code) : MarginFile(code);
     return AwaitEffect(3000, [&] {
         const Records saved = AsRead(price ? ReadPriceFile(path) : ReadMarginFile(path), price);
@@ -367,6 +393,44 @@ bool RanzelWalk::Download() {
                             [&](const Dated& s) { return s.date == d.date; }))
                 got.push_back(d);
         return Mismatch("the download of " + code, got, served);
+    });
+}
+
+bool RanzelWalk::DownloadSplits() {
+    Press("kIdDivideTable");
+    Note(Label("kIdDivideTable"));
+    const std::string code = TypeCodes();
+    const std::string database = Folder("data/stock.mdb");
+    std::vector<Split> expected;
+    if (!ReadSplits(database, expected))
+        return Fail("the split table of " + database + " cannot be read");
+    // The served splits, each once, in place of the brand's rows of their
+    // dates; every other row as it was.
+    const std::vector<Split> served = RanzelSite::Splits(code);
+    for (const Split& split : served) {
+        std::erase_if(expected,
+                      [&](const Split& e) { return e.code == code && e.date == split.date; });
+        expected.push_back(split);
+    }
+    std::sort(expected.begin(), expected.end());
+    Note(std::to_string(served.size()) + (served.size() == 1 ? " split" : " splits") + " served");
+    if (!RunDownload()) return false;
+    auto describe = [](const std::vector<Split>& rows, size_t i) {
+        if (i >= rows.size()) return std::string("nothing");
+        char ratio[32];
+        std::snprintf(ratio, sizeof ratio, " %g", rows[i].ratio);
+        return rows[i].code + " " + std::to_string(rows[i].date) + ratio;
+    };
+    return AwaitEffect(3000, [&]() -> std::string {
+        std::vector<Split> saved;
+        if (!ReadSplits(database, saved)) return "the split table cannot be read";
+        for (size_t i = 0; i < std::max(saved.size(), expected.size()); ++i)
+            if (describe(saved, i) != describe(expected, i))
+                return "the split download of " + code + ": row " + std::to_string(i) + " is " +
+                       describe(saved, i) + ", expected " + describe(expected, i) + " (" +
+                       std::to_string(saved.size()) + " rows, expected " +
+                       std::to_string(expected.size()) + ")";
+        return "";
     });
 }
 
@@ -495,18 +559,67 @@ bool RanzelWalk::Import() {
     });
 }
 
+bool RanzelWalk::Show() {
+    const bool price = ChooseSeriesTable();
+    // A brand with records, from a chosen one on: a file without any
+    // answers with a box.
+    const size_t first = Random(static_cast<int>(m_codes.size()));
+    std::string code;
+    Records records;
+    for (size_t i = 0; i < m_codes.size() && records.empty(); ++i) {
+        code = m_codes[(first + i) % m_codes.size()];
+        records =
+            AsRead(price ? ReadPriceFile(Daily(code)) : ReadMarginFile(MarginFile(code)), price);
+    }
+    if (records.empty()) return true;
+    const std::string caption = price ? "株価データの表示" : "信用残データの表示";
+    Press("kIdDisplay");
+    if (auto box = AwaitBox(15000); !box || box->name != caption)
+        return Fail("表示 showed no \"" + caption + "\"");
+    m_after = Settled();
+    if (!CheckAll()) return false;
+    // The code field has the keyboard; 表示 is the next control.
+    m_desktop.Type(code);
+    m_desktop.Key("Tab");
+    m_desktop.Key("space");
+    Note(code);
+    m_after = Settled();
+    // The rows as the dialog writes them, the first of the file at the top.
+    std::string name = ReadBrandName(Folder("data/stock.mdb"), code);
+    std::vector<std::vector<ExpectedCell>> rows;
+    for (size_t i = 0; i < records.size() && i < 100; ++i) {
+        std::vector<ExpectedCell>& row = rows.emplace_back();
+        row.push_back({code});
+        row.push_back({name.empty() ? "(不明)" : name, true});
+        row.push_back({SlashDate(records[i].date, false)});
+        for (double v : records[i].values)
+            row.push_back({NumberCell(v)});
+    }
+    // The dialog has grown to show every column.
+    const auto box = Box();
+    const std::string wrong =
+        box ? CheckListReading(m_after, FindListCells(m_after, box->rect), rows)
+            : "the display dialog closed";
+    // Back to the code field, whose Return presses the default 閉じる.
+    m_desktop.Key("shift+Tab");
+    if (!wrong.empty()) return Fail("表示 of " + code + ": " + wrong);
+    Note("read back");
+    return true;
+}
+
 bool RanzelWalk::Step() {
     FindDialog();
     if (auto box = Box()) return CloseBox(*box);
     const int k = Choose({{"table", 3},
                           {"selection", 3},
-                          {"show", 2},
+                          {"show", 3},
                           {"delete", 2},
                           {"export", 3},
                           {"download", 2},
                           {"quick", 2},
                           {"import", 2},
-                          {"quick_add", 2}});
+                          {"quick_add", 2},
+                          {"split_download", 2}});
     bool held = true;
     switch (k) {
     case 0: {
@@ -528,8 +641,7 @@ bool RanzelWalk::Step() {
     }
     case 2:
         Begin("表示");
-        Press("kIdDisplay");
-        AwaitBox(15000);
+        held = Show();
         break;
     case 3:
         Begin("削除");
@@ -554,6 +666,10 @@ bool RanzelWalk::Step() {
     case 8:
         Begin("クイックDB追加");
         held = BuildQuickFile(true);
+        break;
+    case 9:
+        Begin("ダウンロード");
+        held = DownloadSplits();
         break;
     default:
         Begin("wait (no action allowed)");

@@ -45,8 +45,13 @@ private:
     // text, empty when they do) or the time is up; a failure with the text.
     bool AwaitEffect(int milliseconds, const std::function<std::string()>& holds);
     bool Export();
+    // 表示 of a brand's prices or margins, read back from the list's pixels.
+    bool Show();
     bool Delete();
+    // Presses ダウンロード (the archive box off first) and waits for the job.
+    bool RunDownload();
     bool Download();
+    bool DownloadSplits();
     // クイックDB作成, or クイックDB追加 when appending.
     bool BuildQuickFile(bool append);
     bool Import();

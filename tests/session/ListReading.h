@@ -1,0 +1,36 @@
+// A report list read back from the screen, for the lists that GTK draws
+// without accessibility (wx's own list): its cells found between the list's
+// rules, each cut into glyphs between columns without dark ink, and the
+// texts the list should show checked against one consistent reading of the
+// glyphs: the same glyph bitmap always the same text, different texts
+// different glyphs. Identical characters render as identical pixels on the
+// walk's desktop (whole-pixel glyph positions), so a wrong brand, shifted
+// rows or wrong values leave no such reading.
+#pragma once
+
+#include "Desktop.h"
+
+#include <string>
+#include <vector>
+
+namespace session {
+
+// The cells of the list's visible rows, row by row, left to right: the
+// spans between its horizontal and vertical rules inside `within`. Empty
+// when no rules are found.
+std::vector<std::vector<Rect>> FindListCells(const Image& screen, const Rect& within);
+
+// A cell the list should show: its text, and whether the cell is read as
+// one glyph (a text of characters cut apart inside, such as a Japanese
+// name).
+struct ExpectedCell {
+    std::string text;
+    bool whole = false;
+};
+
+// Empty when one reading gives every expected row in the first rows of
+// `cells`, and the rows after them are blank; else what differs.
+std::string CheckListReading(const Image& screen, const std::vector<std::vector<Rect>>& cells,
+                             const std::vector<std::vector<ExpectedCell>>& rows);
+
+} // namespace session
