@@ -1713,10 +1713,17 @@ bool TessaroWalk::Screening() {
         Note("the list is too short to show one more row: not counted");
         return true;
     }
-    if (static_cast<int>(listed.size()) != m_hits)
-        return Fail("the screening \"" + m_hitsExpression + "\" listed " +
-                    std::to_string(listed.size()) + " brands; the sample's price files give " +
-                    std::to_string(m_hits));
+    // A selected first row lies outside the pane of the list's background:
+    // its highlight fills the row's whole width, the header above it does not.
+    int above = 0;
+    const uint32_t highlight = m_after.At(m_list.x + 2, m_list.y - 1);
+    while (m_list.y - 1 - above > 0 && highlight != 0xFFFFFF &&
+           m_after.At(m_list.x + 2, m_list.y - 1 - above) == highlight)
+        ++above;
+    const int count = static_cast<int>(listed.size()) + (above >= 12 ? 1 : 0);
+    if (count != m_hits)
+        return Fail("the screening \"" + m_hitsExpression + "\" listed " + std::to_string(count) +
+                    " brands; the sample's price files give " + std::to_string(m_hits));
     return true;
 }
 
