@@ -1715,15 +1715,18 @@ bool TessaroWalk::Screening() {
     }
     // A selected first row lies outside the pane of the list's background:
     // its highlight fills the row's whole width, the header above it does not.
+    // (Its left edge: the focus frame's dots lie further in.)
     int above = 0;
-    const uint32_t highlight = m_after.At(m_list.x + 2, m_list.y - 1);
+    const uint32_t highlight = m_after.At(m_list.x, m_list.y - 1);
     while (m_list.y - 1 - above > 0 && highlight != 0xFFFFFF &&
-           m_after.At(m_list.x + 2, m_list.y - 1 - above) == highlight)
+           m_after.At(m_list.x, m_list.y - 1 - above) == highlight)
         ++above;
     const int count = static_cast<int>(listed.size()) + (above >= 12 ? 1 : 0);
     if (count != m_hits)
         return Fail("the screening \"" + m_hitsExpression + "\" listed " + std::to_string(count) +
-                    " brands; the sample's price files give " + std::to_string(m_hits));
+                    " brands; the sample's price files give " + std::to_string(m_hits) +
+                    " (list at " + m_list.Text() + ", first row " +
+                    (listed.empty() ? std::string("none") : std::to_string(listed[0].first)) + ")");
     return true;
 }
 
