@@ -443,8 +443,9 @@ void Desktop::Key(const std::string& chord) {
 }
 
 void Desktop::Type(const std::string& text) {
-    static const std::map<char, const char*> names = {
-        {'/', "slash"}, {'.', "period"}, {'-', "minus"}, {' ', "space"}, {'_', "underscore"}};
+    static const std::map<char, const char*> names = {{'/', "slash"},      {'.', "period"},
+                                                      {'-', "minus"},      {' ', "space"},
+                                                      {'_', "underscore"}, {'#', "numbersign"}};
     for (char c : text) {
         const auto named = names.find(c);
         Key(named != names.end() ? named->second : std::string(1, c));

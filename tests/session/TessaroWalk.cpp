@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,8 @@ namespace {
 // keys take them (0x00BBGGRR).
 constexpr uint32_t kChartBack = 0xFAF0DC, kListBack = 0xF0FFF0, kTreeBack = 0xF0F0FF;
 constexpr uint32_t kUpBody = 0xFF0000, kDownBody = 0x0000FF; // CR_Yosen, CR_Insen
+// The up-candle colour chosen in 各種設定: nothing else in the chart has it.
+constexpr uint32_t kChosenUpBody = 0xC81EA0;
 
 // The session's own screening, read from its file in the profile folder and
 // shown by a node of the tree's screening group: the brands whose latest
@@ -36,6 +39,12 @@ constexpr int kTrainingDay = 20250602;
 // A code the sample has no brand for: the chart shows its message, the scroll
 // bar hides.
 constexpr const char* kUnknownCode = "9999";
+
+std::string ColourText(uint32_t rgb) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%06X", rgb);
+    return text;
+}
 
 uint32_t StyleValue(uint32_t rgb) {
     return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | (rgb >> 16);
@@ -51,6 +60,8 @@ constexpr int kToolFrame[3] = {352, 396, 439}; // 日, 週, 月
 // settings dialog from its client's bottom right corner.
 constexpr int kTrainingDate[2] = {74, 54}, kTrainingStep[2] = {186, 54};
 constexpr int kSettingsOk[2] = {-211, -33}, kSettingsCancel[2] = {-49, -33};
+// The row of 陽線の色 in the settings dialog's list (the style table's order).
+constexpr int kUpBodyRow = 22;
 
 struct Indicator {
     const char* name;
@@ -118,20 +129,25 @@ bool Covered(const std::vector<Rect>& rects, int x, int y) {
 
 } // namespace
 
-TessaroWalk::TessaroWalk(const Options& options) : Walk(options) {
-    m_nodes = {{"銘柄カテゴリ", View::kNothing, true},
-               {"指数", View::kBrands, false},
-               {"為替", View::kBrands, false},
-               {"先物", View::kBrands, false},
-               {"ETF", View::kBrands, false},
-               {"REIT", View::kBrands, false},
-               {"株式", View::kNothing, true},
-               {"市場別", View::kGroups, true},
-               {"業種別", View::kGroups, true},
-               {"株式ランキング", View::kNothing, true},
-               {"株式スクリーニング", View::kNothing, true},
-               {"お気に入り", View::kNothing, true}};
+// The tree as every start shows it: the categories open, the other groups
+// closed.
+std::vector<TessaroWalk::Node> TessaroWalk::StartNodes() {
+    return {{"銘柄カテゴリ", View::kNothing, true},
+            {"指数", View::kBrands, false},
+            {"為替", View::kBrands, false},
+            {"先物", View::kBrands, false},
+            {"ETF", View::kBrands, false},
+            {"REIT", View::kBrands, false},
+            {"株式", View::kNothing, true},
+            {"市場別", View::kGroups, true},
+            {"業種別", View::kGroups, true},
+            {"株式ランキング", View::kNothing, true},
+            {"株式スクリーニング", View::kNothing, true},
+            {"お気に入り", View::kNothing, true}};
 }
+
+TessaroWalk::TessaroWalk(const Options& options)
+    : Walk(options), m_upBody(kUpBody), m_nodes(StartNodes()) {}
 
 // ---- start ----------------------------------------------------------------
 
@@ -260,10 +276,15 @@ bool TessaroWalk::Prepare() {
     std::filesystem::remove(m_errorPath, error);
     Begin("start Tessaro (LANG=" + m_options.lang + ", screen " + std::to_string(m_options.width) +
           "x" + std::to_string(m_options.height) + ")");
+    return StartProgram();
+}
+
+bool TessaroWalk::StartProgram() {
     const bool started = m_program.Start({m_options.tessaro}, ProgramEnvironment(), Folder("print"),
                                          Folder("tessaro.out"), m_errorPath);
     if (!started) return Fail("Tessaro does not start");
     ::time(&m_startTime);
+    m_frame = {};
 
     const long long end = NowMs() + 90000;
     while (!FindFrame()) {
@@ -427,7 +448,7 @@ int TessaroWalk::CandleColumns(const Image& screen, const std::vector<Rect>& ove
     for (int x = chart.x; x < chart.Right(); ++x) {
         bool body = false;
         for (int y = chart.y; y < chart.Bottom() && !body; ++y)
-            body = (screen.At(x, y) == kUpBody || screen.At(x, y) == kDownBody) &&
+            body = (screen.At(x, y) == m_upBody || screen.At(x, y) == kDownBody) &&
                    !Covered(over, x, y);
         columns += body && !inCandle;
         inCandle = body;
@@ -544,8 +565,8 @@ std::string TessaroWalk::CandleSlots(const Image& screen, const ScrollBar& bar,
         char mark = '?';
         for (int y = chart.y + 25; y < chart.Bottom() - 25 && mark == '?'; ++y) {
             const uint32_t p = screen.At(x, y);
-            if ((p == kUpBody || p == kDownBody) && !Covered(over, x, y))
-                mark = p == kUpBody ? 'U' : 'D';
+            if ((p == m_upBody || p == kDownBody) && !Covered(over, x, y))
+                mark = p == m_upBody ? 'U' : 'D';
         }
         marks += mark;
     }
@@ -722,7 +743,10 @@ bool TessaroWalk::Act() {
         {"scroll_drag", chart ? 3 : 0},
         {"print_elsewhere", 3},
         // The simulator's day cuts the data the screening reads.
-        {"screening", tree && m_hits > 0 && !m_training ? 2 : 0},
+        {"screening", m_hits > 0 && !m_training ? 8 : 0},
+        {"settings_colour", m_upBody == kUpBody ? 3 : 0},
+        // Once a run, after the colour changed, to see it come back.
+        {"restart", m_upBody != kUpBody && !m_restarted ? 3 : 0},
     });
     switch (k) {
     case 0:
@@ -781,6 +805,10 @@ bool TessaroWalk::Act() {
         return PrintFromOtherWindow();
     case 27:
         return Screening();
+    case 28:
+        return SettingsColour();
+    case 29:
+        return Restart();
     default:
         return Idle("no action allowed");
     }
@@ -872,7 +900,7 @@ bool TessaroWalk::AfterListMove(const Selection& was, std::vector<Rect>& seen) {
 }
 
 bool TessaroWalk::TreeClick() {
-    const auto rows = Bands(m_after, m_tree, kTreeBack, m_tree.x + 36, m_tree.Right() - 4);
+    const auto rows = TreeRows(m_after);
     if (rows.size() != m_nodes.size()) {
         Begin("tree: click (skipped: " + std::to_string(rows.size()) + " rows seen, " +
               std::to_string(m_nodes.size()) + " expected)");
@@ -1255,7 +1283,7 @@ bool TessaroWalk::PrintToFile() {
         return Fail("pdftoppm cannot render " + pdf);
     const Image picture = ReadPpm(page + ".ppm");
     const Rect all{0, 0, picture.w, picture.h};
-    const int up = picture.Count(kUpBody, all), down = picture.Count(kDownBody, all);
+    const int up = picture.Count(m_upBody, all), down = picture.Count(kDownBody, all);
     std::filesystem::copy_file(pdf, Folder("last-print.pdf"), fs::copy_options::overwrite_existing,
                                error);
     if (!titled)
@@ -1345,8 +1373,8 @@ bool TessaroWalk::CheckPreviewShown(bool chartHadBars) {
     for (int y = client.y; y < client.Bottom(); ++y)
         for (int x = client.x; x < client.Right(); ++x) {
             const uint32_t p = m_after.At(x, y);
-            if ((p == kUpBody || p == kDownBody) && !Covered(others, x, y))
-                (p == kUpBody ? up : down)++;
+            if ((p == m_upBody || p == kDownBody) && !Covered(others, x, y))
+                (p == m_upBody ? up : down)++;
         }
     if (up + down < 50)
         return Fail("the print preview shows no candles: " + std::to_string(up) + " up-body and " +
@@ -1417,25 +1445,28 @@ bool TessaroWalk::PreviewToggle() {
 
 // ---- dialogs and the tree's name edits -------------------------------------
 
-bool TessaroWalk::Settings() {
-    Begin("menu: ファイル → 各種設定");
+std::optional<Client> TessaroWalk::OpenSettings() {
     Menu("f", {"c"});
     if (!WaitModal(true, 15000)) {
         m_after = m_desktop.Grab();
-        return CheckAlive() && Fail("the settings dialog did not open");
+        if (CheckAlive()) Fail("the settings dialog did not open");
+        return std::nullopt;
     }
     m_after = Settled();
-    if (!CheckAll()) return false;
+    if (!CheckAll()) return std::nullopt;
     std::string name;
     ModalOpen(&name);
     auto dialog = FindClientNamed(name);
-    const int way = Random(3);
+    if (!dialog) Fail("the settings dialog \"" + name + "\" is not among the windows");
+    return dialog;
+}
+
+bool TessaroWalk::CloseSettings(const Client& dialog, int way) {
     const int* at = way == 0 ? kSettingsOk : kSettingsCancel;
-    if (way < 2 && dialog &&
-        m_desktop.Reaches(dialog->id, dialog->rect.Right() + at[0],
-                          dialog->rect.Bottom() + at[1])) {
+    const int x = dialog.rect.Right() + at[0], y = dialog.rect.Bottom() + at[1];
+    if (way < 2 && m_desktop.Reaches(dialog.id, x, y)) {
         Note(way == 0 ? "OK" : "キャンセル");
-        m_desktop.Click(dialog->rect.Right() + at[0], dialog->rect.Bottom() + at[1]);
+        m_desktop.Click(x, y);
     } else {
         Note("Escape");
         m_desktop.Key("Escape");
@@ -1446,6 +1477,125 @@ bool TessaroWalk::Settings() {
     }
     m_after = Settled();
     return CheckAll();
+}
+
+bool TessaroWalk::Settings() {
+    Begin("menu: ファイル → 各種設定");
+    const auto dialog = OpenSettings();
+    return dialog && CloseSettings(*dialog, Random(3));
+}
+
+// The up-candle colour changed through the dialog's colour button and the
+// toolkit's colour chooser, by its colour name entry.
+bool TessaroWalk::SettingsColour() {
+    Begin(std::string("menu: ファイル → 各種設定, 陽線の色 chosen as #") +
+          ColourText(kChosenUpBody) + " in the colour chooser, OK");
+    const auto dialog = OpenSettings();
+    if (!dialog) return false;
+    // Dialog units to pixels: the client area is 326 x 167 units.
+    auto at = [&](int x, int y) {
+        return std::pair{dialog->rect.x + x * dialog->rect.w / 326,
+                         dialog->rect.y + y * dialog->rect.h / 167};
+    };
+    const auto [rowX, rowY] = at(40, 49);        // the list's first row
+    const auto [buttonX, buttonY] = at(279, 92); // the colour button
+    if (!m_desktop.Reaches(dialog->id, rowX, rowY) ||
+        !m_desktop.Reaches(dialog->id, buttonX, buttonY)) {
+        Note("the dialog's list or colour button is covered: not changed");
+        return CloseSettings(*dialog, 1);
+    }
+    // The list selects by its keys as by clicks.
+    m_desktop.Click(rowX, rowY);
+    Sleep(100);
+    m_desktop.Key("Home");
+    for (int i = 0; i < kUpBodyRow; ++i)
+        m_desktop.Key("Down");
+    Settled();
+    m_desktop.Click(buttonX, buttonY);
+    auto chooser = [&] {
+        for (const Client& c : m_desktop.Clients())
+            if (c.modal && c.id != dialog->id) return true;
+        return false;
+    };
+    const long long end = NowMs() + 10000;
+    while (!chooser() && NowMs() < end && m_program.Running())
+        Sleep(50);
+    m_after = Settled();
+    if (!CheckAll()) return false;
+    if (!chooser()) return Fail("the colour chooser did not open from the settings dialog");
+    // Return takes the typed name; 選択 (alt+s) confirms.
+    m_desktop.Key("alt+n");
+    Sleep(100);
+    m_desktop.Key("ctrl+a");
+    m_desktop.Type("#" + ColourText(kChosenUpBody));
+    m_desktop.Key("Return");
+    Sleep(200);
+    m_desktop.Key("alt+s");
+    const long long closeEnd = NowMs() + 10000;
+    while (chooser() && NowMs() < closeEnd && m_program.Running())
+        Sleep(50);
+    m_after = Settled();
+    if (!CheckAll()) return false;
+    if (chooser()) return Fail("the colour chooser did not close with 選択");
+    if (!CloseSettings(*dialog, 0)) return false;
+    m_upBody = kChosenUpBody;
+    return CheckUpColour("OK in 各種設定");
+}
+
+// The one restart of a run, once the chosen colour is to come back.
+bool TessaroWalk::Restart() {
+    Begin("restart: ファイル → 終了, then Tessaro started again on the same folders");
+    if (!Quit()) return false;
+    struct stat info {};
+    if (::stat(m_iniPath.c_str(), &info) == 0) m_iniWritten = info.st_mtime;
+    m_restarted = true;
+    // What every start shows; the zoom, the indicators and the layout are
+    // kept by the program.
+    m_nodes = StartNodes();
+    m_groupsShown.clear();
+    m_treeSelected = 1;
+    m_chartFollowsList = false;
+    m_chartCode = "1001";
+    m_unknownCharted = false;
+    m_timeFrame = 0;
+    m_scrolled = false;
+    m_listFocused = false;
+    m_training = m_trainingDate = false;
+    m_steps = 0;
+    if (!StartProgram()) return false;
+    return CheckUpColour("the restart");
+}
+
+// Up-candle bodies where no other window covers the chart: in the chosen
+// colour, none in the colour before.
+bool TessaroWalk::CheckUpColour(const std::string& when) {
+    if (!Checking("colour") || m_upBody == kUpBody || m_preview || !ChartShouldHaveBars())
+        return true;
+    const long long end = NowMs() + 3000;
+    for (;;) {
+        Locate(m_after);
+        const auto others = m_desktop.OtherTopLevels(m_frame.id);
+        int chosen = 0, before = 0;
+        for (int y = m_chart.y; y < m_chart.Bottom(); ++y)
+            for (int x = m_chart.x; x < m_chart.Right(); ++x) {
+                const uint32_t p = m_after.At(x, y);
+                if ((p == m_upBody || p == kUpBody) && !Covered(others, x, y))
+                    (p == m_upBody ? chosen : before)++;
+            }
+        if (before == 0 && chosen > 0) return true;
+        if (NowMs() > end) {
+            if (before == 0) {
+                Note("no up-candle body in view: its colour not checked");
+                return true;
+            }
+            return Fail("after " + when + " the chart shows " + std::to_string(before) +
+                        " pixels of up-candle bodies in #" + ColourText(kUpBody) +
+                        ", the colour before 各種設定 chose #" + ColourText(m_upBody) + " (" +
+                        std::to_string(chosen) + " pixels)");
+        }
+        Sleep(250);
+        m_after = m_desktop.Grab();
+    }
 }
 
 bool TessaroWalk::NewNode(bool screening) {
@@ -1463,9 +1613,12 @@ bool TessaroWalk::NewNode(bool screening) {
     m_after = Settled();
     if (!CheckAll()) return false;
     names.push_back(name);
-    if (screening) ShowHitsNode();
     // The group opens and the new node is its last child.
     const std::string group = screening ? "株式スクリーニング" : "お気に入り";
+    if (!m_groupsShown.count(group)) {
+        ShowGroup(group);
+        return true;
+    }
     for (size_t i = 0; i < m_nodes.size(); ++i)
         if (m_nodes[i].label == group) {
             size_t end = i + 1;
@@ -1479,46 +1632,78 @@ bool TessaroWalk::NewNode(bool screening) {
     return true;
 }
 
-// The session's screening node becomes a row of the tree once its group is
-// opened: the first child, as the first row of the settings' table.
-void TessaroWalk::ShowHitsNode() {
-    if (m_hitsShown) return;
+// The children are the nodes of the settings' tables, in their order: the
+// session's screening first, then those made in the session.
+void TessaroWalk::ShowGroup(const std::string& group) {
+    if (!m_groupsShown.insert(group).second) return;
+    const bool screenings = group == "株式スクリーニング";
+    std::vector<Node> children;
+    if (screenings) children.push_back({kHitsNode, View::kBrands, false});
+    for (const std::string& name : screenings ? m_screenings : m_bookmarks)
+        children.push_back({name, screenings ? View::kNothing : View::kBrands, false});
     for (size_t i = 0; i < m_nodes.size(); ++i)
-        if (m_nodes[i].label == "株式スクリーニング") {
-            m_nodes.insert(m_nodes.begin() + i + 1, {kHitsNode, View::kBrands, false});
-            if (static_cast<int>(i) + 1 <= m_treeSelected) ++m_treeSelected;
-            m_hitsShown = true;
+        if (m_nodes[i].label == group) {
+            m_nodes.insert(m_nodes.begin() + i + 1, children.begin(), children.end());
+            if (static_cast<int>(i) < m_treeSelected)
+                m_treeSelected += static_cast<int>(children.size());
             return;
         }
+}
+
+// GTK lays its scroll bar over the tree's bottom edge while the pointer moves
+// over the tree: a band there is the bar, not a row.
+std::vector<std::pair<int, int>> TessaroWalk::TreeRows(const Image& screen) const {
+    auto rows = Bands(screen, m_tree, kTreeBack, m_tree.x + 36, m_tree.Right() - 4);
+    while (!rows.empty() && rows.back().first >= m_tree.Bottom() - 16)
+        rows.pop_back();
+    return rows;
 }
 
 // The session's screening lists the brands its price files let through; the
 // layout レフトナビ gives the list room to show them all.
 bool TessaroWalk::Screening() {
-    const auto rows = Bands(m_after, m_tree, kTreeBack, m_tree.x + 36, m_tree.Right() - 4);
-    if (rows.size() != m_nodes.size()) return Idle("the tree's rows are not all in view");
+    Begin(std::string("screening: tree node \"") + kHitsNode + "\" (" + m_hitsExpression + ", " +
+          std::to_string(m_hits) + " brands by the price files), then ウィンドウ → レフトナビ");
+    auto rows = TreeRows(m_after);
+    if (m_tree.Empty() || rows.size() != m_nodes.size()) {
+        // The layout トップリスト gives the tree the frame's height.
+        Note("the tree's rows are not all in view: ウィンドウ → トップリスト first");
+        Menu("w", {"p"});
+        m_after = Settled();
+        if (!CheckAll()) return false;
+        Locate(m_after);
+        rows = TreeRows(m_after);
+        if (m_tree.Empty() || rows.size() != m_nodes.size()) {
+            Note(std::to_string(rows.size()) + " tree rows seen, " +
+                 std::to_string(m_nodes.size()) + " expected: not clicked");
+            return true;
+        }
+    }
     int group = 0;
     while (m_nodes[group].label != "株式スクリーニング")
         ++group;
-    const int row = m_hitsShown ? group + 1 : group;
+    const bool shown = m_groupsShown.count(m_nodes[group].label);
+    const int row = shown ? group + 1 : group;
     const int x = m_tree.x + 78, y = (rows[row].first + rows[row].second) / 2;
-    if (!m_desktop.Reaches(m_frame.id, x, y)) return Idle("the tree row covered by another window");
-    Begin(std::string("screening: tree node \"") + kHitsNode + "\" (" + m_hitsExpression + ", " +
-          std::to_string(m_hits) + " brands by the price files), then ウィンドウ → レフトナビ");
+    if (!m_desktop.Reaches(m_frame.id, x, y)) {
+        Note("the tree row is covered by another window: not clicked");
+        return true;
+    }
     m_desktop.Click(x, y);
-    if (!m_hitsShown) {
+    if (!shown) {
         // Right opens the group; then its first child is clicked.
         Settled();
         m_desktop.Key("Right");
         m_after = Settled();
-        const auto opened = Bands(m_after, m_tree, kTreeBack, m_tree.x + 36, m_tree.Right() - 4);
-        if (opened.size() != m_nodes.size() + 1) {
+        const auto opened = TreeRows(m_after);
+        const size_t children = 1 + m_screenings.size();
+        if (opened.size() != m_nodes.size() + children) {
             Note("the group did not open with Right: " + std::to_string(opened.size()) +
                  " rows seen");
             m_treeSelected = group;
             return CheckAll();
         }
-        ShowHitsNode();
+        ShowGroup(m_nodes[group].label);
         const int child = (opened[group + 1].first + opened[group + 1].second) / 2;
         Note("its group opened with Right, the node clicked at " + std::to_string(x) + "," +
              std::to_string(child));
@@ -1541,10 +1726,20 @@ bool TessaroWalk::Screening() {
         Note("the list is too short to show one more row: not counted");
         return true;
     }
-    if (static_cast<int>(listed.size()) != m_hits)
-        return Fail("the screening \"" + m_hitsExpression + "\" listed " +
-                    std::to_string(listed.size()) + " brands; the sample's price files give " +
-                    std::to_string(m_hits));
+    // A selected first row lies outside the pane of the list's background:
+    // its highlight fills the row's whole width, the header above it does not.
+    // (Its left edge: the focus frame's dots lie further in.)
+    int above = 0;
+    const uint32_t highlight = m_after.At(m_list.x, m_list.y - 1);
+    while (m_list.y - 1 - above > 0 && highlight != 0xFFFFFF &&
+           m_after.At(m_list.x, m_list.y - 1 - above) == highlight)
+        ++above;
+    const int count = static_cast<int>(listed.size()) + (above >= 12 ? 1 : 0);
+    if (count != m_hits)
+        return Fail("the screening \"" + m_hitsExpression + "\" listed " + std::to_string(count) +
+                    " brands; the sample's price files give " + std::to_string(m_hits) +
+                    " (list at " + m_list.Text() + ", first row " +
+                    (listed.empty() ? std::string("none") : std::to_string(listed[0].first)) + ")");
     return true;
 }
 
@@ -1667,6 +1862,10 @@ bool TessaroWalk::Finish() {
         WaitModal(false, 3000);
     }
     Note(rowSelected ? "a list row selected" : "no list row selected");
+    return Quit();
+}
+
+bool TessaroWalk::Quit() {
     m_before = m_desktop.Grab();
     Menu("f", {"x"});
     if (!m_program.Wait(30000)) {

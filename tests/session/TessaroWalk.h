@@ -49,8 +49,15 @@ private:
         int Middle() const { return (thumbLeft + thumbRight) / 2; }
     };
 
+    static std::vector<Node> StartNodes();
     bool ReadSampleData();
     bool WriteUserFolder();
+    // Starts the program on the run's folders and waits for its frame and
+    // the start-up box.
+    bool StartProgram();
+    // 終了 and what it must leave behind: exit code 1 and a written
+    // settings document holding the session's nodes.
+    bool Quit();
     bool FindFrame();
     bool ModalOpen(std::string* name = nullptr);
     bool WaitModal(bool open, int milliseconds);
@@ -70,6 +77,11 @@ private:
     // Whether the chart shows a brand with bars, as far as the session knows.
     bool ChartShouldHaveBars() const;
     bool CheckCandlesShown();
+    // The tree's rows, without the scroll bar GTK lays over its bottom edge.
+    std::vector<std::pair<int, int>> TreeRows(const Image& screen) const;
+    // The up-candle bodies in the chart show the session's colour and none
+    // shows the colour before it.
+    bool CheckUpColour(const std::string& when);
     // The scroll bar, when the chart, the whole bar and its row are uncovered.
     std::optional<ScrollBar> ReadScrollBar(const Image& screen);
     bool CheckThumbAtEnd();
@@ -115,9 +127,16 @@ private:
     bool CheckPreviewShown(bool chartHadBars);
     double ChartBackShare(const Image& screen);
     bool CheckChartBack();
+    // The settings dialog opened through the menu, or nullopt after a failure.
+    std::optional<Client> OpenSettings();
+    // Closes it: 0 OK, 1 キャンセル (both by their buttons), else Escape.
+    bool CloseSettings(const Client& dialog, int way);
     bool Settings();
+    bool SettingsColour();
+    bool Restart();
+    // Opens a top-level group of the tree in the model: its children follow it.
+    void ShowGroup(const std::string& group);
     bool NewNode(bool screening);
-    void ShowHitsNode();
     bool Screening();
     bool Layout();
     std::optional<Client> TrainingWindow();
@@ -135,6 +154,7 @@ private:
     double m_backShare = -1; // its background's share before a preview
     std::vector<std::string> m_codes;
     std::map<std::string, int> m_firstDates; // of each brand's daily bars
+    uint32_t m_upBody;                       // as the chart draws it now
     int m_hits = -1;                         // the session's screening's hits
     std::string m_hitsExpression;
     std::string m_iniPath;
@@ -153,7 +173,8 @@ private:
     bool m_listFocused = false;
     std::set<int> m_indicators;
     std::vector<std::string> m_screenings, m_bookmarks;
-    bool m_hitsShown = false; // the session's screening node is a visible tree row
+    std::set<std::string> m_groupsShown; // the top-level nodes whose children are rows
+    bool m_restarted = false;
     bool m_training = false, m_trainingDate = false;
     int m_steps = 0;
 };

@@ -4,7 +4,7 @@
 //   session_test --program tessaro --tessaro PATH --samplegen PATH --profile DIR
 //                --work DIR [--seed N] [--actions N] [--screen WxH] [--lang L]
 //                [--brands N] [--skip CHECKS] [--only KINDS] [--without KINDS]
-// CHECKS: stacking, stderr, repaint, print, exit, candles, scroll, keys.
+// CHECKS: stacking, stderr, repaint, print, exit, candles, scroll, keys, colour.
 // KINDS: the action kinds named in the walks (list_click, chart_click, print,
 // training_step, scroll_trough, print_elsewhere, screening, ...).
 #include "RanzelWalk.h"
