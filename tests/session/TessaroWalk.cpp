@@ -743,7 +743,7 @@ bool TessaroWalk::Act() {
         {"scroll_drag", chart ? 3 : 0},
         {"print_elsewhere", 3},
         // The simulator's day cuts the data the screening reads.
-        {"screening", m_hits > 0 && !m_training ? 8 : 0},
+        {"screening", m_hits > 0 && !m_training ? 4 : 0},
         {"settings_colour", m_upBody == kUpBody ? 3 : 0},
         // Once a run, after the colour changed, to see it come back.
         {"restart", m_upBody != kUpBody && !m_restarted ? 3 : 0},
