@@ -15,8 +15,9 @@ packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
 packages+=(wx3.2-i18n)
 
 # The window tests ask GTK for their X windows and place windows under a
-# window manager; the print test runs GTK's own print job.
-packages+=(libgtk-3-dev openbox x11-utils)
+# window manager, pressing keys and the mouse through xdotool; the print test
+# runs GTK's own print job.
+packages+=(libgtk-3-dev openbox x11-utils xdotool)
 
 # The session test drives both programs from outside through X input (XTest)
 # on an X server and window manager of its own, and reads the stock
