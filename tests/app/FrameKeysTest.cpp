@@ -95,15 +95,8 @@ private:
     bool m_open = false;
 };
 
-class FrameKeysTest : public StartupFixture {
+class FrameKeysTest : public ManagedStartupFixture {
 protected:
-    void SetUp() override {
-        StartupFixture::SetUp();
-        if (!m_manager.Running()) GTEST_SKIP() << "no window manager (openbox) to test with";
-        MakeData();
-        WriteTool("Quillet", 0);
-    }
-
     static bool IsManaged(wxWindow* window) {
         const std::vector<unsigned long> stack = Stacking();
         return window && StackedAt(stack, window) < stack.size();
@@ -121,8 +114,6 @@ protected:
     static void Activate(wxWindow* window) {
         CommandOutput("xdotool windowactivate " + std::to_string(XidOf(window)));
     }
-
-    WindowManager m_manager;
 };
 
 // The windows a user presses Ctrl+P in, each made the active one first; the

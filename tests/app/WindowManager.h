@@ -4,6 +4,7 @@
 #pragma once
 
 #include "../library/CommandOutput.h"
+#include "StartupFixture.h"
 
 #include <algorithm>
 #include <string>
@@ -83,3 +84,17 @@ inline unsigned long ActiveWindow() {
     const size_t at = text.find("0x");
     return at == std::string::npos ? 0 : std::stoul(text.substr(at), nullptr, 16);
 }
+
+// A start of the program under openbox, on sample data, with an update tool
+// that ends at once; skipped where no window manager can run.
+class ManagedStartupFixture : public StartupFixture {
+protected:
+    void SetUp() override {
+        StartupFixture::SetUp();
+        if (!m_manager.Running()) GTEST_SKIP() << "no window manager (openbox) to test with";
+        MakeData();
+        WriteTool("Quillet", 0);
+    }
+
+    WindowManager m_manager;
+};

@@ -59,20 +59,18 @@ bool CursorOverTheChart(CMainFrame& frame) {
     return cursor && frame.GetChart()->GetScreenRect().Contains(cursor->GetScreenRect());
 }
 
-class WindowManagerTest : public StartupFixture {
+class WindowManagerTest : public ManagedStartupFixture {
 protected:
     void SetUp() override {
-        StartupFixture::SetUp();
-        if (!m_manager.Running()) GTEST_SKIP() << "no window manager (openbox) to test with";
-        MakeData();
-        WriteTool("Quillet", 0);
+        ManagedStartupFixture::SetUp();
+        if (IsSkipped()) return;
         g_logged = &m_logged;
         m_previousHandler = g_log_set_default_handler(KeepLog, nullptr);
     }
     void TearDown() override {
         if (g_logged) g_log_set_default_handler(m_previousHandler, nullptr);
         g_logged = nullptr;
-        StartupFixture::TearDown();
+        ManagedStartupFixture::TearDown();
     }
 
     // Runs until the window manager has placed the windows, then `check`.
@@ -125,7 +123,6 @@ protected:
                   1);
     }
 
-    WindowManager m_manager;
     std::vector<std::string> m_logged;
     GLogFunc m_previousHandler = nullptr;
 };
