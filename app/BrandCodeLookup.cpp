@@ -1,20 +1,13 @@
-// The brand-code box's rules: numbers typed into it offer or chart codes,
+// The brand-code box's rules: codes typed into it offer or chart brands,
 // other texts search the brand names, and a picked entry charts its code.
 #include "app/BrandCodeLookup.h"
 
 #include "core/MessageBus.h"
+#include "core/PrivateBrand.h"
 #include "core/StockPool.h"
 #include "platform/text.h"
 
 #include <algorithm>
-
-namespace {
-
-bool IsAllDigits(const String& text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-} // namespace
 
 CBrandCodeLookup::CBrandCodeLookup(const void* sender)
     : CBrandCodeLookup(sender, CStockPool::GetInstance(), CMessageBus::GetInstance()) {}
@@ -25,6 +18,12 @@ CBrandCodeLookup::CBrandCodeLookup(const void* sender, CStockPool& pool, CMessag
 BrandCodeEdit CBrandCodeLookup::OnEditChange(const String& text) const {
     BrandCodeEdit edit;
     edit.editText = text;
+    // A code with a letter has no shorter numbered form to offer: once the
+    // pool knows it, it is complete.
+    if (IsStockCode(text) && !IsAllDigits(text) && m_pool.GetBrandRecord(text)) {
+        ChartTyped(edit, text);
+        return edit;
+    }
     StringList codes;
     const int n = LeadingInt(text);
     if (IsAllDigits(text) && n > 0) {
@@ -37,13 +36,7 @@ BrandCodeEdit CBrandCodeLookup::OnEditChange(const String& text) const {
         } else if (n < 1000) {
             m_pool.GetCodes(codes, n * 10, n * 10 + 9);
         } else if (n < 10000) {
-            const String code = FormatText("%d", n);
-            if (m_pool.GetBrandRecord(code)) {
-                edit.editText = EntryOf(code);
-                edit.selectAll = true;
-            }
-            ChartBrand(code);
-            edit.chartedCode = code;
+            ChartTyped(edit, FormatText("%d", n));
             return edit;
         }
     }
@@ -84,6 +77,15 @@ String CBrandCodeLookup::CodeOfEntry(const String& entry) {
 String CBrandCodeLookup::EntryOf(const String& code) const {
     const CBrandRecord* record = m_pool.GetBrandRecord(code);
     return FormatText("%s %s", code.c_str(), record ? record->name.c_str() : "");
+}
+
+void CBrandCodeLookup::ChartTyped(BrandCodeEdit& edit, const String& code) const {
+    if (m_pool.GetBrandRecord(code)) {
+        edit.editText = EntryOf(code);
+        edit.selectAll = true;
+    }
+    ChartBrand(code);
+    edit.chartedCode = code;
 }
 
 void CBrandCodeLookup::ChartBrand(const String& code) const {

@@ -23,9 +23,9 @@ public:
     explicit CBrandCodeLookup(const void* sender);
     CBrandCodeLookup(const void* sender, CStockPool& pool, CMessageBus& bus);
 
-    // A keystroke: a complete four-digit code is charted at once; a shorter
-    // number offers the codes it begins, any text of two or more bytes what
-    // the pool's search finds for it.
+    // A keystroke: a complete four-digit code, or a known code with a letter
+    // (130A), is charted at once; a shorter number offers the codes it
+    // begins, any text of two or more bytes what the pool's search finds.
     BrandCodeEdit OnEditChange(const String& text) const;
     // A picked entry: charts its code and returns it.
     String OnSelChange(const String& entry) const;
@@ -36,6 +36,9 @@ public:
     String EntryOf(const String& code) const;
 
 private:
+    // A complete code typed: the box shows its entry, selected, when the pool
+    // knows the brand, and the code is charted either way.
+    void ChartTyped(BrandCodeEdit& edit, const String& code) const;
     void ChartBrand(const String& code) const;
 
     const void* m_sender;

@@ -9,8 +9,12 @@
 
 #include <optional>
 
+#include <functional>
+
 #include <wx/app.h>
 #include <wx/frame.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
 
 namespace {
 
@@ -23,6 +27,9 @@ protected:
         for (auto [code, name] : std::initializer_list<std::pair<const char*, const char*>>{
                  {"1231", "一二三物産"},
                  {"1301", "極洋"},
+                 // Listed codes may end in a capital letter.
+                 {"130A", "丸光水産"},
+                 {"285A", "北斗電子"},
                  {"1720", "東急建設"},
                  {"720", "七二〇商事"},
                  {"7201", "日産自動車"},
@@ -79,6 +86,19 @@ const EditCase kEditCases[] = {
     {"99999999999", {}, false, "", "99999999999", false},
     // Not all digits: no number rule, only the name search.
     {"72A", {}, false, "", "72A", false},
+    // A known code with a letter is complete, as four digits are.
+    {"130A", {}, false, "130A", "130A 丸光水産", true},
+    {"285A", {}, false, "285A", "285A 北斗電子", true},
+    {"1301", {}, false, "1301", "1301 極洋", true},
+    // Its digits offer it among the numbered codes.
+    {"130", {"1301 極洋", "130A 丸光水産"}, true, "", "130", false},
+    {"13", {"1301 極洋", "130A 丸光水産"}, true, "", "13", false},
+    {"285", {"285A 北斗電子"}, true, "", "285", false},
+    // Unknown, or not a code, it is only searched for among the names.
+    {"130B", {}, false, "", "130B", false},
+    {"130a", {}, false, "", "130a", false},
+    {"1301A", {}, false, "", "1301A", false},
+    {"水産", {"130A 丸光水産"}, true, "", "水産", false},
 };
 
 TEST_F(BrandCodeTest, EachTypedTextListsShowsAndChartsAsItsRuleSays) {
@@ -140,6 +160,13 @@ protected:
         m_box->GetEventHandler()->ProcessEvent(event);
     }
     String Text() const { return FromWx(m_box->GetValue()); }
+    // Runs the main loop until `done` holds or two seconds have passed.
+    static void PumpUntil(const std::function<bool()>& done) {
+        for (int waited = 0; waited < 2000 && !done(); waited += 5) {
+            wxTheApp->Yield(true);
+            wxMilliSleep(5);
+        }
+    }
 
     std::optional<PoolBinding> m_onFolder;
     BusRecorder m_global{CMessageBus::GetInstance(), {"CandleChangeBrand"}};
@@ -174,6 +201,32 @@ TEST_F(BrandCodeBoxTest, AFourDigitCodeShowsTheBrandSelectedAndChartsIt) {
     EXPECT_EQ(to, static_cast<long>(shown.length()));
     EXPECT_EQ(m_global.messages,
               (std::vector<BusRecorder::Message>{{"CandleChangeBrand", &m_frame, "7203"}}));
+}
+
+// Keys pressed through the X server reach the box as GTK delivers them: the
+// digits offer the brand, and its letter completes and charts it.
+TEST_F(BrandCodeBoxTest, ACodeWithALetterTypedKeyByKeyShowsTheBrandSelectedAndChartsIt) {
+    m_window->Raise();
+    m_box->SetFocus();
+    PumpUntil([this] { return m_box->HasFocus(); });
+    ASSERT_TRUE(m_box->HasFocus());
+    wxUIActionSimulator keys;
+    keys.Text("130");
+    PumpUntil([this] { return m_box->GetEntries().size() == 2; });
+    EXPECT_TRUE(m_box->IsListShown());
+    EXPECT_EQ(m_box->GetEntries(), (StringList{"1301 極洋", "130A 丸光水産"}));
+    EXPECT_EQ(Text(), "130");
+    keys.Text("A");
+    PumpUntil([this] { return !m_global.messages.empty(); });
+    EXPECT_FALSE(m_box->IsListShown());
+    const wxString shown = m_box->GetValue();
+    EXPECT_EQ(FromWx(shown), "130A 丸光水産");
+    long from = -1, to = -1;
+    m_box->GetSelection(&from, &to);
+    EXPECT_EQ(from, 0);
+    EXPECT_EQ(to, static_cast<long>(shown.length()));
+    EXPECT_EQ(m_global.messages,
+              (std::vector<BusRecorder::Message>{{"CandleChangeBrand", &m_frame, "130A"}}));
 }
 
 TEST_F(BrandCodeBoxTest, ArrowsAndEnterOrAClickPickAnEntry) {
