@@ -13,6 +13,12 @@ String KeyAddress(const char* key, const String& code) {
     return IsExchangeCode(code) ? CPrivateBrand::SettingAddress(key, LeadingInt(code)) : String();
 }
 
+// A failure at an address the user gave under the key is that key's: its
+// result names the key and the code. Other failures stay as they are.
+int Failed(const char* key, const String& code, int result) {
+    return KeyAddress(key, code).empty() ? result : AddressFailure(key, LeadingInt(code), result);
+}
+
 } // namespace
 
 CWebExchange::CWebExchange() : m_clock(SystemWebClock()) {
@@ -43,11 +49,14 @@ int CWebExchange::GetHistory(int& cursor, int lastDate, const String& code, CWeb
     if (url.empty()) return NoPage(code, kWebNotPseudoBrand);
     CBufferString page;
     int result = m_client.Get(url, page);
-    if (result < 0) return result;
+    if (result < 0) return Failed("HistoryURL_", code, result);
     CWebExchangeRows read;
-    if (!ParseHistoryTable(page, IsStockCode(code), read))
-        return KeyAddress("HistoryURL_", code).empty() ? kWebPageNotRecognised
-                                                       : kWebHistoryAddressUnread;
+    bool hasTable = false;
+    // A page of the user's without any table is the wrong page, not a quiet
+    // day; the site's own page may come without one.
+    if (!ParseHistoryTable(page, IsStockCode(code), read, &hasTable) ||
+        (!hasTable && !KeyAddress("HistoryURL_", code).empty()))
+        return Failed("HistoryURL_", code, kWebPageNotRecognised);
     // Every row of the page, whatever the period: the caller merges by date.
     rows.assign(read.rbegin(), read.rend());
     cursor = CDate(lastDate).PlusDays(1).ToInt();
@@ -55,15 +64,23 @@ int CWebExchange::GetHistory(int& cursor, int lastDate, const String& code, CWeb
     return 0;
 }
 
-bool CWebExchange::ParseHistoryTable(CBuffer& page, bool withVolume, CWebExchangeRows& rows) {
+bool CWebExchange::ParseHistoryTable(CBuffer& page, bool withVolume, CWebExchangeRows& rows,
+                                     bool* hasTable) {
     rows.clear();
+    bool seen = false;
     CPageWalker w;
     if (!w.Attach(page)) return false;
     for (;;) {
         // Between rows: the end of the page ends the table.
         do {
-            if (!w.Next()) return true;
+            if (!w.Next()) {
+                if (hasTable) *hasTable = seen;
+                return true;
+            }
+            seen = seen || w.IsTag(CHtmlTokenizer::TagOpen, "TABLE") ||
+                   w.IsTag(CHtmlTokenizer::TagOpen, "TBODY");
         } while (!w.IsTag(CHtmlTokenizer::TagOpen, "TR"));
+        seen = true;
         do {
             if (!w.Next()) return false;
         } while (!w.IsTag(CHtmlTokenizer::TagOpen, "TH"));
@@ -90,11 +107,9 @@ int CWebExchange::GetLast(const String& code, CWebExchangeRow& row) {
     if (url.empty()) return NoPage(code, kWebNoQuoteAddress);
     CBufferString page;
     int result = m_client.Get(url, page);
-    if (result < 0) return result;
+    if (result < 0) return Failed("QuoteURL_", code, result);
     CWebExchangeRow read;
-    if (!ParseQuote(page, read))
-        return KeyAddress("QuoteURL_", code).empty() ? kWebPageNotRecognised
-                                                     : kWebQuoteAddressUnread;
+    if (!ParseQuote(page, read)) return Failed("QuoteURL_", code, kWebPageNotRecognised);
     read.date = QuoteDate(m_clock(), IsCurrencyCode(code));
     row = read;
     return 0;

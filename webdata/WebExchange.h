@@ -39,8 +39,10 @@ public:
     int GetLast(const String& code, CWebExchangeRow& row);
 
     // Rows as the page lists them, newest first; false when the page ends
-    // inside a row.
-    static bool ParseHistoryTable(CBuffer& page, bool withVolume, CWebExchangeRows& rows);
+    // inside a row. hasTable tells whether the page opened a table, a table
+    // body or a row at all.
+    static bool ParseHistoryTable(CBuffer& page, bool withVolume, CWebExchangeRows& rows,
+                                  bool* hasTable = nullptr);
     static bool ParseQuote(CBuffer& page, CWebExchangeRow& row);
     // Today, yesterday before 9:00, then back over weekends (currencies) or
     // over every day the exchange is closed (indexes).

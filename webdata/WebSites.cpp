@@ -8,6 +8,7 @@
 #include "webdata/WebHosts.h"
 
 #include <iterator>
+#include <string_view>
 
 namespace {
 
@@ -57,6 +58,32 @@ const char* CWebSites::NoHostKey(int result) {
 
 String NoHostText(const char* key) {
     return FormatText("ダウンロード先サイトのホスト名がありません(Ranzel.confの%s)。", key);
+}
+
+namespace {
+
+// The address failures lie below the readers' own results, one slot for
+// each key and code, wide enough for any cause.
+constexpr int kAddressFailures = -1000000;
+constexpr int kCauseWidth = 20000;
+constexpr int kMaxCode = 9999;
+const char* const kAddressKeys[] = {"HistoryURL_", "QuoteURL_"};
+
+} // namespace
+
+int AddressFailure(const char* key, int code, int cause) {
+    const int keyIndex = std::string_view(key) == kAddressKeys[0] ? 0 : 1;
+    return kAddressFailures - ((code * 2 + keyIndex) * kCauseWidth - cause);
+}
+
+bool ReadAddressFailure(int result, CWebAddressFailure& failure) {
+    if (result >= kAddressFailures) return false;
+    const long long offset = static_cast<long long>(kAddressFailures) - result;
+    const long long slot = offset / kCauseWidth;
+    const int cause = static_cast<int>(offset % kCauseWidth);
+    if (cause == 0 || slot / 2 > kMaxCode) return false;
+    failure = {kAddressKeys[slot % 2], static_cast<int>(slot / 2), -cause};
+    return true;
 }
 
 int LoadPrivateBrandAddresses(const String& confPath) {

@@ -41,6 +41,20 @@ struct CWebSites {
 // The message of a site left out by its host key set to nothing.
 String NoHostText(const char* key);
 
+// A failure at the address that a pseudo-brand's own key gives
+// ("HistoryURL_1001", "QuoteURL_1001"), kept in one result so that its
+// message can name the key: the cause is the HTTP client's result, or the
+// reader's for a page it cannot read.
+struct CWebAddressFailure {
+    const char* key = nullptr; // "HistoryURL_" or "QuoteURL_"
+    int code = 0;              // the pseudo-brand's number
+    int cause = 0;
+};
+// The result for a failure (cause below 0) at the key's address of the code.
+int AddressFailure(const char* key, int code, int cause);
+// True, with its parts, when the result is one that AddressFailure made.
+bool ReadAddressFailure(int result, CWebAddressFailure& failure);
+
 // Gives the pseudo-brand table its pages when the database tool starts: the
 // host of the index data site ("IndexDataHost" of a Ranzel.conf file, or its
 // default) for the table's own paths, and the addresses that the file sets

@@ -8,6 +8,7 @@
 #include "webdata/WebText.h"
 
 #include <cstdlib>
+#include <string_view>
 
 namespace {
 
@@ -279,6 +280,16 @@ String CWebStock::GetErrorText(int code) {
         return "接続が途中で切断されたか、ダウンロード先サイトのWebページ仕様が変更された可能性があ"
                "ります。";
     if (const char* key = CWebSites::NoHostKey(code)) return NoHostText(key);
+    if (CWebAddressFailure failure; ReadAddressFailure(code, failure)) {
+        // The key and the code first; then why, unless it is the page itself.
+        String text =
+            FormatText("Ranzel.confの%s%dのページから%sを読み取れませんでした。"
+                       "アドレスを確認してください。",
+                       failure.key, failure.code,
+                       failure.key == std::string_view("QuoteURL_") ? "現在値" : "時系列データ");
+        if (failure.cause != kWebPageNotRecognised) text += "\n\n" + GetErrorText(failure.cause);
+        return text;
+    }
     // The client's own failures and the readers' refusals, each naming its cause.
     switch (code) {
     case CHttpClient::kNoWriteCursor:
@@ -308,13 +319,6 @@ String CWebStock::GetErrorText(int code) {
         return "ダウンロード先サイトが示した市場区分は取り扱いの対象外です。";
     case kWebNoQuoteAddress: // a page address the settings leave empty
         return "この銘柄の現在値ページのアドレスがありません(Ranzel.confのQuoteURL_<銘柄コード>)。";
-    case kWebHistoryAddressUnread:
-        return "Ranzel.confのHistoryURL_<銘柄コード>"
-               "のページから時系列データを読み取れませんでした。"
-               "アドレスを確認してください。";
-    case kWebQuoteAddressUnread:
-        return "Ranzel.confのQuoteURL_<銘柄コード>のページから現在値を読み取れませんでした。"
-               "アドレスを確認してください。";
     }
     return FormatText("不明なエラー(%d)が発生しました", code);
 }

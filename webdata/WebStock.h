@@ -19,10 +19,6 @@ enum : int {
     kWebAttachFailed = -10002,
     // A pseudo-brand without a quote page address (its QuoteURL_ setting).
     kWebNoQuoteAddress = -10004,
-    // A page at the address of a pseudo-brand's HistoryURL_ or QuoteURL_
-    // setting that is no history table or quote.
-    kWebHistoryAddressUnread = -10005,
-    kWebQuoteAddressUnread = -10006,
     kWebRejectedMarket = -10033,
 };
 

@@ -1,7 +1,8 @@
 // Period downloads against a local server whose pages hold the same rows for
 // every window asked (the margin page, a history page, the Dow's table): the
 // saved files hold each date once, in order, with the served values, and a
-// file that already holds a date twice comes out whole.
+// file that already holds a date twice comes out whole. A pseudo-brand whose
+// page cannot be had stops the download at its brand.
 #include "dbtool/MarginEditor.h"
 #include "dbtool/PriceEditor.h"
 
@@ -9,6 +10,7 @@
 #include "../webdata/SiteFixture.h"
 #include "EditorDataFolder.h"
 #include "core/LittleEndian.h"
+#include "core/SettingsDocument.h"
 #include "webdata/WebMarket.h"
 
 #include <map>
@@ -334,6 +336,72 @@ TEST_F(WholePageDownloadTest, AHeaderOnlyArchiveInJulyLeavesThePeriodToThePages)
             EXPECT_EQ(entry->sell, 20) << date;
         }
     }
+}
+
+// A price download of a stock, 1001 and another stock, where 1001's page
+// cannot be had: its own address gives a page without a table or does not
+// answer, or the site it would be on is left out. The stock before it is
+// saved; nothing is saved for 1001 or asked for the stock after it. A table
+// without rows is no failure: the download goes on past 1001.
+TEST_F(WholePageDownloadTest, APseudoBrandWhosePageCannotBeHadStopsTheDownloadThere) {
+    const std::string before = codes[0];
+    const std::string after = codes[1];
+    std::string page = Utf8(u8"<table><tr><th>調整後終値*</th></tr>");
+    for (CDate d(20261120); d.ToInt() >= 20261116; d.PrevDay())
+        page += "<tr>" + Cell(d.Format(0)) + Cell("700") + Cell("710") + Cell("690") + Cell("705") +
+                Cell("1000") + Cell("705") + "</tr>";
+    page += "</table>";
+    for (const std::string& code : {before, after})
+        server.Serve("/quote/" + code + "/history", page, "text/html; charset=utf-8");
+    ServeUtf8(server, "/moved", u8"<html><body><p>このページは移転しました</p></body></html>");
+    ServeUtf8(server, "/empty", u8"<table><tbody></tbody></table>");
+    const SilentPort silent;
+    ASSERT_NE(silent.Port(), 0);
+
+    const std::string failed = "ダウンロードに失敗したので処理を中断します。\n\n";
+    const std::string unread = "Ranzel.confのHistoryURL_1001のページから時系列データを"
+                               "読み取れませんでした。アドレスを確認してください。";
+    const struct {
+        std::string address; // HistoryURL_1001; empty: none, and no index data site
+        std::string error;   // empty: the download goes on
+    } cases[] = {
+        {server.HttpsUrl("/moved"), failed + unread},
+        {silent.Url(), failed + unread + "\n\nダウンロード先サイトに接続できませんでした。"},
+        {"", failed + "ダウンロード先サイトのホスト名がありません(Ranzel.confのIndexDataHost)。"},
+        {server.HttpsUrl("/empty"), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        CVariantMap& section = CSettingsDocument::GetInstance().GetSection("PrivateBrand");
+        section.clear();
+        if (!c.address.empty()) section.Set("HistoryURL_1001", CVariant(c.address.c_str()));
+        auto market = ServerMarket(server);
+        CWebSites sites = SitesOf(server);
+        if (c.address.empty()) sites.indexData.clear();
+        market->SetSites(sites);
+        market->History().Exchange().GetClient().retryWait = 0;
+        const std::string pseudoFile = Bytes(PricePath("1001"));
+        const std::string afterFile = Bytes(PricePath(after));
+        server.ClearLog();
+
+        CPriceEditor editor(host, std::move(market));
+        editor.SetDataFolder(Data());
+        editor.Download(Period(20261116, 20261120), Codes({before, "1001", after}));
+        ASSERT_FALSE(host.jobs.empty());
+        EXPECT_EQ(host.jobs.back().error, c.error);
+
+        const CDayRecord* saved = BarOn(Prices(before), 20261118);
+        ASSERT_NE(saved, nullptr);
+        EXPECT_EQ(saved->close, 705);
+        EXPECT_EQ(Bytes(PricePath("1001")), pseudoFile);
+        if (c.error.empty()) {
+            ASSERT_NE(BarOn(Prices(after), 20261118), nullptr);
+        } else {
+            EXPECT_EQ(Bytes(PricePath(after)), afterFile);
+            EXPECT_EQ(Asked("/quote/" + after + "/history"), 0u);
+        }
+    }
+    CSettingsDocument::GetInstance().GetSection("PrivateBrand").clear();
 }
 
 } // namespace

@@ -310,18 +310,9 @@ TEST_F(HttpClientTest, BodyCutShortKeepsWhatCameAndHeadersCutShortAreRetried) {
 
 TEST_F(HttpClientTest, ConnectionFailuresAreRetried) {
     client.retryCount = 2;
-    // A port nobody listens on: bind one and close it again.
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), length), 0);
-    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    const int port = ntohs(address.sin_port);
-    ::close(probe);
-    EXPECT_EQ(client.Get("http://127.0.0.1:" + std::to_string(port) + "/", page),
-              CHttpClient::kConnectFailed);
+    const SilentPort silent;
+    ASSERT_NE(silent.Port(), 0);
+    EXPECT_EQ(client.Get(silent.Url(), page), CHttpClient::kConnectFailed);
     EXPECT_EQ(client.Get("ftp://127.0.0.1/", page), CHttpClient::kBadUrl);
 }
 

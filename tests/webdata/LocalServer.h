@@ -12,6 +12,11 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -198,4 +203,31 @@ private:
     std::map<std::string, Handler> m_routes;
     Handler m_other;
     std::vector<Logged> m_log;
+};
+
+// A port on 127.0.0.1 where nothing listens: bound and never listening, so a
+// connection is refused and no other program can take the port meanwhile.
+class SilentPort {
+public:
+    SilentPort() : m_socket(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(m_socket, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+            ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            m_port = ntohs(address.sin_port);
+    }
+    ~SilentPort() { ::close(m_socket); }
+    SilentPort(const SilentPort&) = delete;
+    SilentPort& operator=(const SilentPort&) = delete;
+
+    int Port() const { return m_port; } // 0 when no port could be bound
+    std::string Url(const std::string& target = "/") const {
+        return "http://127.0.0.1:" + std::to_string(m_port) + target;
+    }
+
+private:
+    int m_socket;
+    int m_port = 0;
 };

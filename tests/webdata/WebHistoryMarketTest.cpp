@@ -471,17 +471,77 @@ TEST(PseudoBrandPages, AddressesOfTheirOwnKeysAreTheKeysBusiness) {
         ServeUtf8(server, "/own/quote", u8"<p>moved</p>");
         cursor = 20241201;
         int result = market.GetPrices(cursor, 20241231, "1001", records, adjust);
-        EXPECT_EQ(result, kWebHistoryAddressUnread);
-        EXPECT_NE(market.GetErrorText(result).find("Ranzel.confのHistoryURL_"), String::npos);
+        EXPECT_EQ(market.GetErrorText(result),
+                  "Ranzel.confのHistoryURL_1001のページから時系列データを読み取れませんでした。"
+                  "アドレスを確認してください。");
         EXPECT_EQ(cursor, 20241201);
         index = 0;
         result = market.GetLastPrices(index, {"1001"}, records);
-        EXPECT_EQ(result, kWebQuoteAddressUnread);
-        EXPECT_NE(market.GetErrorText(result).find("Ranzel.confのQuoteURL_"), String::npos);
+        EXPECT_EQ(market.GetErrorText(result),
+                  "Ranzel.confのQuoteURL_1001のページから現在値を読み取れませんでした。"
+                  "アドレスを確認してください。");
         EXPECT_EQ(index, 0);
     }
     CSettingsDocument::GetInstance().GetSection("PrivateBrand").clear();
     CPrivateBrand::GetInstance().SetPageHost("");
+}
+
+// An address of the user's that gives no table, or where nothing listens,
+// fails with a message that names its key and code, the cause below; a
+// table without rows is no failure.
+TEST(PseudoBrandPages, AWrongOrSilentOwnAddressNamesItsKeyAndCode) {
+    LocalServer server;
+    const SilentPort silent;
+    ASSERT_NE(silent.Port(), 0);
+    ServeUtf8(server, "/moved", u8"<html><body><p>このページは移転しました</p></body></html>");
+    ServeUtf8(server, "/empty", u8"<table><thead></thead><tbody></tbody></table>");
+    const String history = "Ranzel.confのHistoryURL_1001のページから時系列データを"
+                           "読み取れませんでした。アドレスを確認してください。";
+    const String quote = "Ranzel.confのQuoteURL_1102のページから現在値を読み取れませんでした。"
+                         "アドレスを確認してください。";
+    const String refused = "\n\nダウンロード先サイトに接続できませんでした。";
+    const struct {
+        const char* key;
+        std::string url;
+        String text; // empty: no failure and no rows
+    } cases[] = {
+        {"HistoryURL_1001", server.HttpsUrl("/moved"), history},
+        {"HistoryURL_1001", server.HttpsUrl("/empty"), ""},
+        {"HistoryURL_1001", silent.Url(), history + refused},
+        {"HistoryURL_1001", server.HttpsUrl("/gone"),
+         history + "\n\nHTTPサーバーがステータスコード404を返しました"},
+        {"QuoteURL_1102", silent.Url(), quote + refused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.url);
+        CSettingsDocument::GetInstance().GetSection("PrivateBrand").clear();
+        CSettingsDocument::GetInstance()
+            .GetSection("PrivateBrand")
+            .Set(c.key, CVariant(c.url.c_str()));
+        CWebMarket market;
+        market.SetArchiveFirst(false);
+        market.SetSites(SitesOf(server));
+        market.SetClock(FixedClock(20250110, 16));
+        market.History().Exchange().GetClient().retryWait = 0;
+        const String code = std::string(c.key).substr(std::string(c.key).find('_') + 1);
+        int cursor = 20241201;
+        int index = 0;
+        CWebPriceRecords records{CWebPriceRecord{}};
+        bool adjust = false;
+        const int result = std::string(c.key).rfind("Quote", 0) == 0
+                               ? market.GetLastPrices(index, {code}, records)
+                               : market.GetPrices(cursor, 20241231, code, records, adjust);
+        if (c.text.empty()) {
+            EXPECT_EQ(result, 0);
+            EXPECT_TRUE(records.empty());
+            continue;
+        }
+        EXPECT_EQ(market.GetErrorText(result), c.text);
+        EXPECT_EQ(cursor, 20241201);
+        EXPECT_EQ(index, 0);
+    }
+    EXPECT_TRUE(server.Targets("/contents/").empty()); // never the index data site's page
+    CSettingsDocument::GetInstance().GetSection("PrivateBrand").clear();
 }
 
 // The pseudo-brands' quote pages as the database tool loads them at start:
