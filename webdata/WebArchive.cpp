@@ -125,22 +125,22 @@ int CWebArchive::Fetch(const Kind& kind, int number, Set& set, bool headerAnswer
 }
 
 template <typename Set>
-int CWebArchive::YearSet(std::map<int, Set>& sets, int year, const std::tm& now,
-                         const Kind& current, const CDate& day, const Kind& other,
-                         const Set*& set) {
-    auto entry = sets.find(year);
-    if (entry == sets.end()) {
-        // A year whose file cannot be read gets no entry: the next call tries again.
-        Set loaded;
-        const int result =
-            year == now.tm_year + 1900
-                ? Fetch(current, day.ToInt(), loaded, day.ToInt() < FirstTradingDay(year).ToInt())
-                : Fetch(other, year, loaded);
-        if (result < 0) return result;
-        entry = sets.emplace(year, std::move(loaded)).first;
+int CWebArchive::YearSet(std::map<int, Year<Set>>& years, int year, const std::tm& now,
+                         const Kind& current, const CDate& day, const CDate& through,
+                         const Kind& other, const Set*& set) {
+    auto entry = years.find(year);
+    if (entry == years.end()) {
+        Year<Set> loaded;
+        loaded.result = year == now.tm_year + 1900
+                            ? Fetch(current, day.ToInt(), loaded.set,
+                                    through.ToInt() < FirstTradingDay(year).ToInt())
+                            : Fetch(other, year, loaded.set);
+        // A download or unpack failure gets no entry: the next call tries again.
+        if (loaded.result < 0 && loaded.result != kFileAccess) return loaded.result;
+        entry = years.emplace(year, std::move(loaded)).first;
     }
-    set = &entry->second;
-    return 0;
+    set = &entry->second.set;
+    return entry->second.result;
 }
 
 int CWebArchive::GetBrand(const String& code, CBrandRecord& record) {
@@ -185,8 +185,9 @@ int CWebArchive::GetPrices(int& cursor, int last, const String& code,
                            const std::tm& now) {
     const int year = cursor / 10000;
     const CArchivePriceSet* set = nullptr;
+    const CDate day = PriceDay(now);
     const int result =
-        YearSet(m_pricesByYear, year, now, kPriceCurrentYear, PriceDay(now), kPriceYear, set);
+        YearSet(m_pricesByYear, year, now, kPriceCurrentYear, day, day, kPriceYear, set);
     if (result < 0) return result;
     out.clear();
     const auto bars = set->find(code);
@@ -233,8 +234,10 @@ int CWebArchive::GetMargin(int& cursor, int last, const String& code,
                            std::vector<CWebMarginRecord>& out, const std::tm& now) {
     const int year = cursor / 10000;
     const CArchiveMarginSet* set = nullptr;
-    const int result = YearSet(m_marginsByYear, year, now, kMarginCurrentYear, LatestWednesday(now),
-                               kMarginYear, set);
+    // The file of a Wednesday holds the weeks up to the Friday before it.
+    const CDate wednesday = LatestWednesday(now);
+    const int result = YearSet(m_marginsByYear, year, now, kMarginCurrentYear, wednesday,
+                               wednesday.MinusDays(5), kMarginYear, set);
     if (result < 0) return result;
     out.clear();
     const auto entries = set->find(code);

@@ -105,19 +105,26 @@ private:
     // `headerAnswers`.
     template <typename Set>
     int Fetch(const Kind& kind, int number, Set& set, bool headerAnswers = false);
-    // The year's set of the map, fetched when the year has none yet: the
-    // current year's file of `day`, or another year's file of that year. The
-    // current year's file of a day before the year's first trading day holds
-    // no record yet; from that day on its header alone is a broken file.
+    // A year's records, or the failure of its file that downloaded and
+    // unpacked but could not be read: that file is not asked for again.
+    template <typename Set> struct Year {
+        Set set;
+        int result = 0;
+    };
+    // The year's set, fetched when the year has no entry yet: the current
+    // year's file of `day`, which holds the days up to `through`, or another
+    // year's file of that year. While `through` lies before the year's first
+    // trading day the current year's file holds no record yet; from that day
+    // on its header alone is a broken file.
     template <typename Set>
-    int YearSet(std::map<int, Set>& sets, int year, const std::tm& now, const Kind& current,
-                const CDate& day, const Kind& other, const Set*& set);
+    int YearSet(std::map<int, Year<Set>>& years, int year, const std::tm& now, const Kind& current,
+                const CDate& day, const CDate& through, const Kind& other, const Set*& set);
 
     String m_host;
     CHttpClient m_client;
     CArchiveBrandSet m_brands;
     CArchiveDivideSet m_splits;
     CArchivePriceSet m_lastPrices;
-    std::map<int, CArchivePriceSet> m_pricesByYear;
-    std::map<int, CArchiveMarginSet> m_marginsByYear;
+    std::map<int, Year<CArchivePriceSet>> m_pricesByYear;
+    std::map<int, Year<CArchiveMarginSet>> m_marginsByYear;
 };

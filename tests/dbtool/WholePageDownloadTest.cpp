@@ -2,7 +2,8 @@
 // every window asked (the margin page, a history page, the Dow's table): the
 // saved files hold each date once, in order, with the served values, and a
 // file that already holds a date twice comes out whole. A pseudo-brand whose
-// page cannot be had stops the download at its brand.
+// page cannot be had stops the download at its brand. Current-year archive
+// files of the header alone, as an empty year or a broken file.
 #include "dbtool/MarginEditor.h"
 #include "dbtool/PriceEditor.h"
 
@@ -257,8 +258,9 @@ TEST_F(WholeHistoryPageTest, WindowsTakeTheirOwnDaysFromIt) {
 }
 
 // In July a current-year archive of the header alone is a broken file, not
-// an empty year: every brand's period comes from the pages, and the saved
-// files hold the served days and weeks.
+// an empty year: every brand's period comes from the pages, the saved files
+// hold the served days and weeks, and each editor's facade downloads the
+// broken file once for all its brands and windows.
 TEST_F(WholePageDownloadTest, AHeaderOnlyArchiveInJulyLeavesThePeriodToThePages) {
     constexpr int kToday = 20270714; // a Wednesday, after the sample's last day
     std::string header;
@@ -270,11 +272,11 @@ TEST_F(WholePageDownloadTest, AHeaderOnlyArchiveInJulyLeavesThePeriodToThePages)
         std::make_unique<CWebArchive>(server.HttpHost(), server.CaFile())));
     market->SetSites(SitesOf(server));
     market->SetClock(FixedClock(kToday, 16));
-    const std::vector<std::string> brands{codes[0], codes[1]};
+    const std::vector<std::string> brands{codes[0], codes[1], codes[2]};
 
     std::map<int, double> closes;
     std::string history = Utf8(u8"<table><tr><th>調整後終値*</th></tr>");
-    for (CDate d(kToday); d.ToInt() >= 20270601; d.PrevBusinessDay()) {
+    for (CDate d(kToday); d.ToInt() >= 20270401; d.PrevBusinessDay()) {
         const double close = 700 + d.ToInt() % 100;
         closes[d.ToInt()] = close;
         history += "<tr>" + Cell(d.Format(0)) + Cell(Number(close)) + Cell(Number(close)) +
@@ -286,11 +288,12 @@ TEST_F(WholePageDownloadTest, AHeaderOnlyArchiveInJulyLeavesThePeriodToThePages)
         server.Serve("/quote/" + code + "/history", history, "text/html; charset=utf-8");
     CPriceEditor prices(host, std::move(market));
     prices.SetDataFolder(Data());
-    prices.Download(Period(20270601, kToday), Codes(brands));
+    prices.Download(Period(20270401, kToday), Codes(brands));
     ASSERT_EQ(host.jobs.size(), 1u);
     EXPECT_EQ(host.jobs[0].error, "");
-    // Every brand asked the archive again, and then the pages.
-    EXPECT_GE(Asked(FormatText("/market/archive/v2/priceyear-%d.bin", kToday)), brands.size());
+    EXPECT_EQ(Asked(FormatText("/market/archive/v2/priceyear-%d.bin", kToday)), 1u);
+    for (const std::string& code : brands) // a page for each window
+        EXPECT_GT(Asked("/quote/" + code + "/history"), 1u) << code;
     for (const std::string& code : brands) {
         SCOPED_TRACE(code);
         const CChart saved = Prices(code);
@@ -305,7 +308,7 @@ TEST_F(WholePageDownloadTest, AHeaderOnlyArchiveInJulyLeavesThePeriodToThePages)
 
     std::map<int, double> buys;
     std::string margin = Utf8(u8"<table><tr><th>日付</th><th>信用倍率</th></tr>");
-    for (int week = 20270709; week >= 20270604; week = CDate(week).MinusDays(7).ToInt()) {
+    for (int week = 20270709; week >= 20270402; week = CDate(week).MinusDays(7).ToInt()) {
         buys[week] = 3000 + week % 100;
         margin +=
             "<tr>" + Cell(CDate(week).Format(0)) + Cell("20") + Cell(Number(buys[week])) + "</tr>";
@@ -320,10 +323,10 @@ TEST_F(WholePageDownloadTest, AHeaderOnlyArchiveInJulyLeavesThePeriodToThePages)
     marginMarket->SetClock(FixedClock(kToday, 16));
     CMarginEditor margins(host, std::move(marginMarket));
     margins.SetDataFolder(Data());
-    margins.Download(Period(20270601, kToday), Codes(brands));
+    margins.Download(Period(20270401, kToday), Codes(brands));
     ASSERT_EQ(host.jobs.size(), 2u);
     EXPECT_EQ(host.jobs[1].error, "");
-    EXPECT_GE(Asked(FormatText("/market/archive/v2/marginyear-%d.bin", kToday)), brands.size());
+    EXPECT_EQ(Asked(FormatText("/market/archive/v2/marginyear-%d.bin", kToday)), 1u);
     for (const std::string& code : brands) {
         SCOPED_TRACE(code);
         const CMargin saved = Margins(code);
@@ -402,6 +405,56 @@ TEST_F(WholePageDownloadTest, APseudoBrandWhosePageCannotBeHadStopsTheDownloadTh
         }
     }
     CSettingsDocument::GetInstance().GetSection("PrivateBrand").clear();
+}
+
+// In the first week of a year that trades first on a Monday, the margin file
+// of Wednesday January 7 holds the weeks up to Friday January 2: its header
+// alone is an empty year. The pages are not asked (here they answer 404), the
+// last year's weeks come from its archive and the stored weeks stay.
+TEST_F(WholePageDownloadTest, AHeaderOnlyMarginFileInTheYearsFirstWeekIsAnEmptyYear) {
+    constexpr int kToday = 20260107;
+    const std::vector<std::string> brands{codes[0], codes[1], codes[2]};
+    CArchiveMarginSet lastYear;
+    std::map<std::string, CMargin> stored;
+    for (size_t i = 0; i < brands.size(); ++i) {
+        for (int week = 20251205; week <= 20251226; week = CDate(week).PlusDays(7).ToInt())
+            lastYear[brands[i]].push_back({CDate(week), 5000.0 + i, double(week % 100)});
+        stored[brands[i]] = Margins(brands[i]);
+    }
+    ScratchFolder archive;
+    ASSERT_TRUE(lastYear.Save(archive.File("margin.bin"), CDate(20250101), CDate(20251231)));
+    server.Serve("/market/archive/v2/margin-2025.bin", GzipFile(archive.File("margin.bin")));
+    std::string header;
+    le::PutFloat(header, 2.0f);
+    le::PutInt32(header, kToday);
+    server.Serve(FormatText("/market/archive/v2/marginyear-%d.bin", kToday), Gzip(header));
+    auto market = std::make_unique<CWebMarket>(std::make_unique<CWebArchiveSource>(
+        std::make_unique<CWebArchive>(server.HttpHost(), server.CaFile())));
+    market->SetSites(SitesOf(server));
+    market->SetClock(FixedClock(kToday, 16));
+    CMarginEditor margins(host, std::move(market));
+    margins.SetDataFolder(Data());
+    margins.Download(Period(20251201, kToday), Codes(brands));
+    ASSERT_EQ(host.jobs.size(), 1u);
+    EXPECT_EQ(host.jobs[0].error, "");
+    EXPECT_EQ(Asked("/market/archive/v2/margin-2025.bin"), 1u);
+    EXPECT_EQ(Asked(FormatText("/market/archive/v2/marginyear-%d.bin", kToday)), 1u);
+    EXPECT_TRUE(server.Targets("/quote/").empty());
+    for (const std::string& code : brands) {
+        SCOPED_TRACE(code);
+        const CMargin saved = Margins(code);
+        ExpectOnePerDate(saved);
+        std::map<int, CMarginRecord> expected;
+        for (const CMarginRecord& entry : stored[code])
+            expected[entry.date.ToInt()] = entry;
+        for (const CMarginRecord& entry : lastYear[code])
+            expected[entry.date.ToInt()] = entry;
+        ASSERT_EQ(saved.size(), expected.size());
+        for (const CMarginRecord& entry : saved) {
+            EXPECT_EQ(entry.buy, expected.at(entry.date.ToInt()).buy) << entry.date.ToInt();
+            EXPECT_EQ(entry.sell, expected.at(entry.date.ToInt()).sell) << entry.date.ToInt();
+        }
+    }
 }
 
 } // namespace

@@ -215,13 +215,11 @@ TEST_F(WebArchiveTest, FailuresLeaveOutputAndCursorAndAreTriedAgain) {
     EXPECT_TRUE(adjust);
     ExpectNoTemporaryFiles();
 
-    // A body that is no gzip stream, then one whose file is unreadable.
+    // A body that is no gzip stream.
     server.Serve(std::string(kPath) + "price-2023.bin", "not compressed");
     EXPECT_EQ(archive.GetPrices(cursor, 20231231, "7203", out, adjust, now),
               CWebArchive::kUnpackFailed);
-    server.Serve(std::string(kPath) + "price-2023.bin", Gzip("abc"));
-    EXPECT_EQ(archive.GetPrices(cursor, 20231231, "7203", out, adjust, now),
-              CWebArchive::kFileAccess);
+    EXPECT_EQ(cursor, 20230601);
     ExpectNoTemporaryFiles();
 
     // The year was not remembered: once published, it loads.
@@ -231,7 +229,92 @@ TEST_F(WebArchiveTest, FailuresLeaveOutputAndCursorAndAreTriedAgain) {
     ASSERT_EQ(archive.GetPrices(cursor, 20231231, "7203", out, adjust, now), 0);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].close, 7);
-    EXPECT_EQ(server.Requests().size(), 4u);
+    EXPECT_EQ(server.Requests().size(), 3u);
+}
+
+// A year file that downloaded and unpacked but cannot be read is asked for
+// once: every later call for that year, of any brand and window, fails the
+// same way without a request. A failed download or unpacking is asked for
+// again by the next call.
+TEST_F(WebArchiveTest, AnUnreadableYearIsAskedForOnce) {
+    CArchivePriceSet prices;
+    prices["1301"] = CChart{Bar(20240401, 1)};
+    prices["7203"] = CChart{Bar(20240401, 2)};
+    ASSERT_TRUE(prices.Save(folder.File("price.bin"), CDate(20240101), CDate(20241231)));
+    CArchiveMarginSet margins;
+    margins["1301"] = CMargin{{CDate(20240405), 1, 2}};
+    margins["7203"] = CMargin{{CDate(20240405), 3, 4}};
+    ASSERT_TRUE(margins.Save(folder.File("margin.bin"), CDate(20240101), CDate(20241231)));
+    const std::string price = folder.Read("price.bin");
+    const std::string margin = folder.Read("margin.bin");
+    const std::tm july = LocalTime(2024, 7, 10, 16, 0); // a Wednesday
+    const std::string priceFile = std::string(kPath) + "priceyear-20240710.bin";
+    const std::string marginFile = std::string(kPath) + "marginyear-20240710.bin";
+    struct Case {
+        const char* what;
+        std::string price, margin; // the served bodies
+        int result;
+        int requestsPerCall; // 0: one request in all
+    };
+    const Case cases[] = {
+        {"header alone in July", Gzip(price.substr(0, 8)), Gzip(margin.substr(0, 8)),
+         CWebArchive::kFileAccess, 0},
+        {"cut inside the last record", Gzip(price.substr(0, price.size() - 1)),
+         Gzip(margin.substr(0, margin.size() - 1)), CWebArchive::kFileAccess, 0},
+        {"damaged header", Gzip("abc"), Gzip("abc"), CWebArchive::kFileAccess, 0},
+        {"not gzip", "not compressed", "not compressed", CWebArchive::kUnpackFailed, 1},
+        {"past the cap", GzipZeros(CWebArchive::kMaxPriceYearBytes + 1),
+         GzipZeros(CWebArchive::kMaxMarginYearBytes + 1), CWebArchive::kUnpackFailed, 1},
+        {"server error", "", "", -500, 5}, // the client's five attempts
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CWebArchive fresh(server.HttpHost());
+        for (const auto& [path, body] :
+             {std::pair{priceFile, c.price}, std::pair{marginFile, c.margin}})
+            server.On(path, [&c, body = body](const httplib::Request&, httplib::Response& res) {
+                if (c.result == -500)
+                    res.status = 500;
+                else
+                    res.set_content(body, "application/octet-stream");
+            });
+        server.ClearLog();
+        int calls = 0;
+        for (const char* code : {"1301", "7203", "9984"}) {
+            for (int month = 4; month <= 7; ++month, ++calls) {
+                const int from = 20240001 + month * 100;
+                int cursor = from;
+                std::vector<CWebPriceRecord> bars(1);
+                bool adjust = true;
+                EXPECT_EQ(fresh.GetPrices(cursor, from + 27, code, bars, adjust, july), c.result);
+                EXPECT_EQ(cursor, from);
+                EXPECT_EQ(bars.size(), 1u);
+                std::vector<CWebMarginRecord> weeks(1);
+                EXPECT_EQ(fresh.GetMargin(cursor, from + 27, code, weeks, july), c.result);
+                EXPECT_EQ(cursor, from);
+                EXPECT_EQ(weeks.size(), 1u);
+            }
+        }
+        const size_t asked = c.requestsPerCall ? size_t(calls * c.requestsPerCall) : 1u;
+        EXPECT_EQ(server.Targets(priceFile).size(), asked);
+        EXPECT_EQ(server.Targets(marginFile).size(), asked);
+        ExpectNoTemporaryFiles();
+    }
+
+    // The whole files are read by a downloader that has not met a broken one.
+    server.Serve(priceFile, Gzip(price));
+    server.Serve(marginFile, Gzip(margin));
+    int cursor = 20240401;
+    std::vector<CWebPriceRecord> bars;
+    bool adjust = true;
+    ASSERT_EQ(archive.GetPrices(cursor, 20240430, "7203", bars, adjust, july), 0);
+    ASSERT_EQ(bars.size(), 1u);
+    EXPECT_EQ(bars[0].close, 2);
+    cursor = 20240401;
+    std::vector<CWebMarginRecord> weeks;
+    ASSERT_EQ(archive.GetMargin(cursor, 20240430, "7203", weeks, july), 0);
+    ASSERT_EQ(weeks.size(), 1u);
+    EXPECT_EQ(weeks[0].sell, 4);
 }
 
 TEST_F(WebArchiveTest, ServerErrorsAreRetriedFiveTimesAndEmptyFilesFetchedAgain) {

@@ -283,10 +283,14 @@ TEST(WebMarketWithArchiveServer, UnreachableArchiveFallsBackToTheStockPage) {
 TEST(WebMarketWithArchiveServer, BrokenArchivesAreAnsweredByThePages) {
     LocalServer server;
     ScratchFolder folder;
-    CWebMarket market(std::make_unique<CWebArchiveSource>(
-        std::make_unique<CWebArchive>(server.HttpHost(), server.CaFile())));
-    market.SetSites(SitesOf(server));
-    market.SetClock(FixedClock(20250110, 16));
+    // A facade of its own for each file: a broken year is not asked for again.
+    const auto newMarket = [&] {
+        auto market = std::make_unique<CWebMarket>(std::make_unique<CWebArchiveSource>(
+            std::make_unique<CWebArchive>(server.HttpHost(), server.CaFile())));
+        market->SetSites(SitesOf(server));
+        market->SetClock(FixedClock(20250110, 16));
+        return market;
+    };
     ServeUtf8(server, "/quote/7203/history", kStockHistory); // close 9 on 2024/01/04
     ServeUtf8(server, "/quote/7203", kToyotaPage);
 
@@ -313,7 +317,7 @@ TEST(WebMarketWithArchiveServer, BrokenArchivesAreAnsweredByThePages) {
         int cursor = 20240101;
         CWebPriceRecords records;
         bool adjust = true;
-        ASSERT_EQ(market.GetPrices(cursor, 20240110, "7203", records, adjust), 0) << c.what;
+        ASSERT_EQ(newMarket()->GetPrices(cursor, 20240110, "7203", records, adjust), 0) << c.what;
         ASSERT_EQ(records.size(), 1u) << c.what;
         EXPECT_DOUBLE_EQ(records[0].close, c.close) << c.what;
     }
@@ -326,16 +330,16 @@ TEST(WebMarketWithArchiveServer, BrokenArchivesAreAnsweredByThePages) {
     const std::string brand = folder.Read("brand.bin");
     server.Serve("/market/archive/v2/brand-20250104.bin", Gzip(brand.substr(0, brand.size() - 3)));
     CBrandRecord record;
-    ASSERT_EQ(market.GetBrand("7203", record), 0);
+    ASSERT_EQ(newMarket()->GetBrand("7203", record), 0);
     EXPECT_EQ(record.name, "トヨタ自動車");
 }
 
 // Before the close of the year's first trading day the current year's price
-// file, and before the first Wednesday from that day on its margin file, hold
-// no record yet: every brand's answer is empty, from one download of each,
-// and no page is asked. From then on a file of the header alone is broken, as
-// is a body of bytes that holds no record: the pages answer, and each call
-// downloads the file again.
+// file, and while the Friday before its Wednesday lies before that day its
+// margin file, hold no record yet: every brand's answer is empty, from one
+// download of each, and no page is asked. From then on a file of the header
+// alone is broken, as is a body of bytes that holds no record: the pages
+// answer, and the broken file is downloaded once.
 TEST(WebMarketWithArchiveServer, ACurrentYearWithoutRecordsAnswersEmptyOnlyBeforeItsFirstDay) {
     ScratchFolder folder;
     ASSERT_TRUE(
@@ -349,18 +353,36 @@ TEST(WebMarketWithArchiveServer, ACurrentYearWithoutRecordsAnswersEmptyOnlyBefor
     const std::string unnamed = header + std::string(1 + 4 + 20, '\0');
     const struct {
         const char* what;
+        int firstDay;            // the year's first trading day
         int day, hour;           // the clock
         int priceDay, marginDay; // the current-year files asked for
         std::string body;
         bool priceEmpty, marginEmpty; // answered empty by the archive, not by the pages
     } cases[] = {
         // 2024 trades first on Thursday January 4.
-        {"header only, before the first close", 20240104, 15, 20240103, 20240103, header, true,
-         true},
-        {"header only, after the first close", 20240104, 16, 20240104, 20240103, header, false,
-         true},
-        {"header only in July", 20240710, 16, 20240710, 20240710, header, false, false},
-        {"no record names a brand", 20240104, 15, 20240103, 20240103, unnamed, false, false},
+        {"2024, header only, before the first close", 20240104, 20240104, 15, 20240103, 20240103,
+         header, true, true},
+        {"2024, header only, after the first close", 20240104, 20240104, 16, 20240104, 20240103,
+         header, false, true},
+        {"2024, header only on Wednesday January 10", 20240104, 20240110, 16, 20240110, 20240110,
+         header, false, false},
+        {"2024, header only in July", 20240104, 20240710, 16, 20240710, 20240710, header, false,
+         false},
+        {"2024, no record names a brand", 20240104, 20240104, 15, 20240103, 20240103, unnamed,
+         false, false},
+        // 2026 trades first on Monday January 5: the file of Wednesday the
+        // 7th holds the weeks up to Friday the 2nd.
+        {"2026, header only, before the first close", 20260105, 20260105, 15, 20260102, 20251231,
+         header, true, true},
+        {"2026, header only on Wednesday January 7", 20260105, 20260107, 16, 20260107, 20260107,
+         header, false, true},
+        {"2026, header only on Wednesday January 14", 20260105, 20260114, 16, 20260114, 20260114,
+         header, false, false},
+        // 2023 trades first on Wednesday January 4.
+        {"2023, header only on Wednesday January 4", 20230104, 20230104, 16, 20230104, 20230104,
+         header, false, true},
+        {"2023, header only on Wednesday January 11", 20230104, 20230111, 16, 20230111, 20230111,
+         header, false, false},
     };
     const char* const brands[] = {"1301", "7203"};
     for (const auto& c : cases) {
@@ -370,18 +392,24 @@ TEST(WebMarketWithArchiveServer, ACurrentYearWithoutRecordsAnswersEmptyOnlyBefor
             std::make_unique<CWebArchive>(server.HttpHost(), server.CaFile())));
         market.SetSites(SitesOf(server));
         market.SetClock(FixedClock(c.day, c.hour));
-        for (const char* code : brands) // close 9 on 2024/01/04, no margin table
-            ServeUtf8(server, FormatText("/quote/%s/history", code), kStockHistory);
+        // Close 9 on the year's first trading day, no margin table.
+        const std::string page = Utf8(u8"<table><tr><th>調整後終値*</th></tr><tr><td>") +
+                                 CDate(c.firstDay).Format(0) +
+                                 "</td><td>9</td><td>10</td><td>8</td><td>9</td><td>90</td>"
+                                 "<td>4.5</td></tr></table>";
+        for (const char* code : brands)
+            server.Serve(FormatText("/quote/%s/history", code), page, "text/html; charset=utf-8");
         const std::string price = FormatText("/market/archive/v2/priceyear-%d.bin", c.priceDay);
         const std::string margin = FormatText("/market/archive/v2/marginyear-%d.bin", c.marginDay);
         server.Serve(price, Gzip(c.body));
         server.Serve(margin, Gzip(c.body));
+        const int first = c.firstDay / 10000 * 10000 + 101, last = first + 9;
         for (const char* code : brands) {
-            int cursor = 20240101;
+            int cursor = first;
             CWebPriceRecords prices(1);
             bool adjust = true;
-            EXPECT_EQ(market.GetPrices(cursor, 20240110, code, prices, adjust), 0) << code;
-            EXPECT_EQ(cursor, 20240111) << code;
+            EXPECT_EQ(market.GetPrices(cursor, last, code, prices, adjust), 0) << code;
+            EXPECT_EQ(cursor, last + 1) << code;
             // The empty year, or the page's one row of the window.
             if (c.priceEmpty) {
                 EXPECT_TRUE(prices.empty()) << code;
@@ -389,20 +417,20 @@ TEST(WebMarketWithArchiveServer, ACurrentYearWithoutRecordsAnswersEmptyOnlyBefor
                 ASSERT_EQ(prices.size(), 1u) << code;
                 EXPECT_DOUBLE_EQ(prices[0].close, 9) << code;
             }
-            cursor = 20240101;
+            cursor = first;
             CWebMarginRecords margins(1);
-            EXPECT_EQ(market.GetMargin(cursor, 20240110, code, margins), 0) << code;
+            EXPECT_EQ(market.GetMargin(cursor, last, code, margins), 0) << code;
             EXPECT_TRUE(margins.empty()) << code;
-            EXPECT_EQ(cursor, 20240111) << code;
+            EXPECT_EQ(cursor, last + 1) << code;
         }
-        // An empty year is one download and no page; a broken file is asked
-        // again by every brand, whose page then answers.
+        // Each file is downloaded once; an empty year asks no page, and a
+        // broken file leaves every brand to its page.
         size_t pricePages = 0, marginPages = 0;
         for (const std::string& target : server.Targets("/quote/"))
             ++(target.find("styl=margin") != std::string::npos ? marginPages : pricePages);
-        EXPECT_EQ(server.Targets(price).size(), c.priceEmpty ? 1u : 2u);
+        EXPECT_EQ(server.Targets(price).size(), 1u);
         EXPECT_EQ(pricePages, c.priceEmpty ? 0u : 2u);
-        EXPECT_EQ(server.Targets(margin).size(), c.marginEmpty ? 1u : 2u);
+        EXPECT_EQ(server.Targets(margin).size(), 1u);
         EXPECT_EQ(marginPages, c.marginEmpty ? 0u : 2u);
     }
 }
