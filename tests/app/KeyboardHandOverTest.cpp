@@ -1,0 +1,130 @@
+// The keyboard hand-over under a window manager (openbox) against a second
+// program: a box shown over a dialog right after the hand-over started (the
+// database tool ends each job so) must not pull the keyboard back from the
+// program the user went to.
+#include "../library/CommandOutput.h"
+#include "WindowManager.h"
+
+#include "platform/ui.h"
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+#include <wx/dialog.h>
+#include <wx/stopwatch.h>
+#include <wx/timer.h>
+
+namespace {
+
+// Another program's window on the display (xmessage) for the life of the object.
+class OtherProgram {
+public:
+    OtherProgram() {
+        char* argv[] = {const_cast<char*>("xmessage"), const_cast<char*>("-geometry"),
+                        const_cast<char*>("+760+80"), const_cast<char*>("another program"),
+                        nullptr};
+        if (::posix_spawnp(&m_pid, "xmessage", nullptr, nullptr, argv, environ) != 0) m_pid = 0;
+    }
+    ~OtherProgram() {
+        if (!m_pid) return;
+        ::kill(m_pid, SIGTERM);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+    bool Started() const { return m_pid != 0; }
+
+    // Its window once the window manager has taken it in: the one client
+    // that is not this program's.
+    static unsigned long Window() {
+        GdkDisplay* display = gdk_display_get_default();
+        for (unsigned long id : Stacking())
+            if (!gdk_x11_window_lookup_for_display(display, id)) return id;
+        return 0;
+    }
+
+private:
+    pid_t m_pid = 0;
+};
+
+void Activate(unsigned long window) {
+    CommandOutput("xdotool windowactivate " + std::to_string(window));
+}
+
+// The box the dialog owns, once it is on the screen.
+wxDialog* BoxOf(wxWindow* owner) {
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<wxDialog*>(window);
+            dialog && dialog != owner && dialog->GetParent() == owner && dialog->IsModal() &&
+            dialog->IsShownOnScreen())
+            return dialog;
+    return nullptr;
+}
+
+// A modal dialog hands itself the keyboard and at once shows a box; once
+// the box has the keyboard the user goes to another program, three times
+// 1.5 s apart. Read every 50 ms for 5 s, the other program keeps the
+// keyboard from the first time it has it.
+TEST(KeyboardHandOverTest, AnotherProgramKeepsTheKeyboardWhileABoxWaitsOverTheDialog) {
+    WindowManager manager;
+    if (!manager.Running()) GTEST_SKIP() << "no window manager (openbox) to test with";
+    OtherProgram other;
+    ASSERT_TRUE(other.Started()) << "xmessage cannot start";
+
+    wxDialog owner(nullptr, wxID_ANY, "owner", wxPoint(100, 100), wxSize(500, 350));
+    wxStopWatch clock;
+    wxDialog* box = nullptr;
+    unsigned long otherWindow = 0;
+    int activations = 0;
+    bool otherHadIt = false;
+    bool done = false;
+    std::vector<std::string> pulledBack;
+    wxTimer watch;
+    watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (done) return;
+        if (!activations) {
+            box = BoxOf(&owner);
+            otherWindow = OtherProgram::Window();
+            if (!box || !otherWindow) return;
+            if (ActiveWindow() != XidOf(box) && clock.Time() < 8000) return;
+            EXPECT_EQ(ActiveWindow(), XidOf(box)) << "the box never had the keyboard";
+            Activate(otherWindow);
+            ++activations;
+            clock.Start();
+            return;
+        }
+        const long now = clock.Time();
+        if (activations < 3 && now >= activations * 1500) {
+            Activate(otherWindow);
+            ++activations;
+        }
+        const unsigned long active = ActiveWindow();
+        if (active == otherWindow)
+            otherHadIt = true;
+        else if (otherHadIt)
+            pulledBack.push_back(std::to_string(now) + " ms: " + std::to_string(active));
+        if (now < 5000) return;
+        done = true;
+        box->EndModal(wxID_OK);
+    });
+    owner.CallAfter([&] {
+        clock.Start();
+        watch.Start(50);
+        platform::ui::GiveKeyboardOnceManaged(&owner, &owner);
+        platform::ui::MessageBox(&owner, "削除を完了しました", "owner");
+        owner.EndModal(wxID_OK);
+    });
+    owner.ShowModal();
+    watch.Stop();
+
+    EXPECT_TRUE(done) << "the box never came";
+    EXPECT_TRUE(otherHadIt) << "the other program never had the keyboard";
+    for (const std::string& at : pulledBack)
+        ADD_FAILURE() << "the keyboard went back at " << at;
+}
+
+} // namespace
