@@ -7,12 +7,8 @@
 
 #include "platform/ui.h"
 
-#include <csignal>
 #include <string>
 #include <vector>
-
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
@@ -22,34 +18,14 @@
 
 namespace {
 
-// Another program's window on the display (xmessage) for the life of the object.
-class OtherProgram {
-public:
-    OtherProgram() {
-        char* argv[] = {const_cast<char*>("xmessage"), const_cast<char*>("-geometry"),
-                        const_cast<char*>("+760+80"), const_cast<char*>("another program"),
-                        nullptr};
-        if (::posix_spawnp(&m_pid, "xmessage", nullptr, nullptr, argv, environ) != 0) m_pid = 0;
-    }
-    ~OtherProgram() {
-        if (!m_pid) return;
-        ::kill(m_pid, SIGTERM);
-        ::waitpid(m_pid, nullptr, 0);
-    }
-    bool Started() const { return m_pid != 0; }
-
-    // Its window once the window manager has taken it in: the one client
-    // that is not this program's.
-    static unsigned long Window() {
-        GdkDisplay* display = gdk_display_get_default();
-        for (unsigned long id : Stacking())
-            if (!gdk_x11_window_lookup_for_display(display, id)) return id;
-        return 0;
-    }
-
-private:
-    pid_t m_pid = 0;
-};
+// The window of another program once the window manager has taken it in:
+// the one client that is not this program's.
+unsigned long OtherProgramsWindow() {
+    GdkDisplay* display = gdk_display_get_default();
+    for (unsigned long id : Stacking())
+        if (!gdk_x11_window_lookup_for_display(display, id)) return id;
+    return 0;
+}
 
 void Activate(unsigned long window) {
     CommandOutput("xdotool windowactivate " + std::to_string(window));
@@ -73,7 +49,7 @@ wxDialog* BoxOf(wxWindow* owner) {
 TEST(KeyboardHandOverTest, AnotherProgramKeepsTheKeyboardWhileABoxWaitsOverTheDialog) {
     WindowManager manager;
     if (!manager.Running()) GTEST_SKIP() << "no window manager (openbox) to test with";
-    OtherProgram other;
+    ChildProgram other({"xmessage", "-geometry", "+760+80", "another program"});
     ASSERT_TRUE(other.Started()) << "xmessage cannot start";
 
     wxDialog owner(nullptr, wxID_ANY, "owner", wxPoint(100, 100), wxSize(500, 350));
@@ -90,7 +66,7 @@ TEST(KeyboardHandOverTest, AnotherProgramKeepsTheKeyboardWhileABoxWaitsOverTheDi
     watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         switch (phase) {
         case Phase::InTheDialog: {
-            otherWindow = OtherProgram::Window();
+            otherWindow = OtherProgramsWindow();
             const std::vector<unsigned long> stack = Stacking();
             if (total.Time() > 20000) {
                 ADD_FAILURE() << "the dialog never had the keyboard";
