@@ -317,6 +317,27 @@ ManagerView ViewOf(unsigned long xid) {
             active.empty() ? 0 : active[0]};
 }
 
+// Whether the window with the keyboard is one a hand-over gives way to:
+// another program's window the user went to, or a modal window of this
+// program (a box over the owner). A window of this program that is hidden
+// or gone, which the window manager may still name for a moment, is
+// neither: the server answers after the requests that unmapped it.
+bool GivesWayTo(unsigned long active) {
+    GdkDisplay* display = gdk_display_get_default();
+    if (!active || !display || !GDK_IS_X11_DISPLAY(display)) return false;
+    if (GdkWindow* own = gdk_x11_window_lookup_for_display(display, active)) {
+        gpointer widget = nullptr;
+        gdk_window_get_user_data(own, &widget);
+        return widget && GTK_IS_WINDOW(widget) && gtk_widget_get_mapped(GTK_WIDGET(widget)) &&
+               gtk_window_get_modal(GTK_WINDOW(widget));
+    }
+    XWindowAttributes attributes;
+    gdk_x11_display_error_trap_push(display);
+    const int status = XGetWindowAttributes(GDK_DISPLAY_XDISPLAY(display), active, &attributes);
+    gdk_x11_display_error_trap_pop_ignored(display);
+    return status && attributes.map_state == IsViewable;
+}
+
 class KeyboardHandOver : public wxTimer {
 public:
     KeyboardHandOver(wxTopLevelWindow* shown, wxTopLevelWindow* keyboard)
@@ -326,18 +347,25 @@ public:
 
     void Notify() override {
         if (!m_shown || !m_keyboard || m_shown->IsBeingDeleted() || m_keyboard->IsBeingDeleted() ||
-            ++m_ticks > kGiveUpTicks) {
+            ++m_ticks > kWaitTicks) {
             End();
             return;
         }
         const ManagerView view = ViewOf(XidOf(m_shown));
         const unsigned long keyboard = XidOf(m_keyboard);
         if (!view.managed || !keyboard) return;
+        if (!m_managedAt) m_managedAt = m_ticks;
         if (view.active == keyboard) {
             if (++m_still >= kStillTicks) End();
             return;
         }
         m_still = 0;
+        // The window manager activates a window soon after it takes it in;
+        // a later move of the keyboard is the user's, or a box's.
+        if (m_ticks - m_managedAt > kSettleTicks || GivesWayTo(view.active)) {
+            End();
+            return;
+        }
         // Asked again now and then, not on every tick: the answer comes
         // through the window manager.
         if (m_askedAt && m_ticks - m_askedAt < kAskAgainTicks) return;
@@ -356,10 +384,12 @@ private:
     static constexpr int kTick = 100;
     static constexpr int kStillTicks = 5;
     static constexpr int kAskAgainTicks = 5;
-    static constexpr int kGiveUpTicks = 600;
+    static constexpr int kSettleTicks = 50;
+    static constexpr int kWaitTicks = 600;
     wxWeakRef<wxTopLevelWindow> m_shown;
     wxWeakRef<wxTopLevelWindow> m_keyboard;
     int m_ticks = 0;
+    int m_managedAt = 0;
     int m_still = 0;
     int m_askedAt = 0;
 };

@@ -89,8 +89,10 @@ void KeepOwnedWindowsAbove(wxWindow* owner);
 // and again whenever the window manager moves it elsewhere before the two
 // have kept still for a moment: a window manager activates the windows it
 // takes in when it pleases, and one that starts after the program takes in
-// windows the program showed long before. Ends by itself, and with either
-// window; without a window manager it waits for one for a minute.
+// windows the program showed long before. Ends as soon as another program's
+// window or a modal box has the keyboard (the user's choice, not the window
+// manager's), a few seconds after the window manager took `shown` in, and
+// with either window; without a window manager it waits for one for a minute.
 void GiveKeyboardOnceManaged(wxTopLevelWindow* shown, wxTopLevelWindow* keyboard);
 
 } // namespace platform::ui

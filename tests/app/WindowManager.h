@@ -1,12 +1,13 @@
 // Openbox on the test's display, and what it says of the program's windows
 // (stacking, the active window), for the tests of windows under a window
-// manager.
+// manager, and other programs started beside it.
 #pragma once
 
 #include "../library/CommandOutput.h"
 #include "StartupFixture.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,26 +38,44 @@ inline bool HasWindowManager() {
     return !id.empty() && checkWindow("-id " + id) == id;
 }
 
+// A program started on the test's display (its path looked up) for the life
+// of the object.
+class ChildProgram {
+public:
+    explicit ChildProgram(std::vector<std::string> arguments) {
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        if (::posix_spawnp(&m_pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) m_pid = 0;
+    }
+    ~ChildProgram() {
+        if (!m_pid) return;
+        ::kill(m_pid, SIGTERM);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+    ChildProgram(const ChildProgram&) = delete;
+    ChildProgram& operator=(const ChildProgram&) = delete;
+    bool Started() const { return m_pid != 0; }
+
+private:
+    pid_t m_pid = 0;
+};
+
 // Openbox on the test's display for the life of the object; none when one
 // already runs there.
 class WindowManager {
 public:
     WindowManager() {
         if (HasWindowManager()) return;
-        char* argv[] = {const_cast<char*>("openbox"), const_cast<char*>("--sm-disable"), nullptr};
-        if (::posix_spawnp(&m_pid, "openbox", nullptr, nullptr, argv, environ) != 0) m_pid = 0;
-        for (int i = 0; m_pid && i < 100 && !HasWindowManager(); ++i)
+        m_openbox.emplace(std::vector<std::string>{"openbox", "--sm-disable"});
+        for (int i = 0; m_openbox->Started() && i < 100 && !HasWindowManager(); ++i)
             wxMilliSleep(50);
-    }
-    ~WindowManager() {
-        if (!m_pid) return;
-        ::kill(m_pid, SIGTERM);
-        ::waitpid(m_pid, nullptr, 0);
     }
     bool Running() const { return HasWindowManager(); }
 
 private:
-    pid_t m_pid = 0;
+    std::optional<ChildProgram> m_openbox;
 };
 
 inline unsigned long XidOf(wxWindow* window) {
