@@ -160,6 +160,19 @@ protected:
         m_box->GetEventHandler()->ProcessEvent(event);
     }
     String Text() const { return FromWx(m_box->GetValue()); }
+    // A complete code: the list closed, the box shows `entry` wholly
+    // selected, and the code was charted once.
+    void ExpectCharted(const char* code, const char* entry) {
+        EXPECT_FALSE(m_box->IsListShown());
+        const wxString shown = m_box->GetValue();
+        EXPECT_EQ(FromWx(shown), entry);
+        long from = -1, to = -1;
+        m_box->GetSelection(&from, &to);
+        EXPECT_EQ(from, 0);
+        EXPECT_EQ(to, static_cast<long>(shown.length()));
+        EXPECT_EQ(m_global.messages,
+                  (std::vector<BusRecorder::Message>{{"CandleChangeBrand", &m_frame, code}}));
+    }
     // Runs the main loop until `done` holds or two seconds have passed.
     static void PumpUntil(const std::function<bool()>& done) {
         for (int waited = 0; waited < 2000 && !done(); waited += 5) {
@@ -192,15 +205,7 @@ TEST_F(BrandCodeBoxTest, TypingOpensTheListAndKeepsTheTextAndCaret) {
 TEST_F(BrandCodeBoxTest, AFourDigitCodeShowsTheBrandSelectedAndChartsIt) {
     Type("72");
     Type("7203");
-    EXPECT_FALSE(m_box->IsListShown());
-    const wxString shown = m_box->GetValue();
-    EXPECT_EQ(FromWx(shown), "7203 トヨタ自動車");
-    long from = -1, to = -1;
-    m_box->GetSelection(&from, &to);
-    EXPECT_EQ(from, 0);
-    EXPECT_EQ(to, static_cast<long>(shown.length()));
-    EXPECT_EQ(m_global.messages,
-              (std::vector<BusRecorder::Message>{{"CandleChangeBrand", &m_frame, "7203"}}));
+    ExpectCharted("7203", "7203 トヨタ自動車");
 }
 
 // Keys pressed through the X server reach the box as GTK delivers them: the
@@ -218,15 +223,7 @@ TEST_F(BrandCodeBoxTest, ACodeWithALetterTypedKeyByKeyShowsTheBrandSelectedAndCh
     EXPECT_EQ(Text(), "130");
     keys.Text("A");
     PumpUntil([this] { return !m_global.messages.empty(); });
-    EXPECT_FALSE(m_box->IsListShown());
-    const wxString shown = m_box->GetValue();
-    EXPECT_EQ(FromWx(shown), "130A 丸光水産");
-    long from = -1, to = -1;
-    m_box->GetSelection(&from, &to);
-    EXPECT_EQ(from, 0);
-    EXPECT_EQ(to, static_cast<long>(shown.length()));
-    EXPECT_EQ(m_global.messages,
-              (std::vector<BusRecorder::Message>{{"CandleChangeBrand", &m_frame, "130A"}}));
+    ExpectCharted("130A", "130A 丸光水産");
 }
 
 TEST_F(BrandCodeBoxTest, ArrowsAndEnterOrAClickPickAnEntry) {
