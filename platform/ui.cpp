@@ -366,6 +366,15 @@ private:
 
 } // namespace
 
+void NoKeyboardNavigation(wxTopLevelWindow* window) {
+    // A window's key bindings move the focus through this signal.
+    g_signal_connect(window->GetHandle(), "move-focus",
+                     G_CALLBACK(+[](GtkWidget* widget, GtkDirectionType, gpointer) {
+                         g_signal_stop_emission_by_name(widget, "move-focus");
+                     }),
+                     nullptr);
+}
+
 void GiveKeyboardOnceManaged(wxTopLevelWindow* shown, wxTopLevelWindow* keyboard) {
     if (shown && keyboard) new KeyboardHandOver(shown, keyboard);
 }
