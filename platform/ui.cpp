@@ -367,12 +367,16 @@ private:
 } // namespace
 
 void NoKeyboardNavigation(wxTopLevelWindow* window) {
-    // A window's key bindings move the focus through this signal.
+    // GTK's key bindings of a window move the focus through this signal.
     g_signal_connect(window->GetHandle(), "move-focus",
                      G_CALLBACK(+[](GtkWidget* widget, GtkDirectionType, gpointer) {
                          g_signal_stop_emission_by_name(widget, "move-focus");
                      }),
                      nullptr);
+    // Some of wx's own controls (a combo's field) move it themselves on Tab.
+    window->Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& event) {
+        if (event.GetKeyCode() != WXK_TAB) event.Skip();
+    });
 }
 
 void GiveKeyboardOnceManaged(wxTopLevelWindow* shown, wxTopLevelWindow* keyboard) {

@@ -242,10 +242,9 @@ TEST_F(TrainingDlgTest, AnObjectThatGoesClosesItsWindowWithoutRefreshingTheViews
 
 // Keys pressed through the X server in the dialog, as a user presses them.
 // The dialog has no keyboard navigation: Tab, Shift+Tab and the arrows leave
-// the focus in the units, so Space after Tab opens no position.
-TEST_F(TrainingDlgTest, TabLeavesTheFocusInTheUnitsAndSpaceThenOpensNothing) {
-    StartOn(20250302);
-    ASSERT_TRUE(Enabled(CTrainingDlg::kIdLong));
+// the focus where it is, in the date box (whose field would move it by
+// itself) as in the units, so Space after Tab opens no position.
+TEST_F(TrainingDlgTest, TabAndTheArrowsLeaveTheFocusWhereItIsSoSpaceOpensNothing) {
     wxDialog* dialog = m_dlg.GetWindow();
     // The control GTK gives the keys to.
     const auto focused = [dialog] {
@@ -259,21 +258,27 @@ TEST_F(TrainingDlgTest, TabLeavesTheFocusInTheUnitsAndSpaceThenOpensNothing) {
     // Without a window manager this gives the dialog the X keyboard.
     dialog->Raise();
     // Every key the X server has sent is handled before this returns.
-    const auto press = [](const std::string& keys) {
+    const auto pressIn = [&](int id, wxWindow* control, const std::string& keys) {
+        control->SetFocus();
+        if (auto* text = wxDynamicCast(control, wxTextCtrl)) text->SetInsertionPointEnd();
+        ASSERT_EQ(focused(), id);
         gdk_display_sync(gdk_display_get_default());
         CommandOutput("xdotool key --delay 0 " + keys);
         gdk_display_sync(gdk_display_get_default());
         while (gtk_events_pending())
             gtk_main_iteration_do(FALSE);
+        EXPECT_EQ(focused(), id) << keys;
     };
-    for (const char* keys : {"Tab", "shift+Tab", "ctrl+Tab", "Down", "Up", "Tab space"}) {
-        wxTextCtrl* units = Find<wxTextCtrl>(CTrainingDlg::kIdUnits);
-        units->SetFocus();
-        units->SetInsertionPointEnd();
-        ASSERT_EQ(focused(), CTrainingDlg::kIdUnits);
-        press(keys);
-        EXPECT_EQ(focused(), CTrainingDlg::kIdUnits) << keys;
-    }
+    wxWindow* dateField =
+        Find<platform::ui::DatePicker>(CTrainingDlg::kIdDate)->GetField()->GetTextCtrl();
+    for (const char* keys : {"Tab", "shift+Tab"})
+        pressIn(CTrainingDlg::kIdDate, dateField, keys);
+
+    StartOn(20250302);
+    ASSERT_TRUE(Enabled(CTrainingDlg::kIdLong));
+    wxTextCtrl* units = Find<wxTextCtrl>(CTrainingDlg::kIdUnits);
+    for (const char* keys : {"Tab", "shift+Tab", "ctrl+Tab", "Down", "Up", "Tab space"})
+        pressIn(CTrainingDlg::kIdUnits, units, keys);
     EXPECT_EQ(m_dlg.GetSimulator()->GetState(), kTrainingFlat);
     EXPECT_EQ(Text(CTrainingDlg::kIdPosition), "0");
     // The Space went where the focus stayed.
