@@ -1,6 +1,6 @@
 // The wx side of the platform layer: text, colour, font and message-box
 // conversions, kept here so that no other code converts CP932 for wx itself,
-// and the GTK and X details of showing a new top-level window.
+// and the GTK and X details of a top-level window's showing and keyboard.
 #include "platform/ui.h"
 
 #include "platform/text.h"
