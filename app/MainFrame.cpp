@@ -277,8 +277,14 @@ bool CMainFrame::PreTranslateKey(wxWindow* window, const wxKeyEvent& key) {
     if (top != this && (!top || top->GetParent() != this || (dialog && dialog->IsModal())))
         return false;
     const int command = FrameKeyCommand(key.GetKeyCode(), key.GetModifiers());
-    if (command) PostCommand(command);
-    return command != 0;
+    if (!command) return false;
+    // At once, as a menu click is: keys read after this one then go to what
+    // the command opened (a second Ctrl+P to the print dialog) and never
+    // queue a second print behind the first.
+    wxCommandEvent event(wxEVT_MENU, ToWxId(command));
+    event.SetEventObject(this);
+    ProcessWindowEvent(event);
+    return true;
 }
 
 void CMainFrame::LayoutClient() {

@@ -90,9 +90,9 @@ public:
     // elsewhere and once the menu closes, whatever the status bar showed.
     void DoGiveHelp(const wxString& text, bool show) override;
     // A key of the frame's table pressed in a window of the main loop (the
-    // frame's own or one of its modeless owned windows) is posted to the
-    // frame as its command; true when the key was taken. Modal dialogs and
-    // the wait for a tool run loops of their own and keep their keys.
+    // frame's own or one of its modeless owned windows) is handled by the
+    // frame at once as its command; true when the key was taken. Modal
+    // dialogs and the wait for a tool run loops of their own and keep their keys.
     bool PreTranslateKey(wxWindow* window, const wxKeyEvent& key);
 
     CCandleChart* GetChart() const { return m_chart; }

@@ -60,6 +60,9 @@ public:
                               wxDefaultSize, wxCAPTION))
             return false;
         SetFont(platform::ui::MakeFont("MS Shell Dlg", 80));
+        // A dialog box's keys would reach the buttons: Tab onto "ロング",
+        // then Space, opens a position without a click.
+        platform::ui::NoKeyboardNavigation(this);
         SetClientSize(ConvertDialogToPixels(wxSize(145, 231)));
 
         Label("取引銘柄", 5, 6);

@@ -1,6 +1,6 @@
 // The wx side of the platform layer: text, colour, font and message-box
 // conversions, kept here so that no other code converts CP932 for wx itself,
-// and the GTK and X details of showing a new top-level window.
+// and the GTK and X details of a top-level window's showing and keyboard.
 #include "platform/ui.h"
 
 #include "platform/text.h"
@@ -395,6 +395,19 @@ private:
 };
 
 } // namespace
+
+void NoKeyboardNavigation(wxTopLevelWindow* window) {
+    // GTK's key bindings of a window move the focus through this signal.
+    g_signal_connect(window->GetHandle(), "move-focus",
+                     G_CALLBACK(+[](GtkWidget* widget, GtkDirectionType, gpointer) {
+                         g_signal_stop_emission_by_name(widget, "move-focus");
+                     }),
+                     nullptr);
+    // Some of wx's own controls (a combo's field) move it themselves on Tab.
+    window->Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& event) {
+        if (event.GetKeyCode() != WXK_TAB) event.Skip();
+    });
+}
 
 void GiveKeyboardOnceManaged(wxTopLevelWindow* shown, wxTopLevelWindow* keyboard) {
     if (shown && keyboard) new KeyboardHandOver(shown, keyboard);

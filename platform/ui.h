@@ -85,6 +85,10 @@ void KeepAboveOwner(wxTopLevelWindow* window);
 // under the owner until told again, and the program looks frozen.
 void KeepOwnedWindowsAbove(wxWindow* owner);
 
+// The window's controls are reached by the mouse alone: Tab, Shift+Tab,
+// Ctrl+Tab and the arrows that no control takes leave the focus where it is.
+void NoKeyboardNavigation(wxTopLevelWindow* window);
+
 // Gives `keyboard` the keyboard once the window manager has taken `shown` in,
 // and again whenever the window manager moves it elsewhere before the two
 // have kept still for a moment: a window manager activates the windows it

@@ -1,14 +1,17 @@
 // The frame's keys in every window of the main loop, pressed as a user
 // presses them (XTest through xdotool) under a window manager: Ctrl+P from
 // the simulator, the cursor window and the code box opens the print dialog,
-// the editing keys leave the code box as it was, and the simulator opens
-// without taking the keyboard from the frame.
+// twice before the loop runs opens it once, the editing keys leave the code
+// box as it was, and the simulator opens without taking the keyboard from
+// the frame.
 #include "../library/CommandOutput.h"
 #include "StartupFixture.h"
 #include "WindowManager.h"
 
 #include "app/BrandCodeBox.h"
 #include "app/FrameKeys.h"
+#include "chart/CandleChart.h"
+#include "navigation/BrandTreeView.h"
 
 #include <algorithm>
 #include <string>
@@ -69,18 +72,22 @@ public:
         m_timer.Start(50);
     }
     int Seen() const { return m_seen; }
+    // Also while one is made but not yet mapped.
     bool Open() const { return m_open; }
 
 private:
     void Look() {
+        // Not before the program has read what was typed ahead of the
+        // dialog, as no user is quicker.
+        gdk_display_sync(gdk_display_get_default());
+        if (gdk_events_pending()) return;
         m_open = false;
         GList* windows = gtk_window_list_toplevels();
         for (GList* at = windows; at; at = at->next) {
             GtkWidget* widget = GTK_WIDGET(at->data);
-            if (std::string(G_OBJECT_TYPE_NAME(widget)) != "GtkPrintUnixDialog" ||
-                !gtk_widget_get_mapped(widget))
-                continue;
+            if (std::string(G_OBJECT_TYPE_NAME(widget)) != "GtkPrintUnixDialog") continue;
             m_open = true;
+            if (!gtk_widget_get_mapped(widget)) continue;
             // Marked on the dialog itself: the next one may get its address.
             if (g_object_get_data(G_OBJECT(widget), "cancelled")) continue;
             g_object_set_data(G_OBJECT(widget), "cancelled", widget);
@@ -182,6 +189,70 @@ TEST_F(FrameKeysTest, CtrlPFromTheSimulatorTheCursorWindowAndTheCodeBoxOpensTheP
                          [&, expected, where](CMainFrame&) {
                              EXPECT_EQ(dialogs.Seen(), expected)
                                  << "Ctrl+P in " << where.name << " opened no print dialog";
+                         }});
+    }
+    EXPECT_EQ(Run(steps), 1);
+}
+
+// Where in the frame a user taps Ctrl+P twice; what is done first, and the
+// xdotool commands that go before the keys.
+struct DoubleTap {
+    const char* name;
+    std::string (*before)(CMainFrame&);
+};
+
+const DoubleTap kDoubleTaps[] = {
+    {"the frame's tree",
+     [](CMainFrame& f) {
+         f.GetTreeView()->SetFocus();
+         return std::string();
+     }},
+    {"the code box",
+     [](CMainFrame& f) {
+         f.GetBrandCombo()->SetFocus();
+         return std::string();
+     }},
+    // The chart takes no keys: they go where the focus was.
+    {"the chart after a click on it",
+     [](CMainFrame& f) {
+         const wxRect chart = f.GetChart()->GetScreenRect();
+         return "mousemove " + std::to_string(chart.x + chart.width / 2) + " " +
+                std::to_string(chart.y + chart.height / 3) + " click 1 ";
+     }},
+};
+
+// Two Ctrl+P read before the loop idles (a double tap, keys typed ahead while
+// the program is busy) print once: the second key belongs to the print
+// dialog the first one opened. The step that presses them keeps the loop
+// from running until xdotool is done, so both wait there together.
+TEST_F(FrameKeysTest, CtrlPTwiceBeforeTheLoopRunsOpensOnePrintDialog) {
+    wxStopWatch clock;
+    PrintDialogWatch dialogs;
+    int seenBefore = 0;
+    std::vector<Step> steps = {{[this](CMainFrame& f) { return Settled(f); }, nullptr}};
+    for (const DoubleTap& where : kDoubleTaps) {
+        steps.push_back({nullptr, [&](CMainFrame& frame) {
+                             Activate(&frame);
+                             clock.Start();
+                         }});
+        steps.push_back({[&](CMainFrame& frame) {
+                             return ActiveWindow() == XidOf(&frame) || clock.Time() > 4000;
+                         },
+                         [&, where](CMainFrame& frame) {
+                             EXPECT_EQ(ActiveWindow(), XidOf(&frame)) << where.name;
+                             seenBefore = dialogs.Seen();
+                             CommandOutput("xdotool " + where.before(frame) +
+                                           "key --delay 0 ctrl+p ctrl+p");
+                             clock.Start();
+                         }});
+        steps.push_back({[&](CMainFrame&) {
+                             return (dialogs.Seen() > seenBefore && !dialogs.Open() &&
+                                     clock.Time() > 500) ||
+                                    clock.Time() > 6000;
+                         },
+                         [&, where](CMainFrame&) {
+                             EXPECT_EQ(dialogs.Seen() - seenBefore, 1)
+                                 << "print dialogs after Ctrl+P twice in " << where.name;
                          }});
     }
     EXPECT_EQ(Run(steps), 1);

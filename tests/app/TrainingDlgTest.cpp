@@ -1,6 +1,7 @@
 // The training dialog over a frame: its fields after opening and after a
 // trade, the boxes it shows, the close command it posts, and what its closing
 // leaves behind, whether the frame closes it or goes away itself.
+#include "../library/CommandOutput.h"
 #include "BrandFolder.h"
 #include "app/TrainingDlg.h"
 #include "core/SettingsDocument.h"
@@ -18,6 +19,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
+
+#include <gtk/gtk.h>
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -235,6 +238,51 @@ TEST_F(TrainingDlgTest, AnObjectThatGoesClosesItsWindowWithoutRefreshingTheViews
     EXPECT_EQ(m_recorder.Count("RefreshViews"), 0);
     for (const wxWindow* child : m_owner->GetChildren())
         EXPECT_FALSE(wxDynamicCast(child, wxDialog)) << "a dialog is left";
+}
+
+// Keys pressed through the X server in the dialog, as a user presses them.
+// The dialog has no keyboard navigation: Tab, Shift+Tab and the arrows leave
+// the focus where it is, in the date box (whose field would move it by
+// itself) as in the units, so Space after Tab opens no position.
+TEST_F(TrainingDlgTest, TabAndTheArrowsLeaveTheFocusWhereItIsSoSpaceOpensNothing) {
+    wxDialog* dialog = m_dlg.GetWindow();
+    // The control GTK gives the keys to.
+    const auto focused = [dialog] {
+        GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(dialog->GetHandle()));
+        for (const wxWindow* child : dialog->GetChildren())
+            if (focus &&
+                (focus == child->GetHandle() || gtk_widget_is_ancestor(focus, child->GetHandle())))
+                return child->GetId();
+        return 0;
+    };
+    // Without a window manager this gives the dialog the X keyboard.
+    dialog->Raise();
+    // Every key the X server has sent is handled before this returns.
+    const auto pressIn = [&](int id, wxWindow* control, const std::string& keys) {
+        control->SetFocus();
+        if (auto* text = wxDynamicCast(control, wxTextCtrl)) text->SetInsertionPointEnd();
+        ASSERT_EQ(focused(), id);
+        gdk_display_sync(gdk_display_get_default());
+        CommandOutput("xdotool key --delay 0 " + keys);
+        gdk_display_sync(gdk_display_get_default());
+        while (gtk_events_pending())
+            gtk_main_iteration_do(FALSE);
+        EXPECT_EQ(focused(), id) << keys;
+    };
+    wxWindow* dateField =
+        Find<platform::ui::DatePicker>(CTrainingDlg::kIdDate)->GetField()->GetTextCtrl();
+    for (const char* keys : {"Tab", "shift+Tab"})
+        pressIn(CTrainingDlg::kIdDate, dateField, keys);
+
+    StartOn(20250302);
+    ASSERT_TRUE(Enabled(CTrainingDlg::kIdLong));
+    wxTextCtrl* units = Find<wxTextCtrl>(CTrainingDlg::kIdUnits);
+    for (const char* keys : {"Tab", "shift+Tab", "ctrl+Tab", "Down", "Up", "Tab space"})
+        pressIn(CTrainingDlg::kIdUnits, units, keys);
+    EXPECT_EQ(m_dlg.GetSimulator()->GetState(), kTrainingFlat);
+    EXPECT_EQ(Text(CTrainingDlg::kIdPosition), "0");
+    // The Space went where the focus stayed.
+    EXPECT_EQ(Text(CTrainingDlg::kIdUnits), "100 ");
 }
 
 // The date box shown for the first time says nothing on the toolkit's error

@@ -58,7 +58,8 @@ constexpr int kToolFrame[3] = {352, 396, 439}; // 日, 週, 月
 
 // Controls of the training simulator from its client corner, and of the
 // settings dialog from its client's bottom right corner.
-constexpr int kTrainingDate[2] = {74, 54}, kTrainingStep[2] = {186, 54};
+constexpr int kTrainingDate[2] = {74, 54}, kTrainingStep[2] = {186, 54},
+              kTrainingCapital[2] = {155, 319};
 constexpr int kSettingsOk[2] = {-211, -33}, kSettingsCancel[2] = {-49, -33};
 // The row of 陽線の色 in the settings dialog's list (the style table's order).
 constexpr int kUpBodyRow = 22;
@@ -1795,14 +1796,18 @@ bool TessaroWalk::TrainingDate() {
     int x = 0, y = 0;
     if (!TrainingControl(kTrainingDate, x, y))
         return Idle("no training simulator, or its day covered by another window");
-    Begin("training: type the day 2025/06/02 and Tab");
+    int capitalX = 0, capitalY = 0;
+    if (!TrainingControl(kTrainingCapital, capitalX, capitalY))
+        return Idle("the training simulator's capital covered by another window");
+    // Tab moves no focus in the simulator: a click elsewhere ends the typing.
+    Begin("training: type the day 2025/06/02 and click 資金残高");
     std::vector<Rect> seen;
     m_before = Settled(&seen);
     m_desktop.Click(x, y);
     Sleep(100);
     m_desktop.Key("ctrl+a");
     m_desktop.Type("2025/06/02");
-    m_desktop.Key("Tab");
+    m_desktop.Click(capitalX, capitalY);
     m_after = Settled(&seen);
     if (!CheckAll()) return false;
     if (ModalOpen()) return true;
