@@ -479,20 +479,22 @@ bool TessaroWalk::ChartShouldHaveBars() const {
 bool TessaroWalk::CheckCandlesShown() {
     if (!Checking("candles") || m_preview || !ChartShouldHaveBars()) return true;
     Locate(m_after);
+    const bool found = m_chart.w >= 200 && m_chart.h >= 150;
+    // Bars too narrow to tell apart; the ichimoku's 26 future columns fill
+    // all but a bar or two of the narrowest zoom's 25 slots, and those may
+    // lie under another window.
+    const Rect& place = found ? m_chart : m_chartShown;
+    if (!place.Empty() && place.w - 70 < 4 * (25 * m_zoom + 1)) return true;
+    if (IchimokuOn() && 25 * m_zoom < kIchimokuAhead + 4) return true;
+    Need("candles");
     // Only another window over the chart's place may hide it.
-    if (m_chart.w < 200 || m_chart.h < 150) {
+    if (!found) {
         if (ChartCovered()) return true;
         return Fail(
             "the chart is not in view (its background " +
             (m_chart.Empty() ? std::string("shows nowhere") : "fills only " + m_chart.Text()) +
             ") though no other window covers its place " + m_chartShown.Text());
     }
-    // Bars too narrow to tell apart; the ichimoku's 26 future columns fill
-    // all but a bar or two of the narrowest zoom's 25 slots, and those may
-    // lie under another window.
-    if (m_chart.w - 70 < 4 * (25 * m_zoom + 1)) return true;
-    if (IchimokuOn() && 25 * m_zoom < kIchimokuAhead + 4) return true;
-    Need("candles");
     const Rect plot{m_chart.x + 20, m_chart.y + 25, m_chart.w - 70, m_chart.h - 50};
     auto others = m_desktop.OtherTopLevels(m_frame.id);
     int free = 0;
@@ -516,17 +518,18 @@ bool TessaroWalk::CheckCandlesShown() {
 }
 
 // Whether other windows cover a quarter or more of where the chart was last
-// seen whole (or there is no such place yet).
+// seen whole, or of the main window while it has not been seen so.
 bool TessaroWalk::ChartCovered() {
-    if (m_chartShown.Empty()) return false;
+    FindFrame();
+    const Rect place = m_chartShown.Empty() ? m_frame.rect : m_chartShown;
     const auto others = m_desktop.OtherTopLevels(m_frame.id);
     int covered = 0, all = 0;
-    for (int y = m_chartShown.y; y < m_chartShown.Bottom(); y += 4)
-        for (int x = m_chartShown.x; x < m_chartShown.Right(); x += 4) {
+    for (int y = place.y; y < place.Bottom(); y += 4)
+        for (int x = place.x; x < place.Right(); x += 4) {
             ++all;
             covered += Covered(others, x, y);
         }
-    return covered * 4 >= all;
+    return all > 0 && covered * 4 >= all;
 }
 
 namespace {
