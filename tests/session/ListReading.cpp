@@ -1,3 +1,4 @@
+// Reading a report list back from its pixels (see ListReading.h).
 #include "ListReading.h"
 
 #include <algorithm>
@@ -161,6 +162,10 @@ std::string CheckListReading(const Image& screen, const std::vector<std::vector<
                            std::to_string(c) + ", where nothing should show";
                 continue;
             }
+            // Text the reader cannot see (light ink) reads as no text at all.
+            if (glyphs.empty() && !rows[r][c].text.empty())
+                return "the list shows no dark ink in row " + std::to_string(r) + " column " +
+                       std::to_string(c) + ", where \"" + rows[r][c].text + "\" should show";
             Reading::Item& item = reading.items.emplace_back();
             item.cell = &rows[r][c];
             for (const std::string& glyph : glyphs)

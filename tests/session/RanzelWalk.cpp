@@ -271,6 +271,8 @@ std::optional<Client> RanzelWalk::AwaitBox(int milliseconds) {
 }
 
 bool RanzelWalk::AwaitEffect(int milliseconds, const std::function<std::string()>& holds) {
+    Need("files");
+    Ran("files");
     const long long end = NowMs() + milliseconds;
     std::string wrong;
     while (!(wrong = holds()).empty()) {
@@ -596,6 +598,8 @@ bool RanzelWalk::Show() {
             row.push_back({NumberCell(v)});
     }
     // The dialog has grown to show every column.
+    Need("list");
+    Ran("list");
     const auto box = Box();
     const std::string wrong =
         box ? CheckListReading(m_after, FindListCells(m_after, box->rect), rows)
@@ -610,71 +614,71 @@ bool RanzelWalk::Show() {
 bool RanzelWalk::Step() {
     FindDialog();
     if (auto box = Box()) return CloseBox(*box);
-    const int k = Choose({{"table", 3},
-                          {"selection", 3},
-                          {"show", 3},
-                          {"delete", 2},
-                          {"export", 3},
-                          {"download", 2},
-                          {"quick", 2},
-                          {"import", 2},
-                          {"quick_add", 2},
-                          {"split_download", 2}});
+    // Each kind begins its numbered action itself.
+    const std::vector<Action> actions = {{"table", 3,
+                                          [this] {
+                                              const char* table = kTables[Random(4)];
+                                              Begin("choose " + Label(table));
+                                              Press(table);
+                                              return true;
+                                          }},
+                                         {"selection", 3,
+                                          [this] {
+                                              const int pick = Random(4);
+                                              if (pick == 3) {
+                                                  Begin("choose typed codes");
+                                                  TypeCodes();
+                                              } else {
+                                                  Begin("choose " + Label(kSelections[pick]));
+                                                  Press(kSelections[pick]);
+                                              }
+                                              return true;
+                                          }},
+                                         {"show", 3,
+                                          [this] {
+                                              Begin("表示");
+                                              return Show();
+                                          }},
+                                         {"delete", 2,
+                                          [this] {
+                                              Begin("削除");
+                                              return Delete();
+                                          }},
+                                         {"export", 3,
+                                          [this] {
+                                              Begin("CSVエクスポート");
+                                              return Export();
+                                          }},
+                                         {"download", 2,
+                                          [this] {
+                                              Begin("ダウンロード");
+                                              return Download();
+                                          }},
+                                         {"quick", 2,
+                                          [this] {
+                                              Begin("クイックDB作成");
+                                              return BuildQuickFile(false);
+                                          }},
+                                         {"import", 2,
+                                          [this] {
+                                              Begin("CSVインポート");
+                                              return Import();
+                                          }},
+                                         {"quick_add", 2,
+                                          [this] {
+                                              Begin("クイックDB追加");
+                                              return BuildQuickFile(true);
+                                          }},
+                                         {"split_download", 2, [this] {
+                                              Begin("ダウンロード");
+                                              return DownloadSplits();
+                                          }}};
+    const Action* action = Choose(actions);
     bool held = true;
-    switch (k) {
-    case 0: {
-        const char* table = kTables[Random(4)];
-        Begin("choose " + Label(table));
-        Press(table);
-        break;
-    }
-    case 1: {
-        const int pick = Random(4);
-        if (pick == 3) {
-            Begin("choose typed codes");
-            TypeCodes();
-        } else {
-            Begin("choose " + Label(kSelections[pick]));
-            Press(kSelections[pick]);
-        }
-        break;
-    }
-    case 2:
-        Begin("表示");
-        held = Show();
-        break;
-    case 3:
-        Begin("削除");
-        held = Delete();
-        break;
-    case 4:
-        Begin("CSVエクスポート");
-        held = Export();
-        break;
-    case 5:
-        Begin("ダウンロード");
-        held = Download();
-        break;
-    case 6:
-        Begin("クイックDB作成");
-        held = BuildQuickFile(false);
-        break;
-    case 7:
-        Begin("CSVインポート");
-        held = Import();
-        break;
-    case 8:
-        Begin("クイックDB追加");
-        held = BuildQuickFile(true);
-        break;
-    case 9:
-        Begin("ダウンロード");
-        held = DownloadSplits();
-        break;
-    default:
+    if (action)
+        held = action->run();
+    else
         Begin("wait (no action allowed)");
-        break;
-    }
     if (!held) return false;
     m_after = Settled();
     return CheckAll();

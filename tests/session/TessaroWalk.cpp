@@ -183,6 +183,9 @@ bool TessaroWalk::ReadSampleData() {
         const size_t bars = file.size() / sizeof(Bar);
         if (bars == 0) continue;
         m_firstDates[code] = BarAt(file, 0).date;
+        std::vector<int>& traded = m_tradedDays[code];
+        for (size_t i = 0; i < bars; ++i)
+            if (BarAt(file, i).close != 0) traded.push_back(BarAt(file, i).date);
         // A typed code charts at its fourth digit; a code with a letter does not.
         if (code.size() == 4 && code.find_first_not_of("0123456789") == std::string::npos)
             m_codes.push_back(code);
@@ -252,11 +255,6 @@ bool TessaroWalk::WriteUserFolder() {
     ::stat(m_iniPath.c_str(), &info);
     m_iniWritten = info.st_mtime;
 
-    // The desktop's settings: a caret that does not blink and no animations,
-    // so that a still screen means the program has done.
-    fs::create_directories(Folder("config/gtk-3.0"), error);
-    std::ofstream(Folder("config/gtk-3.0/settings.ini"))
-        << "[Settings]\ngtk-cursor-blink = false\ngtk-enable-animations = false\n";
     for (const char* name : {"home", "print", "run"})
         fs::create_directories(Folder(name), error);
     fs::permissions(Folder("run"), fs::perms::owner_all, error);
@@ -345,7 +343,9 @@ void TessaroWalk::Locate(const Image& screen) {
     // The chart counts as shown when most of its box is its own background.
     if (!m_chart.Empty() && screen.Count(kChartBack, m_chart) < m_chart.w * m_chart.h / 20)
         m_chart = {};
-    if (!m_chart.Empty() && !m_preview) m_chartShown = m_chart;
+    // Where the chart was last seen whole: a chart missing later must be
+    // covered there.
+    if (m_chart.w >= 200 && m_chart.h >= 150 && !m_preview) m_chartShown = m_chart;
     if (m_list.w < 60 || m_list.h < 20) m_list = {};
     if (m_tree.w < 60 || m_tree.h < 20) m_tree = {};
 }
@@ -418,12 +418,16 @@ bool TessaroWalk::ChartChanged(const Image& a, const Image& b, const Rect& chart
 // Waits a while for the chart to change before it calls the repaint missing.
 bool TessaroWalk::ExpectChartChange(const std::string& why, std::vector<Rect>& seen) {
     if (!Checking("repaint") || m_before.Empty()) return true;
+    Need("repaint");
     const Rect chart = m_before.PaneOf(kChartBack);
     if (chart.w < 100 || chart.h < 100) return true;
     int compared = 0;
     const long long end = NowMs() + 5000;
     for (;;) {
-        if (ChartChanged(m_before, m_after, chart, seen, &compared)) return true;
+        if (ChartChanged(m_before, m_after, chart, seen, &compared)) {
+            Ran("repaint");
+            return true;
+        }
         if (NowMs() > end || compared < 2000) break;
         Sleep(250);
         for (const Rect& r : m_desktop.OtherTopLevels(m_frame.id))
@@ -434,6 +438,7 @@ bool TessaroWalk::ExpectChartChange(const std::string& why, std::vector<Rect>& s
     // A chart that shows a message instead of bars (no data for the brand,
     // or none before the simulator's day) draws no cursor, line or plug-in.
     if (CandleColumns(m_before, seen) == 0 && CandleColumns(m_after, seen) == 0) return true;
+    Ran("repaint");
     return Fail("the chart's pixels did not change after " + why + " (" + std::to_string(compared) +
                 " pixels compared in " + chart.Text() + ")");
 }
@@ -475,10 +480,22 @@ bool TessaroWalk::ChartShouldHaveBars() const {
 bool TessaroWalk::CheckCandlesShown() {
     if (!Checking("candles") || m_preview || !ChartShouldHaveBars()) return true;
     Locate(m_after);
-    if (m_chart.w < 200 || m_chart.h < 150 || m_chart.w - 70 < 4 * (25 * m_zoom + 1)) return true;
-    // The ichimoku's 26 future columns fill all but a bar or two of the
-    // narrowest zoom's 25 slots, and those may lie under another window.
+    const bool found = m_chart.w >= 200 && m_chart.h >= 150;
+    // Bars too narrow to tell apart; the ichimoku's 26 future columns fill
+    // all but a bar or two of the narrowest zoom's 25 slots, and those may
+    // lie under another window.
+    const Rect& place = found ? m_chart : m_chartShown;
+    if (!place.Empty() && place.w - 70 < 4 * (25 * m_zoom + 1)) return true;
     if (IchimokuOn() && 25 * m_zoom < kIchimokuAhead + 4) return true;
+    Need("candles");
+    // Only another window over the chart's place may hide it.
+    if (!found) {
+        if (ChartCovered()) return true;
+        return Fail(
+            "the chart is not in view (its background " +
+            (m_chart.Empty() ? std::string("shows nowhere") : "fills only " + m_chart.Text()) +
+            ") though no other window covers its place " + m_chartShown.Text());
+    }
     const Rect plot{m_chart.x + 20, m_chart.y + 25, m_chart.w - 70, m_chart.h - 50};
     auto others = m_desktop.OtherTopLevels(m_frame.id);
     int free = 0;
@@ -486,6 +503,7 @@ bool TessaroWalk::CheckCandlesShown() {
         for (int x = plot.x; x < plot.Right(); x += 4)
             free += !Covered(others, x, y);
     if (free * 16 < plot.w * plot.h * 6 / 10) return true; // mostly covered
+    Ran("candles");
     const long long end = NowMs() + 3000;
     while (CandleColumns(m_after, others) == 0) {
         if (NowMs() > end)
@@ -498,6 +516,58 @@ bool TessaroWalk::CheckCandlesShown() {
         m_after = m_desktop.Grab();
     }
     return true;
+}
+
+// Whether other windows cover a quarter or more of where the chart was last
+// seen whole, or of the main window while it has not been seen so.
+bool TessaroWalk::ChartCovered() {
+    FindFrame();
+    const Rect place = m_chartShown.Empty() ? m_frame.rect : m_chartShown;
+    const auto others = m_desktop.OtherTopLevels(m_frame.id);
+    int covered = 0, all = 0;
+    for (int y = place.y; y < place.Bottom(); y += 4)
+        for (int x = place.x; x < place.Right(); x += 4) {
+            ++all;
+            covered += Covered(others, x, y);
+        }
+    return all > 0 && covered * 4 >= all;
+}
+
+namespace {
+
+// Days since 1970-01-01 of a yyyymmdd date (the proleptic Gregorian calendar).
+long DaysOf(int date) {
+    int y = date / 10000;
+    const int m = date / 100 % 100, d = date % 100;
+    y -= m <= 2;
+    const long era = (y >= 0 ? y : y - 399) / 400;
+    const long yoe = y - era * 400;
+    const long doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+} // namespace
+
+// The sample file's traded days of the charted brand (before the
+// simulator's day while it cuts the history: its steps only add), or the
+// Sunday-to-Saturday weeks or the months that hold them.
+int TessaroWalk::BarsAtLeast() const {
+    const auto days = m_tradedDays.find(m_chartCode);
+    if (m_chartCode.empty() || days == m_tradedDays.end()) return -1;
+    std::set<long> units;
+    for (int date : days->second) {
+        if (m_trainingDate && date > kTrainingDay) break;
+        // 1970-01-01 was a Thursday: four days after a Sunday.
+        units.insert(m_timeFrame == 0   ? date
+                     : m_timeFrame == 1 ? (DaysOf(date) + 4) / 7
+                                        : date / 100);
+    }
+    return static_cast<int>(units.size());
+}
+
+bool TessaroWalk::ScrollBarMustShow() const {
+    return !m_preview && ChartShouldHaveBars() && BarsAtLeast() > 25 * m_zoom;
 }
 
 // The scroll bar lies under the plot (from 20 pixels right of the chart's
@@ -530,20 +600,55 @@ std::optional<TessaroWalk::ScrollBar> TessaroWalk::ReadScrollBar(const Image& sc
         }
     }
     bar.shown = painted * 10 > (bar.right - bar.left) * 9;
-    if (!bar.shown) return bar;
-    if (bestRight - bestLeft < 6) return std::nullopt; // no thumb to be seen
+    const std::string where = " on the row y " + std::to_string(bar.y) + " from x " +
+                              std::to_string(bar.left) + " to " + std::to_string(bar.right);
+    if (!bar.shown) {
+        if (ScrollBarMustShow())
+            bar.problem = "the scroll bar is hidden" + where + ", though brand " + m_chartCode +
+                          " has at least " + std::to_string(BarsAtLeast()) + " bars (" +
+                          kFrameNames[m_timeFrame] + ") and the view holds " +
+                          std::to_string(25 * m_zoom);
+        return bar;
+    }
+    if (bestRight - bestLeft < 6)
+        bar.problem = "the scroll bar shows no thumb (no dark run)" + where;
+    else if (bestLeft < bar.troughLeft - 3 || bestRight > bar.troughRight + 3)
+        bar.problem = "the scroll bar's row reads dark from x " + std::to_string(bestLeft) +
+                      " to " + std::to_string(bestRight) +
+                      ", over its arrow buttons: no light trough beside a darker thumb" + where;
     bar.thumbLeft = bestLeft;
     bar.thumbRight = bestRight;
     return bar;
 }
 
+bool TessaroWalk::ReadScrollBarNow(std::optional<ScrollBar>& bar) {
+    const long long end = NowMs() + 2000;
+    for (;;) {
+        bar = ReadScrollBar(m_after);
+        if (!bar || bar->problem.empty()) return true;
+        if (!Checking("scroll")) {
+            bar.reset();
+            return true;
+        }
+        if (NowMs() > end) return Fail(bar->problem);
+        Sleep(250);
+        m_after = m_desktop.Grab();
+    }
+}
+
 // Every update shows the newest bars: the thumb at the trough's right end.
 bool TessaroWalk::CheckThumbAtEnd() {
     if (!Checking("scroll") || m_scrolled || m_preview) return true;
+    if (ScrollBarMustShow()) Need("scroll.end");
     const long long end = NowMs() + 2000;
     for (;;) {
-        const auto bar = ReadScrollBar(m_after);
-        if (!bar || !bar->shown || bar->troughRight - bar->thumbRight <= 6) return true;
+        std::optional<ScrollBar> bar;
+        if (!ReadScrollBarNow(bar)) return false;
+        if (!bar || !bar->shown) return true;
+        if (bar->troughRight - bar->thumbRight <= 6) {
+            Ran("scroll.end");
+            return true;
+        }
         if (NowMs() > end)
             return Fail("the scroll bar's thumb is at x " + std::to_string(bar->thumbLeft) +
                         " to " + std::to_string(bar->thumbRight) + " of its trough " +
@@ -698,121 +803,54 @@ bool TessaroWalk::Act() {
     std::string box;
     if (ModalOpen(&box)) return CloseBox(box);
     if (m_preview) {
-        const int k = Choose({{"preview", 8}, {"code_box", 1}, {"timeframe", 1}, {"indicator", 1}});
-        switch (k) {
-        case 0:
-            return PreviewToggle();
-        case 1:
-            return CodeBox();
-        case 2:
-            return TimeFrame();
-        case 3:
-            return ToggleIndicator();
-        default:
-            return PreviewToggle();
-        }
+        const std::vector<Action> actions = {
+            {"preview", 8, [this] { return PreviewToggle(); }},
+            {"code_box", 1, [this] { return CodeBox(); }},
+            {"timeframe", 1, [this] { return TimeFrame(); }},
+            {"indicator", 1, [this] { return ToggleIndicator(); }}};
+        const Action* action = Choose(actions);
+        return action ? action->run() : PreviewToggle();
     }
     const bool chart = m_chart.w >= 200 && m_chart.h >= 150, list = !m_list.Empty(),
                tree = !m_tree.Empty();
-    const int k = Choose({
-        {"list_click", list && ListReadable() ? 14 : 0},
-        {"list_key", list && m_listFocused ? 8 : 0},
-        {"tree_click", tree ? 5 : 0},
-        {"code_box", 6},
-        {"timeframe", 6},
-        {"zoom", 3},
-        {"chart_move", chart ? 10 : 0},
-        {"chart_click", chart ? 8 : 0},
-        {"chart_drag", chart ? 6 : 0},
-        {"date_click", chart ? 3 : 0},
-        {"right_click", chart ? 3 : 0},
-        {"indicator", 7},
-        {"print", 3},
-        {"print_cancel", 2},
-        {"print_preview", 2},
-        {"preview", 2},
-        {"settings", 3},
+    const std::vector<Action> actions = {
+        {"list_click", list && ListReadable() ? 14 : 0, [this] { return ListClick(); }},
+        {"list_key", list && m_listFocused ? 8 : 0, [this] { return ListKey(); }},
+        {"tree_click", tree ? 5 : 0, [this] { return TreeClick(); }},
+        {"code_box", 6, [this] { return CodeBox(); }},
+        {"timeframe", 6, [this] { return TimeFrame(); }},
+        {"zoom", 3, [this] { return Zoom(); }},
+        {"chart_move", chart ? 10 : 0, [this] { return ChartMove(); }},
+        {"chart_click", chart ? 8 : 0, [this] { return ChartClick(); }},
+        {"chart_drag", chart ? 6 : 0, [this] { return ChartDrag(); }},
+        {"date_click", chart ? 3 : 0, [this] { return DateClick(); }},
+        {"right_click", chart ? 3 : 0, [this] { return RightClick(); }},
+        {"indicator", 7, [this] { return ToggleIndicator(); }},
+        {"print", 3, [this] { return PrintToFile(); }},
+        {"print_cancel", 2, [this] { return PrintCancel(); }},
+        {"print_preview", 2, [this] { return PrintDialogPreview(); }},
+        {"preview", 2, [this] { return PreviewToggle(); }},
+        {"settings", 3, [this] { return Settings(); }},
         // The names are typed into the tree, so only while it is shown.
-        {"new_screening", tree && m_screenings.size() < 3 ? 2 : 0},
-        {"new_bookmark", tree && m_bookmarks.size() < 3 ? 2 : 0},
-        {"layout", 2},
-        {"training", !m_training ? 3 : 0},
-        {"training_date", m_training && !m_trainingDate ? 5 : 0},
-        {"training_step", m_training && m_steps < 25 ? 6 : 0},
-        {"training_close", m_training ? 2 : 0},
-        {"scroll_trough", chart ? 5 : 0},
-        {"scroll_drag", chart ? 3 : 0},
-        {"print_elsewhere", 3},
+        {"new_screening", tree && m_screenings.size() < 3 ? 2 : 0,
+         [this] { return NewNode(true); }},
+        {"new_bookmark", tree && m_bookmarks.size() < 3 ? 2 : 0, [this] { return NewNode(false); }},
+        {"layout", 2, [this] { return Layout(); }},
+        {"training", !m_training ? 3 : 0, [this] { return TrainingOpen(); }},
+        {"training_date", m_training && !m_trainingDate ? 5 : 0, [this] { return TrainingDate(); }},
+        {"training_step", m_training && m_steps < 25 ? 6 : 0, [this] { return TrainingStep(); }},
+        {"training_close", m_training ? 2 : 0, [this] { return TrainingClose(); }},
+        {"scroll_trough", chart ? 5 : 0, [this] { return ScrollTrough(); }},
+        {"scroll_drag", chart ? 3 : 0, [this] { return ScrollDrag(); }},
+        {"print_elsewhere", 3, [this] { return PrintFromOtherWindow(); }},
         // The simulator's day cuts the data the screening reads.
-        {"screening", m_hits > 0 && !m_training ? 4 : 0},
-        {"settings_colour", m_upBody == kUpBody ? 3 : 0},
+        {"screening", m_hits > 0 && !m_training ? 4 : 0, [this] { return Screening(); }},
+        {"settings_colour", m_upBody == kUpBody ? 3 : 0, [this] { return SettingsColour(); }},
         // Once a run, after the colour changed, to see it come back.
-        {"restart", m_upBody != kUpBody && !m_restarted ? 3 : 0},
-    });
-    switch (k) {
-    case 0:
-        return ListClick();
-    case 1:
-        return ListKey();
-    case 2:
-        return TreeClick();
-    case 3:
-        return CodeBox();
-    case 4:
-        return TimeFrame();
-    case 5:
-        return Zoom();
-    case 6:
-        return ChartMove();
-    case 7:
-        return ChartClick();
-    case 8:
-        return ChartDrag();
-    case 9:
-        return DateClick();
-    case 10:
-        return RightClick();
-    case 11:
-        return ToggleIndicator();
-    case 12:
-        return PrintToFile();
-    case 13:
-        return PrintCancel();
-    case 14:
-        return PrintDialogPreview();
-    case 15:
-        return PreviewToggle();
-    case 16:
-        return Settings();
-    case 17:
-        return NewNode(true);
-    case 18:
-        return NewNode(false);
-    case 19:
-        return Layout();
-    case 20:
-        return TrainingOpen();
-    case 21:
-        return TrainingDate();
-    case 22:
-        return TrainingStep();
-    case 23:
-        return TrainingClose();
-    case 24:
-        return ScrollTrough();
-    case 25:
-        return ScrollDrag();
-    case 26:
-        return PrintFromOtherWindow();
-    case 27:
-        return Screening();
-    case 28:
-        return SettingsColour();
-    case 29:
-        return Restart();
-    default:
-        return Idle("no action allowed");
-    }
+        {"restart", m_upBody != kUpBody && !m_restarted ? 3 : 0, [this] { return Restart(); }},
+    };
+    const Action* action = Choose(actions);
+    return action ? action->run() : Idle("no action allowed");
 }
 
 bool TessaroWalk::Idle(const std::string& why) {
@@ -959,6 +997,8 @@ bool TessaroWalk::CodeBoxKeys(int x, int y) {
         m_desktop.Key(key);
     m_after = Settled();
     if (!CheckAll() || !Checking("keys")) return !m_failed;
+    Need("keys.code_box");
+    Ran("keys.code_box");
     // The box's text from a little left of where it was clicked.
     const Rect box = Rect{x - 80, y - 8, 280, 17}.Intersect(m_frame.rect);
     const auto others = m_desktop.OtherTopLevels(m_frame.id);
@@ -1059,10 +1099,23 @@ bool TessaroWalk::ChartDrag() {
     return ExpectChartChange("a line was dragged in the price pane", seen);
 }
 
+// Whether the scroll bar read after a scroll action can be followed: a bar
+// under another window cannot; one that a scroll action hid fails the run.
+bool TessaroWalk::AfterScroll(const std::optional<ScrollBar>& now) {
+    if (!Checking("scroll")) return false;
+    if (!now) {
+        Note("the scroll bar is covered now: not followed");
+        return false;
+    }
+    if (!now->shown) return Fail("the scroll bar hid after a scroll action");
+    return true;
+}
+
 // A click in the trough beside the thumb pages 10 bars toward the click:
 // the candles move that many places, or less where the view meets the end.
 bool TessaroWalk::ScrollTrough() {
-    const auto bar = m_preview ? std::nullopt : ReadScrollBar(m_after);
+    std::optional<ScrollBar> bar;
+    if (!m_preview && !ReadScrollBarNow(bar)) return false;
     if (!bar || !bar->shown) return Idle("no scroll bar in view");
     if (bar->right - bar->left < 5 * (25 * m_zoom + 1))
         return Idle("the bars are too narrow to follow");
@@ -1085,14 +1138,17 @@ bool TessaroWalk::ScrollTrough() {
     if (!CheckAll()) return false;
     m_scrolled = true;
     m_listFocused = false;
-    const auto now = ReadScrollBar(m_after);
-    if (!Checking("scroll") || !now || !now->shown) return true;
+    Need("scroll.page");
+    std::optional<ScrollBar> now;
+    if (!ReadScrollBarNow(now)) return false;
+    if (!AfterScroll(now)) return !m_failed;
     const std::string was = CandleSlots(m_before, *bar, seen),
                       is = CandleSlots(m_after, *now, seen);
     if (Known(was) < 20 || Known(is) < 20) {
         Note("too few candles in view to follow");
         return true;
     }
+    Ran("scroll.page");
     // Back in time the candles move right.
     const int want = left ? 10 : -10;
     const auto shift = CandleShift(was, is);
@@ -1118,7 +1174,8 @@ bool TessaroWalk::ScrollTrough() {
 // The thumb dragged along the trough: it stays under the pointer and the
 // view moves with it.
 bool TessaroWalk::ScrollDrag() {
-    const auto bar = m_preview ? std::nullopt : ReadScrollBar(m_after);
+    std::optional<ScrollBar> bar;
+    if (!m_preview && !ReadScrollBarNow(bar)) return false;
     if (!bar || !bar->shown) return Idle("no scroll bar in view");
     const int half = (bar->thumbRight - bar->thumbLeft) / 2;
     const int from = bar->Middle(), least = bar->troughLeft + half, most = bar->troughRight - half;
@@ -1141,8 +1198,11 @@ bool TessaroWalk::ScrollDrag() {
     if (!CheckAll()) return false;
     m_scrolled = true;
     m_listFocused = false;
-    const auto now = ReadScrollBar(m_after);
-    if (!Checking("scroll") || !now || !now->shown) return true;
+    Need("scroll.drag");
+    std::optional<ScrollBar> now;
+    if (!ReadScrollBarNow(now)) return false;
+    if (!AfterScroll(now)) return !m_failed;
+    Ran("scroll.drag");
     if (std::abs(now->Middle() - (from + dx)) > 4)
         return Fail("the scroll bar's thumb did not stay under the pointer: dragged from x " +
                     std::to_string(from) + " to " + std::to_string(from + dx) +
@@ -1268,6 +1328,8 @@ bool TessaroWalk::PrintToFile() {
     if (pdf.empty()) return Fail("no PDF file was printed into " + Folder("print"));
     Note(fs::path(pdf).filename().string());
     if (!Checking("print")) return true;
+    Need("print.pdf");
+    Ran("print.pdf");
     const std::string text = Folder("page.txt");
     if (RunCommand({"pdftotext", "-layout", pdf, text}) != 0)
         return Fail("pdftotext cannot read " + pdf);
@@ -1335,6 +1397,8 @@ bool TessaroWalk::PrintFromOtherWindow() {
     if (m_desktop.ActiveWindow() != window.id) Note("it did not become the active window");
     m_before = Settled();
     m_desktop.Key("ctrl+p");
+    Need("keys.print");
+    Ran("keys.print");
     if (!WaitModal(true, 15000)) {
         m_after = m_desktop.Grab();
         if (!CheckAlive()) return false;
@@ -1367,6 +1431,8 @@ bool TessaroWalk::CheckPreviewShown(bool chartHadBars) {
     if (!Checking("print") || !chartHadBars ||
         !CandlesShowColours(std::min(150, m_options.width / 10)))
         return true;
+    Need("print.preview");
+    Ran("print.preview");
     FindFrame();
     const Rect client = m_frame.rect.Intersect({0, 0, m_after.w, m_after.h});
     const auto others = m_desktop.OtherTopLevels(m_frame.id);
@@ -1402,10 +1468,13 @@ double TessaroWalk::ChartBackShare(const Image& screen) {
 // background showing as before the preview.
 bool TessaroWalk::CheckChartBack() {
     if (!Checking("repaint") || m_chartShown.Empty() || m_backShare <= 0) return true;
+    Need("repaint.after_preview");
     const long long end = NowMs() + 5000;
     for (;;) {
         const double share = ChartBackShare(m_after);
-        if (share < 0 || share >= m_backShare * 0.6) return true;
+        if (share < 0) return true; // covered by other windows
+        Ran("repaint.after_preview");
+        if (share >= m_backShare * 0.6) return true;
         if (NowMs() > end)
             return Fail(
                 "the chart did not come back after the print preview: its background shows on " +
@@ -1572,6 +1641,7 @@ bool TessaroWalk::Restart() {
 bool TessaroWalk::CheckUpColour(const std::string& when) {
     if (!Checking("colour") || m_upBody == kUpBody || m_preview || !ChartShouldHaveBars())
         return true;
+    Need("colour");
     const long long end = NowMs() + 3000;
     for (;;) {
         Locate(m_after);
@@ -1583,12 +1653,16 @@ bool TessaroWalk::CheckUpColour(const std::string& when) {
                 if ((p == m_upBody || p == kUpBody) && !Covered(others, x, y))
                     (p == m_upBody ? chosen : before)++;
             }
-        if (before == 0 && chosen > 0) return true;
+        if (before == 0 && chosen > 0) {
+            Ran("colour");
+            return true;
+        }
         if (NowMs() > end) {
             if (before == 0) {
                 Note("no up-candle body in view: its colour not checked");
                 return true;
             }
+            Ran("colour");
             return Fail("after " + when + " the chart shows " + std::to_string(before) +
                         " pixels of up-candle bodies in #" + ColourText(kUpBody) +
                         ", the colour before 各種設定 chose #" + ColourText(m_upBody) + " (" +
@@ -1665,6 +1739,7 @@ std::vector<std::pair<int, int>> TessaroWalk::TreeRows(const Image& screen) cons
 bool TessaroWalk::Screening() {
     Begin(std::string("screening: tree node \"") + kHitsNode + "\" (" + m_hitsExpression + ", " +
           std::to_string(m_hits) + " brands by the price files), then ウィンドウ → レフトナビ");
+    Need("screening");
     auto rows = TreeRows(m_after);
     if (m_tree.Empty() || rows.size() != m_nodes.size()) {
         // The layout トップリスト gives the tree the frame's height.
@@ -1736,6 +1811,7 @@ bool TessaroWalk::Screening() {
            m_after.At(m_list.x, m_list.y - 1 - above) == highlight)
         ++above;
     const int count = static_cast<int>(listed.size()) + (above >= 12 ? 1 : 0);
+    Ran("screening");
     if (count != m_hits)
         return Fail("the screening \"" + m_hitsExpression + "\" listed " + std::to_string(count) +
                     " brands; the sample's price files give " + std::to_string(m_hits) +
@@ -1771,6 +1847,8 @@ bool TessaroWalk::TrainingOpen() {
     m_trainingDate = false;
     m_steps = 0;
     if (!Checking("keys")) return true;
+    Need("keys.training");
+    Ran("keys.training");
     // The frame keeps the keyboard, also when the window manager activates
     // the new window late.
     Sleep(1000);
@@ -1881,6 +1959,8 @@ bool TessaroWalk::Quit() {
     CheckErrorOutput();
     if (m_failed) return false;
     if (!Checking("exit")) return true;
+    Need("exit");
+    Ran("exit");
     const int status = m_program.ExitStatus().value_or(-1);
     struct stat info {};
     const bool written = ::stat(m_iniPath.c_str(), &info) == 0 && info.st_mtime >= m_startTime &&

@@ -46,6 +46,9 @@ private:
         int y = 0, left = 0, right = 0;      // the whole bar, right exclusive
         int troughLeft = 0, troughRight = 0; // between the arrow buttons
         int thumbLeft = 0, thumbRight = 0;   // right exclusive
+        // What contradicts the walk's model: no thumb on a shown bar, a
+        // trough as dark as a thumb, or a bar hidden that must show.
+        std::string problem;
         int Middle() const { return (thumbLeft + thumbRight) / 2; }
     };
 
@@ -77,6 +80,13 @@ private:
     // Whether the chart shows a brand with bars, as far as the session knows.
     bool ChartShouldHaveBars() const;
     bool CheckCandlesShown();
+    // Other windows over a quarter or more of the chart's last place.
+    bool ChartCovered();
+    // The fewest bars the chart's series holds, by the sample's price file
+    // and the time frame; -1 when the charted brand is not known.
+    int BarsAtLeast() const;
+    // The charted brand has more bars than the view holds.
+    bool ScrollBarMustShow() const;
     // The tree's rows, without the scroll bar GTK lays over its bottom edge.
     std::vector<std::pair<int, int>> TreeRows(const Image& screen) const;
     // The up-candle bodies in the chart show the session's colour and none
@@ -84,6 +94,10 @@ private:
     bool CheckUpColour(const std::string& when);
     // The scroll bar, when the chart, the whole bar and its row are uncovered.
     std::optional<ScrollBar> ReadScrollBar(const Image& screen);
+    // The scroll bar of m_after, grabbed again for a while when it shows a
+    // problem; false when the problem stays (the run has failed).
+    bool ReadScrollBarNow(std::optional<ScrollBar>& bar);
+    bool AfterScroll(const std::optional<ScrollBar>& now);
     bool CheckThumbAtEnd();
     // The candle colour at each bar's place ('U', 'D', or '?' where none shows).
     std::string CandleSlots(const Image& screen, const ScrollBar& bar,
@@ -150,12 +164,13 @@ private:
 
     Client m_frame;
     Rect m_chart, m_list, m_tree;
-    Rect m_chartShown;       // where the chart was last seen
+    Rect m_chartShown;       // where the chart was last seen whole
     double m_backShare = -1; // its background's share before a preview
     std::vector<std::string> m_codes;
-    std::map<std::string, int> m_firstDates; // of each brand's daily bars
-    uint32_t m_upBody;                       // as the chart draws it now
-    int m_hits = -1;                         // the session's screening's hits
+    std::map<std::string, int> m_firstDates;              // of each brand's daily bars
+    std::map<std::string, std::vector<int>> m_tradedDays; // days with a close
+    uint32_t m_upBody;                                    // as the chart draws it now
+    int m_hits = -1;                                      // the session's screening's hits
     std::string m_hitsExpression;
     std::string m_iniPath;
     time_t m_startTime = 0, m_iniWritten = 0;

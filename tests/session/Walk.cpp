@@ -2,8 +2,11 @@
 #include "Walk.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 
 namespace session {
 
@@ -33,6 +36,14 @@ std::map<std::string, std::string> Walk::ProgramEnvironment() const {
             {"XDG_DATA_HOME", Folder("xdg")},
             {"XDG_CONFIG_HOME", Folder("config")},
             {"XDG_RUNTIME_DIR", Folder("run")},
+            // GTK reads settings.ini from every folder of XDG_CONFIG_DIRS and
+            // from GTK_DATA_PREFIX/share/gtk-3.0, themes from XDG_DATA_DIRS
+            // and GTK_DATA_PREFIX/share/themes: all of them the run's own.
+            {"XDG_CONFIG_DIRS", Folder("desktop/config")},
+            {"XDG_DATA_DIRS", Folder("desktop/share")},
+            {"GTK_DATA_PREFIX", Folder("desktop/gtk")},
+            // GTK's own light Adwaita, whatever the settings name.
+            {"GTK_THEME", "Adwaita"},
             {"HOME", Folder("home")},
             {"LANG", m_options.lang},
             {"LC_ALL", m_options.lang},
@@ -41,8 +52,49 @@ std::map<std::string, std::string> Walk::ProgramEnvironment() const {
             {"NO_AT_BRIDGE", "1"},
             {"GTK_IM_MODULE", ""},
             {"XMODIFIERS", ""},
-            {"GTK_THEME", ""},
+            {"GTK_MODULES", ""},
+            {"GTK3_MODULES", ""},
+            {"GTK_PATH", ""},
+            {"GTK_CSD", ""},
+            {"GTK_OVERLAY_SCROLLING", ""},
+            {"GTK_DEBUG", ""},
+            {"GDK_SCALE", ""},
+            {"GDK_DPI_SCALE", ""},
+            {"GDK_BACKEND", "x11"},
             {"WAYLAND_DISPLAY", ""}};
+}
+
+bool Walk::PinDesktop() {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (const char* name : {"config/gtk-3.0", "desktop/config", "desktop/share", "desktop/gtk"})
+        fs::create_directories(Folder(name), error);
+    // Read last, over /etc/gtk-3.0's file: the look as GTK's defaults give
+    // it, a caret that does not blink and no animations, so that a still
+    // screen means the program has done.
+    std::ofstream(Folder("config/gtk-3.0/settings.ini"))
+        << "[Settings]\ngtk-theme-name = Adwaita\ngtk-application-prefer-dark-theme = false\n"
+           "gtk-icon-theme-name = Adwaita\ngtk-font-name = Sans 10\ngtk-xft-antialias = -1\n"
+           "gtk-xft-hinting = -1\ngtk-xft-dpi = -1\ngtk-primary-button-warps-slider = true\n"
+           "gtk-cursor-blink = false\ngtk-enable-animations = false\n";
+    // Of the machine's data only what the toolkit needs besides themes: the
+    // settings schemas (file choosers), the icons and the MIME database.
+    const char* machine = std::getenv("XDG_DATA_DIRS");
+    std::stringstream dirs(machine && *machine ? machine : "/usr/local/share:/usr/share");
+    std::vector<std::string> roots;
+    for (std::string dir; std::getline(dirs, dir, ':');)
+        if (!dir.empty()) roots.push_back(dir);
+    for (const std::string piece : {"glib-2.0/schemas", "icons/Adwaita", "icons/hicolor", "mime"})
+        for (const std::string& root : roots)
+            if (fs::is_directory(root + "/" + piece)) {
+                const fs::path link = Folder("desktop/share/" + piece);
+                fs::create_directories(link.parent_path(), error);
+                fs::create_directory_symlink(root + "/" + piece, link, error);
+                break;
+            }
+    if (!fs::exists(Folder("desktop/share/glib-2.0/schemas")))
+        return Fail("no GSettings schemas in " + std::string(machine ? machine : "/usr/share"));
+    return true;
 }
 
 bool Walk::Allowed(const std::string& kind) const {
@@ -50,35 +102,66 @@ bool Walk::Allowed(const std::string& kind) const {
     return !m_options.without.count(kind);
 }
 
-int Walk::Choose(const std::vector<std::pair<std::string, int>>& kinds) {
+const Action* Walk::Choose(const std::vector<Action>& actions) {
     int total = 0;
-    for (const auto& [kind, weight] : kinds)
-        if (Allowed(kind)) total += std::max(weight, 0);
-    if (total == 0) return -1;
+    for (const Action& a : actions)
+        if (Allowed(a.kind)) total += std::max(a.weight, 0);
+    if (total == 0) return nullptr;
     int pick = Random(total);
-    for (size_t i = 0; i < kinds.size(); ++i) {
-        if (!Allowed(kinds[i].first) || kinds[i].second <= 0) continue;
-        if (pick < kinds[i].second) return static_cast<int>(i);
-        pick -= kinds[i].second;
+    for (const Action& a : actions) {
+        if (!Allowed(a.kind) || a.weight <= 0) continue;
+        if (pick < a.weight) return &a;
+        pick -= a.weight;
     }
-    return -1;
+    return nullptr;
 }
 
 void Walk::Begin(const std::string& description) {
     ++m_number;
-    m_log.push_back(std::to_string(m_number) + ". " + description);
+    std::cout << "  " << m_number << ". " << description << std::endl;
     m_before = {};
     m_after = {};
 }
 
 void Walk::Note(const std::string& detail) {
-    if (!m_log.empty()) m_log.back() += " [" + detail + "]";
+    std::cout << "       [" << detail << "]" << std::endl;
+}
+
+void Walk::Need(const std::string& check) {
+    if (!Checking(check.substr(0, check.find('.')))) return;
+    Count& count = m_counts[check];
+    if (count.needed++ == 0) count.firstNeeded = m_number;
+}
+
+void Walk::Ran(const std::string& check) {
+    if (Checking(check.substr(0, check.find('.')))) ++m_counts[check].ran;
+}
+
+bool Walk::CheckCounts() {
+    for (const auto& [check, count] : m_counts)
+        if (count.needed > 0 && count.ran == 0)
+            return Fail("the check \"" + check + "\" was needed " + std::to_string(count.needed) +
+                        " times (first at action " + std::to_string(count.firstNeeded) +
+                        ") and never ran: what it reads was never found on the screen");
+    return true;
+}
+
+void Walk::PrintCounts() const {
+    std::cout << "checks (needed / ran):";
+    for (const auto& [check, count] : m_counts)
+        std::cout << " " << check << " " << count.needed << "/" << count.ran;
+    std::cout << std::endl;
+}
+
+std::string Walk::ReplayLine() const {
+    return m_options.commandLine + " --seed " + std::to_string(m_options.seed) + " --actions ";
 }
 
 bool Walk::Fail(const std::string& what) {
     if (m_failed) return false;
     m_failed = true;
     m_failure = what;
+    std::cout << "       FAILED: " << what << std::endl;
     const std::string folder = Folder("failure");
     std::filesystem::create_directories(folder);
     m_before.WritePng(folder + "/before.png");
@@ -88,12 +171,16 @@ bool Walk::Fail(const std::string& what) {
 }
 
 bool Walk::CheckAlive() {
+    Need("alive");
+    Ran("alive");
     if (m_program.Running()) return true;
     const auto status = m_program.ExitStatus();
     return Fail("the program ended (exit status " + std::to_string(status.value_or(-1)) + ")");
 }
 
 bool Walk::CheckErrorOutput() {
+    Need("stderr");
+    Ran("stderr");
     const std::string text = ReadFile(m_errorPath);
     const size_t end = text.rfind('\n');
     if (end == std::string::npos || end + 1 <= m_errorSeen) return true;
@@ -141,6 +228,8 @@ std::string Named(const Client& c) {
 
 bool Walk::CheckWindows() {
     if (!Checking("stacking")) return true;
+    Need("stacking");
+    Ran("stacking");
     // The window manager may take a moment to stack and focus a new window.
     const long long end = NowMs() + 5000;
     std::string problem;
@@ -185,21 +274,23 @@ Image Walk::Settled(std::vector<Rect>* seen, int quiet) {
 bool Walk::Run() {
     std::string error;
     std::filesystem::create_directories(m_options.work);
+    const std::string what = m_options.program + " seed " + std::to_string(m_options.seed);
+    std::cout << "session test: " << what << ", " << m_options.actions
+              << " actions; the first N again: " << ReplayLine() << "N" << std::endl;
     if (!m_desktop.Start(m_options.width, m_options.height, error)) {
         std::cout << "session test: no desktop to run on: " << error << std::endl;
         return false;
     }
-    if (Prepare())
+    if (PinDesktop() && Prepare())
         while (!m_failed && m_number < m_options.actions)
             if (!Step() && !m_failed) Fail("the action could not be carried out");
     if (!m_failed) Finish();
+    if (!m_failed) CheckCounts();
 
-    const std::string what = m_options.program + " seed " + std::to_string(m_options.seed);
+    PrintCounts();
     if (!m_failed) {
         std::cout << "session test: " << what << ": " << m_number << " actions, every check held"
                   << std::endl;
-        for (const std::string& line : m_log)
-            std::cout << "  " << line << "\n";
         m_program.Stop();
         std::error_code ignored;
         std::filesystem::remove_all(m_options.work, ignored);
@@ -207,11 +298,7 @@ bool Walk::Run() {
     }
     std::cout << "session test: " << what << " FAILED at action " << m_number << ": " << m_failure
               << "\n";
-    std::cout << "replay: " << m_options.commandLine << " --seed " << m_options.seed
-              << " --actions " << std::min(m_number, m_options.actions) << "\n";
-    std::cout << "actions:\n";
-    for (const std::string& line : m_log)
-        std::cout << "  " << line << "\n";
+    std::cout << "replay: " << ReplayLine() << std::min(m_number, m_options.actions) << "\n";
     std::cout << "pictures of the failing moment (before.png, after.png, now.png): "
               << Folder("failure") << "\n";
     std::cout << "the program's error output: " << m_errorPath << std::endl;

@@ -1,13 +1,16 @@
-// What every session walk shares: its options, the seeded choice of the
-// next action, the numbered action list, the checks made after every action
-// (the program alive, nothing from GTK on its error output, every modal
-// window above its owner and holding the focus) and the failure report with
-// the pictures of its moment.
+// What every session walk shares: its options, the desktop pinned to the
+// run's own folders, the seeded choice of the next action by its kind's
+// name, the numbered action list printed as it runs, the checks made after
+// every action (the program alive, nothing from GTK on its error output,
+// every modal window above its owner and holding the focus), how often each
+// check was due and ran, and the failure report with the pictures of its
+// moment.
 #pragma once
 
 #include "Desktop.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -30,6 +33,14 @@ struct Options {
     std::string commandLine;       // as given, for the replay line
 };
 
+// An action kind: its name (as --only and --without name it), its weight in
+// the seeded choice (0: not now) and what carries it out.
+struct Action {
+    std::string kind;
+    int weight;
+    std::function<bool()> run;
+};
+
 class Walk {
 public:
     explicit Walk(const Options& options);
@@ -43,15 +54,23 @@ protected:
     virtual bool Finish() = 0;       // the closing quit and its checks
     virtual Window MainWindow() = 0; // the window other windows are masked against
 
-    // The seeded choice: an index by weight (0 weights are never chosen).
-    int Choose(const std::vector<std::pair<std::string, int>>& kinds);
+    // The seeded choice by weight, or nullptr when no kind may be chosen.
+    const Action* Choose(const std::vector<Action>& actions);
     int Random(int below);
     bool Allowed(const std::string& kind) const;
     bool Checking(const std::string& check) const { return !m_options.skip.count(check); }
 
-    // Starts the next numbered action.
+    // Starts the next numbered action, printed at once: a run stopped from
+    // outside still shows how far it came.
     void Begin(const std::string& description);
-    void Note(const std::string& detail); // added to the current action's line
+    void Note(const std::string& detail); // printed under the current action
+    // A check is needed where the walk's model says what the program must
+    // show, and has run where it read and compared what it checks; a run
+    // that needed a check which never ran fails (a reader that finds
+    // nothing on the screen every time checks nothing). "scroll.page" is
+    // switched off with --skip scroll.
+    void Need(const std::string& check);
+    void Ran(const std::string& check);
     // Records the first failure with pictures of its moment; returns false.
     bool Fail(const std::string& what);
     // The checks made after every action.
@@ -73,12 +92,25 @@ protected:
     std::string m_errorPath;
     size_t m_errorSeen = 0;
     int m_number = 0;
-    std::vector<std::string> m_log;
     Image m_before, m_after;
     bool m_failed = false;
     std::string m_failure;
 
 private:
+    // The desktop's own folders: GTK's settings, themes and data come from
+    // the run's folders only, so that no machine-wide settings.ini (a dark
+    // theme, other fonts) changes what the programs look like.
+    bool PinDesktop();
+    // Fails the run when a check it needed never ran.
+    bool CheckCounts();
+    void PrintCounts() const;
+    std::string ReplayLine() const;
+
+    struct Count {
+        int needed = 0, ran = 0;
+        int firstNeeded = 0; // the action that first needed it
+    };
+    std::map<std::string, Count> m_counts;
     uint64_t m_state;
 };
 
