@@ -364,26 +364,29 @@ enum class NameBox {
     kDue,
 };
 
-struct LayoutSwitch {
-    int layout;
+// A layout, or the print preview, chosen while the box does that.
+struct TreeMove {
+    int command;
     NameBox box;
 };
 
 // From the first start's トップリスト, each layout is switched to with the box
 // due and with it open; the chart alone hides the tree, and nothing can be
-// clicked until another layout shows it again.
-const LayoutSwitch kLayoutSwitches[] = {
-    {kCmdLeftNavi, NameBox::kDue},   {kCmdTopList, NameBox::kDue},
-    {kCmdBottomList, NameBox::kDue}, {kCmdChartOnly, NameBox::kDue},
-    {kCmdTopList, NameBox::kNone},   {kCmdLeftNavi, NameBox::kOpen},
-    {kCmdTopList, NameBox::kOpen},   {kCmdBottomList, NameBox::kOpen},
-    {kCmdChartOnly, NameBox::kOpen},
+// clicked until another layout shows it again. The preview hides it too.
+const TreeMove kTreeMoves[] = {
+    {kCmdLeftNavi, NameBox::kDue},      {kCmdTopList, NameBox::kDue},
+    {kCmdBottomList, NameBox::kDue},    {kCmdChartOnly, NameBox::kDue},
+    {kCmdTopList, NameBox::kNone},      {kCmdLeftNavi, NameBox::kOpen},
+    {kCmdTopList, NameBox::kOpen},      {kCmdBottomList, NameBox::kOpen},
+    {kCmdChartOnly, NameBox::kOpen},    {kCmdLeftNavi, NameBox::kNone},
+    {kCmdPrintPreview, NameBox::kDue},  {kCmdPrintPreview, NameBox::kNone},
+    {kCmdPrintPreview, NameBox::kOpen},
 };
 
 // A click on the selected node opens the control's own name box; a layout
-// change ends it, or keeps it from opening, before the tree moves: no box
-// is left behind, the node keeps its label (no rename was asked for), and
-// GTK has nothing to complain of.
+// change or the preview ends it, or keeps it from opening, before the tree
+// moves or hides: no box is left behind, the node keeps its label (no
+// rename was asked for), and GTK has nothing to complain of.
 TEST_F(BrandTreeViewTest, ALayoutChangeEndsTheTreesOwnNameBox) {
     GtkComplaints complaints;
     size_t complaintsSeen = 0;
@@ -408,8 +411,8 @@ TEST_F(BrandTreeViewTest, ALayoutChangeEndsTheTreesOwnNameBox) {
     // The checks wait for the idle time after the command: the timers due by
     // then have run, and so has the key.
     bool idle = false;
-    const auto switchTo = [&idle](CMainFrame& frame, int layout) {
-        ClickMenuItem(frame, layout);
+    const auto switchTo = [&idle](CMainFrame& frame, int command) {
+        ClickMenuItem(frame, command);
         ReleaseKeyLater(frame);
         idle = false;
     };
@@ -425,10 +428,11 @@ TEST_F(BrandTreeViewTest, ALayoutChangeEndsTheTreesOwnNameBox) {
                                                                event.Skip();
                                                            });
                              }}};
-    for (const LayoutSwitch& to : kLayoutSwitches) {
+    for (const TreeMove& to : kTreeMoves) {
         switch (to.box) {
         case NameBox::kNone:
-            steps.push_back({nullptr, [&to, &switchTo](CMainFrame& f) { switchTo(f, to.layout); }});
+            steps.push_back(
+                {nullptr, [&to, &switchTo](CMainFrame& f) { switchTo(f, to.command); }});
             break;
         case NameBox::kOpen:
             steps.insert(steps.end(), {focus, click});
@@ -436,7 +440,7 @@ TEST_F(BrandTreeViewTest, ALayoutChangeEndsTheTreesOwnNameBox) {
                 {[](CMainFrame& f) { return f.GetTreeView()->GetEditControl() != nullptr; },
                  [&to, &switchTo](CMainFrame& f) {
                      f.GetTreeView()->GetEditControl()->SetValue("typed");
-                     switchTo(f, to.layout);
+                     switchTo(f, to.command);
                  }});
             break;
         case NameBox::kDue:
@@ -445,15 +449,17 @@ TEST_F(BrandTreeViewTest, ALayoutChangeEndsTheTreesOwnNameBox) {
                              [&to, &switchTo](CMainFrame& f) {
                                  // The loop runs no timer meanwhile.
                                  wxMilliSleep(600);
-                                 switchTo(f, to.layout);
+                                 switchTo(f, to.command);
                              }});
             break;
         }
         steps.push_back({[&idle](CMainFrame&) { return idle; },
                          [&](CMainFrame& frame) {
-                             const std::string name = "to " + std::to_string(to.layout);
+                             const std::string name = "by " + std::to_string(to.command);
                              CBrandTreeView& tree = *frame.GetTreeView();
-                             EXPECT_EQ(frame.GetLayout(), to.layout);
+                             if (IsLayoutCommand(to.command)) {
+                                 EXPECT_EQ(frame.GetLayout(), to.command);
+                             }
                              EXPECT_EQ(tree.GetEditControl(), nullptr) << name;
                              EXPECT_EQ(Label(tree, tree.GetSelection()), "指数") << name;
                              for (; complaintsSeen < complaints.Lines().size(); ++complaintsSeen)
