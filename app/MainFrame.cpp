@@ -308,6 +308,9 @@ void CMainFrame::CheckCommand(int command, bool check) {
 void CMainFrame::SetLayout(int command) {
     // The preview stands in for the client area the layouts arrange.
     if (!IsLayoutCommand(command) || m_preview.IsShown()) return;
+    // Moving the tree remakes its GTK window: a name box open in it, or
+    // opening meanwhile, would be handed keys while it has no window.
+    m_tree->EndNameEdit();
     SaveSplitterPositions();
     m_layout = command;
     for (int layout : kLayoutCommands)

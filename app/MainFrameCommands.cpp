@@ -118,6 +118,8 @@ void CMainFrame::ShowTrainingDialog(bool open) {
 }
 
 void CMainFrame::TogglePrintPreview() {
+    // The preview hides the tree: no name box may stay, or open, in it unseen.
+    m_tree->EndNameEdit();
     if (!m_preview.Toggle(this, m_client, m_printer, *m_chart)) return;
     const bool shown = m_preview.IsShown();
     // A pane chosen in the chart-only layout while the preview was up is the

@@ -13,6 +13,7 @@
 #include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
 namespace {
 
@@ -200,6 +201,15 @@ void CBrandTreeView::EditPending() {
         edit->Bind(wxEVT_KILL_FOCUS, [](wxFocusEvent& event) { event.Skip(event.GetWindow()); });
 }
 
+void CBrandTreeView::EndNameEdit() {
+    // The control's own timer, started by the click, would open its box
+    // wherever the tree is by then, even in a tree GTK has not remade yet.
+    if (m_renameTimer) m_renameTimer->Stop();
+    if (!GetEditControl()) return;
+    const CBrandTreeItem* editing = m_model->GetPendingRename();
+    EndEditLabel(editing ? GetItemNode(*editing) : GetSelection(), false);
+}
+
 void CBrandTreeView::EditPendingLater() {
     CallAfter(&CBrandTreeView::EditPending);
 }
@@ -262,9 +272,7 @@ void CBrandTreeView::OnMessage(const String& name, const void*, const CVariantMa
         if (!item) return;
         // An edit still open on another node ends first and keeps what was
         // typed in it; the new name box then opens on this node.
-        const CBrandTreeItem* editing = m_model->GetPendingRename();
-        if (GetEditControl() && editing != item)
-            EndEditLabel(editing ? GetItemNode(*editing) : GetSelection(), false);
+        if (m_model->GetPendingRename() != item) EndNameEdit();
         m_model->SetPendingRename(item);
         EditPendingLater();
     }

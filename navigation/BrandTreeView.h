@@ -24,6 +24,10 @@ public:
     void SelectDefaultItem();
     // The font, text and background colours of the current style.
     void ApplyStyle();
+    // Ends the open name box, keeping what was typed in it (a box with no
+    // pending rename leaves its node's label alone), and the box a click on
+    // the selected node would open half a second later.
+    void EndNameEdit();
 
     void OnMessage(const String& name, const void* sender, const CVariantMap& params) override;
 

@@ -1,7 +1,9 @@
 // The brand tree in the running main frame: its groups and default node,
-// the selection message, in-place renames with their refusals, the items'
-// menus copying and deleting bookmarks, and brand rows dropped on the tree.
+// the selection message, in-place renames with their refusals, the tree's
+// own name box across layout changes, the items' menus copying and deleting
+// bookmarks, and brand rows dropped on the tree.
 #include "../library/CommandOutput.h"
+#include "GtkComplaints.h"
 #include "StartupFixture.h"
 
 #include "navigation/BrandTreeView.h"
@@ -307,6 +309,165 @@ TEST_F(BrandTreeViewTest, ASecondNewBookmarkTakesTheNameBoxAndTheTypedNameLands)
                   EXPECT_TRUE(boxes.empty());
               }),
               1);
+}
+
+// Puts the event on GDK's queue, where the X server's events wait for the
+// program's loop: wx and GTK then take it as they take the user's.
+void Queue(GdkEvent* event, GdkWindow* window) {
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+    const bool key = event->type == GDK_KEY_PRESS || event->type == GDK_KEY_RELEASE;
+    event->any.window = GDK_WINDOW(g_object_ref(window));
+    gdk_event_set_device(event, key ? gdk_seat_get_keyboard(seat) : gdk_seat_get_pointer(seat));
+    gdk_event_put(event);
+    gdk_event_free(event);
+}
+
+// A left click on the node's label, as the user gives it.
+void ClickNode(CBrandTreeView& tree, const wxTreeItemId& node) {
+    wxRect label;
+    ASSERT_TRUE(tree.GetBoundingRect(node, label, true));
+    const wxPoint at = label.GetPosition() + label.GetSize() / 2;
+    for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+        GdkEvent* event = gdk_event_new(type);
+        event->button.time = GDK_CURRENT_TIME;
+        event->button.x = at.x;
+        event->button.y = at.y;
+        event->button.button = 1;
+        event->button.state = type == GDK_BUTTON_RELEASE ? GDK_BUTTON1_MASK : 0;
+        Queue(event, tree.GTKGetDrawingWindow());
+    }
+}
+
+// The release of the key that chose the layout (the L of Alt+W, L), queued
+// once the timers due by now have run: it comes before the idle time at
+// which wx shows a moved window again.
+void ReleaseKeyLater(CMainFrame& frame) {
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer window) {
+            GdkEvent* event = gdk_event_new(GDK_KEY_RELEASE);
+            event->key.time = GDK_CURRENT_TIME;
+            event->key.keyval = GDK_KEY_l;
+            Queue(event, static_cast<GdkWindow*>(window));
+            return G_SOURCE_REMOVE;
+        },
+        gtk_widget_get_window(frame.GetHandle()), nullptr);
+}
+
+// What the tree's own name box is doing when the layout changes.
+enum class NameBox {
+    kNone,
+    // Opened by the control, half a second after the click, with text typed
+    // into it.
+    kOpen,
+    // Due to open: the click's half second is over when the command comes.
+    kDue,
+};
+
+// A layout, or the print preview, chosen while the box does that.
+struct TreeMove {
+    int command;
+    NameBox box;
+};
+
+// From the first start's トップリスト, each layout is switched to with the box
+// due and with it open; the chart alone hides the tree, and nothing can be
+// clicked until another layout shows it again. The preview hides it too.
+const TreeMove kTreeMoves[] = {
+    {kCmdLeftNavi, NameBox::kDue},      {kCmdTopList, NameBox::kDue},
+    {kCmdBottomList, NameBox::kDue},    {kCmdChartOnly, NameBox::kDue},
+    {kCmdTopList, NameBox::kNone},      {kCmdLeftNavi, NameBox::kOpen},
+    {kCmdTopList, NameBox::kOpen},      {kCmdBottomList, NameBox::kOpen},
+    {kCmdChartOnly, NameBox::kOpen},    {kCmdLeftNavi, NameBox::kNone},
+    {kCmdPrintPreview, NameBox::kDue},  {kCmdPrintPreview, NameBox::kNone},
+    {kCmdPrintPreview, NameBox::kOpen},
+};
+
+// A click on the selected node opens the control's own name box; a layout
+// change or the preview ends it, or keeps it from opening, before the tree
+// moves or hides: no box is left behind, the node keeps its label (no
+// rename was asked for), and GTK has nothing to complain of.
+TEST_F(BrandTreeViewTest, ALayoutChangeEndsTheTreesOwnNameBox) {
+    GtkComplaints complaints;
+    size_t complaintsSeen = 0;
+    const auto shown = [](CMainFrame& frame) {
+        return gtk_widget_get_mapped(frame.GetTreeView()->GetHandle()) != 0;
+    };
+    // The rename starts only from a click into a tree that has the keyboard.
+    const Step focus{shown, [](CMainFrame& frame) {
+                         gdk_window_focus(gtk_widget_get_window(frame.GetHandle()),
+                                          GDK_CURRENT_TIME);
+                         frame.GetTreeView()->SetFocus();
+                     }};
+    bool clicked = false;
+    const Step click{[](CMainFrame& frame) {
+                         return frame.IsActive() && wxWindow::FindFocus() == frame.GetTreeView();
+                     },
+                     [&clicked](CMainFrame& frame) {
+                         CBrandTreeView& tree = *frame.GetTreeView();
+                         clicked = false;
+                         ClickNode(tree, tree.GetSelection());
+                     }};
+    // The checks wait for the idle time after the command: the timers due by
+    // then have run, and so has the key.
+    bool idle = false;
+    const auto switchTo = [&idle](CMainFrame& frame, int command) {
+        ClickMenuItem(frame, command);
+        ReleaseKeyLater(frame);
+        idle = false;
+    };
+    std::vector<Step> steps{{[this](CMainFrame& f) { return AutoCheckDone(f); },
+                             [&](CMainFrame& frame) {
+                                 frame.Bind(wxEVT_IDLE, [&idle](wxIdleEvent& event) {
+                                     idle = true;
+                                     event.Skip();
+                                 });
+                                 frame.GetTreeView()->Bind(wxEVT_LEFT_UP,
+                                                           [&clicked](wxMouseEvent& event) {
+                                                               clicked = true;
+                                                               event.Skip();
+                                                           });
+                             }}};
+    for (const TreeMove& to : kTreeMoves) {
+        switch (to.box) {
+        case NameBox::kNone:
+            steps.push_back(
+                {nullptr, [&to, &switchTo](CMainFrame& f) { switchTo(f, to.command); }});
+            break;
+        case NameBox::kOpen:
+            steps.insert(steps.end(), {focus, click});
+            steps.push_back(
+                {[](CMainFrame& f) { return f.GetTreeView()->GetEditControl() != nullptr; },
+                 [&to, &switchTo](CMainFrame& f) {
+                     f.GetTreeView()->GetEditControl()->SetValue("typed");
+                     switchTo(f, to.command);
+                 }});
+            break;
+        case NameBox::kDue:
+            steps.insert(steps.end(), {focus, click});
+            steps.push_back({[&clicked](CMainFrame&) { return clicked; },
+                             [&to, &switchTo](CMainFrame& f) {
+                                 // The loop runs no timer meanwhile.
+                                 wxMilliSleep(600);
+                                 switchTo(f, to.command);
+                             }});
+            break;
+        }
+        steps.push_back({[&idle](CMainFrame&) { return idle; },
+                         [&](CMainFrame& frame) {
+                             const std::string name = "by " + std::to_string(to.command);
+                             CBrandTreeView& tree = *frame.GetTreeView();
+                             if (IsLayoutCommand(to.command)) {
+                                 EXPECT_EQ(frame.GetLayout(), to.command);
+                             }
+                             EXPECT_EQ(tree.GetEditControl(), nullptr) << name;
+                             EXPECT_EQ(Label(tree, tree.GetSelection()), "指数") << name;
+                             for (; complaintsSeen < complaints.Lines().size(); ++complaintsSeen)
+                                 ADD_FAILURE()
+                                     << name << ": " << complaints.Lines()[complaintsSeen];
+                         }});
+    }
+    ASSERT_EQ(Run(steps), 1);
 }
 
 TEST_F(BrandTreeViewTest, MenuCopiesAndDeletesTheSelectedBookmark) {

@@ -3,6 +3,7 @@
 // saved, the cursor window above the frame, the code box outside the
 // toolbar's overflow, and a fresh start that GTK has nothing to complain of.
 #include "../library/CommandOutput.h"
+#include "GtkComplaints.h"
 #include "StartupFixture.h"
 #include "WindowManager.h"
 
@@ -37,13 +38,6 @@ bool Managed(CMainFrame& frame) {
            StackedAt(stack, &frame) < stack.size();
 }
 
-std::vector<std::string>* g_logged = nullptr;
-
-void KeepLog(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
-    if (g_logged && (level & (G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING)))
-        g_logged->push_back(std::string(domain ? domain : "") + ": " + message);
-}
-
 // Where a window stands, give or take its title bar and border: wx may report
 // the frame's or the client's corner, depending on when the window manager
 // told it the decoration sizes.
@@ -64,12 +58,10 @@ protected:
     void SetUp() override {
         ManagedStartupFixture::SetUp();
         if (IsSkipped()) return;
-        g_logged = &m_logged;
-        m_previousHandler = g_log_set_default_handler(KeepLog, nullptr);
+        m_complaints.emplace();
     }
     void TearDown() override {
-        if (g_logged) g_log_set_default_handler(m_previousHandler, nullptr);
-        g_logged = nullptr;
+        m_complaints.reset();
         ManagedStartupFixture::TearDown();
     }
 
@@ -123,8 +115,7 @@ protected:
                   1);
     }
 
-    std::vector<std::string> m_logged;
-    GLogFunc m_previousHandler = nullptr;
+    std::optional<GtkComplaints> m_complaints;
 };
 
 // A first start: the frame whole at the default corner, the cursor window
@@ -160,7 +151,7 @@ TEST_F(WindowManagerTest, AFreshStartOpensWholeAndQuiet) {
                              Managed(frame) && ActiveWindow() == XidOf(&frame);
                   }),
               1);
-    for (const std::string& line : m_logged)
+    for (const std::string& line : m_complaints->Lines())
         ADD_FAILURE() << line;
 }
 
