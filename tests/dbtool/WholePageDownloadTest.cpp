@@ -32,6 +32,16 @@ std::unique_ptr<CWebMarket> ServerMarket(const LocalServer& server) {
     return market;
 }
 
+// The facade with the archive on, on the local server, its clock at 16:00 of
+// `today`: each editor of the tool has one of its own.
+std::unique_ptr<CWebMarket> ArchiveMarket(const LocalServer& server, int today) {
+    auto market = std::make_unique<CWebMarket>(std::make_unique<CWebArchiveSource>(
+        std::make_unique<CWebArchive>(server.HttpHost(), server.CaFile())));
+    market->SetSites(SitesOf(server));
+    market->SetClock(FixedClock(today, 16));
+    return market;
+}
+
 std::string Cell(const std::string& text) {
     return "<td>" + text + "</td>";
 }
@@ -268,10 +278,7 @@ TEST_F(WholePageDownloadTest, AHeaderOnlyArchiveInJulyLeavesThePeriodToThePages)
     le::PutInt32(header, kToday);
     for (const char* kind : {"priceyear", "marginyear"})
         server.Serve(FormatText("/market/archive/v2/%s-%d.bin", kind, kToday), Gzip(header));
-    auto market = std::make_unique<CWebMarket>(std::make_unique<CWebArchiveSource>(
-        std::make_unique<CWebArchive>(server.HttpHost(), server.CaFile())));
-    market->SetSites(SitesOf(server));
-    market->SetClock(FixedClock(kToday, 16));
+    auto market = ArchiveMarket(server, kToday);
     const std::vector<std::string> brands{codes[0], codes[1], codes[2]};
 
     std::map<int, double> closes;
@@ -317,10 +324,7 @@ TEST_F(WholePageDownloadTest, AHeaderOnlyArchiveInJulyLeavesThePeriodToThePages)
     for (const std::string& code : brands)
         server.Serve("/quote/" + code + "/history", margin, "text/html; charset=utf-8");
     // The margin editor's own facade, as each editor of the tool has one.
-    auto marginMarket = std::make_unique<CWebMarket>(std::make_unique<CWebArchiveSource>(
-        std::make_unique<CWebArchive>(server.HttpHost(), server.CaFile())));
-    marginMarket->SetSites(SitesOf(server));
-    marginMarket->SetClock(FixedClock(kToday, 16));
+    auto marginMarket = ArchiveMarket(server, kToday);
     CMarginEditor margins(host, std::move(marginMarket));
     margins.SetDataFolder(Data());
     margins.Download(Period(20270401, kToday), Codes(brands));
@@ -428,10 +432,7 @@ TEST_F(WholePageDownloadTest, AHeaderOnlyMarginFileInTheYearsFirstWeekIsAnEmptyY
     le::PutFloat(header, 2.0f);
     le::PutInt32(header, kToday);
     server.Serve(FormatText("/market/archive/v2/marginyear-%d.bin", kToday), Gzip(header));
-    auto market = std::make_unique<CWebMarket>(std::make_unique<CWebArchiveSource>(
-        std::make_unique<CWebArchive>(server.HttpHost(), server.CaFile())));
-    market->SetSites(SitesOf(server));
-    market->SetClock(FixedClock(kToday, 16));
+    auto market = ArchiveMarket(server, kToday);
     CMarginEditor margins(host, std::move(market));
     margins.SetDataFolder(Data());
     margins.Download(Period(20251201, kToday), Codes(brands));
