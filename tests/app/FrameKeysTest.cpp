@@ -115,12 +115,6 @@ protected:
         return AutoCheckDone(frame) && IsManaged(&frame) &&
                IsManaged(frame.GetCursorWindow().GetWindow());
     }
-
-    // Asks the window manager to give the window the keyboard, as a click
-    // on its title bar does.
-    static void Activate(wxWindow* window) {
-        CommandOutput("xdotool windowactivate " + std::to_string(XidOf(window)));
-    }
 };
 
 // The windows a user presses Ctrl+P in, each made the active one first; the

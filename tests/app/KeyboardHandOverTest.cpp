@@ -2,7 +2,6 @@
 // program: a box shown over a dialog right after the hand-over started (the
 // database tool ends each job so) must not pull the keyboard back from the
 // program the user went to.
-#include "../library/CommandOutput.h"
 #include "WindowManager.h"
 
 #include "platform/ui.h"
@@ -25,10 +24,6 @@ unsigned long OtherProgramsWindow() {
     for (unsigned long id : Stacking())
         if (!gdk_x11_window_lookup_for_display(display, id)) return id;
     return 0;
-}
-
-void Activate(unsigned long window) {
-    CommandOutput("xdotool windowactivate " + std::to_string(window));
 }
 
 // The box the dialog owns, once it is on the screen.
@@ -79,7 +74,7 @@ TEST(KeyboardHandOverTest, AnotherProgramKeepsTheKeyboardWhileABoxWaitsOverTheDi
                 // As the user's click on it, asked again while the window
                 // manager has not answered.
                 if (!clicked || clock.Time() > 1000) {
-                    Activate(XidOf(&owner));
+                    Activate(&owner);
                     clicked = true;
                     clock.Start();
                 }

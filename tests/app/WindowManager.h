@@ -104,6 +104,15 @@ inline unsigned long ActiveWindow() {
     return at == std::string::npos ? 0 : std::stoul(text.substr(at), nullptr, 16);
 }
 
+// Asks the window manager to give the window the keyboard, as a click on
+// its title bar does.
+inline void Activate(unsigned long window) {
+    CommandOutput("xdotool windowactivate " + std::to_string(window));
+}
+inline void Activate(wxWindow* window) {
+    Activate(XidOf(window));
+}
+
 // A start of the program under openbox, on sample data, with an update tool
 // that ends at once; skipped where no window manager can run.
 class ManagedStartupFixture : public StartupFixture {

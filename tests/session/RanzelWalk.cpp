@@ -271,8 +271,7 @@ std::optional<Client> RanzelWalk::AwaitBox(int milliseconds) {
 }
 
 bool RanzelWalk::AwaitEffect(int milliseconds, const std::function<std::string()>& holds) {
-    Need("files");
-    Ran("files");
+    Checked("files");
     const long long end = NowMs() + milliseconds;
     std::string wrong;
     while (!(wrong = holds()).empty()) {
@@ -598,8 +597,7 @@ bool RanzelWalk::Show() {
             row.push_back({NumberCell(v)});
     }
     // The dialog has grown to show every column.
-    Need("list");
-    Ran("list");
+    Checked("list");
     const auto box = Box();
     const std::string wrong =
         box ? CheckListReading(m_after, FindListCells(m_after, box->rect), rows)

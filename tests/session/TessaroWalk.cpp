@@ -6,6 +6,7 @@
 // the session's style gives them; a small model of what the chart shows says
 // when its pixels must change.
 #include "TessaroWalk.h"
+#include "RanzelFiles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -533,34 +534,18 @@ bool TessaroWalk::ChartCovered() {
     return all > 0 && covered * 4 >= all;
 }
 
-namespace {
-
-// Days since 1970-01-01 of a yyyymmdd date (the proleptic Gregorian calendar).
-long DaysOf(int date) {
-    int y = date / 10000;
-    const int m = date / 100 % 100, d = date % 100;
-    y -= m <= 2;
-    const long era = (y >= 0 ? y : y - 399) / 400;
-    const long yoe = y - era * 400;
-    const long doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-} // namespace
-
 // The sample file's traded days of the charted brand (before the
 // simulator's day while it cuts the history: its steps only add), or the
 // Sunday-to-Saturday weeks or the months that hold them.
 int TessaroWalk::BarsAtLeast() const {
     const auto days = m_tradedDays.find(m_chartCode);
     if (m_chartCode.empty() || days == m_tradedDays.end()) return -1;
-    std::set<long> units;
+    std::set<int> units;
     for (int date : days->second) {
         if (m_trainingDate && date > kTrainingDay) break;
-        // 1970-01-01 was a Thursday: four days after a Sunday.
+        // A week by its Sunday.
         units.insert(m_timeFrame == 0   ? date
-                     : m_timeFrame == 1 ? (DaysOf(date) + 4) / 7
+                     : m_timeFrame == 1 ? AddDays(date, -Weekday(date))
                                         : date / 100);
     }
     return static_cast<int>(units.size());
@@ -997,8 +982,7 @@ bool TessaroWalk::CodeBoxKeys(int x, int y) {
         m_desktop.Key(key);
     m_after = Settled();
     if (!CheckAll() || !Checking("keys")) return !m_failed;
-    Need("keys.code_box");
-    Ran("keys.code_box");
+    Checked("keys.code_box");
     // The box's text from a little left of where it was clicked.
     const Rect box = Rect{x - 80, y - 8, 280, 17}.Intersect(m_frame.rect);
     const auto others = m_desktop.OtherTopLevels(m_frame.id);
@@ -1328,8 +1312,7 @@ bool TessaroWalk::PrintToFile() {
     if (pdf.empty()) return Fail("no PDF file was printed into " + Folder("print"));
     Note(fs::path(pdf).filename().string());
     if (!Checking("print")) return true;
-    Need("print.pdf");
-    Ran("print.pdf");
+    Checked("print.pdf");
     const std::string text = Folder("page.txt");
     if (RunCommand({"pdftotext", "-layout", pdf, text}) != 0)
         return Fail("pdftotext cannot read " + pdf);
@@ -1397,8 +1380,7 @@ bool TessaroWalk::PrintFromOtherWindow() {
     if (m_desktop.ActiveWindow() != window.id) Note("it did not become the active window");
     m_before = Settled();
     m_desktop.Key("ctrl+p");
-    Need("keys.print");
-    Ran("keys.print");
+    Checked("keys.print");
     if (!WaitModal(true, 15000)) {
         m_after = m_desktop.Grab();
         if (!CheckAlive()) return false;
@@ -1431,8 +1413,7 @@ bool TessaroWalk::CheckPreviewShown(bool chartHadBars) {
     if (!Checking("print") || !chartHadBars ||
         !CandlesShowColours(std::min(150, m_options.width / 10)))
         return true;
-    Need("print.preview");
-    Ran("print.preview");
+    Checked("print.preview");
     FindFrame();
     const Rect client = m_frame.rect.Intersect({0, 0, m_after.w, m_after.h});
     const auto others = m_desktop.OtherTopLevels(m_frame.id);
@@ -1847,8 +1828,7 @@ bool TessaroWalk::TrainingOpen() {
     m_trainingDate = false;
     m_steps = 0;
     if (!Checking("keys")) return true;
-    Need("keys.training");
-    Ran("keys.training");
+    Checked("keys.training");
     // The frame keeps the keyboard, also when the window manager activates
     // the new window late.
     Sleep(1000);
@@ -1959,8 +1939,7 @@ bool TessaroWalk::Quit() {
     CheckErrorOutput();
     if (m_failed) return false;
     if (!Checking("exit")) return true;
-    Need("exit");
-    Ran("exit");
+    Checked("exit");
     const int status = m_program.ExitStatus().value_or(-1);
     struct stat info {};
     const bool written = ::stat(m_iniPath.c_str(), &info) == 0 && info.st_mtime >= m_startTime &&

@@ -171,16 +171,14 @@ bool Walk::Fail(const std::string& what) {
 }
 
 bool Walk::CheckAlive() {
-    Need("alive");
-    Ran("alive");
+    Checked("alive");
     if (m_program.Running()) return true;
     const auto status = m_program.ExitStatus();
     return Fail("the program ended (exit status " + std::to_string(status.value_or(-1)) + ")");
 }
 
 bool Walk::CheckErrorOutput() {
-    Need("stderr");
-    Ran("stderr");
+    Checked("stderr");
     const std::string text = ReadFile(m_errorPath);
     const size_t end = text.rfind('\n');
     if (end == std::string::npos || end + 1 <= m_errorSeen) return true;
@@ -228,8 +226,7 @@ std::string Named(const Client& c) {
 
 bool Walk::CheckWindows() {
     if (!Checking("stacking")) return true;
-    Need("stacking");
-    Ran("stacking");
+    Checked("stacking");
     // The window manager may take a moment to stack and focus a new window.
     const long long end = NowMs() + 5000;
     std::string problem;

@@ -71,6 +71,11 @@ protected:
     // switched off with --skip scroll.
     void Need(const std::string& check);
     void Ran(const std::string& check);
+    // A check that reads what it checks wherever it is needed.
+    void Checked(const std::string& check) {
+        Need(check);
+        Ran(check);
+    }
     // Records the first failure with pictures of its moment; returns false.
     bool Fail(const std::string& what);
     // The checks made after every action.

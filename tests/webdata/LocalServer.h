@@ -205,19 +205,24 @@ private:
     std::vector<Logged> m_log;
 };
 
+// Binds the socket to a free port on 127.0.0.1; the port, or 0 when none
+// could be had.
+inline int BindLoopback(int socket) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(socket, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return 0;
+    return ntohs(address.sin_port);
+}
+
 // A port on 127.0.0.1 where nothing listens: bound and never listening, so a
 // connection is refused and no other program can take the port meanwhile.
 class SilentPort {
 public:
-    SilentPort() : m_socket(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(m_socket, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-            ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            m_port = ntohs(address.sin_port);
-    }
+    SilentPort() : m_socket(::socket(AF_INET, SOCK_STREAM, 0)), m_port(BindLoopback(m_socket)) {}
     ~SilentPort() { ::close(m_socket); }
     SilentPort(const SilentPort&) = delete;
     SilentPort& operator=(const SilentPort&) = delete;
@@ -229,5 +234,5 @@ public:
 
 private:
     int m_socket;
-    int m_port = 0;
+    int m_port;
 };
