@@ -520,6 +520,46 @@ TEST_F(WholePageDownloadTest, APseudoBrandWhosePageCannotBeHadStopsTheDownloadTh
     CSettingsDocument::GetInstance().GetSection("PrivateBrand").clear();
 }
 
+// A currency code that the pseudo-brand table does not hold (1110) takes its
+// QuoteURL_ key as a code of the table does: the latest-day download reads
+// the page there and saves the day. Without the key it asks nothing and
+// stops with a message that names the key with the code.
+TEST_F(WholePageDownloadTest, ACurrencyCodeOutsideTheTableTakesItsQuoteKey) {
+    ServeUtf8(server, "/try",
+              u8"<b>現在値</b><i>4.25</i><b>始値</b><i>4.5</i><b>高値</b><i>4.75</i>"
+              u8"<b>安値</b><i>4.125</i><p>.</p>");
+    CVariantMap& section = CSettingsDocument::GetInstance().GetSection("PrivateBrand");
+    for (const bool keyed : {true, false}) {
+        SCOPED_TRACE(keyed ? "QuoteURL_1110 set" : "no QuoteURL_1110");
+        section.clear();
+        if (keyed) section.Set("QuoteURL_1110", CVariant(server.HttpsUrl("/try").c_str()));
+        server.ClearLog();
+        platform::fs::Remove(PricePath("1110"));
+        CPriceEditor editor(host, ServerMarket(server));
+        editor.SetDataFolder(Data());
+        editor.Download(Period(20261215, 20261215, true), Codes({"1110"}));
+        ASSERT_FALSE(host.jobs.empty());
+        if (!keyed) {
+            EXPECT_EQ(host.jobs.back().error,
+                      "ダウンロードに失敗したので処理を中断します。\n\n"
+                      "この銘柄の現在値ページのアドレスがありません(Ranzel.confのQuoteURL_1110)。");
+            EXPECT_TRUE(server.Requests().empty());
+            EXPECT_FALSE(platform::fs::Exists(PricePath("1110")));
+            continue;
+        }
+        EXPECT_EQ(host.jobs.back().error, "");
+        EXPECT_EQ(server.Targets(), std::vector<std::string>{"/try"});
+        const CChart saved = Prices("1110");
+        ASSERT_EQ(saved.size(), 1u);
+        EXPECT_EQ(saved[0].date.ToInt(), 20261215);
+        EXPECT_EQ(saved[0].open, 4.5);
+        EXPECT_EQ(saved[0].high, 4.75);
+        EXPECT_EQ(saved[0].low, 4.125);
+        EXPECT_EQ(saved[0].close, 4.25);
+    }
+    section.clear();
+}
+
 // In the first week of a year that trades first on a Monday, the margin file
 // of Wednesday January 7 holds the weeks up to Friday January 2: its header
 // alone is an empty year. The pages are not asked (here they answer 404), the
