@@ -18,6 +18,31 @@ void CJobEditor::TakeCommand(const CDownloadPeriod& period, const CBrandList& br
     m_period = period;
 }
 
+namespace {
+
+// One run of an editor's download: the editor's facade lives as long as the
+// tool, so each run begins a job of its own (archive files that failed in
+// the last one are asked for again), and the box that closes it names the
+// archive files it could not use.
+class CDownloadJob : public CWorker {
+public:
+    CDownloadJob(CWorker& editor, CWebMarket& market) : m_editor(editor), m_market(market) {}
+
+    void OnDialogInit(int mode) override { m_editor.OnDialogInit(mode); }
+    void Run(CWorkerProgress* progress, int mode) override {
+        m_market.BeginJob();
+        m_editor.Run(progress, mode);
+        progress->SetNote(m_market.GetArchiveNote());
+    }
+
+private:
+    CWorker& m_editor;
+    CWebMarket& m_market;
+};
+
+} // namespace
+
 void CJobEditor::RunDownload() {
-    GetHost().RunWorker("", *this, 0, IEditorHost::WorkerDialog::Cancellable);
+    CDownloadJob job(*this, GetMarket());
+    GetHost().RunWorker("", job, 0, IEditorHost::WorkerDialog::Cancellable);
 }

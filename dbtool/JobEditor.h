@@ -17,7 +17,8 @@ protected:
     // editor's own); the job reads the copies on its thread.
     void TakeCommand(const CDownloadPeriod& period, const CBrandList& brands);
     // The download: this editor's job, mode 0, under the cancellable
-    // progress dialog with the empty title.
+    // progress dialog with the empty title; each run is a job of the
+    // facade's (CWebMarket::BeginJob).
     void RunDownload();
 
     CDownloadPeriod m_period;

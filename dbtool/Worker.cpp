@@ -21,9 +21,31 @@ String CWorkerProgress::GetError() const {
     return m_error;
 }
 
+void CWorkerProgress::SetNote(const String& text) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_note = text;
+}
+
+String CWorkerProgress::GetNote() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_note;
+}
+
+String CWorkerProgress::WithNote(const String& text) const {
+    const String note = GetNote();
+    if (note.empty()) return text;
+    return text + "\n\n" + note;
+}
+
+String CWorkerProgress::ClosingText() const {
+    const String error = GetError();
+    return WithNote(error.empty() ? String("ダウンロードまたは処理を完了しました") : error);
+}
+
 void CWorkerProgress::Reset() {
     cancel = false;
     total = 100;
     current = 0;
     SetError(String());
+    SetNote(String());
 }

@@ -21,8 +21,16 @@ public:
     String GetStatus() const;
     void SetError(const String& text);
     String GetError() const;
+    // What the box that closes the job says below its usual text.
+    void SetNote(const String& text);
+    String GetNote() const;
+    // The text, and the note below it when there is one.
+    String WithNote(const String& text) const;
+    // The box of a job that ended by itself: its error text, else
+    // "ダウンロードまたは処理を完了しました"; the note below.
+    String ClosingText() const;
 
-    // Before a run: cancel false, error empty, total 100, current 0.
+    // Before a run: cancel false, error and note empty, total 100, current 0.
     void Reset();
     bool IsCancelled() const { return cancel.load(); }
 
@@ -30,6 +38,7 @@ private:
     mutable std::mutex m_mutex;
     String m_status;
     String m_error;
+    String m_note;
 };
 
 class CWorker {

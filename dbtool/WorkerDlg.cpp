@@ -55,20 +55,18 @@ void CWorkerDlg::OnTick() {
     if (!HasJobEnded()) return;
     StopJob();
     m_start->Enable();
-    const String error = progress.GetError();
-    if (!error.empty()) {
-        platform::ui::MessageBox(this, error, "");
-        return;
-    }
-    platform::ui::MessageBox(this, "ダウンロードまたは処理を完了しました", kCaption);
-    EndModal(wxID_OK);
+    // A failed job leaves the dialog open for 開始 to run it again.
+    const bool failed = !progress.GetError().empty();
+    platform::ui::MessageBox(this, progress.ClosingText(), failed ? "" : kCaption);
+    if (!failed) EndModal(wxID_OK);
 }
 
 void CWorkerDlg::OnAbort(wxCommandEvent&) {
     if (IsJobRunning()) {
         GetProgress().cancel = true;
         StopJob();
-        platform::ui::MessageBox(this, "ダウンロードまたは処理を中断しました", kCaption);
+        platform::ui::MessageBox(
+            this, GetProgress().WithNote("ダウンロードまたは処理を中断しました"), kCaption);
     }
     EndModal(wxID_OK);
 }

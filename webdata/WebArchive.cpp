@@ -3,6 +3,7 @@
 #include "webdata/WebArchive.h"
 
 #include "core/DateIndex.h"
+#include "platform/cancel.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
 #include "platform/gzip.h"
@@ -12,6 +13,8 @@
 #include "webdata/WebSites.h"
 
 namespace {
+
+const char kArchivePath[] = "/market/archive/v2/";
 
 CDate LatestWeekday(const std::tm& now, int weekday) {
     CDate d = DateOf(now);
@@ -54,22 +57,20 @@ void CopyWindow(const Series& series, int from, int last, Records& out, Make mak
 
 } // namespace
 
-const CWebArchive::Kind CWebArchive::kBrands{"/market/archive/v2/brand-%d.bin", "tmpbrand.bin.gz",
-                                             "tmpbrand.bin", kMaxBrandBytes};
-const CWebArchive::Kind CWebArchive::kDivides{"/market/archive/v2/divide-%d.bin",
-                                              "tmpdivide.bin.gz", "tmpdivide.bin", kMaxDivideBytes};
-const CWebArchive::Kind CWebArchive::kPriceYear{
-    "/market/archive/v2/price-%d.bin", "tmpprice.bin.gz", "tmpprice.bin", kMaxPriceYearBytes};
-const CWebArchive::Kind CWebArchive::kPriceCurrentYear{
-    "/market/archive/v2/priceyear-%d.bin", "tmpprice.bin.gz", "tmpprice.bin", kMaxPriceYearBytes};
-const CWebArchive::Kind CWebArchive::kLastPrices{"/market/archive/v2/pricelast-%d.bin",
-                                                 "tmppricelast.bin.gz", "tmppricelast.bin",
-                                                 kMaxLastPriceBytes};
-const CWebArchive::Kind CWebArchive::kMarginYear{
-    "/market/archive/v2/margin-%d.bin", "tmpmargin.bin.gz", "tmpmargin.bin", kMaxMarginYearBytes};
-const CWebArchive::Kind CWebArchive::kMarginCurrentYear{"/market/archive/v2/marginyear-%d.bin",
-                                                        "tmpmargin.bin.gz", "tmpmargin.bin",
-                                                        kMaxMarginYearBytes};
+const CWebArchive::Kind CWebArchive::kBrands{"brand-%d.bin", "tmpbrand.bin.gz", "tmpbrand.bin",
+                                             kMaxBrandBytes};
+const CWebArchive::Kind CWebArchive::kDivides{"divide-%d.bin", "tmpdivide.bin.gz", "tmpdivide.bin",
+                                              kMaxDivideBytes};
+const CWebArchive::Kind CWebArchive::kPriceYear{"price-%d.bin", "tmpprice.bin.gz", "tmpprice.bin",
+                                                kMaxPriceYearBytes};
+const CWebArchive::Kind CWebArchive::kPriceCurrentYear{"priceyear-%d.bin", "tmpprice.bin.gz",
+                                                       "tmpprice.bin", kMaxPriceYearBytes};
+const CWebArchive::Kind CWebArchive::kLastPrices{"pricelast-%d.bin", "tmppricelast.bin.gz",
+                                                 "tmppricelast.bin", kMaxLastPriceBytes};
+const CWebArchive::Kind CWebArchive::kMarginYear{"margin-%d.bin", "tmpmargin.bin.gz",
+                                                 "tmpmargin.bin", kMaxMarginYearBytes};
+const CWebArchive::Kind CWebArchive::kMarginCurrentYear{"marginyear-%d.bin", "tmpmargin.bin.gz",
+                                                        "tmpmargin.bin", kMaxMarginYearBytes};
 
 CWebArchive::CWebArchive() {
     const CWebHosts hosts;
@@ -104,11 +105,21 @@ CDate CWebArchive::LastPriceDay(const std::tm& now) {
 template <typename Set>
 int CWebArchive::Fetch(const Kind& kind, int number, Set& set, bool headerAnswers) {
     if (m_host.empty()) return kNoHost;
+    const String file = FormatText(kind.nameFormat, number);
+    if (const CArchiveMiss* miss = FindMiss(file)) return miss->result;
+    const int result = Download(kind, file, set, headerAnswers);
+    // A download that the cancel cut short says nothing of the file.
+    if (result < 0 && !platform::cancel::Requested()) Missed(file, result);
+    return result;
+}
+
+template <typename Set>
+int CWebArchive::Download(const Kind& kind, const String& file, Set& set, bool headerAnswers) {
     const std::string folder = platform::folders::PrivateTempFolder();
     if (folder.empty()) return CHttpClient::kNoWriteCursor;
     CBufferFile download(folder + kind.downloadName);
     CTempFile unpacked;
-    const String url = "http://" + m_host + FormatText(kind.pathFormat, number);
+    const String url = "http://" + m_host + kArchivePath + file;
     const StringList headers{"Accept-Encoding: gzip, deflat"};
     const int result = m_client.Get(url, download, &headers);
     if (result < 0) return result;
@@ -124,21 +135,35 @@ int CWebArchive::Fetch(const Kind& kind, int number, Set& set, bool headerAnswer
     return kFileAccess;
 }
 
+const CArchiveMiss* CWebArchive::FindMiss(const String& file) const {
+    for (const CArchiveMiss& miss : m_misses)
+        if (miss.file == file) return &miss;
+    return nullptr;
+}
+
+void CWebArchive::Missed(const String& file, int result) {
+    if (!FindMiss(file)) m_misses.push_back({file, result});
+}
+
 template <typename Set>
 int CWebArchive::YearSet(std::map<int, Year<Set>>& years, int year, const std::tm& now,
                          const Kind& current, const CDate& day, const CDate& through,
                          const Kind& other, const Set*& set) {
     auto entry = years.find(year);
     if (entry == years.end()) {
+        const bool thisYear = year == now.tm_year + 1900;
+        const Kind& kind = thisYear ? current : other;
+        const int number = thisYear ? day.ToInt() : year;
         Year<Set> loaded;
-        loaded.result = year == now.tm_year + 1900
-                            ? Fetch(current, day.ToInt(), loaded.set,
-                                    through.ToInt() < FirstTradingDay(year).ToInt())
-                            : Fetch(other, year, loaded.set);
-        // A download or unpack failure gets no entry: the next call tries again.
+        loaded.result = Fetch(kind, number, loaded.set,
+                              thisYear && through.ToInt() < FirstTradingDay(year).ToInt());
+        // A download or unpack failure gets no entry: the next job tries again.
         if (loaded.result < 0 && loaded.result != kFileAccess) return loaded.result;
+        loaded.file = FormatText(kind.nameFormat, number);
         entry = years.emplace(year, std::move(loaded)).first;
     }
+    // A broken file of an earlier job still leaves this job to the pages.
+    if (entry->second.result < 0) Missed(entry->second.file, entry->second.result);
     set = &entry->second.set;
     return entry->second.result;
 }

@@ -12,6 +12,12 @@
 #include <map>
 #include <vector>
 
+// An archive file that a job could not use, and the result that says why.
+struct CArchiveMiss {
+    String file; // its name on the server, "priceyear-20260105.bin"
+    int result = 0;
+};
+
 class CWebArchive {
 public:
     enum : int {
@@ -76,6 +82,14 @@ public:
 
     static String GetErrorText(int result);
 
+    // A job of the database tool begins: files that failed in an earlier
+    // job are asked for again. Within a job a file that failed (after the
+    // client's tries) is not asked again; its calls fail at once with its
+    // result, so the pages answer for it.
+    void BeginJob() { m_misses.clear(); }
+    // The files that calls of this job could not use, in the order met.
+    const std::vector<CArchiveMiss>& GetMisses() const { return m_misses; }
+
     // The dates that name the files, from the local time.
     static CDate LatestSaturday(const std::tm& now);
     static CDate LatestWednesday(const std::tm& now);
@@ -87,10 +101,10 @@ public:
     CHttpClient& GetClient() { return m_client; }
 
 private:
-    // One kind of archive file: its path on the server ("%d" to fill), the
+    // One kind of archive file: its name on the server ("%d" to fill), the
     // names of the download and of the unpacked file, and its cap.
     struct Kind {
-        const char* pathFormat;
+        const char* nameFormat;
         const char* downloadName;
         const char* unpackedName;
         uint64_t maxBytes;
@@ -98,18 +112,26 @@ private:
     static const Kind kBrands, kDivides, kPriceYear, kPriceCurrentYear, kLastPrices, kMarginYear,
         kMarginCurrentYear;
 
-    // Downloads the kind's file (its "%d" filled with `number`), unpacks it
-    // and loads it into the set; both files are gone on return. A file cut
-    // inside a record, or whose records hold no valid one, fails, leaving the
-    // set empty; a file of the header alone is an answer only when
-    // `headerAnswers`.
+    // The kind's file (its "%d" filled with `number`) into the set, by
+    // Download; a file that failed in this job fails again at once.
     template <typename Set>
     int Fetch(const Kind& kind, int number, Set& set, bool headerAnswers = false);
-    // A year's records, or the failure of its file that downloaded and
-    // unpacked but could not be read: that file is not asked for again.
+    // Downloads the file, unpacks it and loads it into the set; both files
+    // are gone on return. A file cut inside a record, or whose records hold
+    // no valid one, fails, leaving the set empty; a file of the header alone
+    // is an answer only when `headerAnswers`.
+    template <typename Set>
+    int Download(const Kind& kind, const String& file, Set& set, bool headerAnswers);
+    // The job's failure of the file; null when it has none.
+    const CArchiveMiss* FindMiss(const String& file) const;
+    // Keeps the file's failure for the rest of the job (once).
+    void Missed(const String& file, int result);
+    // A year's records, or the failure of its file (named) that downloaded
+    // and unpacked but could not be read: that file is not asked for again.
     template <typename Set> struct Year {
         Set set;
         int result = 0;
+        String file;
     };
     // The year's set, fetched when the year has no entry yet: the current
     // year's file of `day`, which holds the days up to `through`, or another
@@ -127,4 +149,5 @@ private:
     CArchivePriceSet m_lastPrices;
     std::map<int, Year<CArchivePriceSet>> m_pricesByYear;
     std::map<int, Year<CArchiveMarginSet>> m_marginsByYear;
+    std::vector<CArchiveMiss> m_misses;
 };

@@ -101,10 +101,20 @@ bool CWebExchange::ParseHistoryTable(CBuffer& page, bool withVolume, CWebExchang
     }
 }
 
+String CWebExchange::QuoteUrl(const String& code) {
+    if (String keyed = KeyAddress("QuoteURL_", code); !keyed.empty()) return keyed;
+    return CPrivateBrand::GetInstance().Lookup(code).quoteUrl;
+}
+
 int CWebExchange::GetLast(const String& code, CWebExchangeRow& row) {
     if (!IsExchangeCode(code)) return kWebNotPseudoBrand;
-    const String url = CPrivateBrand::GetInstance().Lookup(code).quoteUrl;
-    if (url.empty()) return NoPage(code, kWebNoQuoteAddress);
+    const String url = QuoteUrl(code);
+    if (url.empty()) {
+        // A row of the table lacks its page only while the index data site
+        // has no host; any other code has no page but its key's.
+        const int none = AddressFailure("QuoteURL_", LeadingInt(code), kWebNoQuoteAddress);
+        return CPrivateBrand::GetInstance().Lookup(code).code ? NoPage(code, none) : none;
+    }
     CBufferString page;
     int result = m_client.Get(url, page);
     if (result < 0) return Failed("QuoteURL_", code, result);

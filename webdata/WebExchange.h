@@ -54,6 +54,9 @@ private:
     // table's own page. Empty when the code has no history page, or its page
     // would be on the index data site and that has no host.
     String HistoryUrl(const String& code) const;
+    // The address of the code's QuoteURL_ setting when it gives one, else
+    // the table's own page; empty when neither gives one.
+    static String QuoteUrl(const String& code);
     // The result for a pseudo-brand without a page address: the index data
     // site's empty host setting (its pages are addressed on it), else
     // `otherwise`.

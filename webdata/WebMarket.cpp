@@ -149,6 +149,15 @@ int CWebMarket::GetBrandList(int page, StringList& codes) {
     return m_stock.GetBrandList(page, codes);
 }
 
+String CWebMarket::GetArchiveNote() const {
+    const std::vector<CArchiveMiss> misses = m_archive->GetMisses();
+    if (misses.empty()) return String();
+    String note = "次のアーカイブファイルを取得できなかったので、Webページを使用しました。";
+    for (const CArchiveMiss& miss : misses)
+        note += "\n" + miss.file + ": " + GetErrorText(miss.result);
+    return note;
+}
+
 String CWebMarket::GetErrorText(int code) const {
     if (code >= 0) return "成功";
     if (code >= -29999 && code <= -20000) return m_archive->GetErrorText(code);

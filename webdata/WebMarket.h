@@ -29,6 +29,9 @@ public:
     // The text of a result in the archive's band, -29999 to -20000.
     virtual String GetErrorText(int code) const = 0;
     virtual void SetClock(const CWebClock&) {}
+    // A job begins; the archive files that the job could not use.
+    virtual void BeginJob() {}
+    virtual std::vector<CArchiveMiss> GetMisses() const { return {}; }
 };
 
 // The archive server's downloader as the facade's archive.
@@ -46,6 +49,8 @@ public:
                   CWebMarginRecords& records) override;
     String GetErrorText(int code) const override { return CWebArchive::GetErrorText(code); }
     void SetClock(const CWebClock& clock) override { m_clock = clock; }
+    void BeginJob() override { m_archive->BeginJob(); }
+    std::vector<CArchiveMiss> GetMisses() const override { return m_archive->GetMisses(); }
 
 private:
     std::unique_ptr<CWebArchive> m_archive;
@@ -67,6 +72,13 @@ public:
     bool GetArchiveFirst() const { return m_archiveFirst; }
     void SetSites(const CWebSites& sites);
     void SetClock(const CWebClock& clock);
+
+    // A job of the database tool begins: archive files that an earlier job
+    // could not use are asked for again.
+    void BeginJob() { m_archive->BeginJob(); }
+    // Which archive files this job could not use and why, the pages having
+    // answered in their place; empty when there were none.
+    String GetArchiveNote() const;
 
     virtual int GetBrand(const String& code, CBrandRecord& record);
     virtual int GetDivide(const String& code, std::vector<CDivideRow>& rows);

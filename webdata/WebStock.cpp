@@ -281,6 +281,9 @@ String CWebStock::GetErrorText(int code) {
                "ります。";
     if (const char* key = CWebSites::NoHostKey(code)) return NoHostText(key);
     if (CWebAddressFailure failure; ReadAddressFailure(code, failure)) {
+        if (failure.cause == kWebNoQuoteAddress)
+            return FormatText("この銘柄の現在値ページのアドレスがありません(Ranzel.confの%s%d)。",
+                              failure.key, failure.code);
         // The key and the code first; then why, unless it is the page itself.
         String text =
             FormatText("Ranzel.confの%s%dのページから%sを読み取れませんでした。"
@@ -317,8 +320,6 @@ String CWebStock::GetErrorText(int code) {
         return "ダウンロードしたWebページを読み込めませんでした。";
     case kWebRejectedMarket:
         return "ダウンロード先サイトが示した市場区分は取り扱いの対象外です。";
-    case kWebNoQuoteAddress: // a page address the settings leave empty
-        return "この銘柄の現在値ページのアドレスがありません(Ranzel.confのQuoteURL_<銘柄コード>)。";
     }
     return FormatText("不明なエラー(%d)が発生しました", code);
 }

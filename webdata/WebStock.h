@@ -17,7 +17,8 @@ enum : int {
     kWebPageNotRecognised = -10000,
     kWebNotPseudoBrand = -10001,
     kWebAttachFailed = -10002,
-    // A pseudo-brand without a quote page address (its QuoteURL_ setting).
+    // A pseudo-brand without a quote page address: the cause of the
+    // address failure of its QuoteURL_ key (AddressFailure), which names it.
     kWebNoQuoteAddress = -10004,
     kWebRejectedMarket = -10033,
 };

@@ -24,6 +24,7 @@ public:
         int mode;
         WorkerDialog dialog;
         std::string error;
+        std::string closing; // the cancellable dialog's closing box
     };
 
     std::vector<Box> boxes;
@@ -56,7 +57,7 @@ public:
         lastProgress.cancel = cancelJobs;
         worker.Run(&lastProgress, mode);
         String error = lastProgress.GetError();
-        jobs.push_back({title, mode, dialog, error});
+        jobs.push_back({title, mode, dialog, error, lastProgress.ClosingText()});
         if (dialog == WorkerDialog::Mini && !error.empty()) {
             if (errorText) *errorText = error;
             return platform::ui::kAnswerCancel;

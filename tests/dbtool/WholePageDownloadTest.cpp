@@ -3,7 +3,8 @@
 // saved files hold each date once, in order, with the served values, and a
 // file that already holds a date twice comes out whole. A pseudo-brand whose
 // page cannot be had stops the download at its brand. Current-year archive
-// files of the header alone, as an empty year or a broken file.
+// files of the header alone, as an empty year or a broken file, and archive
+// files that cannot be had at all.
 #include "dbtool/MarginEditor.h"
 #include "dbtool/PriceEditor.h"
 
@@ -14,6 +15,7 @@
 #include "core/SettingsDocument.h"
 #include "webdata/WebMarket.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -50,6 +52,12 @@ std::string Number(double value) {
     return FormatText("%.0f", value);
 }
 
+// Dates strictly ascending: no date twice, none out of order.
+template <class Series> void ExpectOnePerDate(const Series& series) {
+    for (size_t i = 1; i < series.size(); ++i)
+        ASSERT_LT(series[i - 1].date.ToInt(), series[i].date.ToInt()) << i;
+}
+
 class WholePageDownloadTest : public EditorDataFolder {
 protected:
     // How many requests asked for the path.
@@ -58,6 +66,61 @@ protected:
         for (const LocalServer::Logged& r : server.Requests())
             count += r.path == path;
         return count;
+    }
+
+    // A stock's history page, newest first: each business day from `last`
+    // back to `first`, its four prices base + the date's last two digits and
+    // the volume; `closes` gets each day's close.
+    static std::string HistoryPage(int first, int last, double base, double volume,
+                                   std::map<int, double>& closes) {
+        std::string page = Utf8(u8"<table><tr><th>調整後終値*</th></tr>");
+        for (CDate d(last); d.ToInt() >= first; d.PrevBusinessDay()) {
+            const std::string close = Number(closes[d.ToInt()] = base + d.ToInt() % 100);
+            page += "<tr>" + Cell(d.Format(0)) + Cell(close) + Cell(close) + Cell(close) +
+                    Cell(close) + Cell(Number(volume)) + Cell(close) + "</tr>";
+        }
+        return page + "</table>";
+    }
+    // The margin page, newest first: each Friday from `last` back to `first`,
+    // its buy balance base + the date's last two digits, the sell balance
+    // fixed; `buys` gets each week's buy balance.
+    static std::string MarginPage(int first, int last, double base, double sell,
+                                  std::map<int, double>& buys) {
+        std::string page = Utf8(u8"<table><tr><th>日付</th><th>信用倍率</th></tr>");
+        for (CDate week(last); week.ToInt() >= first; week = week.MinusDays(7)) {
+            const double buy = buys[week.ToInt()] = base + week.ToInt() % 100;
+            page +=
+                "<tr>" + Cell(week.Format(0)) + Cell(Number(sell)) + Cell(Number(buy)) + "</tr>";
+        }
+        return page + "</table>";
+    }
+    // The brand's price file holds each served day once with its close and
+    // the volume.
+    void ExpectDays(const std::string& code, const std::map<int, double>& closes,
+                    double volume) const {
+        SCOPED_TRACE(code);
+        const CChart saved = Prices(code);
+        ExpectOnePerDate(saved);
+        for (const auto& [date, close] : closes) {
+            const CDayRecord* bar = BarOn(saved, date);
+            ASSERT_NE(bar, nullptr) << date;
+            EXPECT_EQ(bar->close, close) << date;
+            EXPECT_EQ(bar->volume, volume) << date;
+        }
+    }
+    // The brand's margin file holds each served week once with its balances.
+    void ExpectWeeks(const std::string& code, const std::map<int, double>& buys,
+                     double sell) const {
+        SCOPED_TRACE(code);
+        const CMargin saved = Margins(code);
+        ExpectOnePerDate(saved);
+        for (const auto& [date, buy] : buys) {
+            const auto entry = std::find_if(saved.begin(), saved.end(),
+                                            [&](const auto& m) { return m.date.ToInt() == date; });
+            ASSERT_NE(entry, saved.end()) << date;
+            EXPECT_EQ(entry->buy, buy) << date;
+            EXPECT_EQ(entry->sell, sell) << date;
+        }
     }
 
     // Writes the records twice each, as the faulty release did.
@@ -70,12 +133,6 @@ protected:
 
     LocalServer server;
 };
-
-// Dates strictly ascending: no date twice, none out of order.
-template <class Series> void ExpectOnePerDate(const Series& series) {
-    for (size_t i = 1; i < series.size(); ++i)
-        ASSERT_LT(series[i - 1].date.ToInt(), series[i].date.ToInt()) << i;
-}
 
 TEST_F(WholePageDownloadTest, MarginWeeksAreSavedOnceEach) {
     // Twenty Fridays, newest first as the page lists them.
@@ -282,15 +339,7 @@ TEST_F(WholePageDownloadTest, AHeaderOnlyArchiveInJulyLeavesThePeriodToThePages)
     const std::vector<std::string> brands{codes[0], codes[1], codes[2]};
 
     std::map<int, double> closes;
-    std::string history = Utf8(u8"<table><tr><th>調整後終値*</th></tr>");
-    for (CDate d(kToday); d.ToInt() >= 20270401; d.PrevBusinessDay()) {
-        const double close = 700 + d.ToInt() % 100;
-        closes[d.ToInt()] = close;
-        history += "<tr>" + Cell(d.Format(0)) + Cell(Number(close)) + Cell(Number(close)) +
-                   Cell(Number(close)) + Cell(Number(close)) + Cell("500") + Cell(Number(close)) +
-                   "</tr>";
-    }
-    history += "</table>";
+    const std::string history = HistoryPage(20270401, kToday, 700, 500, closes);
     for (const std::string& code : brands)
         server.Serve("/quote/" + code + "/history", history, "text/html; charset=utf-8");
     CPriceEditor prices(host, std::move(market));
@@ -298,29 +347,18 @@ TEST_F(WholePageDownloadTest, AHeaderOnlyArchiveInJulyLeavesThePeriodToThePages)
     prices.Download(Period(20270401, kToday), Codes(brands));
     ASSERT_EQ(host.jobs.size(), 1u);
     EXPECT_EQ(host.jobs[0].error, "");
+    const std::string note = "\n\n次のアーカイブファイルを取得できなかったので、Webページを使用"
+                             "しました。\n%s-%d.bin: ファイルアクセスに失敗しました。";
+    EXPECT_EQ(host.jobs[0].closing, "ダウンロードまたは処理を完了しました" +
+                                        FormatText(note.c_str(), "priceyear", kToday));
     EXPECT_EQ(Asked(FormatText("/market/archive/v2/priceyear-%d.bin", kToday)), 1u);
     for (const std::string& code : brands) // a page for each window
         EXPECT_GT(Asked("/quote/" + code + "/history"), 1u) << code;
-    for (const std::string& code : brands) {
-        SCOPED_TRACE(code);
-        const CChart saved = Prices(code);
-        ExpectOnePerDate(saved);
-        for (const auto& [date, close] : closes) {
-            const CDayRecord* bar = BarOn(saved, date);
-            ASSERT_NE(bar, nullptr) << date;
-            EXPECT_EQ(bar->close, close) << date;
-            EXPECT_EQ(bar->volume, 500) << date;
-        }
-    }
+    for (const std::string& code : brands)
+        ExpectDays(code, closes, 500);
 
     std::map<int, double> buys;
-    std::string margin = Utf8(u8"<table><tr><th>日付</th><th>信用倍率</th></tr>");
-    for (int week = 20270709; week >= 20270402; week = CDate(week).MinusDays(7).ToInt()) {
-        buys[week] = 3000 + week % 100;
-        margin +=
-            "<tr>" + Cell(CDate(week).Format(0)) + Cell("20") + Cell(Number(buys[week])) + "</tr>";
-    }
-    margin += "</table>";
+    const std::string margin = MarginPage(20270402, 20270709, 3000, 20, buys);
     for (const std::string& code : brands)
         server.Serve("/quote/" + code + "/history", margin, "text/html; charset=utf-8");
     // The margin editor's own facade, as each editor of the tool has one.
@@ -330,19 +368,90 @@ TEST_F(WholePageDownloadTest, AHeaderOnlyArchiveInJulyLeavesThePeriodToThePages)
     margins.Download(Period(20270401, kToday), Codes(brands));
     ASSERT_EQ(host.jobs.size(), 2u);
     EXPECT_EQ(host.jobs[1].error, "");
+    EXPECT_EQ(host.jobs[1].closing, "ダウンロードまたは処理を完了しました" +
+                                        FormatText(note.c_str(), "marginyear", kToday));
     EXPECT_EQ(Asked(FormatText("/market/archive/v2/marginyear-%d.bin", kToday)), 1u);
-    for (const std::string& code : brands) {
-        SCOPED_TRACE(code);
-        const CMargin saved = Margins(code);
-        ExpectOnePerDate(saved);
-        for (const auto& [date, buy] : buys) {
-            const auto entry = std::find_if(saved.begin(), saved.end(),
-                                            [&](const auto& m) { return m.date.ToInt() == date; });
-            ASSERT_NE(entry, saved.end()) << date;
-            EXPECT_EQ(entry->buy, buy) << date;
-            EXPECT_EQ(entry->sell, 20) << date;
+    for (const std::string& code : brands)
+        ExpectWeeks(code, buys, 20);
+}
+
+// An archive that answers 500 for every file: each download command of an
+// editor asks for its file once in a job (the client's five tries), however
+// many brands and page windows the job has; the next job asks again. The
+// pages fill the period, and the box that closes the job names the file and
+// why below its usual text.
+TEST_F(WholePageDownloadTest, AnArchiveFileThatCannotBeHadIsAskedForOncePerJobAndTheBoxSaysSo) {
+    constexpr int kToday = 20261215; // a Tuesday, after the sample's last day
+    constexpr int kFrom = 20260901;
+    server.OnOther([](const httplib::Request& req, httplib::Response& res) {
+        res.status = req.path.rfind("/market/archive/", 0) == 0 ? 500 : 404;
+    });
+    const std::vector<std::string> brands{codes[0], codes[1], codes[2]};
+    auto closing = [](const char* file) {
+        return "ダウンロードまたは処理を完了しました\n\n"
+               "次のアーカイブファイルを取得できなかったので、Webページを使用しました。\n" +
+               std::string(file) + ": HTTPサーバーがステータスコード500を返しました";
+    };
+    // Runs the command twice, each time a job, and checks what each job asked
+    // for and said.
+    auto twice = [&](const char* file, const std::function<void()>& command) {
+        SCOPED_TRACE(file);
+        for (size_t job = 1; job <= 2; ++job) {
+            const size_t before = host.jobs.size();
+            command();
+            ASSERT_EQ(host.jobs.size(), before + 1);
+            EXPECT_EQ(host.jobs.back().error, "");
+            EXPECT_EQ(host.jobs.back().closing, closing(file));
+            EXPECT_EQ(Asked(std::string("/market/archive/v2/") + file), 5 * job) << "job " << job;
         }
+    };
+
+    std::map<int, double> closes;
+    const std::string history = HistoryPage(kFrom, kToday - 1, 800, 600, closes);
+    for (const std::string& code : brands)
+        server.Serve("/quote/" + code + "/history", history, "text/html; charset=utf-8");
+    server.On(
+        "/bsite/price/searchStock.do", [](const httplib::Request& req, httplib::Response& res) {
+            const std::string code = req.get_param_value("ipm_product_code");
+            res.set_content("<input name=\"ipm_product_code\" value=\"" + code + "\">" +
+                                Utf8(u8"<b>現在値</b><i>901</i><b>始値</b><i>902</i><b>出来高</b>"
+                                     u8"<i>903</i><b>高値</b><i>904</i><b>安値</b><i>905</i>"),
+                            "text/html");
+        });
+
+    // Prices of a period: a page for each window of each brand.
+    CPriceEditor prices(host, ArchiveMarket(server, kToday));
+    prices.SetDataFolder(Data());
+    twice("priceyear-20261215.bin",
+          [&] { prices.Download(Period(kFrom, kToday - 1), Codes(brands)); });
+    for (const std::string& code : brands) {
+        EXPECT_GT(Asked("/quote/" + code + "/history"), 2u) << code;
+        ExpectDays(code, closes, 600);
     }
+
+    // The latest day: the broker's quote of each brand.
+    twice("pricelast-20261215.bin",
+          [&] { prices.Download(Period(kToday, kToday, true), Codes(brands)); });
+    EXPECT_EQ(Asked("/bsite/price/searchStock.do"), 2 * brands.size());
+    for (const std::string& code : brands) {
+        const CChart saved = Prices(code);
+        ASSERT_FALSE(saved.empty());
+        EXPECT_EQ(saved.back().date.ToInt(), kToday) << code;
+        EXPECT_EQ(saved.back().close, 901) << code;
+        EXPECT_EQ(saved.back().volume, 903) << code;
+    }
+
+    // Margins of a period, by the margin editor's own facade.
+    std::map<int, double> buys;
+    const std::string margin = MarginPage(20260904, 20261211, 4000, 30, buys);
+    for (const std::string& code : brands)
+        server.Serve("/quote/" + code + "/history", margin, "text/html; charset=utf-8");
+    CMarginEditor margins(host, ArchiveMarket(server, kToday));
+    margins.SetDataFolder(Data());
+    twice("marginyear-20261209.bin",
+          [&] { margins.Download(Period(kFrom, kToday - 1), Codes(brands)); });
+    for (const std::string& code : brands)
+        ExpectWeeks(code, buys, 30);
 }
 
 // A price download of a stock, 1001 and another stock, where 1001's page
@@ -411,6 +520,46 @@ TEST_F(WholePageDownloadTest, APseudoBrandWhosePageCannotBeHadStopsTheDownloadTh
     CSettingsDocument::GetInstance().GetSection("PrivateBrand").clear();
 }
 
+// A currency code that the pseudo-brand table does not hold (1110) takes its
+// QuoteURL_ key as a code of the table does: the latest-day download reads
+// the page there and saves the day. Without the key it asks nothing and
+// stops with a message that names the key with the code.
+TEST_F(WholePageDownloadTest, ACurrencyCodeOutsideTheTableTakesItsQuoteKey) {
+    ServeUtf8(server, "/try",
+              u8"<b>現在値</b><i>4.25</i><b>始値</b><i>4.5</i><b>高値</b><i>4.75</i>"
+              u8"<b>安値</b><i>4.125</i><p>.</p>");
+    CVariantMap& section = CSettingsDocument::GetInstance().GetSection("PrivateBrand");
+    for (const bool keyed : {true, false}) {
+        SCOPED_TRACE(keyed ? "QuoteURL_1110 set" : "no QuoteURL_1110");
+        section.clear();
+        if (keyed) section.Set("QuoteURL_1110", CVariant(server.HttpsUrl("/try").c_str()));
+        server.ClearLog();
+        platform::fs::Remove(PricePath("1110"));
+        CPriceEditor editor(host, ServerMarket(server));
+        editor.SetDataFolder(Data());
+        editor.Download(Period(20261215, 20261215, true), Codes({"1110"}));
+        ASSERT_FALSE(host.jobs.empty());
+        if (!keyed) {
+            EXPECT_EQ(host.jobs.back().error,
+                      "ダウンロードに失敗したので処理を中断します。\n\n"
+                      "この銘柄の現在値ページのアドレスがありません(Ranzel.confのQuoteURL_1110)。");
+            EXPECT_TRUE(server.Requests().empty());
+            EXPECT_FALSE(platform::fs::Exists(PricePath("1110")));
+            continue;
+        }
+        EXPECT_EQ(host.jobs.back().error, "");
+        EXPECT_EQ(server.Targets(), std::vector<std::string>{"/try"});
+        const CChart saved = Prices("1110");
+        ASSERT_EQ(saved.size(), 1u);
+        EXPECT_EQ(saved[0].date.ToInt(), 20261215);
+        EXPECT_EQ(saved[0].open, 4.5);
+        EXPECT_EQ(saved[0].high, 4.75);
+        EXPECT_EQ(saved[0].low, 4.125);
+        EXPECT_EQ(saved[0].close, 4.25);
+    }
+    section.clear();
+}
+
 // In the first week of a year that trades first on a Monday, the margin file
 // of Wednesday January 7 holds the weeks up to Friday January 2: its header
 // alone is an empty year. The pages are not asked (here they answer 404), the
@@ -438,6 +587,7 @@ TEST_F(WholePageDownloadTest, AHeaderOnlyMarginFileInTheYearsFirstWeekIsAnEmptyY
     margins.Download(Period(20251201, kToday), Codes(brands));
     ASSERT_EQ(host.jobs.size(), 1u);
     EXPECT_EQ(host.jobs[0].error, "");
+    EXPECT_EQ(host.jobs[0].closing, "ダウンロードまたは処理を完了しました"); // the archive answered
     EXPECT_EQ(Asked("/market/archive/v2/margin-2025.bin"), 1u);
     EXPECT_EQ(Asked(FormatText("/market/archive/v2/marginyear-%d.bin", kToday)), 1u);
     EXPECT_TRUE(server.Targets("/quote/").empty());

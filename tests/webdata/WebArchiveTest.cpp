@@ -3,10 +3,13 @@
 #include "../library/ScratchFolder.h"
 #include "ArchiveFixture.h"
 #include "LocalServer.h"
+#include "platform/cancel.h"
 #include "platform/folders.h"
 #include "webdata/WebArchive.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace {
 
@@ -27,6 +30,14 @@ void ExpectNoTemporaryFiles() {
                              "tmpprice.bin.gz", "tmpprice.bin", "tmppricelast.bin.gz",
                              "tmppricelast.bin", "tmpmargin.bin.gz", "tmpmargin.bin"})
         EXPECT_FALSE(platform::fs::Exists(folder + name)) << name;
+}
+
+// The files the archive's job missed, each with its result.
+std::vector<std::string> Misses(const CWebArchive& archive) {
+    std::vector<std::string> misses;
+    for (const CArchiveMiss& miss : archive.GetMisses())
+        misses.push_back(miss.file + " " + std::to_string(miss.result));
+    return misses;
 }
 
 class WebArchiveTest : public ::testing::Test {
@@ -202,7 +213,7 @@ TEST_F(WebArchiveTest, MarginsByWednesdayAndYear) {
     EXPECT_EQ(cursor, 20240201);
 }
 
-TEST_F(WebArchiveTest, FailuresLeaveOutputAndCursorAndAreTriedAgain) {
+TEST_F(WebArchiveTest, FailuresLeaveOutputAndCursorAndAreTriedAgainByTheNextJob) {
     const std::tm now = LocalTime(2024, 1, 12, 16, 0);
     int cursor = 20230601;
     std::vector<CWebPriceRecord> out(1);
@@ -217,6 +228,7 @@ TEST_F(WebArchiveTest, FailuresLeaveOutputAndCursorAndAreTriedAgain) {
 
     // A body that is no gzip stream.
     server.Serve(std::string(kPath) + "price-2023.bin", "not compressed");
+    archive.BeginJob();
     EXPECT_EQ(archive.GetPrices(cursor, 20231231, "7203", out, adjust, now),
               CWebArchive::kUnpackFailed);
     EXPECT_EQ(cursor, 20230601);
@@ -226,17 +238,19 @@ TEST_F(WebArchiveTest, FailuresLeaveOutputAndCursorAndAreTriedAgain) {
     CArchivePriceSet prices;
     prices["7203"] = CChart{Bar(20230601, 7)};
     Publish("price-2023.bin", prices, 20230101, 20231231);
+    archive.BeginJob();
     ASSERT_EQ(archive.GetPrices(cursor, 20231231, "7203", out, adjust, now), 0);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].close, 7);
     EXPECT_EQ(server.Requests().size(), 3u);
 }
 
-// A year file that downloaded and unpacked but cannot be read is asked for
-// once: every later call for that year, of any brand and window, fails the
-// same way without a request. A failed download or unpacking is asked for
-// again by the next call.
-TEST_F(WebArchiveTest, AnUnreadableYearIsAskedForOnce) {
+// A year file that cannot be had is asked for once in a job: every later call
+// of the job for that year, of any brand and window, fails the same way at
+// once, and the job knows which files it missed and why. The next job asks
+// again for a file that failed to download or unpack; one that downloaded
+// and unpacked but cannot be read is not asked for again.
+TEST_F(WebArchiveTest, AYearThatCannotBeHadIsAskedForOncePerJob) {
     CArchivePriceSet prices;
     prices["1301"] = CChart{Bar(20240401, 1)};
     prices["7203"] = CChart{Bar(20240401, 2)};
@@ -254,18 +268,19 @@ TEST_F(WebArchiveTest, AnUnreadableYearIsAskedForOnce) {
         const char* what;
         std::string price, margin; // the served bodies
         int result;
-        int requestsPerCall; // 0: one request in all
+        size_t requests; // in one job: the client's tries
+        bool again;      // asked for again by the next job
     };
     const Case cases[] = {
         {"header alone in July", Gzip(price.substr(0, 8)), Gzip(margin.substr(0, 8)),
-         CWebArchive::kFileAccess, 0},
+         CWebArchive::kFileAccess, 1, false},
         {"cut inside the last record", Gzip(price.substr(0, price.size() - 1)),
-         Gzip(margin.substr(0, margin.size() - 1)), CWebArchive::kFileAccess, 0},
-        {"damaged header", Gzip("abc"), Gzip("abc"), CWebArchive::kFileAccess, 0},
-        {"not gzip", "not compressed", "not compressed", CWebArchive::kUnpackFailed, 1},
+         Gzip(margin.substr(0, margin.size() - 1)), CWebArchive::kFileAccess, 1, false},
+        {"damaged header", Gzip("abc"), Gzip("abc"), CWebArchive::kFileAccess, 1, false},
+        {"not gzip", "not compressed", "not compressed", CWebArchive::kUnpackFailed, 1, true},
         {"past the cap", GzipZeros(CWebArchive::kMaxPriceYearBytes + 1),
-         GzipZeros(CWebArchive::kMaxMarginYearBytes + 1), CWebArchive::kUnpackFailed, 1},
-        {"server error", "", "", -500, 5}, // the client's five attempts
+         GzipZeros(CWebArchive::kMaxMarginYearBytes + 1), CWebArchive::kUnpackFailed, 1, true},
+        {"server error", "", "", -500, 5, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -279,25 +294,32 @@ TEST_F(WebArchiveTest, AnUnreadableYearIsAskedForOnce) {
                     res.set_content(body, "application/octet-stream");
             });
         server.ClearLog();
-        int calls = 0;
-        for (const char* code : {"1301", "7203", "9984"}) {
-            for (int month = 4; month <= 7; ++month, ++calls) {
-                const int from = 20240001 + month * 100;
-                int cursor = from;
-                std::vector<CWebPriceRecord> bars(1);
-                bool adjust = true;
-                EXPECT_EQ(fresh.GetPrices(cursor, from + 27, code, bars, adjust, july), c.result);
-                EXPECT_EQ(cursor, from);
-                EXPECT_EQ(bars.size(), 1u);
-                std::vector<CWebMarginRecord> weeks(1);
-                EXPECT_EQ(fresh.GetMargin(cursor, from + 27, code, weeks, july), c.result);
-                EXPECT_EQ(cursor, from);
-                EXPECT_EQ(weeks.size(), 1u);
+        for (int job = 0; job < 2; ++job) {
+            fresh.BeginJob();
+            for (const char* code : {"1301", "7203", "9984"}) {
+                for (int month = 4; month <= 7; ++month) {
+                    const int from = 20240001 + month * 100;
+                    int cursor = from;
+                    std::vector<CWebPriceRecord> bars(1);
+                    bool adjust = true;
+                    EXPECT_EQ(fresh.GetPrices(cursor, from + 27, code, bars, adjust, july),
+                              c.result);
+                    EXPECT_EQ(cursor, from);
+                    EXPECT_EQ(bars.size(), 1u);
+                    std::vector<CWebMarginRecord> weeks(1);
+                    EXPECT_EQ(fresh.GetMargin(cursor, from + 27, code, weeks, july), c.result);
+                    EXPECT_EQ(cursor, from);
+                    EXPECT_EQ(weeks.size(), 1u);
+                }
             }
+            const size_t asked = c.requests * (c.again ? job + 1 : 1);
+            EXPECT_EQ(server.Targets(priceFile).size(), asked) << "job " << job + 1;
+            EXPECT_EQ(server.Targets(marginFile).size(), asked) << "job " << job + 1;
+            // Each job knows what it missed, a file met in an earlier job too.
+            EXPECT_EQ(Misses(fresh), (std::vector<std::string>{
+                                         "priceyear-20240710.bin " + std::to_string(c.result),
+                                         "marginyear-20240710.bin " + std::to_string(c.result)}));
         }
-        const size_t asked = c.requestsPerCall ? size_t(calls * c.requestsPerCall) : 1u;
-        EXPECT_EQ(server.Targets(priceFile).size(), asked);
-        EXPECT_EQ(server.Targets(marginFile).size(), asked);
         ExpectNoTemporaryFiles();
     }
 
@@ -315,9 +337,65 @@ TEST_F(WebArchiveTest, AnUnreadableYearIsAskedForOnce) {
     ASSERT_EQ(archive.GetMargin(cursor, 20240430, "7203", weeks, july), 0);
     ASSERT_EQ(weeks.size(), 1u);
     EXPECT_EQ(weeks[0].sell, 4);
+    EXPECT_TRUE(Misses(archive).empty());
 }
 
-TEST_F(WebArchiveTest, ServerErrorsAreRetriedFiveTimesAndEmptyFilesFetchedAgain) {
+// The brand, split and last-price files of a job likewise: one that cannot
+// be had is asked for once (the client's tries) however many brands the job
+// asks about, and again by the next job. A download that the job's cancel
+// cut short is no failure of the file: nothing is kept of it.
+TEST_F(WebArchiveTest, BrandSplitAndLastPriceFilesThatCannotBeHadAreAskedForOncePerJob) {
+    const std::tm now = LocalTime(2024, 1, 12, 16, 0);
+    const std::string files[] = {"brand-20240106.bin", "divide-20240106.bin",
+                                 "pricelast-20240112.bin"};
+    std::atomic<bool> cancel{false};
+    bool cancelAtRequest = false;
+    for (const std::string& file : files)
+        server.On(kPath + file, [&](const httplib::Request&, httplib::Response& res) {
+            if (cancelAtRequest) cancel = true;
+            res.status = 500;
+        });
+    const StringList codes{"1301", "7203", "9984"};
+    auto askEveryBrand = [&] {
+        for (int n = 0; n < 3; ++n) {
+            CBrandRecord record;
+            EXPECT_EQ(archive.GetBrand(codes[n], record, now), -500);
+            std::vector<CDivideRow> rows;
+            EXPECT_EQ(archive.GetDivide(codes[n], rows, now), -500);
+            int index = n;
+            std::vector<CWebPriceRecord> out;
+            EXPECT_EQ(archive.GetLastPrices(index, codes, out, now), -500);
+            EXPECT_EQ(index, n);
+        }
+    };
+    for (int job = 1; job <= 2; ++job) {
+        SCOPED_TRACE(job);
+        archive.BeginJob();
+        askEveryBrand();
+        EXPECT_EQ(Misses(archive), (std::vector<std::string>{files[0] + " -500", files[1] + " -500",
+                                                             files[2] + " -500"}));
+        for (const std::string& file : files)
+            EXPECT_EQ(server.Targets(kPath + file).size(), size_t(5 * job)) << file;
+    }
+
+    // The cancel comes with the first request: one try, nothing kept, and
+    // the next call of the job asks again.
+    server.ClearLog();
+    archive.BeginJob();
+    {
+        const platform::cancel::Scope scope(cancel);
+        cancelAtRequest = true;
+        CBrandRecord record;
+        EXPECT_LT(archive.GetBrand("7203", record, now), 0);
+    }
+    EXPECT_TRUE(Misses(archive).empty());
+    cancelAtRequest = false;
+    askEveryBrand();
+    EXPECT_EQ(server.Targets(kPath + files[0]).size(), 1u + 5u);
+    EXPECT_EQ(Misses(archive).size(), 3u);
+}
+
+TEST_F(WebArchiveTest, ServerErrorsAreRetriedFiveTimesAndEmptyFilesFetchedAgainByTheNextJob) {
     int calls = 0;
     server.On(std::string(kPath) + "brand-20240106.bin",
               [&](const httplib::Request&, httplib::Response& res) {
@@ -334,15 +412,20 @@ TEST_F(WebArchiveTest, ServerErrorsAreRetriedFiveTimesAndEmptyFilesFetchedAgain)
                   res.status = 500;
               });
     calls = 0;
+    archive.BeginJob();
     EXPECT_EQ(archive.GetBrand("7203", record, now), -500);
     EXPECT_EQ(calls, 5);
 
-    // An empty brand file is no answer (the pages are asked), and the next
-    // call asks the server again.
+    // An empty brand file is no answer (the pages are asked); the job does
+    // not ask for it again, the next job does.
     server.Serve(std::string(kPath) + "brand-20240106.bin",
                  Gzip(std::string("\0\0\0\x40\0\0\0\0", 8)));
     server.ClearLog();
+    archive.BeginJob();
     EXPECT_EQ(archive.GetBrand("7203", record, now), CWebArchive::kFileAccess);
+    EXPECT_EQ(archive.GetBrand("7203", record, now), CWebArchive::kFileAccess);
+    EXPECT_EQ(server.Requests().size(), 1u);
+    archive.BeginJob();
     EXPECT_EQ(archive.GetBrand("7203", record, now), CWebArchive::kFileAccess);
     EXPECT_EQ(server.Requests().size(), 2u);
 }

@@ -458,28 +458,40 @@ TEST(WebMarketWithArchiveServer, AnEmptyArchiveHostLeavesTheArchiveOut) {
               "ダウンロード先サイトのホスト名がありません(Ranzel.confのArchiveHost)。");
 }
 
+const char8_t kQuotePage[] =
+    u8"<b>現在値</b><i>1</i><b>始値</b><i>2</i><b>高値</b><i>3</i><b>安値</b><i>4</i><p>.</p>";
+
+// The facade as the database tool makes it at start from a Ranzel.conf in
+// the folder: IndexDataHost on the server or set to nothing, its
+// certificate, the further lines; no address set before (other tests leave
+// theirs). The archive off, the clock fixed.
+std::unique_ptr<CWebMarket> StartedMarket(const LocalServer& server, const ScratchFolder& folder,
+                                          bool indexHost, const std::string& lines) {
+    folder.Write("Ranzel.conf", "IndexDataHost=" + (indexHost ? server.HttpsHost() : "") +
+                                    "\nCAFile=" + server.CaFile() + "\n" + lines + "\n");
+    CSettingsDocument::GetInstance().GetSection("PrivateBrand").clear();
+    LoadPrivateBrandAddresses(folder.File("Ranzel.conf"));
+    auto market = std::make_unique<CWebMarket>();
+    market->SetArchiveFirst(false);
+    market->SetSites(CWebSites::FromHosts(CWebHosts(folder.File("Ranzel.conf"))));
+    market->SetClock(FixedClock(20250110, 16));
+    return market;
+}
+
 // A pseudo-brand whose HistoryURL_ and QuoteURL_ keys give full addresses is
 // read from them, whether IndexDataHost is set or empty; a page there that
 // cannot be read names the key.
 TEST(PseudoBrandPages, AddressesOfTheirOwnKeysAreTheKeysBusiness) {
-    const char8_t quote[] =
-        u8"<b>現在値</b><i>1</i><b>始値</b><i>2</i><b>高値</b><i>3</i><b>安値</b><i>4</i><p>.</p>";
     for (const bool indexHost : {true, false}) {
         SCOPED_TRACE(indexHost ? "IndexDataHost set" : "IndexDataHost empty");
         LocalServer server;
         ScratchFolder folder;
-        folder.Write("Ranzel.conf", "IndexDataHost=" + (indexHost ? server.HttpsHost() : "") +
-                                        "\nCAFile=" + server.CaFile() +
-                                        "\nHistoryURL_1001=" + server.HttpsUrl("/own/history") +
-                                        "\nQuoteURL_1001=" + server.HttpsUrl("/own/quote") + "\n");
-        CSettingsDocument::GetInstance().GetSection("PrivateBrand").clear();
-        LoadPrivateBrandAddresses(folder.File("Ranzel.conf"));
-        CWebMarket market;
-        market.SetArchiveFirst(false);
-        market.SetSites(CWebSites::FromHosts(CWebHosts(folder.File("Ranzel.conf"))));
-        market.SetClock(FixedClock(20250110, 16));
+        const auto started = StartedMarket(server, folder, indexHost,
+                                           "HistoryURL_1001=" + server.HttpsUrl("/own/history") +
+                                               "\nQuoteURL_1001=" + server.HttpsUrl("/own/quote"));
+        CWebMarket& market = *started;
         ServeUtf8(server, "/own/history", kIndexPage);
-        ServeUtf8(server, "/own/quote", quote);
+        ServeUtf8(server, "/own/quote", kQuotePage);
         ServeUtf8(server, "/contents/historicalTbody.aspx", kIndexPage);
 
         int cursor = 20241201;
@@ -573,49 +585,49 @@ TEST(PseudoBrandPages, AWrongOrSilentOwnAddressNamesItsKeyAndCode) {
 }
 
 // The pseudo-brands' quote pages as the database tool loads them at start:
-// on the index data site of Ranzel.conf unless the file names an address.
+// on the index data site of Ranzel.conf unless the file names an address,
+// which a currency code outside the table (1110) takes as well. A currency
+// code without any quote page asks nothing and names its own key, whether
+// IndexDataHost is set or empty.
 TEST(PseudoBrandPages, LatestValuesFromTheSitesOfRanzelConf) {
-    LocalServer server;
-    ScratchFolder folder;
-    folder.Write("Ranzel.conf", "IndexDataHost=" + server.HttpsHost() +
-                                    "\nCAFile=" + server.CaFile() +
-                                    "\nQuoteURL_1102=" + server.HttpsUrl("/eur") + "\n");
-    // As at start: no address set before (other tests leave theirs).
-    CSettingsDocument::GetInstance().GetSection("PrivateBrand").clear();
-    LoadPrivateBrandAddresses(folder.File("Ranzel.conf"));
-    CWebMarket market;
-    market.SetArchiveFirst(false);
-    market.SetSites(CWebSites::FromHosts(CWebHosts(folder.File("Ranzel.conf"))));
-    market.SetClock(FixedClock(20250110, 16));
-    const char8_t quote[] =
-        u8"<b>現在値</b><i>1</i><b>始値</b><i>2</i><b>高値</b><i>3</i><b>安値</b><i>4</i><p>.</p>";
-    ServeUtf8(server, "/contents/marketdetail.aspx", quote);
-    ServeUtf8(server, "/eur", quote);
+    for (const bool indexHost : {true, false}) {
+        SCOPED_TRACE(indexHost ? "IndexDataHost set" : "IndexDataHost empty");
+        LocalServer server;
+        ScratchFolder folder;
+        const auto started = StartedMarket(server, folder, indexHost,
+                                           "QuoteURL_1102=" + server.HttpsUrl("/eur") +
+                                               "\nQuoteURL_1110=" + server.HttpsUrl("/try"));
+        CWebMarket& market = *started;
+        for (const char* path : {"/contents/marketdetail.aspx", "/eur", "/try"})
+            ServeUtf8(server, path, kQuotePage);
 
-    const StringList codes{"1002", "1101", "1102"};
-    int index = 0;
-    CWebPriceRecords records;
-    while (index < 3) {
-        ASSERT_EQ(market.GetLastPrices(index, codes, records), 0) << index;
-        ASSERT_EQ(records.size(), 1u);
-        EXPECT_DOUBLE_EQ(records[0].close, 1);
+        const StringList codes =
+            indexHost ? StringList{"1002", "1101", "1102", "1110"} : StringList{"1102", "1110"};
+        int index = 0;
+        CWebPriceRecords records;
+        while (index < static_cast<int>(codes.size())) {
+            ASSERT_EQ(market.GetLastPrices(index, codes, records), 0) << index;
+            ASSERT_EQ(records.size(), 1u);
+            EXPECT_EQ(records[0].code, codes[index - 1]);
+            EXPECT_DOUBLE_EQ(records[0].close, 1);
+        }
+        std::vector<std::string> asked{"/eur", "/try"};
+        if (indexHost)
+            asked.insert(
+                asked.begin(),
+                {"/contents/marketdetail.aspx?&cntcode=JP&skubun=0&stkcode=0000&exctype=01",
+                 "/contents/marketdetail.aspx?&cntcode=US&skubun=8&stkcode=USDJPY&exctype=000"});
+        EXPECT_EQ(server.Targets(), asked);
+
+        // A currency code that neither the table nor the file gives a page.
+        server.ClearLog();
+        index = 0;
+        const int result = market.GetLastPrices(index, {"1150"}, records);
+        EXPECT_EQ(market.GetErrorText(result),
+                  "この銘柄の現在値ページのアドレスがありません(Ranzel.confのQuoteURL_1150)。");
+        EXPECT_EQ(index, 0);
+        EXPECT_TRUE(server.Requests().empty());
     }
-    EXPECT_EQ(server.Targets(),
-              (std::vector<std::string>{
-                  "/contents/marketdetail.aspx?&cntcode=JP&skubun=0&stkcode=0000&exctype=01",
-                  "/contents/marketdetail.aspx?&cntcode=US&skubun=8&stkcode=USDJPY&exctype=000",
-                  "/eur"}));
-
-    // A currency code the table does not hold has no page: the message names
-    // the setting, and nothing is asked.
-    server.ClearLog();
-    index = 0;
-    const int result = market.GetLastPrices(index, {"1150"}, records);
-    EXPECT_EQ(result, kWebNoQuoteAddress);
-    EXPECT_EQ(index, 0);
-    EXPECT_NE(market.GetErrorText(result).find("QuoteURL_"), String::npos);
-    EXPECT_TRUE(server.Requests().empty());
-
     CSettingsDocument::GetInstance().GetSection("PrivateBrand").clear();
     CPrivateBrand::GetInstance().SetPageHost("");
 }

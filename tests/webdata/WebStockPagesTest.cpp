@@ -340,8 +340,7 @@ TEST(WebStockErrors, Texts) {
                          CHttpClient::kCertificateFailed,
                          kWebNotPseudoBrand,
                          kWebAttachFailed,
-                         kWebRejectedMarket,
-                         kWebNoQuoteAddress};
+                         kWebRejectedMarket};
     for (int code : codes) {
         const String text = CWebStock::GetErrorText(code);
         EXPECT_EQ(text.find("不明なエラー"), String::npos) << code;

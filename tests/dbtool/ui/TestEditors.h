@@ -50,16 +50,19 @@ inline void SetDate(wxWindow* dialog, int id, int y, int m, int d) {
 }
 
 // A job of `steps` steps that reports each and stops at the cancel flag; it
-// holds at `holdAt` until the test releases it, and ends with `error` when set.
+// holds at `holdAt` until the test releases it, and ends with `error` when
+// set. Its note is set from the start.
 class TestJob : public CWorker {
 public:
     int steps = 3;
     int holdAt = -1;
     std::string error;
+    std::string note; // for the closing box, below its usual text
 
     void Run(CWorkerProgress* progress, int mode) override {
         runs++;
         lastMode = mode;
+        progress->SetNote(note);
         progress->total = steps;
         for (int i = 0; i < steps; ++i) {
             if (i == holdAt) {

@@ -18,6 +18,18 @@ std::string LabelOf(wxWindow* dialog, int id) {
     return control ? platform::ui::FromWx(control->GetLabel()) : std::string("(none)");
 }
 
+// Presses 中止 while the job holds; the job sees the flag only when woken,
+// so 中止 must wait for it.
+void AbortHeldJob(CWorkerDlg& dialog, TestJob& job) {
+    ASSERT_TRUE(PumpUntil([&] { return job.IsHeld(); }));
+    std::thread waker([&] {
+        wxMilliSleep(100);
+        job.Wake();
+    });
+    Click(&dialog, CWorkerDlg::kIdAbort);
+    waker.join();
+}
+
 TEST(WorkerDlgTest, StartShowsProgressThenReportsCompletion) {
     CapturedBoxes boxes;
     TestJob job;
@@ -31,7 +43,7 @@ TEST(WorkerDlgTest, StartShowsProgressThenReportsCompletion) {
                  EXPECT_EQ(LabelOf(&dialog, CWorkerDlg::kIdAbort), "中止");
                  EXPECT_EQ(LabelOf(&dialog, CWorkerDlg::kIdElapsed), "00分00秒");
                  EXPECT_EQ(platform::ui::FromWx(dialog.GetTitle()), "");
-            ExpectLabelsClear(&dialog);
+                 ExpectLabelsClear(&dialog);
                  EXPECT_EQ(job.runs, 0) << "the job waits for 開始";
                  Click(&dialog, CWorkerDlg::kIdStart);
                  EXPECT_FALSE(dialog.FindWindow(CWorkerDlg::kIdStart)->IsEnabled());
@@ -82,19 +94,50 @@ TEST(WorkerDlgTest, AbortCancelsWaitsForTheJobAndSaysSo) {
     RunModal([&] { return dialog.DoModal(); },
              [&] {
                  Click(&dialog, CWorkerDlg::kIdStart);
-                 ASSERT_TRUE(PumpUntil([&] { return job.IsHeld(); }));
-                 // The job sees the flag only when woken: 中止 must wait for it.
-                 std::thread waker([&] {
-                     wxMilliSleep(100);
-                     job.Wake();
-                 });
-                 Click(&dialog, CWorkerDlg::kIdAbort);
-                 waker.join();
+                 AbortHeldJob(dialog, job);
                  EXPECT_FALSE(dialog.IsModal());
              });
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, "ダウンロードまたは処理を中断しました");
     EXPECT_EQ(boxes.boxes[0].caption, "ダウンロードまたは処理");
+}
+
+// A job's note (the archive files it could not use) shows below the text of
+// whichever box closes it: completion, the job's error, or the abort.
+TEST(WorkerDlgTest, TheJobsNoteShowsBelowEachClosingText) {
+    const std::string note =
+        "次のアーカイブファイルを取得できなかったので、Webページを使用しました。\n"
+        "priceyear-20261215.bin: HTTPサーバーがステータスコード500を返しました";
+    const struct {
+        const char* error; // empty: the job completes
+        bool abort;
+        std::string text;
+        std::string caption;
+    } cases[] = {
+        {"", false, "ダウンロードまたは処理を完了しました", "ダウンロードまたは処理"},
+        {"ダウンロードに失敗したので処理を中断します。", false,
+         "ダウンロードに失敗したので処理を中断します。", ""},
+        {"", true, "ダウンロードまたは処理を中断しました", "ダウンロードまたは処理"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        CapturedBoxes boxes;
+        TestJob job;
+        job.note = note;
+        job.error = c.error;
+        job.holdAt = c.abort ? 1 : -1;
+        CWorkerDlg dialog(nullptr, "", &job, 0);
+        RunModal([&] { return dialog.DoModal(); },
+                 [&] {
+                     Click(&dialog, CWorkerDlg::kIdStart);
+                     if (c.abort) return AbortHeldJob(dialog, job);
+                     EXPECT_TRUE(PumpUntil([&] { return boxes.boxes.size() == 1; }));
+                     if (dialog.IsModal()) Click(&dialog, CWorkerDlg::kIdAbort);
+                 });
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text, c.text + "\n\n" + note);
+        EXPECT_EQ(boxes.boxes[0].caption, c.caption);
+    }
 }
 
 TEST(WorkerDlgTest, AbortBeforeStartClosesSilentlyAndCloseBoxIsIgnored) {
