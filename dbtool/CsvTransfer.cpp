@@ -280,15 +280,23 @@ void RunImportJob(const CCsvImportFile& file, const String& folder, ImportJob<Fi
 
 // Merges the file's entries into the per-brand files in code-text order. The
 // files are merged and written on a few threads and put in place in code
-// order, so a failure leaves exactly the files before it.
+// order, so a failure leaves exactly the files before it. Files written ahead
+// take room of their own: a file that cannot be written beside them is
+// written again alone, and from there the import goes one file at a time; only
+// a file that cannot be written alone stops it. Every file held ahead is gone
+// before the closing message.
 template <class Files> void ImportSeries(IEditorHost& host, const String& dataFolder) {
     using Result = typename ImportJob<Files>::Result;
     CCsvImportFile file(host, Files::kCaption, Files::kHeaders);
     if (!file.Open(true)) return;
     const String folder = dataFolder + Files::kFolder;
     const auto& codes = file.Codes();
-    for (auto next = codes.begin(); next != codes.end();) {
+    size_t ahead = kFilesAhead;
+    Result failure = Result::Written;
+    std::string_view failedCode;
+    for (auto next = codes.begin(); next != codes.end() && failure == Result::Written;) {
         // A run of brands whose mixed rows fit in memory together.
+        const auto runStart = next;
         size_t count = 0;
         size_t mixedRows = 0;
         auto runEnd = next;
@@ -305,30 +313,35 @@ template <class Files> void ImportSeries(IEditorHost& host, const String& dataFo
             ++next;
         }
 
-        Result failure = GatherMixed<Files>(file, std::span(jobs));
-        const ImportJob<Files>* failed = nullptr;
+        failure = GatherMixed<Files>(file, std::span(jobs));
+        size_t failedAt = jobs.size();
         if (failure == Result::Written) {
             RunInOrder(
-                jobs.size(), kFilesAhead, [&](size_t i) { RunImportJob(file, folder, jobs[i]); },
+                jobs.size(), ahead, [&](size_t i) { RunImportJob(file, folder, jobs[i]); },
                 [&](size_t i) {
                     ImportJob<Files>& job = jobs[i];
                     if (job.result == Result::Written && job.file.IsOpen() && !job.file.Commit())
                         job.result = Result::NotWritten;
-                    if (job.result != Result::Written) failed = &job;
-                    return !failed;
+                    if (job.result != Result::Written) failedAt = i;
+                    return failedAt == jobs.size();
                 });
-            if (failed) failure = failed->result;
+            if (failedAt < jobs.size()) {
+                failure = jobs[failedAt].result;
+                failedCode = jobs[failedAt].code;
+            }
         }
-        if (failure == Result::Unreadable) {
-            file.SayUnreadable();
-            return;
-        }
-        if (failure != Result::Written) {
-            Say(host, CCsvImportFile::NotWritten(failed->code), Files::kCaption);
-            return;
+        if (failure == Result::NotWritten && ahead > 1) {
+            next = std::next(runStart, static_cast<std::ptrdiff_t>(failedAt));
+            ahead = 1;
+            failure = Result::Written;
         }
     }
-    Say(host, kImported, Files::kCaption);
+    if (failure == Result::Unreadable)
+        file.SayUnreadable();
+    else if (failure == Result::NotWritten)
+        Say(host, CCsvImportFile::NotWritten(failedCode), Files::kCaption);
+    else
+        Say(host, kImported, Files::kCaption);
 }
 
 // Imports every row of a chosen file into a table of the stock database;

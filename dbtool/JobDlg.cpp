@@ -1,5 +1,6 @@
 // The progress dialogs' common half. The close box and Escape never end a
-// dialog whose job runs: the block lives in the dialog.
+// dialog whose job runs: the block lives in the dialog; a forced close ends
+// the job first.
 #include "dbtool/JobDlg.h"
 
 #include <wx/gauge.h>
@@ -60,6 +61,9 @@ void CJobDlg::OnClose(wxCloseEvent& event) {
         event.Veto();
         return;
     }
+    // A close that cannot be refused (the program is asked to end) stops the
+    // job as 中止 does; a job that does not read the flag runs to its end.
+    m_progress.cancel = true;
     StopJob();
     event.Skip();
 }

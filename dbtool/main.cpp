@@ -1,5 +1,6 @@
 // Ranzel, the database tool: reads the command line, shows the main dialog
-// modally and ends with its result (1 after 終了).
+// modally and ends with its result (1 after 終了), or by the quit signal that
+// closed its dialogs.
 #include <wx/app.h>
 #include <wx/init.h>
 
@@ -9,6 +10,8 @@
 #include "dbtool/MarginEditor.h"
 #include "dbtool/PriceEditor.h"
 #include "dbtool/RanzelArguments.h"
+#include "platform/folders.h"
+#include "platform/quit_signals.h"
 #include "platform/ui.h"
 #include "webdata/WebHosts.h"
 #include "webdata/WebMarket.h"
@@ -43,6 +46,12 @@ CTableEditor& GetRanzelEditor(CMainDlg::Table table, IEditorHost& host) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before anything the exit undoes: a quit signal ends the tool as 終了 does.
+    platform::ui::EndModalDialogsOnQuitSignals();
+    // The private folders of tools that ended without their exit path go;
+    // this tool's own is made, and held, from its start.
+    platform::folders::RemoveEndedPrivateFolders();
+    platform::folders::PrivateTempFolder();
     const CRanzelArguments arguments = CRanzelArguments::Parse(argc, argv);
     // Before any job: the pseudo-brands' quote pages come from Ranzel.conf.
     LoadPrivateBrandAddresses(CWebHosts::ConfigPath());

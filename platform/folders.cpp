@@ -1,17 +1,29 @@
-// Folder look-ups through the environment and /proc.
+// Folder look-ups through the environment and /proc, and the private
+// temporary folder, locked while its process runs so that a later start can
+// tell the folders of ended processes and remove them.
 #include "platform/folders.h"
 #include "platform/fs.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <mutex>
+#include <string_view>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform::folders {
 namespace {
 std::string StripSlashes(std::string s) {
-    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    while (s.size() > 1 && s.back() == '/')
+        s.pop_back();
     return s;
 }
 } // namespace
@@ -44,30 +56,121 @@ std::string TempFolder() {
 }
 
 namespace {
-std::string& PrivateFolderPath() {
-    static std::string path;
-    return path;
+constexpr std::string_view kPrivatePrefix = "ranzel-";
+constexpr size_t kPrivateRandom = 6; // mkdtemp's letters and digits
+
+// The folder's path (CP932, with a trailing '/') and the folder itself, open
+// and locked for the life of the process.
+struct PrivateFolder {
+    std::string path;
+    int lock = -1;
+};
+
+PrivateFolder& Private() {
+    static PrivateFolder folder;
+    return folder;
 }
 
-// Only the entries of our own folder go: nothing outside it is touched.
+bool IsPrivateName(std::string_view name) {
+    return name.size() == kPrivatePrefix.size() + kPrivateRandom &&
+           name.substr(0, kPrivatePrefix.size()) == kPrivatePrefix &&
+           std::all_of(name.begin() + kPrivatePrefix.size(), name.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+           });
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes what the folder open as `folder` holds, then the folder by its name
+// in `parent`. Only entries inside it go: a link there is removed, never
+// followed.
+void RemoveHeldFolder(int parent, const std::string& name, int folder) {
+    const int listing = ::dup(folder);
+    DIR* dir = listing >= 0 ? ::fdopendir(listing) : nullptr;
+    if (!dir) {
+        if (listing >= 0) ::close(listing);
+        return;
+    }
+    std::vector<std::string> entries;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string_view entry = e->d_name;
+        if (entry != "." && entry != "..") entries.emplace_back(entry);
+    }
+    ::closedir(dir);
+    for (const std::string& entry : entries)
+        ::unlinkat(folder, entry.c_str(), 0);
+    ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+}
+
 void RemovePrivateFolder() {
-    const std::string& folder = PrivateFolderPath();
-    if (folder.empty()) return;
-    for (const std::string& name : fs::ListDirectory(folder))
-        fs::Remove(folder + name);
-    ::rmdir(fs::NativePath(folder).c_str());
+    PrivateFolder& folder = Private();
+    if (folder.path.empty()) return;
+    RemoveHeldFolder(AT_FDCWD, fs::NativePath(folder.path.substr(0, folder.path.size() - 1)),
+                     folder.lock);
+    ::close(folder.lock);
 }
 } // namespace
 
 std::string PrivateTempFolder() {
     static std::once_flag once;
     std::call_once(once, [] {
-        std::string pattern = fs::NativePath(TempFolder() + "ranzel-XXXXXX");
-        if (pattern.empty() || !::mkdtemp(pattern.data())) return;
-        PrivateFolderPath() = fs::FromNativePath(pattern) + "/";
-        std::atexit(RemovePrivateFolder);
+        const std::string pattern =
+            fs::NativePath(TempFolder() + std::string(kPrivatePrefix) + "XXXXXX");
+        if (pattern.empty()) return;
+        // Another process's sweep may take a new folder before it is locked;
+        // then its name no longer leads to it, and another is made.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            std::string native = pattern;
+            if (!::mkdtemp(native.data())) return;
+            const int fd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0) {
+                ::rmdir(native.c_str());
+                return;
+            }
+            int locked;
+            while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+            }
+            // Where the system takes no locks, no sweep can take the folder either.
+            struct stat held;
+            struct stat named;
+            if (locked != 0 || (::fstat(fd, &held) == 0 && ::lstat(native.c_str(), &named) == 0 &&
+                                SameFile(held, named))) {
+                Private() = {fs::FromNativePath(native) + "/", fd};
+                std::atexit(RemovePrivateFolder);
+                return;
+            }
+            ::close(fd);
+        }
     });
-    return PrivateFolderPath();
+    return Private().path;
+}
+
+void RemoveEndedPrivateFolders() {
+    const std::string native = fs::NativePath(TempFolder());
+    DIR* dir = native.empty() ? nullptr : ::opendir(native.c_str());
+    if (!dir) return;
+    const int parent = ::dirfd(dir);
+    std::vector<std::string> names;
+    while (const dirent* e = ::readdir(dir))
+        if (IsPrivateName(e->d_name)) names.emplace_back(e->d_name);
+    for (const std::string& name : names) {
+        const int fd =
+            ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        // Another user's folder stays, and so does one that a process holds
+        // (this one's own too: a lock taken through another opening waits).
+        struct stat held;
+        struct stat named;
+        if (::fstat(fd, &held) == 0 && held.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(parent, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            SameFile(held, named))
+            RemoveHeldFolder(parent, name, fd);
+        ::close(fd);
+    }
+    ::closedir(dir);
 }
 
 } // namespace platform::folders

@@ -15,7 +15,14 @@ std::string ProgramPath();
 std::string TempFolder();
 // This process's own folder under TempFolder(), made on first use with
 // mkdtemp (mode 0700) and removed with what it holds when the process exits;
-// with a trailing '/'. Empty when it cannot be made.
+// with a trailing '/'. Empty when it cannot be made. The process holds a lock
+// on the folder for its whole life: that is how a folder shows that its
+// process still runs, whatever the process ids the system hands out later.
 std::string PrivateTempFolder();
+// Removes, with what they hold, this user's private folders under
+// TempFolder() that no running process holds: those of processes that ended
+// without their exit path (killed, crashed). A running process's folder is
+// never touched.
+void RemoveEndedPrivateFolders();
 
 } // namespace platform::folders

@@ -1,15 +1,18 @@
 // CSV import and export of the four tables: round trips through the
 // generated data folder, the exact text of exported rows, merges into
-// per-brand files, and the files and rows an import refuses.
+// per-brand files, the files and rows an import refuses, and imports on a
+// nearly full disk.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fcntl.h>
+#include <map>
 #include <memory>
 #include <sys/stat.h>
 
 #include "EditorFixture.h"
 #include "OpenHook.h"
+#include "SmallDisk.h"
 #include "core/Chart.h"
 #include "core/ChartLoader.h"
 #include "core/Margin.h"
@@ -512,4 +515,103 @@ TEST_F(CsvTransferTest, AFileThatCannotBeWrittenLeavesTheFilesBeforeItOnly) {
     std::sort(after.begin(), after.end());
     EXPECT_EQ(expected, after);
     EXPECT_EQ(1u, ReadPrices("9001").size());
+}
+
+// Price imports onto a small disk: forty brands whose files of 170 bars
+// (4,080 bytes, one page of the disk each) the import replaces day for day.
+class CsvImportRoomTest : public CsvTransferTest {
+protected:
+    static constexpr int kFirst = 9000;
+    static constexpr int kBrands = 40;
+    static constexpr int kDays = 170;
+
+    void SetUp() override {
+        CsvTransferTest::SetUp();
+        disk = std::make_unique<SmallDisk>(scratch.File("small"), 1 << 20);
+        if (!disk->Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+        ASSERT_TRUE(platform::fs::MakeDirectory(SmallDaily()));
+        ASSERT_TRUE(platform::fs::MakeDirectory(scratch.File("expected")));
+        for (int code = kFirst; code < kFirst + kBrands; ++code) {
+            ASSERT_TRUE(Series(100).Save(
+                std::make_unique<CChartSaverFile>(SmallDaily(), std::to_string(code), false)));
+            oldFile[code] = ReadFile(SmallFile(code));
+            ASSERT_EQ(24u * kDays, oldFile[code].size());
+        }
+    }
+    void TearDown() override { disk.reset(); }
+
+    std::string SmallDaily() const { return scratch.File("small/daily"); }
+    std::string SmallFile(int code) const { return SmallDaily() + FormatText("/%d.dat", code); }
+    // kDays bars and `extra` more, one a day from 2025/1/1 (28 days a
+    // month), day i priced base + i.
+    static CChart Series(int base, int extra = 0) {
+        CChart chart;
+        for (int i = 0; i < kDays + extra; ++i)
+            chart.push_back(
+                Bars({{20250101 + 10000 * (i / 336) + 100 * (i % 336 / 28) + i % 28, base + i}})
+                    .front());
+        return chart;
+    }
+    // The CSV rows of every brand's new series, and the file each should end as.
+    std::string Rows(int bigCode, int extra) {
+        std::string text = "コード,日付,始値,高値,安値,終値,出来高\r\n";
+        for (int code = kFirst; code < kFirst + kBrands; ++code) {
+            CChart bars = Series(code - 8000, code == bigCode ? extra : 0);
+            for (const CDayRecord& bar : bars)
+                text +=
+                    FormatText("%d,%s,%.0f,%.0f,%.0f,%.0f,1500\r\n", code,
+                               bar.date.Format(0).c_str(), bar.open, bar.high, bar.low, bar.close);
+            EXPECT_TRUE(bars.Save(std::make_unique<CChartSaverFile>(scratch.File("expected"),
+                                                                    std::to_string(code), false)));
+            newFile[code] = ReadFile(scratch.File(FormatText("expected/%d.dat", code)));
+        }
+        return text;
+    }
+    // What the brand's file holds now: "new", "old", or something else.
+    std::string Held(int code) {
+        const std::string held = ReadFile(SmallFile(code));
+        if (held == newFile[code]) return "new";
+        if (held == oldFile[code]) return "old";
+        return FormatText("%zu other bytes", held.size());
+    }
+    // The files of the daily folder that are not brand files.
+    std::vector<std::string> Strays() const {
+        std::vector<std::string> strays;
+        for (const std::string& name : platform::fs::ListDirectory(SmallDaily()))
+            if (!name.ends_with(".dat") || name.size() != 8) strays.push_back(name);
+        return strays;
+    }
+
+    std::unique_ptr<SmallDisk> disk;
+    std::map<int, std::string> oldFile, newFile;
+};
+
+TEST_F(CsvImportRoomTest, AnImportShortOfRoomForFilesAheadWritesEveryFileThatFitsAlone) {
+    ImportFile(Rows(0, 0));
+    // Room for two files: each new file fits beside the old one it replaces,
+    // but not beside the files written ahead of it.
+    ASSERT_TRUE(disk->LeaveFree(2 * 4096));
+    CCsvTransfer::ImportPrices(host, scratch.File("small"));
+    EXPECT_EQ(Reply("インポートに成功しました", "株価データのインポート"), Last());
+    for (int code = kFirst; code < kFirst + kBrands; ++code)
+        EXPECT_EQ("new", Held(code)) << code;
+    EXPECT_EQ(std::vector<std::string>(), Strays());
+}
+
+TEST_F(CsvImportRoomTest, AFileThatDoesNotFitAloneStopsTheImportWithNoTemporaryFileLeft) {
+    // 9020's new file (1,370 bars, nine pages) does not fit in four pages.
+    ImportFile(Rows(9020, 1200));
+    ASSERT_TRUE(disk->LeaveFree(4 * 4096));
+    std::vector<std::vector<std::string>> straysWhileShown;
+    host.whileShowingBox = [&](const FakeEditorHost::Box&) {
+        straysWhileShown.push_back(Strays());
+    };
+    CCsvTransfer::ImportPrices(host, scratch.File("small"));
+    EXPECT_EQ(
+        Reply("銘柄コード9020のデータをDBへ書き込みできませんでした", "株価データのインポート"),
+        Last());
+    // Nothing holds the disk full while the message is up.
+    EXPECT_EQ(std::vector<std::vector<std::string>>{{}}, straysWhileShown);
+    for (int code = kFirst; code < kFirst + kBrands; ++code)
+        EXPECT_EQ(code < 9020 ? "new" : "old", Held(code)) << code;
 }

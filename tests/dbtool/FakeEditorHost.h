@@ -28,6 +28,8 @@ public:
     };
 
     std::vector<Box> boxes;
+    // Runs while each box is up, as the user or another program would look.
+    std::function<void(const Box& box)> whileShowingBox;
     std::deque<int> answers; // for questions; kAnswerYes when empty
     std::vector<Job> jobs;
     std::string saveCsvPath; // empty: the user cancels
@@ -42,6 +44,7 @@ public:
 
     int Message(const String& text, const String& caption, int buttons, bool hasOwner) override {
         boxes.push_back({text, caption, buttons, hasOwner});
+        if (whileShowingBox) whileShowingBox(boxes.back());
         if (buttons == platform::ui::kButtonsOk) return platform::ui::kAnswerOk;
         if (answers.empty())
             return buttons == platform::ui::kButtonsYesNo ? platform::ui::kAnswerYes

@@ -28,6 +28,7 @@ std::string Number(double value) {
 RanzelSite::RanzelSite() = default;
 
 RanzelSite::~RanzelSite() {
+    Hold(false);
     if (m_server) m_server->stop();
     if (m_plain) m_plain->stop();
     if (m_thread.joinable()) m_thread.join();
@@ -92,6 +93,12 @@ bool RanzelSite::Start(const std::string& folder, const Records& calendar, std::
     }
     m_server->Get(
         R"(/quote/[^/]+/history)", [this](const httplib::Request& req, httplib::Response& res) {
+            {
+                std::unique_lock<std::mutex> lock(m_holdMutex);
+                ++m_held;
+                m_released.wait(lock, [this] { return !m_hold; });
+                --m_held;
+            }
             const bool margin = req.get_param_value("styl") == "margin";
             res.set_content(margin ? m_marginPage : m_pricePage, "text/html; charset=utf-8");
         });
@@ -125,12 +132,27 @@ bool RanzelSite::Start(const std::string& folder, const Records& calendar, std::
     return true;
 }
 
+void RanzelSite::Hold(bool hold) {
+    {
+        std::lock_guard<std::mutex> lock(m_holdMutex);
+        m_hold = hold;
+    }
+    m_released.notify_all();
+}
+
+int RanzelSite::Held() {
+    std::lock_guard<std::mutex> lock(m_holdMutex);
+    return m_held;
+}
+
 std::string RanzelSite::Settings() const {
     const std::string host = "127.0.0.1:" + std::to_string(m_port);
     std::string settings = "CAFile=" + m_certificate + "\n";
-    for (const char* key :
-         {"ArchiveHost", "QuotePortalHost", "MarketListHost", "BrokerHost", "SecondQuoteHost",
-          "IndexDataHost", "FuturesDataHost", "DowDataHost", "BrokerFuturesHost"})
+    // The archive, asked first when its box is ticked, has no files: the
+    // pages answer.
+    settings += "ArchiveHost=127.0.0.1:" + std::to_string(m_plainPort) + "\n";
+    for (const char* key : {"QuotePortalHost", "MarketListHost", "BrokerHost", "SecondQuoteHost",
+                            "IndexDataHost", "FuturesDataHost", "DowDataHost", "BrokerFuturesHost"})
         settings += std::string(key) + "=" + host + "\n";
     return settings + "QuoteStocksHost=127.0.0.1:" + std::to_string(m_plainPort) + "\n";
 }

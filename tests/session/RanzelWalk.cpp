@@ -6,7 +6,11 @@
 // holds the chosen days of the brand's file, a period download from the
 // test's own quote portal saves the served values (splits: exactly the
 // served rows land in the stock database's split table), and a quick file built
-// holds each brand's latest days as its file does, once each. The controls
+// holds each brand's latest days as its file does, once each, and a tool
+// ended by a signal (after a download, or during one held at the portal) ends
+// by that signal through its exit path: its private folder gone and the
+// brand's file as it was; a killed tool's folder goes at the next start,
+// which leaves a running tool's folder alone. The controls
 // are found through the dialog's own layout: its places in dialog units,
 // scaled by its client area (330 by 258 units).
 #include "RanzelWalk.h"
@@ -14,6 +18,7 @@
 #include "ListReading.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <iconv.h>
@@ -227,17 +232,41 @@ bool RanzelWalk::Prepare() {
 
     m_errorPath = Folder("ranzel.err");
     Begin("start Ranzel " + data + " (LANG=" + m_options.lang + ")");
-    const bool started = m_program.Start({m_options.ranzel, data}, ProgramEnvironment(),
-                                         Folder("export"), Folder("ranzel.out"), m_errorPath);
-    if (!started) return Fail("Ranzel does not start");
+    if (!StartTool()) return false;
+    m_after = Settled();
+    return CheckAll();
+}
+
+bool RanzelWalk::StartTool() {
+    m_foldersBefore = PrivateFolders();
+    m_dialog = {};
+    m_archive = true;
+    if (!m_program.Start({m_options.ranzel, Folder("data")}, ProgramEnvironment(), Folder("export"),
+                         Folder("ranzel.out"), m_errorPath))
+        return Fail("Ranzel does not start");
     const long long end = NowMs() + 60000;
     while (!FindDialog()) {
         if (!CheckAlive()) return false;
         if (NowMs() > end) return Fail("no main dialog within 60 s");
         Sleep(100);
     }
-    m_after = Settled();
-    return CheckAll();
+    return true;
+}
+
+std::set<std::string> RanzelWalk::PrivateFolders() const {
+    std::set<std::string> folders;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder("tmp"), error))
+        if (entry.path().filename().string().rfind("ranzel-", 0) == 0)
+            folders.insert(entry.path().filename().string());
+    return folders;
+}
+
+std::set<std::string> RanzelWalk::NewPrivateFolders() const {
+    std::set<std::string> made;
+    for (const std::string& folder : PrivateFolders())
+        if (!m_foldersBefore.count(folder)) made.insert(folder);
+    return made;
 }
 
 bool RanzelWalk::CloseBox(const Client& box) {
@@ -609,6 +638,127 @@ bool RanzelWalk::Show() {
     return true;
 }
 
+bool RanzelWalk::Signal() {
+    static const std::pair<int, const char*> kSignals[] = {
+        {SIGTERM, "TERM"}, {SIGINT, "INT"}, {SIGHUP, "HUP"}, {SIGKILL, "KILL"}};
+    const int n = m_signals++;
+    const auto [signal, name] = kSignals[n % 4];
+    const bool duringJob = n / 4 % 2 == 1;
+    Begin(std::string("kill -") + name + (duringJob ? " during a download" : " after a download"));
+    // A price download with the archive asked first, which has the tool's
+    // private folder in use; during a job the quote portal holds the page.
+    Press(kTables[2]);
+    Note(Label(kTables[2]));
+    const std::string code = TypeCodes();
+    ChoosePeriod(m_site.Days().front().date, m_site.Days().back().date);
+    if (!m_archive) {
+        Press("kIdArchiveFirst");
+        m_archive = true;
+        Note("archive on");
+    }
+    const std::string path = Daily(code);
+    const std::string before = ReadFile(path);
+    m_site.Hold(duringJob);
+    Press("kIdDownload");
+    const auto job = AwaitBox(15000);
+    if (!job) return Fail("ダウンロード showed no download dialog");
+    m_desktop.Key("Return");
+    const long long end = NowMs() + 60000;
+    if (duringJob) {
+        while (m_site.Held() == 0) {
+            if (!CheckAlive()) return false;
+            if (NowMs() > end) return Fail("the download asked the quote portal nothing");
+            Sleep(50);
+        }
+    } else {
+        // The closing box over the download dialog, closed with Return.
+        std::optional<Client> box;
+        while (!(box = Box()) || box->id == job->id) {
+            if (!CheckAlive()) return false;
+            if (NowMs() > end) return Fail("the download showed no closing box");
+            Sleep(100);
+        }
+        m_desktop.Key("Return");
+        while (Box()) {
+            if (NowMs() > end) return Fail("the download dialog did not close");
+            Sleep(100);
+        }
+    }
+
+    const std::set<std::string> made = NewPrivateFolders();
+    if (made.size() != 1)
+        return Fail("Ranzel made " + std::to_string(made.size()) + " private folders in " +
+                    Folder("tmp") + ", not 1");
+    const std::string own = *made.begin();
+    Note("its private folder " + own);
+    m_before = m_desktop.Grab();
+    ::kill(m_program.Pid(), signal);
+    const bool ended = m_program.Wait(30000);
+    m_after = m_desktop.Grab();
+    m_site.Hold(false);
+    if (!ended) return Fail(std::string("Ranzel did not end within 30 s of SIG") + name);
+    Checked("exit");
+    const int status = m_program.ExitStatus().value_or(-1);
+    if (status != 128 + signal)
+        return Fail(std::string("SIG") + name + " ended Ranzel with exit status " +
+                    std::to_string(status) + ", not " + std::to_string(128 + signal));
+    // The exit path removes the folder; a kill leaves it for the next start.
+    Checked("files");
+    const bool left = std::filesystem::exists(Folder("tmp/" + own));
+    if (signal != SIGKILL && left)
+        return Fail(std::string("Ranzel ended by SIG") + name + " left its private folder " + own);
+    if (duringJob && ReadFile(path) != before)
+        return Fail("the price file of " + code + ", whose page never came, changed");
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder("data/daily"), error))
+        if (entry.path().filename().string().find(".tmp") != std::string::npos)
+            return Fail("a temporary file stays in the daily folder: " + entry.path().string());
+    if (!CheckErrorOutput()) return false;
+
+    Note("start Ranzel again");
+    if (!StartTool()) return false;
+    if (signal != SIGKILL) return true;
+    if (std::filesystem::exists(Folder("tmp/" + own)))
+        return Fail("the next start left the private folder " + own + " of the killed tool");
+    return SecondTool();
+}
+
+bool RanzelWalk::SecondTool() {
+    const std::set<std::string> first = NewPrivateFolders();
+    if (first.size() != 1) return Fail("the running tool holds no private folder of its own");
+    Note("a second Ranzel beside it, then kill -TERM");
+    const std::set<std::string> before = PrivateFolders();
+    Child second;
+    if (!second.Start({m_options.ranzel, Folder("data")}, ProgramEnvironment(), Folder("export"),
+                      Folder("ranzel2.out"), Folder("ranzel2.err")))
+        return Fail("a second Ranzel does not start");
+    // Its own folder is made once its start has removed those of ended tools.
+    const long long end = NowMs() + 60000;
+    std::string own;
+    int dialogs = 0;
+    while (own.empty() || dialogs < 2) {
+        for (const std::string& folder : PrivateFolders())
+            if (!before.count(folder)) own = folder;
+        dialogs = 0;
+        for (const Client& c : m_desktop.Clients())
+            dialogs += c.name == "データベースエディタ";
+        if (!second.Running()) return Fail("the second Ranzel ended by itself");
+        if (NowMs() > end) return Fail("the second Ranzel showed no main dialog within 60 s");
+        Sleep(100);
+    }
+    if (!std::filesystem::exists(Folder("tmp/" + *first.begin())))
+        return Fail("a second tool's start removed the private folder " + *first.begin() +
+                    " of the tool that runs");
+    ::kill(second.Pid(), SIGTERM);
+    if (!second.Wait(30000)) return Fail("the second Ranzel did not end within 30 s of SIGTERM");
+    if (second.ExitStatus().value_or(-1) != 128 + SIGTERM)
+        return Fail("SIGTERM ended the second Ranzel with exit status " +
+                    std::to_string(second.ExitStatus().value_or(-1)));
+    if (std::filesystem::exists(Folder("tmp/" + own)))
+        return Fail("the second Ranzel ended by SIGTERM left its private folder " + own);
+    return CheckAlive();
+}
+
 bool RanzelWalk::Step() {
     FindDialog();
     if (auto box = Box()) return CloseBox(*box);
@@ -667,10 +817,12 @@ bool RanzelWalk::Step() {
                                               Begin("クイックDB追加");
                                               return BuildQuickFile(true);
                                           }},
-                                         {"split_download", 2, [this] {
+                                         {"split_download", 2,
+                                          [this] {
                                               Begin("ダウンロード");
                                               return DownloadSplits();
-                                          }}};
+                                          }},
+                                         {"signal", 1, [this] { return Signal(); }}};
     const Action* action = Choose(actions);
     bool held = true;
     if (action)
@@ -701,6 +853,8 @@ bool RanzelWalk::Finish() {
     if (status != 1)
         return Fail("終了 ended the program with exit status " + std::to_string(status) +
                     ", not 1");
+    if (const std::set<std::string> left = PrivateFolders(); !left.empty())
+        return Fail("a private folder stays after 終了: " + *left.begin());
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace session {
 
@@ -28,6 +29,8 @@ protected:
     Window MainWindow() override { return m_dialog.id; }
 
 private:
+    // Starts the tool on the data folder and waits for its main dialog.
+    bool StartTool();
     bool FindDialog();
     std::optional<Client> Box();
     std::optional<Client> AwaitBox(int milliseconds);
@@ -55,6 +58,15 @@ private:
     // クイックDB作成, or クイックDB追加 when appending.
     bool BuildQuickFile(bool append);
     bool Import();
+    // A signal that asks the tool to end (or a kill), after a download or
+    // during one; then the tool is started again.
+    bool Signal();
+    // A second tool started beside the first and ended by SIGTERM.
+    bool SecondTool();
+    // The private folders in the tools' temporary folder, and those made
+    // since the running tool started.
+    std::set<std::string> PrivateFolders() const;
+    std::set<std::string> NewPrivateFolders() const;
 
     std::string Daily(const std::string& code) const;
     std::string MarginFile(const std::string& code) const;
@@ -63,7 +75,9 @@ private:
     Client m_dialog;
     std::vector<std::string> m_codes;
     RanzelSite m_site;
-    bool m_archive = true; // the archive box as the dialog starts
+    bool m_archive = true;                 // the archive box as the dialog starts
+    int m_signals = 0;                     // signal actions so far
+    std::set<std::string> m_foldersBefore; // private folders before the tool started
 };
 
 } // namespace session

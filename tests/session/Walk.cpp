@@ -36,6 +36,7 @@ std::map<std::string, std::string> Walk::ProgramEnvironment() const {
             {"XDG_DATA_HOME", Folder("xdg")},
             {"XDG_CONFIG_HOME", Folder("config")},
             {"XDG_RUNTIME_DIR", Folder("run")},
+            {"TMPDIR", Folder("tmp")},
             // GTK reads settings.ini from every folder of XDG_CONFIG_DIRS and
             // from GTK_DATA_PREFIX/share/gtk-3.0, themes from XDG_DATA_DIRS
             // and GTK_DATA_PREFIX/share/themes: all of them the run's own.
@@ -67,7 +68,8 @@ std::map<std::string, std::string> Walk::ProgramEnvironment() const {
 bool Walk::PinDesktop() {
     namespace fs = std::filesystem;
     std::error_code error;
-    for (const char* name : {"config/gtk-3.0", "desktop/config", "desktop/share", "desktop/gtk"})
+    for (const char* name :
+         {"config/gtk-3.0", "desktop/config", "desktop/share", "desktop/gtk", "tmp"})
         fs::create_directories(Folder(name), error);
     // Read last, over /etc/gtk-3.0's file: the look as GTK's defaults give
     // it, a caret that does not blink and no animations, so that a still

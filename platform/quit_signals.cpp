@@ -1,0 +1,81 @@
+// Quit signals through the event loop: GLib's signal source runs the close
+// on the loop's thread, and a modal dialog hook knows which dialogs are open
+// and keeps new ones from opening once the program is ending.
+#include "platform/quit_signals.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include <glib-unix.h>
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/modalhook.h>
+
+namespace platform::ui {
+namespace {
+
+// The signal that asked the program to end; 0 while none has. Read and
+// written on the event loop's thread and at exit only.
+int g_quitSignal = 0;
+
+class QuitHook : public wxModalDialogHook {
+public:
+    void EndInnermost() {
+        if (m_open.empty()) return;
+        wxDialog* dialog = m_open.back();
+        dialog->Close(true);
+        if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+    }
+
+protected:
+    int Enter(wxDialog* dialog) override {
+        if (g_quitSignal) return wxID_CANCEL;
+        m_open.push_back(dialog);
+        return wxID_NONE;
+    }
+
+    void Exit(wxDialog* dialog) override {
+        const auto last = std::find(m_open.rbegin(), m_open.rend(), dialog);
+        if (last != m_open.rend()) m_open.erase(std::next(last).base());
+        // The next one out ends once its own loop runs again: the code after
+        // this dialog's ShowModal finishes first.
+        if (g_quitSignal && wxTheApp) wxTheApp->CallAfter([this] { EndInnermost(); });
+    }
+
+private:
+    std::vector<wxDialog*> m_open; // in the order shown, the innermost last
+};
+
+QuitHook& Hook() {
+    static QuitHook hook;
+    return hook;
+}
+
+gboolean OnQuitSignal(gpointer signal) {
+    if (!g_quitSignal) g_quitSignal = GPOINTER_TO_INT(signal);
+    Hook().EndInnermost();
+    return G_SOURCE_CONTINUE;
+}
+
+void EndBySignal() {
+    if (!g_quitSignal) return;
+    std::fflush(nullptr);
+    std::signal(g_quitSignal, SIG_DFL);
+    std::raise(g_quitSignal);
+}
+
+} // namespace
+
+void EndModalDialogsOnQuitSignals() {
+    // Registered before the hook exists, so it runs after everything the
+    // program registers or constructs later has been undone.
+    std::atexit(EndBySignal);
+    Hook().Register();
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        g_unix_signal_add(signal, OnQuitSignal, GINT_TO_POINTER(signal));
+}
+
+} // namespace platform::ui

@@ -1,0 +1,142 @@
+// The private temporary folders: a process holds its own for its life and
+// removes it on its way out; a later start removes the folders of processes
+// that ended without their exit path, and nothing else.
+#include "../library/ScratchFolder.h"
+#include "platform/folders.h"
+#include "platform/fs.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// A process that makes its private folder with a file in it, says the
+// folder's path and waits: it exits normally when told, or is killed.
+class FolderOwner {
+public:
+    FolderOwner() {
+        int path[2];
+        int command[2];
+        if (::pipe(path) != 0 || ::pipe(command) != 0) return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            // Only its own pipe ends: another owner's end held here would
+            // keep that owner from hearing its pipe close.
+            for (int fd = 3; fd < 1024; ++fd)
+                if (fd != path[1] && fd != command[0]) ::close(fd);
+            const std::string folder = platform::folders::PrivateTempFolder();
+            platform::fs::WriteFileAtomic(folder + "tmp1", "held");
+            if (::write(path[1], folder.data(), folder.size()) < 0) ::_exit(2);
+            ::close(path[1]);
+            char c;
+            while (::read(command[0], &c, 1) < 0) {
+            }
+            std::exit(0);
+        }
+        ::close(path[1]);
+        ::close(command[0]);
+        m_command = command[1];
+        char buffer[512];
+        for (ssize_t n; (n = ::read(path[0], buffer, sizeof buffer)) > 0;)
+            m_folder.append(buffer, static_cast<size_t>(n));
+        ::close(path[0]);
+    }
+    ~FolderOwner() { Kill(); }
+    FolderOwner(const FolderOwner&) = delete;
+    FolderOwner& operator=(const FolderOwner&) = delete;
+
+    const std::string& Folder() const { return m_folder; }
+    // Ends the process through exit(), as a program ends.
+    void Exit() {
+        ::close(m_command);
+        Wait();
+    }
+    // Ends it with no exit path at all.
+    void Kill() {
+        if (m_pid > 0) ::kill(m_pid, SIGKILL);
+        Wait();
+    }
+
+private:
+    void Wait() {
+        if (m_pid > 0) ::waitpid(m_pid, nullptr, 0);
+        m_pid = 0;
+    }
+    pid_t m_pid = 0;
+    int m_command = -1;
+    std::string m_folder;
+};
+
+class PrivateFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* old = std::getenv("TMPDIR");
+        m_oldTemp = old ? old : "";
+        m_hadTemp = old != nullptr;
+        ::setenv("TMPDIR", m_temp.Path().c_str(), 1);
+    }
+    void TearDown() override {
+        if (m_hadTemp)
+            ::setenv("TMPDIR", m_oldTemp.c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+    }
+    std::string Temp(const std::string& name) const { return m_temp.File(name); }
+
+    ScratchFolder m_temp;
+    ScratchFolder m_elsewhere;
+    std::string m_oldTemp;
+    bool m_hadTemp = false;
+};
+
+TEST_F(PrivateFolderTest, EachProcessHoldsItsOwnFolderUntilItsExitRemovesIt) {
+    FolderOwner first;
+    FolderOwner second;
+    ASSERT_TRUE(first.Folder().starts_with(Temp("ranzel-"))) << first.Folder();
+    ASSERT_TRUE(platform::fs::IsRegularFile(first.Folder() + "tmp1"));
+    EXPECT_NE(first.Folder(), second.Folder());
+    first.Exit();
+    EXPECT_FALSE(platform::fs::Exists(first.Folder()));
+    EXPECT_TRUE(platform::fs::IsRegularFile(second.Folder() + "tmp1"));
+}
+
+TEST_F(PrivateFolderTest, ALaterStartRemovesOnlyTheFoldersOfEndedProcesses) {
+    FolderOwner running;
+    FolderOwner killed;
+    killed.Kill();
+    ASSERT_TRUE(platform::fs::IsRegularFile(killed.Folder() + "tmp1"));
+    // A folder made before folders were held: nothing holds it.
+    ASSERT_TRUE(platform::fs::MakeDirectory(Temp("ranzel-Old123")));
+    m_temp.Write("ranzel-Old123/tmp4", "left");
+    // A link of the private form leads elsewhere; neither it nor what it
+    // leads to is touched. Nor are names of another form.
+    m_elsewhere.Write("keep", "mine");
+    ASSERT_EQ(0, ::symlink(m_elsewhere.Path().c_str(), Temp("ranzel-Link12").c_str()));
+    for (const char* name : {"ranzel-abc", "tessaro-abcdef"})
+        ASSERT_TRUE(platform::fs::MakeDirectory(Temp(name)));
+    // Another user's folder stays.
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_TRUE(platform::fs::MakeDirectory(Temp("ranzel-Other1")));
+        ASSERT_EQ(0, ::chown(Temp("ranzel-Other1").c_str(), 65534, 65534));
+    }
+
+    platform::folders::RemoveEndedPrivateFolders();
+
+    EXPECT_FALSE(platform::fs::Exists(killed.Folder()));
+    EXPECT_FALSE(platform::fs::Exists(Temp("ranzel-Old123")));
+    EXPECT_TRUE(platform::fs::IsRegularFile(running.Folder() + "tmp1"));
+    EXPECT_EQ("mine", m_elsewhere.Read("keep"));
+    struct stat link;
+    EXPECT_EQ(0, ::lstat(Temp("ranzel-Link12").c_str(), &link));
+    for (const char* name : {"ranzel-abc", "tessaro-abcdef"})
+        EXPECT_TRUE(platform::fs::IsDirectory(Temp(name))) << name;
+    if (root) EXPECT_TRUE(platform::fs::IsDirectory(Temp("ranzel-Other1")));
+}
+
+} // namespace
