@@ -105,6 +105,12 @@ inline size_t StackedAt(const std::vector<unsigned long>& stack, wxWindow* windo
                                stack.begin());
 }
 
+// Whether the window manager has taken the window in.
+inline bool IsManaged(wxWindow* window) {
+    const std::vector<unsigned long> stack = Stacking();
+    return window && StackedAt(stack, window) < stack.size();
+}
+
 // The window that has the keyboard, as the window manager says.
 inline unsigned long ActiveWindow() {
     const std::string text = CommandOutput("xprop -root _NET_ACTIVE_WINDOW");
