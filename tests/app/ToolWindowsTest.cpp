@@ -1,6 +1,7 @@
 // The frame's tool windows under a window manager, worked through X input as
 // a user works them: a day typed into the simulator's date box and ended with
-// Return cuts the chart there.
+// Return cuts the chart there, and the cursor window closed by the window
+// manager stays closed, unchecked, saved and at the next start.
 #include "../library/CommandOutput.h"
 #include "StartupFixture.h"
 #include "WindowManager.h"
@@ -11,6 +12,8 @@
 
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <gtk/gtk.h>
 #include <wx/combo.h>
@@ -112,5 +115,92 @@ TEST_F(ToolWindowsTest, ReturnInTheSimulatorsDateBoxCutsTheChartAtTheTypedDay) {
     }
     EXPECT_EQ(Run(steps), 1);
 }
+
+// Where the window manager's close box of a window is: at the right end of
+// its title bar, as openbox draws it.
+wxPoint CloseBoxOf(wxWindow* window) {
+    GdkWindow* client = gtk_widget_get_window(window->GetHandle());
+    int x = 0;
+    int y = 0;
+    gdk_window_get_origin(client, &x, &y);
+    const std::string extents =
+        CommandOutput("xprop -id " + std::to_string(XidOf(window)) + " _NET_FRAME_EXTENTS");
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+    const size_t at = extents.find('=');
+    if (at == std::string::npos ||
+        std::sscanf(extents.c_str() + at + 1, " %d, %d, %d, %d", &left, &right, &top, &bottom) != 4)
+        return wxPoint(-1, -1);
+    return wxPoint(x + gdk_window_get_width(client) + right - top / 2 - 1, y - top / 2);
+}
+
+struct CloseRequest {
+    const char* name;
+    // The xdotool command that asks the window manager to close the window.
+    std::string (*command)(wxWindow*);
+};
+
+const CloseRequest kCloseRequests[] = {
+    {"its close box",
+     [](wxWindow* w) {
+         const wxPoint box = CloseBoxOf(w);
+         return "xdotool mousemove " + std::to_string(box.x) + " " + std::to_string(box.y) +
+                " click 1";
+     }},
+    {"Alt+F4",
+     [](wxWindow* w) {
+         return "xdotool windowactivate --sync " + std::to_string(XidOf(w)) + " key alt+F4";
+     }},
+};
+
+void PrintTo(const CloseRequest& request, std::ostream* out) {
+    *out << request.name;
+}
+
+class CursorWindowCloseTest : public ToolWindowsTest,
+                              public ::testing::WithParamInterface<CloseRequest> {};
+
+// The window manager's close is the hide command: ウィンドウ → カーソルウィンドウ
+// is unchecked, 終了 saves CursorToggle 0 and the next start opens no cursor
+// window.
+TEST_P(CursorWindowCloseTest, AWindowManagersCloseHidesTheCursorWindowForGood) {
+    const CloseRequest request = GetParam();
+    wxStopWatch clock;
+    ASSERT_EQ(Run({{[this](CMainFrame& f) {
+                        return AutoCheckDone(f) && IsManaged(&f) &&
+                               IsManaged(f.GetCursorWindow().GetWindow());
+                    },
+                    [&](CMainFrame& frame) {
+                        ASSERT_TRUE(frame.IsCommandChecked(kCmdCursorWindow));
+                        CommandOutput(request.command(frame.GetCursorWindow().GetWindow()));
+                        clock.Start();
+                    }},
+                   {[&](CMainFrame& f) {
+                        return (!f.GetCursorWindow().IsCreated() && clock.Time() > 300) ||
+                               clock.Time() > 4000;
+                    },
+                    [&](CMainFrame& frame) {
+                        EXPECT_FALSE(frame.GetCursorWindow().IsCreated()) << request.name;
+                        EXPECT_FALSE(frame.IsCommandChecked(kCmdCursorWindow)) << request.name;
+                    }}}),
+              1);
+    EXPECT_EQ(WrittenSection("Window").Get("CursorToggle").ToInt(), 0) << request.name;
+
+    writeSettings = false;
+    // The next start settles once its own price check has run.
+    ::unlink(LogPath("Quillet").c_str());
+    ASSERT_EQ(Run([&](CMainFrame& frame) {
+                  EXPECT_FALSE(frame.GetCursorWindow().IsCreated()) << request.name;
+                  EXPECT_FALSE(frame.IsCommandChecked(kCmdCursorWindow)) << request.name;
+              }),
+              1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, CursorWindowCloseTest, ::testing::ValuesIn(kCloseRequests),
+                         [](const auto& info) {
+                             return std::string(info.index == 0 ? "CloseBox" : "AltF4");
+                         });
 
 } // namespace
