@@ -439,7 +439,14 @@ void CMainFrame::RefreshViews() {
 
 void CMainFrame::ShowCursorWindow(bool open) {
     if (open && !m_cursorWnd.IsCreated()) {
-        if (m_cursorWnd.Create(this)) SetFocus();
+        if (m_cursorWnd.Create(this)) {
+            // Window managers give it a close box all the same: closing it
+            // there hides it as the command does, so the check and the saved
+            // toggle follow.
+            m_cursorWnd.GetWindow()->Bind(wxEVT_CLOSE_WINDOW,
+                                          [this](wxCloseEvent&) { ShowCursorWindow(false); });
+            SetFocus();
+        }
     } else if (!open && m_cursorWnd.IsCreated()) {
         m_cursorWnd.Destroy();
     }

@@ -42,20 +42,15 @@ wxMenu* MakeMenu(std::initializer_list<MenuEntry> entries) {
     return menu;
 }
 
-// A toolbar image of one character, for the buttons that have no stock picture.
-wxBitmap LetterBitmap(const char* letter) {
-    wxBitmap bitmap(16, 15);
-    wxMemoryDC dc(bitmap);
-    dc.SetBackground(*wxWHITE_BRUSH);
-    dc.Clear();
-    dc.SetFont(platform::ui::MakeFont("ＭＳ Ｐゴシック", 80));
-    dc.SetTextForeground(*wxBLACK);
-    const wxString text = ToWx(letter);
-    const wxSize size = dc.GetTextExtent(text);
-    dc.DrawText(text, (16 - size.x) / 2, (15 - size.y) / 2);
-    dc.SelectObject(wxNullBitmap);
-    bitmap.SetMask(new wxMask(bitmap, *wxWHITE));
-    return bitmap;
+// A toolbar image of one character, for the buttons that have no stock
+// picture, in the toolbar's own text colour.
+wxBitmap LetterBitmap(const char* letter, const wxColour& colour) {
+    return platform::ui::TintedPicture(wxSize(16, 15), colour, [letter](wxDC& dc) {
+        dc.SetFont(platform::ui::MakeFont("ＭＳ Ｐゴシック", 80));
+        const wxString text = ToWx(letter);
+        const wxSize size = dc.GetTextExtent(text);
+        dc.DrawText(text, (16 - size.x) / 2, (15 - size.y) / 2);
+    });
 }
 
 wxBitmap Art(const wxArtID& id) {
@@ -246,9 +241,10 @@ void AddToolButtons(wxToolBar* bar, bool all) {
     bar->AddSeparator();
     add(kCmdWiderCandles, Art(wxART_PLUS), "ローソク足を広く");
     add(kCmdNarrowerCandles, Art(wxART_MINUS), "ローソク足を狭く");
-    add(kCmdDailyChart, LetterBitmap("日"), "日足チャート");
-    add(kCmdWeeklyChart, LetterBitmap("週"), "週足チャート");
-    add(kCmdMonthlyChart, LetterBitmap("月"), "月足チャート");
+    const wxColour text = bar->GetForegroundColour();
+    add(kCmdDailyChart, LetterBitmap("日", text), "日足チャート");
+    add(kCmdWeeklyChart, LetterBitmap("週", text), "週足チャート");
+    add(kCmdMonthlyChart, LetterBitmap("月", text), "月足チャート");
     if (!all) return;
     bar->AddSeparator();
     add(kCmdDatabaseEdit, ToolPicture(kCmdDatabaseEdit), "データベースの編集");
@@ -257,7 +253,7 @@ void AddToolButtons(wxToolBar* bar, bool all) {
     bar->AddSeparator();
     add(kCmdBrowserBack, ToolPicture(kCmdBrowserBack), "ブラウザの戻る");
     add(kCmdBrowserForward, ToolPicture(kCmdBrowserForward), "ブラウザの次へ");
-    add(kCmdShowChart, LetterBitmap("足"), nullptr, wxITEM_CHECK);
+    add(kCmdShowChart, LetterBitmap("足", text), nullptr, wxITEM_CHECK);
     bar->FindById(ToWxId(kCmdShowChart))->SetLabel(ToWx("チャート"));
     for (int tab = 1; tab <= kBrowserTabs; ++tab)
         add(kCmdShowChart + tab, Art(wxART_NORMAL_FILE), nullptr, wxITEM_CHECK);

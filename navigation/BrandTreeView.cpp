@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include <wx/artprov.h>
+#include <wx/dc.h>
 #include <wx/imaglist.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
@@ -24,6 +25,20 @@ const char* const kSubscriptions[] = {
 };
 
 enum NodeImage { kGroupImage, kItemImage };
+
+// The expander triangles in the tree's own text colour: the theme draws its
+// own for the theme's background, and a dark theme's light ones vanish on
+// the style's white. In the control's order: collapsed, collapsed and
+// selected, expanded, expanded and selected.
+wxImageList* ExpanderImages(const wxColour& colour) {
+    const wxPoint collapsed[] = {{2, 0}, {6, 4}, {2, 8}};
+    const wxPoint expanded[] = {{0, 2}, {8, 2}, {4, 6}};
+    auto* images = new wxImageList(9, 9, false, 4);
+    for (const wxPoint* triangle : {collapsed, collapsed, expanded, expanded})
+        images->Add(platform::ui::TintedPicture(
+            wxSize(9, 9), colour, [triangle](wxDC& dc) { dc.DrawPolygon(3, triangle); }));
+    return images;
+}
 
 // The tree item a node carries; the item belongs to the model.
 class CNodeData : public wxTreeItemData {
@@ -87,6 +102,8 @@ void CBrandTreeView::ApplyStyle() {
     SetFont(font.size > 0 ? platform::ui::MakeFont(font.face, font.size, font.bold, font.italic)
                           : wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
     SetForegroundColour(platform::ui::ColourFromRef(font.colour));
+    // After the font: the control sizes its rows again as it takes the list.
+    AssignButtonsImageList(ExpanderImages(GetForegroundColour()));
     SetBackgroundColour(
         platform::ui::ColourFromRef(m_style->Get("CR_Tree_Back", CVariant(0xFFFFFF)).ToInt()));
     Refresh();

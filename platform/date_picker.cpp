@@ -126,6 +126,13 @@ DatePicker::DatePicker(wxWindow* parent, wxWindowID id, const wxDateTime& date, 
             event.Skip();
             Confirm();
         });
+        // Return confirms too, for a window where Tab does not move the focus;
+        // it still reaches the window's default button after that.
+        text->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+            event.Skip();
+            const int key = event.GetKeyCode();
+            if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) Confirm();
+        });
     }
 }
 

@@ -33,8 +33,9 @@ public:
     wxComboCtrl* GetField() const { return m_field; }
 
     // The typed text becomes the day, or gives way to the day when it names
-    // none; the text is written again as yyyy/mm/dd either way. Done when
-    // the field loses the focus and when the calendar opens.
+    // none; the text is written again as yyyy/mm/dd either way. Done on
+    // Return in the field, when the field loses the focus and when the
+    // calendar opens.
     void Confirm();
     // A day of the calendar.
     void Pick(const wxDateTime& date);

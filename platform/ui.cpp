@@ -14,9 +14,12 @@
 
 #include <gtk/gtk.h>
 #include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
 #include <wx/dialog.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/image.h>
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
 #include <wx/toplevel.h>
@@ -164,6 +167,30 @@ wxFont MakeFont(std::string_view cp932Face, int tenthsOfPoint, bool bold, bool i
     wxFontInfo info(tenthsOfPoint > 0 ? tenthsOfPoint / 10.0 : 10.0);
     if (!face.empty()) info.FaceName(wxString::FromUTF8(face.c_str()));
     return wxFont(info.Bold(bold).Italic(italic));
+}
+
+wxBitmap TintedPicture(const wxSize& size, const wxColour& colour,
+                       const std::function<void(wxDC&)>& draw) {
+    wxBitmap coverage(size, 24);
+    {
+        wxMemoryDC dc(coverage);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        dc.SetPen(*wxBLACK_PEN);
+        dc.SetBrush(*wxBLACK_BRUSH);
+        dc.SetTextForeground(*wxBLACK);
+        draw(dc);
+    }
+    // How dark a pixel came out is how much of it the drawing covers.
+    wxImage image = coverage.ConvertToImage();
+    image.InitAlpha();
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            const int white = (image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y)) / 3;
+            image.SetAlpha(x, y, static_cast<unsigned char>(255 - white));
+            image.SetRGB(x, y, colour.Red(), colour.Green(), colour.Blue());
+        }
+    return wxBitmap(image);
 }
 
 int CaptionWidth(const wxWindow& window, const wxString& caption) {

@@ -1,6 +1,6 @@
 // What the wx windows need of the machine: CP932 text to and from wxString,
-// Windows colour values, fonts by face name, the one message box, and a new
-// top-level window's first show.
+// Windows colour values, fonts by face name, pictures in a theme's colour,
+// the one message box, and a new top-level window's first show.
 #pragma once
 
 #include <functional>
@@ -14,6 +14,9 @@
 #include <wx/font.h>
 #include <wx/string.h>
 
+class wxBitmap;
+class wxDC;
+class wxSize;
 class wxTopLevelWindow;
 class wxWindow;
 
@@ -37,6 +40,12 @@ std::string ResolveFace(std::string_view cp932Face);
 // A font of the face (CP932, cut to 31 bytes) in tenths of a point.
 wxFont MakeFont(std::string_view cp932Face, int tenthsOfPoint, bool bold = false,
                 bool italic = false);
+
+// A small picture of `size` that `draw` draws in black on white, shown in
+// `colour` with what the drawing covers of each pixel as its opacity, so
+// that it reads on whatever it is drawn on, a light or a dark theme.
+wxBitmap TintedPicture(const wxSize& size, const wxColour& colour,
+                       const std::function<void(wxDC&)>& draw);
 
 // The least width of a top-level window whose title bar shows the caption
 // whole: the text in the bold title font and the title bar's buttons.

@@ -49,9 +49,17 @@ public:
         argv.push_back(nullptr);
         if (::posix_spawnp(&m_pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) m_pid = 0;
     }
+    // Openbox notes a signal in a flag that its loop reads only once awake:
+    // one that lands as it goes to sleep waits for the next X event, which
+    // may never come. A program still there after a while is killed.
     ~ChildProgram() {
         if (!m_pid) return;
         ::kill(m_pid, SIGTERM);
+        for (int waited = 0; waited < 3000; waited += 20) {
+            if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid) return;
+            wxMilliSleep(20);
+        }
+        ::kill(m_pid, SIGKILL);
         ::waitpid(m_pid, nullptr, 0);
     }
     ChildProgram(const ChildProgram&) = delete;
@@ -95,6 +103,12 @@ inline std::vector<unsigned long> Stacking() {
 inline size_t StackedAt(const std::vector<unsigned long>& stack, wxWindow* window) {
     return static_cast<size_t>(std::find(stack.begin(), stack.end(), XidOf(window)) -
                                stack.begin());
+}
+
+// Whether the window manager has taken the window in.
+inline bool IsManaged(wxWindow* window) {
+    const std::vector<unsigned long> stack = Stacking();
+    return window && StackedAt(stack, window) < stack.size();
 }
 
 // The window that has the keyboard, as the window manager says.

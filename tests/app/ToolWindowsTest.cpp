@@ -1,0 +1,206 @@
+// The frame's tool windows under a window manager, worked through X input as
+// a user works them: a day typed into the simulator's date box and ended with
+// Return cuts the chart there, and the cursor window closed by the window
+// manager stays closed, unchecked, saved and at the next start.
+#include "../library/CommandOutput.h"
+#include "StartupFixture.h"
+#include "WindowManager.h"
+
+#include "app/TrainingDlg.h"
+#include "chart/CandleChart.h"
+#include "platform/date_picker.h"
+
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <gtk/gtk.h>
+#include <wx/combo.h>
+#include <wx/dialog.h>
+#include <wx/frame.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+// The newest bar the chart draws.
+int ChartEnd(CMainFrame& frame) {
+    const CChart* series = frame.GetChart()->GetSeries();
+    return series && !series->empty() ? series->GetLastDate().ToInt() : 0;
+}
+
+// The date of the bar `back` bars before the newest, as the box writes it.
+std::string DayText(CMainFrame& frame, int back, int* day) {
+    const CChart* series = frame.GetChart()->GetSeries();
+    *day = (*series)[series->size() - 1 - back].date.ToInt();
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d/%02d/%02d", *day / 10000, *day / 100 % 100, *day % 100);
+    return text;
+}
+
+class ToolWindowsTest : public ManagedStartupFixture {};
+
+// A day typed and ended with Return (or the keypad's Enter) is the training
+// date at once: the chart ends there before the start, as after a click
+// elsewhere. Text that names no day gives way to the day before it.
+TEST_F(ToolWindowsTest, ReturnInTheSimulatorsDateBoxCutsTheChartAtTheTypedDay) {
+    struct Case {
+        const char* key;
+        int back; // bars before the newest; -1: a text that is no day
+    };
+    const Case cases[] = {{"Return", 40}, {"KP_Enter", 70}, {"Return", -1}};
+    wxStopWatch clock;
+    int expected = 0;
+    std::string shown;
+    const auto dateField = [](CMainFrame& frame) {
+        auto* picker =
+            wxDynamicCast(frame.GetTrainingDialog().GetWindow()->FindWindow(CTrainingDlg::kIdDate),
+                          platform::ui::DatePicker);
+        return picker->GetField();
+    };
+    std::vector<Step> steps = {
+        {[this](CMainFrame& f) { return AutoCheckDone(f) && IsManaged(&f) && ChartEnd(f) > 0; },
+         [&](CMainFrame& frame) {
+             ClickMenuItem(frame, kCmdTraining);
+             clock.Start();
+         }},
+        // Once the frame has the keyboard back from the new window.
+        {[&](CMainFrame& f) {
+             return (clock.Time() > 2500 && IsManaged(f.GetTrainingDialog().GetWindow()) &&
+                     ActiveWindow() == XidOf(&f)) ||
+                    clock.Time() > 6000;
+         },
+         [&](CMainFrame& frame) {
+             Activate(frame.GetTrainingDialog().GetWindow());
+             clock.Start();
+         }},
+    };
+    // Each text typed, seen in the box, then ended with the key.
+    std::string typed;
+    for (const Case& c : cases) {
+        steps.push_back({[&](CMainFrame& f) {
+                             return ActiveWindow() == XidOf(f.GetTrainingDialog().GetWindow()) ||
+                                    clock.Time() > 4000;
+                         },
+                         [&, c](CMainFrame& frame) {
+                             ASSERT_EQ(ActiveWindow(),
+                                       XidOf(frame.GetTrainingDialog().GetWindow()));
+                             typed = "2026/13/01";
+                             if (c.back >= 0) shown = typed = DayText(frame, c.back, &expected);
+                             wxComboCtrl* field = dateField(frame);
+                             field->GetTextCtrl()->SetFocus();
+                             field->SelectAll();
+                             CommandOutput("xdotool type --delay 20 " + typed);
+                             clock.Start();
+                         }});
+        steps.push_back({[&](CMainFrame& f) {
+                             return dateField(f)->GetValue() == typed || clock.Time() > 3000;
+                         },
+                         [&, c](CMainFrame& frame) {
+                             ASSERT_EQ(dateField(frame)->GetValue().ToStdString(), typed);
+                             CommandOutput(std::string("xdotool key ") + c.key);
+                             clock.Start();
+                         }});
+        steps.push_back({[&](CMainFrame& f) {
+                             return (ChartEnd(f) == expected &&
+                                     dateField(f)->GetValue() == shown) ||
+                                    clock.Time() > 3000;
+                         },
+                         [&, c](CMainFrame& frame) {
+                             EXPECT_EQ(ChartEnd(frame), expected) << c.key << " " << c.back;
+                             EXPECT_EQ(dateField(frame)->GetValue().ToStdString(), shown)
+                                 << c.key << " " << c.back;
+                             clock.Start();
+                         }});
+    }
+    EXPECT_EQ(Run(steps), 1);
+}
+
+// Where the window manager's close box of a window is: at the right end of
+// its title bar, as openbox draws it.
+wxPoint CloseBoxOf(wxWindow* window) {
+    GdkWindow* client = gtk_widget_get_window(window->GetHandle());
+    int x = 0;
+    int y = 0;
+    gdk_window_get_origin(client, &x, &y);
+    const std::string extents =
+        CommandOutput("xprop -id " + std::to_string(XidOf(window)) + " _NET_FRAME_EXTENTS");
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+    const size_t at = extents.find('=');
+    if (at == std::string::npos ||
+        std::sscanf(extents.c_str() + at + 1, " %d, %d, %d, %d", &left, &right, &top, &bottom) != 4)
+        return wxPoint(-1, -1);
+    return wxPoint(x + gdk_window_get_width(client) + right - top / 2 - 1, y - top / 2);
+}
+
+struct CloseRequest {
+    const char* name;
+    // The xdotool command that asks the window manager to close the window.
+    std::string (*command)(wxWindow*);
+};
+
+const CloseRequest kCloseRequests[] = {
+    {"its close box",
+     [](wxWindow* w) {
+         const wxPoint box = CloseBoxOf(w);
+         return "xdotool mousemove " + std::to_string(box.x) + " " + std::to_string(box.y) +
+                " click 1";
+     }},
+    {"Alt+F4",
+     [](wxWindow* w) {
+         return "xdotool windowactivate --sync " + std::to_string(XidOf(w)) + " key alt+F4";
+     }},
+};
+
+void PrintTo(const CloseRequest& request, std::ostream* out) {
+    *out << request.name;
+}
+
+class CursorWindowCloseTest : public ToolWindowsTest,
+                              public ::testing::WithParamInterface<CloseRequest> {};
+
+// The window manager's close is the hide command: ウィンドウ → カーソルウィンドウ
+// is unchecked, 終了 saves CursorToggle 0 and the next start opens no cursor
+// window.
+TEST_P(CursorWindowCloseTest, AWindowManagersCloseHidesTheCursorWindowForGood) {
+    const CloseRequest request = GetParam();
+    wxStopWatch clock;
+    ASSERT_EQ(Run({{[this](CMainFrame& f) {
+                        return AutoCheckDone(f) && IsManaged(&f) &&
+                               IsManaged(f.GetCursorWindow().GetWindow());
+                    },
+                    [&](CMainFrame& frame) {
+                        ASSERT_TRUE(frame.IsCommandChecked(kCmdCursorWindow));
+                        CommandOutput(request.command(frame.GetCursorWindow().GetWindow()));
+                        clock.Start();
+                    }},
+                   {[&](CMainFrame& f) {
+                        return (!f.GetCursorWindow().IsCreated() && clock.Time() > 300) ||
+                               clock.Time() > 4000;
+                    },
+                    [&](CMainFrame& frame) {
+                        EXPECT_FALSE(frame.GetCursorWindow().IsCreated()) << request.name;
+                        EXPECT_FALSE(frame.IsCommandChecked(kCmdCursorWindow)) << request.name;
+                    }}}),
+              1);
+    EXPECT_EQ(WrittenSection("Window").Get("CursorToggle").ToInt(), 0) << request.name;
+
+    writeSettings = false;
+    // The next start settles once its own price check has run.
+    ::unlink(LogPath("Quillet").c_str());
+    ASSERT_EQ(Run([&](CMainFrame& frame) {
+                  EXPECT_FALSE(frame.GetCursorWindow().IsCreated()) << request.name;
+                  EXPECT_FALSE(frame.IsCommandChecked(kCmdCursorWindow)) << request.name;
+              }),
+              1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, CursorWindowCloseTest, ::testing::ValuesIn(kCloseRequests),
+                         [](const auto& info) {
+                             return std::string(info.index == 0 ? "CloseBox" : "AltF4");
+                         });
+
+} // namespace
