@@ -245,6 +245,9 @@ void CMainFrame::RestorePlacement() {
 
 void CMainFrame::OnDestroy() {
     m_keyFilter.reset();
+    // A name typed into the tree's box and not yet confirmed is kept, as a
+    // layout change keeps it, before the settings are written.
+    m_tree->FinishNameEdit();
     WriteIndicatorKeys();
     m_window->Set("MainWindowRect", RectToVariant(m_normalRect));
     m_window->Set("Maximized", IsMaximized() ? 1 : 0);
@@ -366,6 +369,8 @@ void CMainFrame::SetLayout(int command) {
     LayoutClient();
     Thaw();
     UpdateCsvExportCommand();
+    // A rename that waited while the tree was hidden takes its box again.
+    m_tree->EditPendingLater();
 }
 
 int CMainFrame::GetLayout() const {

@@ -180,8 +180,10 @@ void CBrandTreeView::OnEndLabelEdit(wxTreeEvent& event) {
     if (check == TreeNameCheck::kAccepted) return;
     const char* message = check == TreeNameCheck::kUnusable ? "使用不可能な文字が含まれています"
                                                             : "この名前は既に使われています";
-    // Once the edit box has closed: the message, then the edit again.
+    // Once the edit box has closed: the message, then the edit again; none
+    // once the frame has closed meanwhile.
     CallAfter([this, message] {
+        if (m_finished) return;
         platform::ui::MessageBox(this, message, "Ostrala");
         EditPending();
     });
@@ -190,8 +192,8 @@ void CBrandTreeView::OnEndLabelEdit(wxTreeEvent& event) {
 void CBrandTreeView::EditPending() {
     const CBrandTreeItem* item = m_model->GetPendingRename();
     // A hidden tree (the chart alone on the screen) would take the user's
-    // keys into a name box nobody sees: the item keeps its proposed name.
-    if (!item || GetEditControl() || !IsShownOnScreen()) return;
+    // keys into a name box nobody sees: the box waits until it shows again.
+    if (!item || m_finished || GetEditControl() || !IsShownOnScreen()) return;
     const wxTreeItemId node = GetItemNode(*item);
     EnsureVisible(node);
     wxTextCtrl* edit = EditLabel(node);
@@ -208,6 +210,15 @@ void CBrandTreeView::EndNameEdit() {
     if (!GetEditControl()) return;
     const CBrandTreeItem* editing = m_model->GetPendingRename();
     EndEditLabel(editing ? GetItemNode(*editing) : GetSelection(), false);
+}
+
+void CBrandTreeView::FinishNameEdit() {
+    m_finished = true;
+    EndNameEdit();
+    if (CBrandTreeItem* item = m_model->GetPendingRename()) {
+        SetItemText(GetItemNode(*item), platform::ui::ToWx(m_model->GetItemName(*item)));
+        m_model->SetPendingRename(nullptr);
+    }
 }
 
 void CBrandTreeView::EditPendingLater() {

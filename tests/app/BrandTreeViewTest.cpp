@@ -311,6 +311,67 @@ TEST_F(BrandTreeViewTest, ASecondNewBookmarkTakesTheNameBoxAndTheTypedNameLands)
               1);
 }
 
+// Where a name refused as the tree hides (the chart alone, the preview)
+// goes: its box opens again on the node once the tree shows, with the
+// refused text, and a name typed there then lands.
+struct HiddenRefusal {
+    int hide;
+    int show;
+    const char* typed; // once the box is back
+};
+
+const HiddenRefusal kHiddenRefusals[] = {
+    {kCmdChartOnly, kCmdTopList, "株主優待"},
+    {kCmdPrintPreview, kCmdPrintPreview, "高配当"},
+};
+
+TEST_F(BrandTreeViewTest, ANameRefusedAsTheTreeHidesTakesItsBoxAgainOnceShown) {
+    GtkComplaints complaints;
+    const auto mappedBox = [](CMainFrame& frame) {
+        const wxTextCtrl* edit = frame.GetTreeView()->GetEditControl();
+        return edit && gtk_widget_get_mapped(edit->GetHandle());
+    };
+    std::vector<String> names{"お気に入り"};
+    std::vector<Step> steps{{[this](CMainFrame& f) { return AutoCheckDone(f); }, nullptr}};
+    for (const HiddenRefusal& c : kHiddenRefusals) {
+        steps.push_back({nullptr, [](CMainFrame& f) { ClickMenuItem(f, kCmdNewBookmark); }});
+        steps.push_back({mappedBox, [&c](CMainFrame& frame) {
+                             ASSERT_TRUE(Editing(frame, "新規お気に入り"));
+                             // Another bookmark's name, then the tree hides.
+                             frame.GetTreeView()->GetEditControl()->SetValue(
+                                 platform::ui::ToWx("お気に入り"));
+                             ClickMenuItem(frame, c.hide);
+                         }});
+        steps.push_back({[this](CMainFrame&) { return !boxes.empty(); },
+                         [&, this](CMainFrame& frame) {
+                             CBrandTreeView& tree = *frame.GetTreeView();
+                             EXPECT_EQ(boxes, (std::vector<CapturedBox>{
+                                                  {"この名前は既に使われています", "Ostrala"}}));
+                             boxes.clear();
+                             EXPECT_FALSE(tree.IsShownOnScreen());
+                             EXPECT_EQ(tree.GetEditControl(), nullptr);
+                             EXPECT_NE(tree.GetModel().GetPendingRename(), nullptr);
+                             ClickMenuItem(frame, c.show);
+                         }});
+        steps.push_back({mappedBox, [&, this](CMainFrame& frame) {
+                             CBrandTreeView& tree = *frame.GetTreeView();
+                             EXPECT_TRUE(Editing(frame, "お気に入り"));
+                             const CBrandTreeItem* pending = tree.GetModel().GetPendingRename();
+                             ASSERT_NE(pending, nullptr);
+                             EXPECT_EQ(Label(tree, tree.GetItemNode(*pending)), "お気に入り");
+                             tree.GetEditControl()->SetValue(platform::ui::ToWx(c.typed));
+                             TypeKey(*tree.GetEditControl(), WXK_RETURN);
+                             names.push_back(c.typed);
+                             EXPECT_EQ(ChildLabels(tree, Child(tree, "お気に入り")), names);
+                             EXPECT_TRUE(HasProfileFile(std::string(c.typed) + ".qf3"));
+                             EXPECT_FALSE(HasProfileFile("新規お気に入り.qf3"));
+                             EXPECT_TRUE(boxes.empty());
+                         }});
+    }
+    ASSERT_EQ(Run(steps), 1);
+    EXPECT_TRUE(complaints.Lines().empty()) << testing::PrintToString(complaints.Lines());
+}
+
 // Puts the event on GDK's queue, where the X server's events wait for the
 // program's loop: wx and GTK then take it as they take the user's.
 void Queue(GdkEvent* event, GdkWindow* window) {
