@@ -12,6 +12,7 @@
 #include "chart/ScreenPlacement.h"
 #include "core/SettingsDocument.h"
 #include "navigation/BrandListView.h"
+#include "navigation/BrandTreeItem.h"
 #include "navigation/BrandTreeView.h"
 #include "navigation/UserFilterManager.h"
 #include "platform/toolbar.h"
@@ -479,7 +480,8 @@ void CMainFrame::OnMessage(const String& name, const void*, const CVariantMap& p
         // Without a charted brand there is nothing to add.
         if (!bookmark || code.empty()) return;
         bookmark->Add(code);
-        bookmark->Save();
+        // A failed write leaves the bookmark as its file is, and the list shows that.
+        SaveBookmark(*bookmark);
         m_list->ShowTreeItem(nullptr);
     } else if (name == "RefreshViews") {
         RefreshViews();

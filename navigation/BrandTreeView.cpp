@@ -43,6 +43,7 @@ CBrandTreeView::CBrandTreeView()
 
 CBrandTreeView::~CBrandTreeView() {
     CMessageBus::GetInstance().Unsubscribe(this);
+    SetBookmarkFailureReport({});
     // The nodes go before the items they point to.
     if (GetHandle()) DeleteAllItems();
     m_model.reset();
@@ -57,6 +58,7 @@ bool CBrandTreeView::Create(wxWindow* parent) {
     CMessageBus& bus = CMessageBus::GetInstance();
     for (const char* name : kSubscriptions)
         bus.Subscribe(this, name);
+    SetBookmarkFailureReport([this](const String& message) { ReportBookmarkFailure(message); });
 
     auto* images = new wxImageList(16, 16, true, 2);
     for (const char* art : {wxART_FOLDER, wxART_NORMAL_FILE})
@@ -210,6 +212,15 @@ void CBrandTreeView::EndNameEdit() {
     if (!GetEditControl()) return;
     const CBrandTreeItem* editing = m_model->GetPendingRename();
     EndEditLabel(editing ? GetItemNode(*editing) : GetSelection(), false);
+}
+
+void CBrandTreeView::ReportBookmarkFailure(const String& message) {
+    // A rename that failed as its name box ends is told once the box has
+    // closed, as a refused name is; as the frame closes, at once.
+    if (GetEditControl() && !m_finished)
+        CallAfter([this, message] { platform::ui::MessageBox(this, message, "Ostrala"); });
+    else
+        platform::ui::MessageBox(this, message, "Ostrala");
 }
 
 void CBrandTreeView::FinishNameEdit() {

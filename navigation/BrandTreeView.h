@@ -66,6 +66,8 @@ private:
     void OnEndLabelEdit(wxTreeEvent& event);
     // Edits the pending item's label, if one is still pending.
     void EditPending();
+    // The box of a bookmark file that could not be written.
+    void ReportBookmarkFailure(const String& message);
     void ShowAdded(CBrandTreeItem* item, bool expand, const char* renameMessage);
     wxTreeItemId HitNode(const wxPoint& point) const;
     void SendGroupChanged(const CBrandTreeItem& item);
