@@ -12,6 +12,7 @@
 #include "chart/ScreenPlacement.h"
 #include "core/SettingsDocument.h"
 #include "navigation/BrandListView.h"
+#include "navigation/BrandTreeItem.h"
 #include "navigation/BrandTreeView.h"
 #include "navigation/UserFilterManager.h"
 #include "platform/toolbar.h"
@@ -245,6 +246,9 @@ void CMainFrame::RestorePlacement() {
 
 void CMainFrame::OnDestroy() {
     m_keyFilter.reset();
+    // A name typed into the tree's box and not yet confirmed is kept, as a
+    // layout change keeps it, before the settings are written.
+    m_tree->FinishNameEdit();
     WriteIndicatorKeys();
     m_window->Set("MainWindowRect", RectToVariant(m_normalRect));
     m_window->Set("Maximized", IsMaximized() ? 1 : 0);
@@ -366,6 +370,8 @@ void CMainFrame::SetLayout(int command) {
     LayoutClient();
     Thaw();
     UpdateCsvExportCommand();
+    // A rename that waited while the tree was hidden takes its box again.
+    m_tree->EditPendingLater();
 }
 
 int CMainFrame::GetLayout() const {
@@ -481,7 +487,8 @@ void CMainFrame::OnMessage(const String& name, const void*, const CVariantMap& p
         // Without a charted brand there is nothing to add.
         if (!bookmark || code.empty()) return;
         bookmark->Add(code);
-        bookmark->Save();
+        // A failed write leaves the bookmark as its file is, and the list shows that.
+        SaveBookmark(*bookmark);
         m_list->ShowTreeItem(nullptr);
     } else if (name == "RefreshViews") {
         RefreshViews();

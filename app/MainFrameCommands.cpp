@@ -134,6 +134,7 @@ void CMainFrame::TogglePrintPreview() {
     CheckCommand(kCmdPrintPreview, *CommandCheckIn(kCmdPrintPreview, GetCommandState()));
     UpdateCsvExportCommand();
     LayoutClient();
+    m_tree->EditPendingLater();
 }
 
 void CMainFrame::ExportCsv() {

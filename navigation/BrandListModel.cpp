@@ -222,7 +222,9 @@ bool CBrandListModel::RemoveFromBookmark(const std::vector<int>& positions) {
     if (m_bookmarkName.empty() || m_view != View::kBrands) return false;
     CFilterBookmark* bookmark = CUserFilterManager::Instance().FindBookmark(m_bookmarkName);
     if (!bookmark) return false;
-    const CBrandList removed = GetBrands(positions);
+    bookmark->Remove(GetBrands(positions));
+    // The rows stay when the file keeps their brands.
+    if (!SaveBookmark(*bookmark)) return false;
     std::vector<bool> drop(m_order.size(), false);
     for (int position : positions)
         if (RowAt(position) >= 0) drop[position] = true;
@@ -230,8 +232,6 @@ bool CBrandListModel::RemoveFromBookmark(const std::vector<int>& positions) {
     for (size_t i = 0; i < m_order.size(); ++i)
         if (!drop[i]) m_order[kept++] = m_order[i];
     m_order.resize(kept);
-    bookmark->Remove(removed);
-    bookmark->Save();
     return true;
 }
 

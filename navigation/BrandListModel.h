@@ -79,7 +79,8 @@ public:
 
     // Takes the rows at the positions out of the list and their brands out of
     // the shown bookmark, whose file is rewritten. False, changing nothing,
-    // when no bookmark is shown or the user filter manager has none of that name.
+    // when no bookmark is shown, the user filter manager has none of that
+    // name, or its file cannot be written (SaveBookmark).
     bool RemoveFromBookmark(const std::vector<int>& positions);
 
     // The header names, then the text of every shown row; no row at all

@@ -31,6 +31,16 @@ BTIPropertyPrompt& PropertyPrompt() {
     return prompt;
 }
 
+BookmarkFailureReport& FailureReport() {
+    static BookmarkFailureReport report;
+    return report;
+}
+
+void ReportNotWritten(const String& name) {
+    if (const BookmarkFailureReport& report = FailureReport())
+        report(FormatText("お気に入り「%s」を保存できませんでした", name.c_str()));
+}
+
 CSettingsDocument& Settings() {
     return CSettingsDocument::GetInstance();
 }
@@ -60,6 +70,20 @@ String BookmarkPath(const String& name) {
 
 void SetBTIPropertyPrompt(BTIPropertyPrompt prompt) {
     PropertyPrompt() = std::move(prompt);
+}
+
+void SetBookmarkFailureReport(BookmarkFailureReport report) {
+    FailureReport() = std::move(report);
+}
+
+bool SaveBookmark(CFilterBookmark& bookmark, const String& path) {
+    if (bookmark.Save(path)) return true;
+    // Brands shown but not on disk would be lost at the next start without
+    // a word: the list goes back to the file (nothing without one).
+    CBrandList& brands = bookmark;
+    brands.Load(brands.path);
+    ReportNotWritten(bookmark.GetName());
+    return false;
 }
 
 CBrandTreeItem::CBrandTreeItem(CBrandFilter* filter, CBrandColumnSpec* spec)
@@ -296,7 +320,7 @@ void CBTIBookmarkItem::OnMenuCommand(const String& text) {
 bool CBTIBookmarkItem::SaveList() {
     CFilterBookmark* bookmark = GetBookmark();
     const String path = BookmarkPath(m_name);
-    return bookmark && !path.empty() && bookmark->Save(path);
+    return bookmark && !path.empty() && SaveBookmark(*bookmark, path);
 }
 
 bool CBTIBookmarkItem::IsNameTaken(const String& name) const {
@@ -307,14 +331,25 @@ bool CBTIBookmarkItem::IsNameTaken(const String& name) const {
     return platform::fs::Exists(path) && !(bookmark && bookmark->path == path);
 }
 
-void CBTIBookmarkItem::Rename(const String& name) {
+bool CBTIBookmarkItem::Rename(const String& name) {
+    CFilterBookmark* bookmark = GetBookmark();
+    if (bookmark && name != m_name) {
+        const String path = BookmarkPath(name);
+        // The brands on disk go with the name, or the next start would find
+        // none under it. RenameFile never replaces a file.
+        if (platform::fs::Exists(bookmark->path)) {
+            if (!bookmark->RenameFile(path)) {
+                ReportNotWritten(m_name);
+                return false;
+            }
+        } else {
+            bookmark->path = path;
+        }
+    }
     WriteCell(kBookmarkTable, m_name, 0, name);
     m_name = name;
-    if (CFilterBookmark* bookmark = GetBookmark()) {
-        // RenameFile never replaces a file; on failure the old path stays.
-        bookmark->RenameFile(BookmarkPath(name));
-        bookmark->SetName(name);
-    }
+    if (bookmark) bookmark->SetName(name);
+    return true;
 }
 
 TreeNameCheck CheckTreeName(const CBrandTreeItem& item, const String& name) {
@@ -323,6 +358,8 @@ TreeNameCheck CheckTreeName(const CBrandTreeItem& item, const String& name) {
         if (name != screening->GetName() && Table(kScreeningTable).HasRow(CVariant(name)))
             return TreeNameCheck::kInUse;
     } else if (const auto* bookmark = dynamic_cast<const CBTIBookmarkItem*>(&item)) {
+        // The name is its file's: one too long for the disk holds no brands.
+        if (!platform::fs::CanHoldFile(BookmarkPath(name))) return TreeNameCheck::kUnusable;
         if (name != bookmark->GetName() && bookmark->IsNameTaken(name))
             return TreeNameCheck::kInUse;
     }

@@ -27,6 +27,15 @@ struct BTIPropertyChoice {
 using BTIPropertyPrompt = std::function<bool(BTIPropertyChoice&)>;
 void SetBTIPropertyPrompt(BTIPropertyPrompt prompt);
 
+// Tells the user why a bookmark file was not written; the tree view
+// registers its box. With none registered nothing is shown.
+using BookmarkFailureReport = std::function<void(const String& message)>;
+void SetBookmarkFailureReport(BookmarkFailureReport report);
+// Every write of a bookmark's file: to `path` (which it then remembers), or
+// to its own file. A write that fails is reported, and the bookmark reads its
+// file again, so it holds what the next start will show.
+bool SaveBookmark(CFilterBookmark& bookmark, const String& path = String());
+
 class CBrandTreeItem {
 public:
     // The column-spec name is the spec's name, or empty without a spec.
@@ -194,13 +203,15 @@ public:
     const String& GetName() const { return m_name; }
     CFilterBookmark* GetBookmark() const;
     // Writes the bookmark's codes to "<name>.qf3" in the profile folder,
-    // which it remembers; false when that cannot be written.
+    // which it remembers; false, reported, when that cannot be written.
     bool SaveList();
     // True when another bookmark row or another file has the name already.
     bool IsNameTaken(const String& name) const;
-    // The row, the item, the bookmark's display name and its file (unless a
-    // file of that name exists) take the new name.
-    void Rename(const String& name);
+    // The bookmark's file, then the row, the item and the bookmark's display
+    // name take the new name. A file that cannot be moved is reported and
+    // nothing changes (false); a bookmark without a file yet is written under
+    // the new name at its next save.
+    bool Rename(const String& name);
 
 private:
     void ReadRow(const String& name);
@@ -210,9 +221,9 @@ private:
 
 // What a typed name for a screening or bookmark node gets.
 enum class TreeNameCheck { kAccepted, kUnusable, kInUse };
-// Unusable unless a user may give it (IsAcceptableUserName); in use when it
-// differs from the old name and the table (or, for bookmarks, a file or
-// another bookmark) has it.
+// Unusable unless a user may give it (IsAcceptableUserName) and, for a
+// bookmark, its file could exist; in use when it differs from the old name
+// and the table (or, for bookmarks, a file or another bookmark) has it.
 TreeNameCheck CheckTreeName(const CBrandTreeItem& item, const String& name);
 // The base name, or base(2), base(3) ... until neither a row of the table nor
 // (with avoidFiles, for copied bookmarks) a bookmark file has it.

@@ -276,8 +276,10 @@ TreeNameCheck CBrandTreeModel::EndRename(const String& text, bool cancelled, Str
     if (check != TreeNameCheck::kAccepted) return check;
     if (auto* screening = dynamic_cast<CBTIScreeningItem*>(item)) {
         screening->Rename(label);
-    } else if (auto* bookmark = dynamic_cast<CBTIBookmarkItem*>(item)) {
-        bookmark->Rename(label);
+    } else if (auto* bookmark = dynamic_cast<CBTIBookmarkItem*>(item);
+               bookmark && !bookmark->Rename(label)) {
+        // Its file kept the old name, and so does the bookmark.
+        label = bookmark->GetName();
     }
     m_pendingRename = nullptr;
     return TreeNameCheck::kAccepted;
@@ -292,8 +294,7 @@ bool CBrandTreeModel::DropBrands(CBrandTreeItem* target, const CBrandList& brand
     CFilterBookmark* bookmark = item ? item->GetBookmark() : nullptr;
     if (!bookmark) return false;
     bookmark->Append(brands);
-    // A failed write is not reported; the brands stay in the bookmark.
-    bookmark->Save();
+    SaveBookmark(*bookmark);
     return true;
 }
 

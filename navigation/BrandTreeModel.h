@@ -70,14 +70,15 @@ public:
     void SetPendingRename(CBrandTreeItem* item);
     // The end of an in-place edit of the pending item: a cancelled edit keeps
     // the old name; the typed text, trimmed, is refused (the rename stays
-    // pending) or becomes the name of the item, its row and bookmark file.
-    // `label` is what the node should show: the rejected text or the name.
+    // pending) or becomes the name of the item, its row and bookmark file
+    // (unless that file cannot be moved, which ends the rename with the old
+    // name). `label` is what the node should show: the rejected text or the name.
     TreeNameCheck EndRename(const String& text, bool cancelled, String& label);
 
     // Only bookmark nodes take dropped brands.
     static bool IsDropTarget(const CBrandTreeItem* item);
     // Appends the brands to the target's bookmark (duplicates dropped) and
-    // writes its file; false when the target takes no drop.
+    // writes its file (SaveBookmark); false when the target takes no drop.
     static bool DropBrands(CBrandTreeItem* target, const CBrandList& brands);
 
     // The name of a screening or bookmark item; empty for other items.

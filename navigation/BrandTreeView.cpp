@@ -58,6 +58,7 @@ CBrandTreeView::CBrandTreeView()
 
 CBrandTreeView::~CBrandTreeView() {
     CMessageBus::GetInstance().Unsubscribe(this);
+    SetBookmarkFailureReport({});
     // The nodes go before the items they point to.
     if (GetHandle()) DeleteAllItems();
     m_model.reset();
@@ -72,6 +73,7 @@ bool CBrandTreeView::Create(wxWindow* parent) {
     CMessageBus& bus = CMessageBus::GetInstance();
     for (const char* name : kSubscriptions)
         bus.Subscribe(this, name);
+    SetBookmarkFailureReport([this](const String& message) { ReportBookmarkFailure(message); });
 
     auto* images = new wxImageList(16, 16, true, 2);
     for (const char* art : {wxART_FOLDER, wxART_NORMAL_FILE})
@@ -197,8 +199,10 @@ void CBrandTreeView::OnEndLabelEdit(wxTreeEvent& event) {
     if (check == TreeNameCheck::kAccepted) return;
     const char* message = check == TreeNameCheck::kUnusable ? "使用不可能な文字が含まれています"
                                                             : "この名前は既に使われています";
-    // Once the edit box has closed: the message, then the edit again.
+    // Once the edit box has closed: the message, then the edit again; none
+    // once the frame has closed meanwhile.
     CallAfter([this, message] {
+        if (m_finished) return;
         platform::ui::MessageBox(this, message, "Ostrala");
         EditPending();
     });
@@ -207,8 +211,8 @@ void CBrandTreeView::OnEndLabelEdit(wxTreeEvent& event) {
 void CBrandTreeView::EditPending() {
     const CBrandTreeItem* item = m_model->GetPendingRename();
     // A hidden tree (the chart alone on the screen) would take the user's
-    // keys into a name box nobody sees: the item keeps its proposed name.
-    if (!item || GetEditControl() || !IsShownOnScreen()) return;
+    // keys into a name box nobody sees: the box waits until it shows again.
+    if (!item || m_finished || GetEditControl() || !IsShownOnScreen()) return;
     const wxTreeItemId node = GetItemNode(*item);
     EnsureVisible(node);
     wxTextCtrl* edit = EditLabel(node);
@@ -225,6 +229,24 @@ void CBrandTreeView::EndNameEdit() {
     if (!GetEditControl()) return;
     const CBrandTreeItem* editing = m_model->GetPendingRename();
     EndEditLabel(editing ? GetItemNode(*editing) : GetSelection(), false);
+}
+
+void CBrandTreeView::ReportBookmarkFailure(const String& message) {
+    // A rename that failed as its name box ends is told once the box has
+    // closed, as a refused name is; as the frame closes, at once.
+    if (GetEditControl() && !m_finished)
+        CallAfter([this, message] { platform::ui::MessageBox(this, message, "Ostrala"); });
+    else
+        platform::ui::MessageBox(this, message, "Ostrala");
+}
+
+void CBrandTreeView::FinishNameEdit() {
+    m_finished = true;
+    EndNameEdit();
+    if (CBrandTreeItem* item = m_model->GetPendingRename()) {
+        SetItemText(GetItemNode(*item), platform::ui::ToWx(m_model->GetItemName(*item)));
+        m_model->SetPendingRename(nullptr);
+    }
 }
 
 void CBrandTreeView::EditPendingLater() {

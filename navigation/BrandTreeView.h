@@ -28,6 +28,14 @@ public:
     // pending rename leaves its node's label alone), and the box a click on
     // the selected node would open half a second later.
     void EndNameEdit();
+    // As the frame closes: EndNameEdit, and a name refused then (or a
+    // rename still waiting for its box) leaves the item its name. No box
+    // opens from here on.
+    void FinishNameEdit();
+    // Opens the pending item's name box, once the handler that asked for it
+    // has returned; nothing while the tree is hidden (a rename made or
+    // refused then waits for the next call after the tree shows again).
+    void EditPendingLater();
 
     void OnMessage(const String& name, const void* sender, const CVariantMap& params) override;
 
@@ -56,10 +64,10 @@ private:
     void OnItemMenu(wxTreeEvent& event);
     void OnItemCommand(wxCommandEvent& event);
     void OnEndLabelEdit(wxTreeEvent& event);
-    // Edits the pending item's label, if one is still pending; later: once
-    // the menu or bus handler that asked for it has returned.
+    // Edits the pending item's label, if one is still pending.
     void EditPending();
-    void EditPendingLater();
+    // The box of a bookmark file that could not be written.
+    void ReportBookmarkFailure(const String& message);
     void ShowAdded(CBrandTreeItem* item, bool expand, const char* renameMessage);
     wxTreeItemId HitNode(const wxPoint& point) const;
     void SendGroupChanged(const CBrandTreeItem& item);
@@ -69,4 +77,6 @@ private:
     wxTreeItemId m_defaultGroup;
     wxTreeItemId m_defaultNode;
     CVariantMap* m_style = nullptr;
+    // Set by FinishNameEdit.
+    bool m_finished = false;
 };

@@ -235,6 +235,18 @@ bool WriteNewFile(const std::string& path, std::string_view data) {
     return WriteBeside(path, data, false);
 }
 
+bool CanHoldFile(const std::string& path) {
+    const std::string native = NativePath(path);
+    if (native.empty()) return false;
+    const size_t slash = native.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : native.substr(0, slash + 1);
+    const size_t name = native.size() - (slash == std::string::npos ? 0 : slash + 1);
+    const size_t tail = sizeof kTempMark - 1 + kTempRandom;
+    const long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    return name + tail <= static_cast<size_t>(longest > 0 ? longest : NAME_MAX) &&
+           native.size() + tail < PATH_MAX;
+}
+
 AtomicWriter::~AtomicWriter() {
     Discard();
 }

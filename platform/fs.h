@@ -43,6 +43,10 @@ bool WriteFileAtomic(const std::string& path, std::string_view data, AtomicWrite
 // As WriteFileAtomic for a file that must not exist yet: false, and nothing
 // changed, when it does (also when another process makes it meanwhile).
 bool WriteNewFile(const std::string& path, std::string_view data);
+// False for a path no file could ever be saved under: it has no UTF-8 form,
+// or its name, with the temporary name's tail a save adds, is longer than
+// the folder's file system takes (a CP932 name grows by half in UTF-8).
+bool CanHoldFile(const std::string& path);
 
 // A file written in pieces: the data goes to a locked temporary file beside
 // the target, and Commit flushes it and renames it over the target (or, with

@@ -3,9 +3,11 @@
 // own name box across layout changes, the items' menus copying and deleting
 // bookmarks, and brand rows dropped on the tree.
 #include "../library/CommandOutput.h"
+#include "../library/FileSizeLimit.h"
 #include "GtkComplaints.h"
 #include "StartupFixture.h"
 
+#include "navigation/BrandListView.h"
 #include "navigation/BrandTreeView.h"
 
 #include <memory>
@@ -311,6 +313,67 @@ TEST_F(BrandTreeViewTest, ASecondNewBookmarkTakesTheNameBoxAndTheTypedNameLands)
               1);
 }
 
+// Where a name refused as the tree hides (the chart alone, the preview)
+// goes: its box opens again on the node once the tree shows, with the
+// refused text, and a name typed there then lands.
+struct HiddenRefusal {
+    int hide;
+    int show;
+    const char* typed; // once the box is back
+};
+
+const HiddenRefusal kHiddenRefusals[] = {
+    {kCmdChartOnly, kCmdTopList, "株主優待"},
+    {kCmdPrintPreview, kCmdPrintPreview, "高配当"},
+};
+
+TEST_F(BrandTreeViewTest, ANameRefusedAsTheTreeHidesTakesItsBoxAgainOnceShown) {
+    GtkComplaints complaints;
+    const auto mappedBox = [](CMainFrame& frame) {
+        const wxTextCtrl* edit = frame.GetTreeView()->GetEditControl();
+        return edit && gtk_widget_get_mapped(edit->GetHandle());
+    };
+    std::vector<String> names{"お気に入り"};
+    std::vector<Step> steps{{[this](CMainFrame& f) { return AutoCheckDone(f); }, nullptr}};
+    for (const HiddenRefusal& c : kHiddenRefusals) {
+        steps.push_back({nullptr, [](CMainFrame& f) { ClickMenuItem(f, kCmdNewBookmark); }});
+        steps.push_back({mappedBox, [&c](CMainFrame& frame) {
+                             ASSERT_TRUE(Editing(frame, "新規お気に入り"));
+                             // Another bookmark's name, then the tree hides.
+                             frame.GetTreeView()->GetEditControl()->SetValue(
+                                 platform::ui::ToWx("お気に入り"));
+                             ClickMenuItem(frame, c.hide);
+                         }});
+        steps.push_back({[this](CMainFrame&) { return !boxes.empty(); },
+                         [&, this](CMainFrame& frame) {
+                             CBrandTreeView& tree = *frame.GetTreeView();
+                             EXPECT_EQ(boxes, (std::vector<CapturedBox>{
+                                                  {"この名前は既に使われています", "Ostrala"}}));
+                             boxes.clear();
+                             EXPECT_FALSE(tree.IsShownOnScreen());
+                             EXPECT_EQ(tree.GetEditControl(), nullptr);
+                             EXPECT_NE(tree.GetModel().GetPendingRename(), nullptr);
+                             ClickMenuItem(frame, c.show);
+                         }});
+        steps.push_back({mappedBox, [&, this](CMainFrame& frame) {
+                             CBrandTreeView& tree = *frame.GetTreeView();
+                             EXPECT_TRUE(Editing(frame, "お気に入り"));
+                             const CBrandTreeItem* pending = tree.GetModel().GetPendingRename();
+                             ASSERT_NE(pending, nullptr);
+                             EXPECT_EQ(Label(tree, tree.GetItemNode(*pending)), "お気に入り");
+                             tree.GetEditControl()->SetValue(platform::ui::ToWx(c.typed));
+                             TypeKey(*tree.GetEditControl(), WXK_RETURN);
+                             names.push_back(c.typed);
+                             EXPECT_EQ(ChildLabels(tree, Child(tree, "お気に入り")), names);
+                             EXPECT_TRUE(HasProfileFile(std::string(c.typed) + ".qf3"));
+                             EXPECT_FALSE(HasProfileFile("新規お気に入り.qf3"));
+                             EXPECT_TRUE(boxes.empty());
+                         }});
+    }
+    ASSERT_EQ(Run(steps), 1);
+    EXPECT_TRUE(complaints.Lines().empty()) << testing::PrintToString(complaints.Lines());
+}
+
 // Puts the event on GDK's queue, where the X server's events wait for the
 // program's loop: wx and GTK then take it as they take the user's.
 void Queue(GdkEvent* event, GdkWindow* window) {
@@ -503,6 +566,122 @@ TEST_F(BrandTreeViewTest, MenuCopiesAndDeletesTheSelectedBookmark) {
                   EXPECT_EQ(ReadProfileFile("お気に入り.qf3"), "1301\r\n");
               }),
               1);
+}
+
+std::vector<String> ListedCodes(const CBrandListView& list) {
+    std::vector<String> codes;
+    for (int row = 0; row < list.GetItemCount(); ++row)
+        codes.push_back(list.GetModel().GetBrandCode(row));
+    return codes;
+}
+
+std::vector<String> Codes(const CBrandList& brands) {
+    std::vector<String> codes;
+    for (const CBrand& brand : brands)
+        codes.push_back(brand.Code());
+    return codes;
+}
+
+// Each way a bookmark file is written, on a disk that takes nothing more.
+enum class BookmarkWrite { kAddCharted, kDropRows, kRemoveRow, kCopy };
+
+// Every write that fails says so in the tree's box, and the bookmark (and
+// the list showing it) holds what its file holds, as the next start will.
+TEST_F(BrandTreeViewTest, ABookmarkThatCannotBeWrittenSaysSoAndKeepsItsFile) {
+    ASSERT_EQ(
+        Run([this](CMainFrame& frame) {
+            CBrandTreeView& tree = *frame.GetTreeView();
+            CBrandListView& list = *frame.GetListView();
+            CBrandList stocks;
+            stocks.LoadAllStocks();
+            ASSERT_GE(stocks.size(), 3u);
+            const std::vector<String> kept{stocks[1].Code(), stocks[2].Code()};
+            CFilterBookmark& bookmark = *CUserFilterManager::Instance().FindBookmark("お気に入り");
+            CMessageBus& bus = CMessageBus::GetInstance();
+            bus.Send("CandleChangeBrand", nullptr,
+                     CVariantMap("Brand", CVariant(stocks[0].Code())));
+            CBrandList dropped;
+            dropped.Add(stocks[0].Code());
+            const CVariantMap drop("BrandList", CVariant(static_cast<uint64_t>(
+                                                    reinterpret_cast<uintptr_t>(&dropped))));
+            tree.Expand(Child(tree, "お気に入り"));
+            for (BookmarkWrite write : {BookmarkWrite::kAddCharted, BookmarkWrite::kDropRows,
+                                        BookmarkWrite::kRemoveRow, BookmarkWrite::kCopy}) {
+                SCOPED_TRACE(static_cast<int>(write));
+                bookmark.clear();
+                for (const String& code : kept)
+                    bookmark.Add(code);
+                ASSERT_TRUE(bookmark.Save());
+                const wxTreeItemId node = Bookmark(tree, "お気に入り");
+                tree.SelectItem(node);
+                ASSERT_EQ(ListedCodes(list), kept);
+                boxes.clear();
+                WithFileSizeLimit(0, [&] {
+                    switch (write) {
+                    case BookmarkWrite::kAddCharted:
+                        ChooseMenuEntry(tree, "チャート表示中の銘柄を追加");
+                        break;
+                    case BookmarkWrite::kDropRows: {
+                        wxRect label;
+                        ASSERT_TRUE(tree.GetBoundingRect(node, label, true));
+                        tree.WarpPointer(label.GetX() + 4, label.GetY() + 4);
+                        bus.Send("BrandsDragMouseMove", &list);
+                        bus.Send("BrandsDragLButtonUp", &list, drop);
+                        break;
+                    }
+                    case BookmarkWrite::kRemoveRow:
+                        list.SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+                        list.RemoveSelectedFromBookmark();
+                        break;
+                    case BookmarkWrite::kCopy:
+                        ChooseMenuEntry(tree, "コピーの作成");
+                        break;
+                    }
+                });
+                if (write == BookmarkWrite::kCopy) {
+                    // The copy holds what its file holds: there is none.
+                    EXPECT_EQ(boxes, (std::vector<CapturedBox>{
+                                         {"お気に入り「お気に入り(2)」を保存できませんでした",
+                                          "Ostrala"}}));
+                    const CFilterBookmark* copy =
+                        CUserFilterManager::Instance().FindBookmark("お気に入り(2)");
+                    ASSERT_NE(copy, nullptr);
+                    EXPECT_TRUE(copy->empty());
+                    EXPECT_FALSE(HasProfileFile("お気に入り(2).qf3"));
+                } else {
+                    EXPECT_EQ(boxes,
+                              (std::vector<CapturedBox>{
+                                  {"お気に入り「お気に入り」を保存できませんでした", "Ostrala"}}));
+                }
+                EXPECT_EQ(ReadProfileFile("お気に入り.qf3"), kept[0] + "\r\n" + kept[1] + "\r\n");
+                EXPECT_EQ(Codes(bookmark), kept);
+                EXPECT_EQ(ListedCodes(list), kept);
+            }
+
+            // A file the system will not move (here: one on another file
+            // system): the rename does not happen, and the user is told.
+            boxes.clear();
+            bookmark.path = "/proc/version";
+            tree.SelectItem(Bookmark(tree, "お気に入り"));
+            ChooseMenuEntry(tree, "名前の変更");
+            wxTheApp->ProcessPendingEvents();
+            ASSERT_TRUE(Editing(frame, "お気に入り"));
+            tree.GetEditControl()->SetValue("moved");
+            TypeKey(*tree.GetEditControl(), WXK_RETURN);
+            // Once the name box has closed, as a refused name's box.
+            EXPECT_TRUE(boxes.empty());
+            wxTheApp->ProcessPendingEvents();
+            EXPECT_EQ(boxes, (std::vector<CapturedBox>{
+                                 {"お気に入り「お気に入り」を保存できませんでした", "Ostrala"}}));
+            EXPECT_EQ(ChildLabels(tree, Child(tree, "お気に入り")),
+                      (std::vector<String>{"お気に入り", "お気に入り(2)"}));
+            EXPECT_EQ(tree.GetModel().GetPendingRename(), nullptr);
+            EXPECT_TRUE(Table("Bookmark").HasRow(CVariant("お気に入り")));
+            EXPECT_FALSE(Table("Bookmark").HasRow(CVariant("moved")));
+            EXPECT_FALSE(HasProfileFile("moved.qf3"));
+            bookmark.path = ProfileFile("お気に入り.qf3");
+        }),
+        1);
 }
 
 TEST_F(BrandTreeViewTest, DeletingANodeUnderEditEndsTheEditFirst) {

@@ -226,6 +226,14 @@ TEST_F(BrandTreeModelTest, NewBookmarkTakesOverAnOrphanedFile) {
     EXPECT_EQ(m_profile.Read("新規お気に入り.qf3"), "6758\r\n7203\r\n");
 }
 
+// 100 full-width characters: 300 bytes as a file name on the disk.
+const std::string kHundredWide = [] {
+    std::string name;
+    for (int i = 0; i < 100; ++i)
+        name += "株";
+    return name;
+}();
+
 TEST_F(BrandTreeModelTest, RenameRules) {
     Table("Bookmark").AddRow(CVariant("other"), 2);
     CBrandTreeModel model(nodes);
@@ -237,7 +245,7 @@ TEST_F(BrandTreeModelTest, RenameRules) {
         CBrandTreeItem* item;
         const char* typed;
         TreeNameCheck check;
-        const char* shown; // the rejected text, trimmed
+        std::string shown; // the rejected text, trimmed
     } refused[] = {
         {mark, "   ", TreeNameCheck::kUnusable, ""},
         {mark, ".", TreeNameCheck::kUnusable, "."},
@@ -249,6 +257,8 @@ TEST_F(BrandTreeModelTest, RenameRules) {
         // A bookmark file of the name exists, though no row names it.
         {mark, "orphan", TreeNameCheck::kInUse, "orphan"},
         {cheap, "新規スクリーニング\t", TreeNameCheck::kInUse, "新規スクリーニング"},
+        // Its file's name would be too long for the disk.
+        {mark, kHundredWide.c_str(), TreeNameCheck::kUnusable, kHundredWide},
     };
     for (const auto& c : refused) {
         model.SetPendingRename(c.item);
@@ -288,6 +298,23 @@ TEST_F(BrandTreeModelTest, RenameRules) {
     EXPECT_EQ(cheap->GetName(), "other");
     EXPECT_EQ(Table("Screening").GetCell(CVariant("other"), 1).ToString(), "安い");
     EXPECT_NE(Filters().FindScreening("安い"), nullptr);
+}
+
+// A bookmark renamed before its file was ever written keeps its brands
+// under the new name, where the next start looks for them.
+TEST_F(BrandTreeModelTest, ABookmarkWithoutAFileIsSavedUnderItsNewName) {
+    Table("Bookmark").AddRow(CVariant("unsaved"), 2);
+    CBrandTreeModel model(nodes);
+    model.Build();
+    CBTIBookmarkItem* unsaved = model.FindBookmarkItem("unsaved");
+    model.SetPendingRename(unsaved);
+    String label;
+    EXPECT_EQ(model.EndRename("later", false, label), TreeNameCheck::kAccepted);
+    EXPECT_EQ(label, "later");
+    unsaved->GetBookmark()->Add("6501");
+    EXPECT_TRUE(unsaved->GetBookmark()->Save());
+    EXPECT_EQ(m_profile.Read("later.qf3"), "6501\r\n");
+    EXPECT_FALSE(HasFile("unsaved.qf3"));
 }
 
 TEST_F(BrandTreeModelTest, DeletingABookmarkRemovesItsFileAndEveryUseOfIt) {

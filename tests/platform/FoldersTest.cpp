@@ -136,7 +136,9 @@ TEST_F(PrivateFolderTest, ALaterStartRemovesOnlyTheFoldersOfEndedProcesses) {
     EXPECT_EQ(0, ::lstat(Temp("ranzel-Link12").c_str(), &link));
     for (const char* name : {"ranzel-abc", "tessaro-abcdef"})
         EXPECT_TRUE(platform::fs::IsDirectory(Temp(name))) << name;
-    if (root) EXPECT_TRUE(platform::fs::IsDirectory(Temp("ranzel-Other1")));
+    if (root) {
+        EXPECT_TRUE(platform::fs::IsDirectory(Temp("ranzel-Other1")));
+    }
 }
 
 } // namespace

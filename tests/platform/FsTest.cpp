@@ -97,6 +97,28 @@ TEST(FsWriteFileAtomic, TargetsWithoutWritePermissionAreRefused) {
     EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
+// The longest name a save can write leaves room for its temporary file's
+// tail; the name is measured in UTF-8, where CP932 double-byte text grows.
+TEST(FsCanHoldFile, NamesAreMeasuredAsTheSaveWritesThem) {
+    ScratchFolder folder;
+    const long longest = ::pathconf(folder.Path().c_str(), _PC_NAME_MAX);
+    ASSERT_GT(longest, 20);
+    const std::string fits(static_cast<size_t>(longest) - 10, 'a');
+    EXPECT_TRUE(platform::fs::CanHoldFile(folder.File(fits)));
+    EXPECT_TRUE(platform::fs::WriteFileAtomic(folder.File(fits), "x"));
+    EXPECT_FALSE(platform::fs::CanHoldFile(folder.File(fits + "a")));
+    EXPECT_FALSE(platform::fs::WriteFileAtomic(folder.File(fits + "a"), "x"));
+    // 100 full-width characters: 200 bytes here, 300 on the disk.
+    std::string wide;
+    for (int i = 0; i < 100; ++i)
+        wide += "\x82\xA0";
+    EXPECT_FALSE(platform::fs::CanHoldFile(folder.File(wide + ".qf3")));
+    EXPECT_FALSE(platform::fs::WriteFileAtomic(folder.File(wide + ".qf3"), "x"));
+    // A lead byte without its trail has no UTF-8 form.
+    EXPECT_FALSE(platform::fs::CanHoldFile(folder.File("a\x82")));
+    EXPECT_EQ(platform::fs::ListDirectory(folder.Path()), std::vector<std::string>{fits});
+}
+
 TEST(FsWriteFileAtomic, SymbolicLinksAreWrittenThrough) {
     ScratchFolder folder;
     ASSERT_TRUE(platform::fs::MakeDirectory(folder.File("real")));
