@@ -486,46 +486,53 @@ bool TessaroWalk::ChartShouldHaveBars() const {
 }
 
 // A brand with bars on the screen shows candle bodies wherever the chart is
-// not covered by other windows, as long as bars are a few pixels apart.
+// not covered by other windows, as long as bars are a few pixels apart. What
+// is missing is read again for a while: a layout change remakes the chart's
+// window, and its first paint can come after the screen has been still for
+// the settling time.
 bool TessaroWalk::CheckCandlesShown() {
     if (!Checking("candles") || m_preview || !ChartShouldHaveBars()) return true;
-    Locate(m_after);
-    const bool found = m_chart.w >= 200 && m_chart.h >= 150;
-    // Bars too narrow to tell apart; the ichimoku's 26 future columns fill
-    // all but a bar or two of the narrowest zoom's 25 slots, and those may
-    // lie under another window.
-    const Rect& place = found ? m_chart : m_chartShown;
-    if (!place.Empty() && place.w - 70 < 4 * (25 * m_zoom + 1)) return true;
-    if (IchimokuOn() && 25 * m_zoom < kIchimokuAhead + 4) return true;
-    Need("candles");
-    // Only another window over the chart's place may hide it.
-    if (!found) {
-        if (ChartCovered()) return true;
-        return Fail(
-            "the chart is not in view (its background " +
-            (m_chart.Empty() ? std::string("shows nowhere") : "fills only " + m_chart.Text()) +
-            ") though no other window covers its place " + m_chartShown.Text());
-    }
-    const Rect plot{m_chart.x + 20, m_chart.y + 25, m_chart.w - 70, m_chart.h - 50};
-    auto others = m_desktop.OtherTopLevels(m_frame.id);
-    int free = 0;
-    for (int y = plot.y; y < plot.Bottom(); y += 4)
-        for (int x = plot.x; x < plot.Right(); x += 4)
-            free += !Covered(others, x, y);
-    if (free * 16 < plot.w * plot.h * 6 / 10) return true; // mostly covered
-    Ran("candles");
     const long long end = NowMs() + 3000;
-    while (CandleColumns(m_after, others) == 0) {
-        if (NowMs() > end)
-            return Fail("the chart shows no candle bodies where no other window covers it (brand " +
-                        (m_chartCode.empty() ? std::string("not known") : m_chartCode) + ", " +
-                        kFrameNames[m_timeFrame] + ", zoom " + std::to_string(m_zoom) + ", " +
-                        IndicatorsText() + ", chart at " + m_chart.Text() + ")");
+    bool needed = false, ran = false;
+    for (;;) {
+        Locate(m_after);
+        const bool found = m_chart.w >= 200 && m_chart.h >= 150;
+        // Bars too narrow to tell apart; the ichimoku's 26 future columns
+        // fill all but a bar or two of the narrowest zoom's 25 slots, and
+        // those may lie under another window.
+        const Rect& place = found ? m_chart : m_chartShown;
+        if (!place.Empty() && place.w - 70 < 4 * (25 * m_zoom + 1)) return true;
+        if (IchimokuOn() && 25 * m_zoom < kIchimokuAhead + 4) return true;
+        if (!needed) Need("candles");
+        needed = true;
+        auto others = m_desktop.OtherTopLevels(m_frame.id);
+        std::string missing;
+        if (!found) {
+            // Only another window over the chart's place may hide it.
+            if (ChartCovered()) return true;
+            missing =
+                "the chart is not in view (its background " +
+                (m_chart.Empty() ? std::string("shows nowhere") : "fills only " + m_chart.Text()) +
+                ") though no other window covers its place " + m_chartShown.Text();
+        } else {
+            const Rect plot{m_chart.x + 20, m_chart.y + 25, m_chart.w - 70, m_chart.h - 50};
+            int free = 0;
+            for (int y = plot.y; y < plot.Bottom(); y += 4)
+                for (int x = plot.x; x < plot.Right(); x += 4)
+                    free += !Covered(others, x, y);
+            if (free * 16 < plot.w * plot.h * 6 / 10) return true; // mostly covered
+            if (!ran) Ran("candles");
+            ran = true;
+            if (CandleColumns(m_after, others) > 0) return true;
+            missing = "the chart shows no candle bodies where no other window covers it (brand " +
+                      (m_chartCode.empty() ? std::string("not known") : m_chartCode) + ", " +
+                      kFrameNames[m_timeFrame] + ", zoom " + std::to_string(m_zoom) + ", " +
+                      IndicatorsText() + ", chart at " + m_chart.Text() + ")";
+        }
+        if (NowMs() > end) return Fail(missing);
         Sleep(250);
-        others = m_desktop.OtherTopLevels(m_frame.id);
         m_after = m_desktop.Grab();
     }
-    return true;
 }
 
 // Whether other windows cover a quarter or more of where the chart was last
