@@ -450,17 +450,26 @@ bool TessaroWalk::ExpectChartChange(const std::string& why, std::vector<Rect>& s
 // chart show (the cursor window's signed figures) does not count.
 int TessaroWalk::CandleColumns(const Image& screen, const std::vector<Rect>& over) const {
     const Rect chart = screen.PaneOf(kChartBack);
-    int columns = 0;
-    bool inCandle = false;
-    for (int x = chart.x; x < chart.Right(); ++x) {
+    return static_cast<int>(BodyRuns(screen, chart.x, chart.Right(), over).size());
+}
+
+std::vector<std::pair<int, int>> TessaroWalk::BodyRuns(const Image& screen, int left, int right,
+                                                       const std::vector<Rect>& over) const {
+    const Rect chart = screen.PaneOf(kChartBack);
+    std::vector<std::pair<int, int>> runs;
+    int start = -1;
+    for (int x = left; x <= right; ++x) {
         bool body = false;
-        for (int y = chart.y; y < chart.Bottom() && !body; ++y)
+        for (int y = chart.y; x < right && y < chart.Bottom() && !body; ++y)
             body = (screen.At(x, y) == m_upBody || screen.At(x, y) == kDownBody) &&
                    !Covered(over, x, y);
-        columns += body && !inCandle;
-        inCandle = body;
+        if (body && start < 0) start = x;
+        if (!body && start >= 0) {
+            runs.push_back({start, x});
+            start = -1;
+        }
     }
-    return columns;
+    return runs;
 }
 
 bool TessaroWalk::ChartHasBars(const Image& screen) {
@@ -477,46 +486,53 @@ bool TessaroWalk::ChartShouldHaveBars() const {
 }
 
 // A brand with bars on the screen shows candle bodies wherever the chart is
-// not covered by other windows, as long as bars are a few pixels apart.
+// not covered by other windows, as long as bars are a few pixels apart. What
+// is missing is read again for a while: a layout change remakes the chart's
+// window, and its first paint can come after the screen has been still for
+// the settling time.
 bool TessaroWalk::CheckCandlesShown() {
     if (!Checking("candles") || m_preview || !ChartShouldHaveBars()) return true;
-    Locate(m_after);
-    const bool found = m_chart.w >= 200 && m_chart.h >= 150;
-    // Bars too narrow to tell apart; the ichimoku's 26 future columns fill
-    // all but a bar or two of the narrowest zoom's 25 slots, and those may
-    // lie under another window.
-    const Rect& place = found ? m_chart : m_chartShown;
-    if (!place.Empty() && place.w - 70 < 4 * (25 * m_zoom + 1)) return true;
-    if (IchimokuOn() && 25 * m_zoom < kIchimokuAhead + 4) return true;
-    Need("candles");
-    // Only another window over the chart's place may hide it.
-    if (!found) {
-        if (ChartCovered()) return true;
-        return Fail(
-            "the chart is not in view (its background " +
-            (m_chart.Empty() ? std::string("shows nowhere") : "fills only " + m_chart.Text()) +
-            ") though no other window covers its place " + m_chartShown.Text());
-    }
-    const Rect plot{m_chart.x + 20, m_chart.y + 25, m_chart.w - 70, m_chart.h - 50};
-    auto others = m_desktop.OtherTopLevels(m_frame.id);
-    int free = 0;
-    for (int y = plot.y; y < plot.Bottom(); y += 4)
-        for (int x = plot.x; x < plot.Right(); x += 4)
-            free += !Covered(others, x, y);
-    if (free * 16 < plot.w * plot.h * 6 / 10) return true; // mostly covered
-    Ran("candles");
     const long long end = NowMs() + 3000;
-    while (CandleColumns(m_after, others) == 0) {
-        if (NowMs() > end)
-            return Fail("the chart shows no candle bodies where no other window covers it (brand " +
-                        (m_chartCode.empty() ? std::string("not known") : m_chartCode) + ", " +
-                        kFrameNames[m_timeFrame] + ", zoom " + std::to_string(m_zoom) + ", " +
-                        IndicatorsText() + ", chart at " + m_chart.Text() + ")");
+    bool needed = false, ran = false;
+    for (;;) {
+        Locate(m_after);
+        const bool found = m_chart.w >= 200 && m_chart.h >= 150;
+        // Bars too narrow to tell apart; the ichimoku's 26 future columns
+        // fill all but a bar or two of the narrowest zoom's 25 slots, and
+        // those may lie under another window.
+        const Rect& place = found ? m_chart : m_chartShown;
+        if (!place.Empty() && place.w - 70 < 4 * (25 * m_zoom + 1)) return true;
+        if (IchimokuOn() && 25 * m_zoom < kIchimokuAhead + 4) return true;
+        if (!needed) Need("candles");
+        needed = true;
+        auto others = m_desktop.OtherTopLevels(m_frame.id);
+        std::string missing;
+        if (!found) {
+            // Only another window over the chart's place may hide it.
+            if (ChartCovered()) return true;
+            missing =
+                "the chart is not in view (its background " +
+                (m_chart.Empty() ? std::string("shows nowhere") : "fills only " + m_chart.Text()) +
+                ") though no other window covers its place " + m_chartShown.Text();
+        } else {
+            const Rect plot{m_chart.x + 20, m_chart.y + 25, m_chart.w - 70, m_chart.h - 50};
+            int free = 0;
+            for (int y = plot.y; y < plot.Bottom(); y += 4)
+                for (int x = plot.x; x < plot.Right(); x += 4)
+                    free += !Covered(others, x, y);
+            if (free * 16 < plot.w * plot.h * 6 / 10) return true; // mostly covered
+            if (!ran) Ran("candles");
+            ran = true;
+            if (CandleColumns(m_after, others) > 0) return true;
+            missing = "the chart shows no candle bodies where no other window covers it (brand " +
+                      (m_chartCode.empty() ? std::string("not known") : m_chartCode) + ", " +
+                      kFrameNames[m_timeFrame] + ", zoom " + std::to_string(m_zoom) + ", " +
+                      IndicatorsText() + ", chart at " + m_chart.Text() + ")";
+        }
+        if (NowMs() > end) return Fail(missing);
         Sleep(250);
-        others = m_desktop.OtherTopLevels(m_frame.id);
         m_after = m_desktop.Grab();
     }
-    return true;
 }
 
 // Whether other windows cover a quarter or more of where the chart was last
@@ -645,14 +661,45 @@ bool TessaroWalk::CheckThumbAtEnd() {
     }
 }
 
+// The chart lays the view's bars in the columns left of the end date, which
+// stands at the plot's right, and the column-0 date at the plot's left. A
+// weekly or monthly view lists the column-0 date twice (the lookup of the day
+// after it finds that date's own week or month), so it lays one column more
+// than a daily view: how many is read from where the bodies stand.
+std::vector<int> TessaroWalk::BarColumns(const Image& screen, const ScrollBar& bar,
+                                         const std::vector<Rect>& over) const {
+    const int bars = 25 * m_zoom, width = bar.right - bar.left;
+    // As the chart places a column, from its own plot left of 20.
+    auto columnX = [&](int k, int columns) {
+        const double pitch = static_cast<double>(width) / columns;
+        return bar.left - 20 + static_cast<int>(std::floor(k * pitch + 20 + 0.5));
+    };
+    // A body's fill runs from its column less half its width plus one to its
+    // column plus half less two: the border is drawn in black.
+    std::vector<int> centres;
+    for (const auto& [start, end] : BodyRuns(screen, bar.left, bar.right, over))
+        centres.push_back((start + end) / 2);
+    auto fits = [&](int columns) {
+        int hits = 0;
+        for (int c : centres) {
+            const int k = static_cast<int>(
+                std::lround((c - bar.left) * columns / static_cast<double>(width)));
+            hits += std::abs(columnX(k, columns) - c) <= 1;
+        }
+        return hits;
+    };
+    const int columns = fits(bars + 2) > fits(bars + 1) ? bars + 2 : bars + 1;
+    std::vector<int> xs;
+    for (int k = columns - bars; k < columns; ++k)
+        xs.push_back(columnX(k, columns));
+    return xs;
+}
+
 std::string TessaroWalk::CandleSlots(const Image& screen, const ScrollBar& bar,
                                      const std::vector<Rect>& over) const {
     const Rect chart = screen.PaneOf(kChartBack);
-    const int slots = 25 * m_zoom;
-    const double pitch = static_cast<double>(bar.right - bar.left) / (slots + 1);
     std::string marks;
-    for (int k = 1; k <= slots; ++k) {
-        const int x = static_cast<int>(std::floor(k * pitch + bar.left + 0.5));
+    for (int x : BarColumns(screen, bar, over)) {
         char mark = '?';
         for (int y = chart.y + 25; y < chart.Bottom() - 25 && mark == '?'; ++y) {
             const uint32_t p = screen.At(x, y);
@@ -671,8 +718,8 @@ struct Shift {
 };
 
 // How many places the candles moved right from `was` to `now`: the shift at
-// which the most colours agree and hardly any differ (one in ten may: a line
-// or a label drawn over a slot's body changes what is read there).
+// which the most colours agree and hardly any differ (one in ten may; at a
+// wrong shift about half of them differ).
 std::optional<Shift> CandleShift(const std::string& was, const std::string& now) {
     const int n = static_cast<int>(was.size());
     std::optional<Shift> best;

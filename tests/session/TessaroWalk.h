@@ -75,6 +75,11 @@ private:
                       const std::vector<Rect>& masks, int* compared) const;
     bool ExpectChartChange(const std::string& why, std::vector<Rect>& seen);
     int CandleColumns(const Image& screen, const std::vector<Rect>& over) const;
+    // The runs of screen columns from left to right (exclusive) that show a
+    // candle body's fill where no other window lies over the chart, each as
+    // its first column and the one after its last.
+    std::vector<std::pair<int, int>> BodyRuns(const Image& screen, int left, int right,
+                                              const std::vector<Rect>& over) const;
     // Bars in the chart where no other window lies over it: not a message.
     bool ChartHasBars(const Image& screen);
     // Whether the chart shows a brand with bars, as far as the session knows.
@@ -99,6 +104,9 @@ private:
     bool ReadScrollBarNow(std::optional<ScrollBar>& bar);
     bool AfterScroll(const std::optional<ScrollBar>& now);
     bool CheckThumbAtEnd();
+    // The screen columns of the view's bars, left to right.
+    std::vector<int> BarColumns(const Image& screen, const ScrollBar& bar,
+                                const std::vector<Rect>& over) const;
     // The candle colour at each bar's place ('U', 'D', or '?' where none shows).
     std::string CandleSlots(const Image& screen, const ScrollBar& bar,
                             const std::vector<Rect>& over) const;
