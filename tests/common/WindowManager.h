@@ -16,6 +16,7 @@
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
+#include <wx/stopwatch.h>
 #include <wx/utils.h>
 #include <wx/window.h>
 
@@ -136,6 +137,28 @@ inline void Activate(unsigned long window) {
 inline void Activate(wxWindow* window) {
     Activate(XidOf(window));
 }
+
+// The user's click on a window's title bar, given again each second while
+// the window manager has not answered: true once the window has the keyboard.
+class UserActivation {
+public:
+    bool Done(wxWindow* window) {
+        if (ActiveWindow() == XidOf(window)) {
+            m_asked = false;
+            return true;
+        }
+        if (!m_asked || m_clock.Time() > 1000) {
+            Activate(window);
+            m_asked = true;
+            m_clock.Start();
+        }
+        return false;
+    }
+
+private:
+    bool m_asked = false;
+    wxStopWatch m_clock;
+};
 
 // The window of another program once the window manager has taken it in:
 // the one client that is not this program's.

@@ -101,7 +101,7 @@ TEST(MainDlgKeyboardTest, AfterADownloadsClosingBoxTheMainDialogHasTheKeyboard) 
     size_t round = 0;
     wxStopWatch clock;
     wxStopWatch total;
-    bool asked = false;
+    UserActivation toTheDialog;
     unsigned long otherWindow = 0;
     // Each progress dialog is gone once its download has ended.
     wxWeakRef<wxDialog> progress;
@@ -138,18 +138,7 @@ TEST(MainDlgKeyboardTest, AfterADownloadsClosingBoxTheMainDialogHasTheKeyboard) 
         switch (phase) {
         case Phase::Start: {
             otherWindow = OtherProgramsWindow();
-            if (!otherWindow || !IsManaged(&dialog)) return;
-            if (ActiveWindow() != XidOf(&dialog)) {
-                // As the user's click on it, asked again while the window
-                // manager has not answered.
-                if (!asked || clock.Time() > 1000) {
-                    Activate(&dialog);
-                    asked = true;
-                    clock.Start();
-                }
-                return;
-            }
-            asked = false;
+            if (!otherWindow || !IsManaged(&dialog) || !toTheDialog.Done(&dialog)) return;
             Choose(&dialog, CMainDlg::kIdPriceTable);
             Choose(&dialog, CMainDlg::kIdTypedCodes);
             Type(&dialog, CMainDlg::kIdCodesEdit, "1301 7203");
