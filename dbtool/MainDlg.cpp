@@ -129,6 +129,9 @@ void CMainDlg::CreateControls() {
 }
 
 int CMainDlg::DoModal() {
+    // A window manager that starts after the tool (as a desktop does) takes
+    // the dialog in without giving it the keyboard.
+    platform::ui::GiveKeyboardOnceManaged(this, this);
     ShowModal();
     return 1;
 }
@@ -309,7 +312,8 @@ int CMainDlg::RunWorker(const String& title, CWorker& worker, int mode, WorkerDi
     }
     // The progress dialog ends right after the box it owns: the window
     // manager can give the keyboard back to the dialog it unmaps next and
-    // leave it with no window at all.
+    // leave it with no window at all, or with another program's window,
+    // neither of which the user chose.
     platform::ui::GiveKeyboardOnceManaged(this, this);
     return result;
 }

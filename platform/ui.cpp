@@ -29,6 +29,7 @@
 // After wx: Xlib's macros (None, Status) would clash with its names.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
 #include <gdk/gdkx.h>
 
 namespace platform::ui {
@@ -344,25 +345,137 @@ ManagerView ViewOf(unsigned long xid) {
             active.empty() ? 0 : active[0]};
 }
 
-// Whether the window with the keyboard is one a hand-over gives way to:
-// another program's window the user went to, or a modal window of this
-// program (a box over the owner). A window of this program that is hidden
-// or gone, which the window manager may still name for a moment, is
+// The widget of a window of this program; none for another program's
+// window or one of ours that is gone.
+GtkWidget* OwnWidget(GdkDisplay* display, unsigned long xid) {
+    GdkWindow* own = xid ? gdk_x11_window_lookup_for_display(display, xid) : nullptr;
+    gpointer widget = nullptr;
+    if (own) gdk_window_get_user_data(own, &widget);
+    return widget && GTK_IS_WIDGET(widget) ? GTK_WIDGET(widget) : nullptr;
+}
+
+// How the keyboard last left this program, read off the X server's focus
+// events to its windows in the order the server sent them. Left from a
+// window of ours that was still shown, the user took it (or a program the
+// user started); left from one we had just hidden or destroyed, the window
+// manager chose the next window itself, often another program's. That
+// second case is no choice of the user's: a hand-over after a job must take
+// the keyboard back.
+class KeyboardTrail {
+public:
+    enum class Where { Never, Here, LeftWithClosedWindow, TakenAway };
+
+    // Watches from the first call on.
+    static KeyboardTrail& Get() {
+        static KeyboardTrail trail;
+        return trail;
+    }
+    Where Now() const { return m_where; }
+
+private:
+    KeyboardTrail() : m_display(gdk_display_get_default()) {
+        if (!m_display || !GDK_IS_X11_DISPLAY(m_display)) return;
+        Display* x = GDK_DISPLAY_XDISPLAY(m_display);
+        m_root = DefaultRootWindow(x);
+        int event = 0;
+        int error = 0;
+        if (!XQueryExtension(x, "XInputExtension", &m_input, &event, &error)) m_input = -1;
+        gdk_window_add_filter(nullptr, &KeyboardTrail::Filter, this);
+        // Until the next focus event, the window manager's word.
+        const unsigned long active = ViewOf(0).active;
+        if (OwnWidget(m_display, active)) {
+            m_where = Where::Here;
+            m_focused = active;
+        } else if (active) {
+            m_where = Where::TakenAway;
+        }
+    }
+
+    // GDK reads focus through XInput 2 where the server has it, else as
+    // core events; either way each event names one of our windows.
+    static GdkFilterReturn Filter(GdkXEvent* xevent, GdkEvent*, gpointer data) {
+        auto* trail = static_cast<KeyboardTrail*>(data);
+        const auto* event = static_cast<const XEvent*>(xevent);
+        if (event->type == FocusIn || event->type == FocusOut) {
+            trail->Focus(event->type == FocusIn, event->xfocus.window, event->xfocus.mode,
+                         event->xfocus.detail);
+        } else if (event->type == GenericEvent && event->xcookie.extension == trail->m_input &&
+                   event->xcookie.data &&
+                   (event->xcookie.evtype == XI_FocusIn || event->xcookie.evtype == XI_FocusOut)) {
+            const auto* focus = static_cast<const XIFocusInEvent*>(event->xcookie.data);
+            trail->Focus(event->xcookie.evtype == XI_FocusIn, focus->event, focus->mode,
+                         focus->detail);
+        } else if (event->type == UnmapNotify && event->xunmap.window == trail->m_focused) {
+            // Hidden or destroyed by this program; the window manager unmaps
+            // a window it minimizes, which is the user's move.
+            GtkWidget* widget = OwnWidget(trail->m_display, trail->m_focused);
+            trail->m_focusedClosed = !widget || !gtk_widget_get_visible(widget);
+        }
+        return GDK_FILTER_CONTINUE;
+    }
+
+    void Focus(bool in, unsigned long window, int mode, int detail) {
+        // Grabs (menus, the window manager's own keys) lend the keyboard and
+        // give it back; the pointer's focus follows the mouse, not the user's
+        // choice; focus moving into a child stays in the window.
+        if (window == m_root || mode == NotifyGrab || mode == NotifyUngrab ||
+            mode == XINotifyPassiveGrab || mode == XINotifyPassiveUngrab ||
+            detail == NotifyPointer || detail == NotifyPointerRoot || detail == NotifyDetailNone)
+            return;
+        if (in) {
+            m_where = Where::Here;
+            m_focused = ToplevelOf(window);
+            m_focusedClosed = false;
+        } else if (detail != NotifyInferior) {
+            m_where = m_focusedClosed ? Where::LeftWithClosedWindow : Where::TakenAway;
+        }
+    }
+
+    // The toplevel that GDK's focus child or the window itself belongs to.
+    unsigned long ToplevelOf(unsigned long window) const {
+        GdkWindow* own = gdk_x11_window_lookup_for_display(m_display, window);
+        return own ? gdk_x11_window_get_xid(gdk_window_get_toplevel(own)) : window;
+    }
+
+    GdkDisplay* m_display;
+    unsigned long m_root = 0;
+    int m_input = -1;
+    unsigned long m_focused = 0;
+    bool m_focusedClosed = false;
+    Where m_where = Where::Never;
+};
+
+// What a hand-over does while `active` has the keyboard. It gives way to a
+// modal window of this program (a box over the owner) and to another
+// program's window the user went to. A window of this program that is
+// hidden or gone, which the window manager may still name for a moment, is
 // neither: the server answers after the requests that unmapped it.
-bool GivesWayTo(unsigned long active) {
+enum class Turn { Ask, Wait, GiveWay };
+
+Turn TurnFor(unsigned long active) {
     GdkDisplay* display = gdk_display_get_default();
-    if (!active || !display || !GDK_IS_X11_DISPLAY(display)) return false;
-    if (GdkWindow* own = gdk_x11_window_lookup_for_display(display, active)) {
-        gpointer widget = nullptr;
-        gdk_window_get_user_data(own, &widget);
-        return widget && GTK_IS_WINDOW(widget) && gtk_widget_get_mapped(GTK_WIDGET(widget)) &&
-               gtk_window_get_modal(GTK_WINDOW(widget));
+    if (!active || !display || !GDK_IS_X11_DISPLAY(display)) return Turn::Ask;
+    if (gdk_x11_window_lookup_for_display(display, active)) {
+        GtkWidget* widget = OwnWidget(display, active);
+        return widget && GTK_IS_WINDOW(widget) && gtk_widget_get_mapped(widget) &&
+                       gtk_window_get_modal(GTK_WINDOW(widget))
+                   ? Turn::GiveWay
+                   : Turn::Ask;
     }
     XWindowAttributes attributes;
     gdk_x11_display_error_trap_push(display);
     const int status = XGetWindowAttributes(GDK_DISPLAY_XDISPLAY(display), active, &attributes);
     gdk_x11_display_error_trap_pop_ignored(display);
-    return status && attributes.map_state == IsViewable;
+    if (!status || attributes.map_state != IsViewable) return Turn::Ask;
+    switch (KeyboardTrail::Get().Now()) {
+    case KeyboardTrail::Where::TakenAway:
+        return Turn::GiveWay;
+    case KeyboardTrail::Where::Here:
+        // The events of the move are not read yet.
+        return Turn::Wait;
+    default:
+        return Turn::Ask;
+    }
 }
 
 class KeyboardHandOver : public wxTimer {
@@ -389,10 +502,12 @@ public:
         m_still = 0;
         // The window manager activates a window soon after it takes it in;
         // a later move of the keyboard is the user's, or a box's.
-        if (m_ticks - m_managedAt > kSettleTicks || GivesWayTo(view.active)) {
+        const Turn turn = TurnFor(view.active);
+        if (m_ticks - m_managedAt > kSettleTicks || turn == Turn::GiveWay) {
             End();
             return;
         }
+        if (turn == Turn::Wait) return;
         // Asked again now and then, not on every tick: the answer comes
         // through the window manager.
         if (m_askedAt && m_ticks - m_askedAt < kAskAgainTicks) return;
@@ -437,6 +552,8 @@ void NoKeyboardNavigation(wxTopLevelWindow* window) {
 }
 
 void GiveKeyboardOnceManaged(wxTopLevelWindow* shown, wxTopLevelWindow* keyboard) {
+    // From now on, where the keyboard goes is known when a hand-over asks.
+    KeyboardTrail::Get();
     if (shown && keyboard) new KeyboardHandOver(shown, keyboard);
 }
 

@@ -102,10 +102,12 @@ void NoKeyboardNavigation(wxTopLevelWindow* window);
 // and again whenever the window manager moves it elsewhere before the two
 // have kept still for a moment: a window manager activates the windows it
 // takes in when it pleases, and one that starts after the program takes in
-// windows the program showed long before. Ends as soon as another program's
-// window or a modal box has the keyboard (the user's choice, not the window
-// manager's), a few seconds after the window manager took `shown` in, and
-// with either window; without a window manager it waits for one for a minute.
+// windows the program showed long before. Ends as soon as a modal box of the
+// program has the keyboard, or another program's window the user went to
+// (the keyboard left a window of ours that was still shown; a window the
+// window manager picks itself after one of ours closed is no such choice),
+// a few seconds after the window manager took `shown` in, and with either
+// window; without a window manager it waits for one for a minute.
 void GiveKeyboardOnceManaged(wxTopLevelWindow* shown, wxTopLevelWindow* keyboard);
 
 } // namespace platform::ui

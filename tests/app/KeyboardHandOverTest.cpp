@@ -17,15 +17,6 @@
 
 namespace {
 
-// The window of another program once the window manager has taken it in:
-// the one client that is not this program's.
-unsigned long OtherProgramsWindow() {
-    GdkDisplay* display = gdk_display_get_default();
-    for (unsigned long id : Stacking())
-        if (!gdk_x11_window_lookup_for_display(display, id)) return id;
-    return 0;
-}
-
 // The box the dialog owns, once it is on the screen.
 wxDialog* BoxOf(wxWindow* owner) {
     for (wxWindow* window : wxTopLevelWindows)
@@ -51,7 +42,7 @@ TEST(KeyboardHandOverTest, AnotherProgramKeepsTheKeyboardWhileABoxWaitsOverTheDi
     enum class Phase { InTheDialog, BoxShown, Away, Done } phase = Phase::InTheDialog;
     wxStopWatch total;
     wxStopWatch clock;
-    bool clicked = false;
+    UserActivation toTheDialog;
     wxDialog* box = nullptr;
     unsigned long otherWindow = 0;
     int activations = 0;
@@ -62,24 +53,13 @@ TEST(KeyboardHandOverTest, AnotherProgramKeepsTheKeyboardWhileABoxWaitsOverTheDi
         switch (phase) {
         case Phase::InTheDialog: {
             otherWindow = OtherProgramsWindow();
-            const std::vector<unsigned long> stack = Stacking();
             if (total.Time() > 20000) {
                 ADD_FAILURE() << "the dialog never had the keyboard";
                 phase = Phase::Done;
                 owner.EndModal(wxID_CANCEL);
                 return;
             }
-            if (!otherWindow || StackedAt(stack, &owner) >= stack.size()) return;
-            if (ActiveWindow() != XidOf(&owner)) {
-                // As the user's click on it, asked again while the window
-                // manager has not answered.
-                if (!clicked || clock.Time() > 1000) {
-                    Activate(&owner);
-                    clicked = true;
-                    clock.Start();
-                }
-                return;
-            }
+            if (!otherWindow || !IsManaged(&owner) || !toTheDialog.Done(&owner)) return;
             phase = Phase::BoxShown;
             clock.Start();
             owner.CallAfter([&] {

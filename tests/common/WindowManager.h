@@ -1,0 +1,170 @@
+// Openbox on the test's display, other programs started beside it, and what
+// the window manager says of the windows (stacking, the active window), for
+// the tests of windows under a window manager.
+#pragma once
+
+#include "../library/CommandOutput.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+#include <wx/stopwatch.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+
+extern char** environ;
+
+// The check window the root names must name itself: openbox killed on a
+// loaded machine can leave the root's name behind, and the X server hands
+// the dead window's id to the next program's windows.
+inline bool HasWindowManager() {
+    const auto checkWindow = [](const std::string& of) {
+        const std::string text =
+            CommandOutput("xprop " + of + " _NET_SUPPORTING_WM_CHECK 2>/dev/null");
+        const size_t at = text.find("window id # 0x");
+        return at == std::string::npos
+                   ? std::string()
+                   : text.substr(at + 12, text.find_first_of(" \n", at + 12) - at - 12);
+    };
+    const std::string id = checkWindow("-root");
+    return !id.empty() && checkWindow("-id " + id) == id;
+}
+
+// A program started on the test's display (its path looked up) for the life
+// of the object.
+class ChildProgram {
+public:
+    explicit ChildProgram(std::vector<std::string> arguments) {
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        if (::posix_spawnp(&m_pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) m_pid = 0;
+    }
+    // Openbox notes a signal in a flag that its loop reads only once awake:
+    // one that lands as it goes to sleep waits for the next X event, which
+    // may never come. A program still there after a while is killed.
+    ~ChildProgram() {
+        if (!m_pid) return;
+        ::kill(m_pid, SIGTERM);
+        for (int waited = 0; waited < 3000; waited += 20) {
+            if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid) return;
+            wxMilliSleep(20);
+        }
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+    ChildProgram(const ChildProgram&) = delete;
+    ChildProgram& operator=(const ChildProgram&) = delete;
+    bool Started() const { return m_pid != 0; }
+    void Signal(int signal) const {
+        if (m_pid) ::kill(m_pid, signal);
+    }
+
+private:
+    pid_t m_pid = 0;
+};
+
+// Openbox on the test's display for the life of the object; none when one
+// already runs there.
+class WindowManager {
+public:
+    WindowManager() {
+        if (HasWindowManager()) return;
+        m_openbox.emplace(std::vector<std::string>{"openbox", "--sm-disable"});
+        for (int i = 0; m_openbox->Started() && i < 100 && !HasWindowManager(); ++i)
+            wxMilliSleep(50);
+    }
+    bool Running() const { return HasWindowManager(); }
+    // Held, the window manager reads later everything the programs asked of
+    // it meanwhile, at once, as on a loaded machine.
+    void Hold() const {
+        if (m_openbox) m_openbox->Signal(SIGSTOP);
+    }
+    void Release() const {
+        if (m_openbox) m_openbox->Signal(SIGCONT);
+    }
+
+private:
+    std::optional<ChildProgram> m_openbox;
+};
+
+inline unsigned long XidOf(wxWindow* window) {
+    return gdk_x11_window_get_xid(gtk_widget_get_window(window->GetHandle()));
+}
+
+// Bottom to top, as the window manager stacks its clients.
+inline std::vector<unsigned long> Stacking() {
+    std::vector<unsigned long> ids;
+    const std::string text = CommandOutput("xprop -root _NET_CLIENT_LIST_STACKING");
+    for (size_t at = text.find("0x"); at != std::string::npos; at = text.find("0x", at + 2))
+        ids.push_back(std::stoul(text.substr(at), nullptr, 16));
+    return ids;
+}
+
+// Where a window stands in that stack; the stack's size when not in it.
+inline size_t StackedAt(const std::vector<unsigned long>& stack, wxWindow* window) {
+    return static_cast<size_t>(std::find(stack.begin(), stack.end(), XidOf(window)) -
+                               stack.begin());
+}
+
+// Whether the window manager has taken the window in.
+inline bool IsManaged(wxWindow* window) {
+    const std::vector<unsigned long> stack = Stacking();
+    return window && StackedAt(stack, window) < stack.size();
+}
+
+// The window that has the keyboard, as the window manager says.
+inline unsigned long ActiveWindow() {
+    const std::string text = CommandOutput("xprop -root _NET_ACTIVE_WINDOW");
+    const size_t at = text.find("0x");
+    return at == std::string::npos ? 0 : std::stoul(text.substr(at), nullptr, 16);
+}
+
+// Asks the window manager to give the window the keyboard, as a click on
+// its title bar does.
+inline void Activate(unsigned long window) {
+    CommandOutput("xdotool windowactivate " + std::to_string(window));
+}
+inline void Activate(wxWindow* window) {
+    Activate(XidOf(window));
+}
+
+// The user's click on a window's title bar, given again each second while
+// the window manager has not answered: true once the window has the keyboard.
+class UserActivation {
+public:
+    bool Done(wxWindow* window) {
+        if (ActiveWindow() == XidOf(window)) {
+            m_asked = false;
+            return true;
+        }
+        if (!m_asked || m_clock.Time() > 1000) {
+            Activate(window);
+            m_asked = true;
+            m_clock.Start();
+        }
+        return false;
+    }
+
+private:
+    bool m_asked = false;
+    wxStopWatch m_clock;
+};
+
+// The window of another program once the window manager has taken it in:
+// the one client that is not this program's.
+inline unsigned long OtherProgramsWindow() {
+    GdkDisplay* display = gdk_display_get_default();
+    for (unsigned long id : Stacking())
+        if (!gdk_x11_window_lookup_for_display(display, id)) return id;
+    return 0;
+}
