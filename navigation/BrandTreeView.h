@@ -11,6 +11,9 @@
 #include <wx/treectrl.h>
 
 class wxMenu;
+namespace platform::ui {
+class PressWatch;
+}
 
 class CBrandTreeView : public wxTreeCtrl, public CMessageListener, private CBrandTreeNodes {
 public:
@@ -60,6 +63,7 @@ private:
     // the menu or bus handler that asked for it has returned.
     void EditPending();
     void EditPendingLater();
+    void StopRenameTimer();
     void ShowAdded(CBrandTreeItem* item, bool expand, const char* renameMessage);
     wxTreeItemId HitNode(const wxPoint& point) const;
     void SendGroupChanged(const CBrandTreeItem& item);
@@ -69,4 +73,5 @@ private:
     wxTreeItemId m_defaultGroup;
     wxTreeItemId m_defaultNode;
     CVariantMap* m_style = nullptr;
+    std::unique_ptr<platform::ui::PressWatch> m_pressWatch;
 };

@@ -104,11 +104,6 @@ private:
 
 class FrameKeysTest : public ManagedStartupFixture {
 protected:
-    static bool IsManaged(wxWindow* window) {
-        const std::vector<unsigned long> stack = Stacking();
-        return window && StackedAt(stack, window) < stack.size();
-    }
-
     // The start has settled and the window manager holds the frame, the
     // cursor window and, once opened, the simulator.
     bool Settled(CMainFrame& frame) const {

@@ -9,22 +9,11 @@
 #include <string>
 #include <vector>
 
-#include <gdk/gdkx.h>
-#include <gtk/gtk.h>
 #include <wx/dialog.h>
 #include <wx/stopwatch.h>
 #include <wx/timer.h>
 
 namespace {
-
-// The window of another program once the window manager has taken it in:
-// the one client that is not this program's.
-unsigned long OtherProgramsWindow() {
-    GdkDisplay* display = gdk_display_get_default();
-    for (unsigned long id : Stacking())
-        if (!gdk_x11_window_lookup_for_display(display, id)) return id;
-    return 0;
-}
 
 // The box the dialog owns, once it is on the screen.
 wxDialog* BoxOf(wxWindow* owner) {

@@ -97,6 +97,21 @@ inline size_t StackedAt(const std::vector<unsigned long>& stack, wxWindow* windo
                                stack.begin());
 }
 
+// Whether the window manager has taken the window in.
+inline bool IsManaged(wxWindow* window) {
+    const std::vector<unsigned long> stack = Stacking();
+    return window && StackedAt(stack, window) < stack.size();
+}
+
+// The window of another program once the window manager has taken it in:
+// the one client that is not this program's.
+inline unsigned long OtherProgramsWindow() {
+    GdkDisplay* display = gdk_display_get_default();
+    for (unsigned long id : Stacking())
+        if (!gdk_x11_window_lookup_for_display(display, id)) return id;
+    return 0;
+}
+
 // The window that has the keyboard, as the window manager says.
 inline unsigned long ActiveWindow() {
     const std::string text = CommandOutput("xprop -root _NET_ACTIVE_WINDOW");
