@@ -1,6 +1,7 @@
-// The brand tree under the user's own input (XTest through xdotool) on
-// openbox: the tree's name box that a second click on the selected node
-// opens half a second later, which anything done elsewhere meanwhile stops.
+// The brand tree and list under the user's own input (XTest through xdotool)
+// on openbox: the tree's name box that a second click on the selected node
+// opens half a second later, which anything done elsewhere meanwhile stops,
+// and list rows flicked onto a bookmark with few pointer motions between.
 #include "../library/CommandOutput.h"
 #include "StartupFixture.h"
 #include "WindowManager.h"
@@ -189,5 +190,62 @@ INSTANTIATE_TEST_SUITE_P(Elsewhere, TreeNameBoxTest, testing::ValuesIn(kElsewher
                          [](const testing::TestParamInfo<Elsewhere>& info) {
                              return "Case" + std::to_string(info.index);
                          });
+
+// Rows pressed on and released over the bookmark with a few pointer motions
+// between, the program busy meanwhile (GTK then merges the motions into one):
+// once the pointer is past the drag threshold the rows are added. A click
+// adds nothing.
+TEST_F(TreeInputTest, RowsFlickedOntoABookmarkAreAdded) {
+    struct Flick {
+        int row;
+        int motions;
+        const char* file;
+    };
+    const Flick flicks[] = {
+        {0, 0, ""},
+        {0, 1, "1001\r\n"},
+        {1, 3, "1001\r\n1002\r\n"},
+        {2, 4, "1001\r\n1002\r\n1003\r\n"},
+    };
+    // Releases the list has taken since the last flick: the check waits for one.
+    int releases = 0;
+    std::vector<Step> steps{{[this](CMainFrame& frame) { return Ready(frame); },
+                             [&releases](CMainFrame& frame) {
+                                 CBrandTreeView& tree = *frame.GetTreeView();
+                                 tree.Expand(Node(tree, "お気に入り"));
+                                 frame.GetListView()->Bind(wxEVT_LEFT_UP,
+                                                           [&releases](wxMouseEvent& event) {
+                                                               ++releases;
+                                                               event.Skip();
+                                                           });
+                             }}};
+    for (const Flick& flick : flicks) {
+        steps.push_back(
+            {nullptr, [flick, &releases](CMainFrame& frame) {
+                 releases = 0;
+                 CBrandListView& list = *frame.GetListView();
+                 wxRect row;
+                 ASSERT_TRUE(list.GetItemRect(flick.row, row));
+                 const wxPoint from = list.ClientToScreen(row.GetPosition() + wxPoint(40, 4));
+                 // The second お気に入り: the bookmark under its group.
+                 const CBrandTreeView& tree = *frame.GetTreeView();
+                 const wxTreeItemId group = Node(tree, "お気に入り");
+                 wxRect label;
+                 ASSERT_TRUE(tree.GetBoundingRect(tree.GetNextVisible(group), label, true));
+                 const wxPoint to = tree.ClientToScreen(label.GetPosition() + label.GetSize() / 2);
+                 std::string words = "mousemove " + At(from) + " mousedown 1";
+                 for (int i = 1; i <= flick.motions; ++i)
+                     words += " sleep 0.01 mousemove " + At(from + (to - from) * i / flick.motions);
+                 CommandOutput("xdotool " + words + " mouseup 1");
+             }});
+        steps.push_back({[&releases](CMainFrame&) { return releases > 0; },
+                         [this, flick](CMainFrame& frame) {
+                             EXPECT_EQ(BookmarkFile(), flick.file)
+                                 << flick.motions << " motions from row " << flick.row;
+                             EXPECT_FALSE(frame.GetListView()->IsDragging());
+                         }});
+    }
+    ASSERT_EQ(Run(steps), 1);
+}
 
 } // namespace
