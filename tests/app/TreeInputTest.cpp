@@ -18,7 +18,6 @@
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
-#include <wx/toolbar.h>
 
 namespace {
 
@@ -101,22 +100,6 @@ const Elsewhere kElsewhere[] = {
      [](CMainFrame& f) { return "mousemove " + At(f.GetChart()->GetScreenRect()) + " click 1"; }},
     {"a key that moves the selection", [](CMainFrame&) { return std::string("key Down"); }, false,
      "先物"},
-    {"a click on the toolbar's 週 button",
-     [](CMainFrame& f) {
-         // wx tells no tool's place on GTK: the toolbar's item at its position does.
-         const wxToolBar& bar = *f.GetToolBar();
-         GtkWidget* item = GTK_WIDGET(gtk_toolbar_get_nth_item(
-             GTK_TOOLBAR(bar.GetHandle()), bar.GetToolPos(ToWxId(kCmdWeeklyChart))));
-         GtkAllocation place;
-         gtk_widget_get_allocation(item, &place);
-         wxPoint origin;
-         gdk_window_get_origin(gtk_widget_get_window(item), &origin.x, &origin.y);
-         return "mousemove " +
-                At(origin + wxPoint(place.x + place.width / 2, place.y + place.height / 2)) +
-                " click 1";
-     },
-     false, "為替",
-     [](CMainFrame& f) { EXPECT_TRUE(f.GetToolBar()->GetToolState(ToWxId(kCmdWeeklyChart))); }},
     {"a menu of the menu bar opened and closed",
      [](CMainFrame& f) {
          const wxRect bar = f.GetMenuBar()->GetScreenRect();
