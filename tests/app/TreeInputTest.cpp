@@ -58,9 +58,14 @@ protected:
         platform::fs::ReadFile(userFolder + "/profile/お気に入り.qf3", data);
         return data;
     }
-    // The start has settled and the frame has the keyboard.
+    // The start has settled, the frame has the keyboard and GTK shows the
+    // tree and the list where wx placed them: the window manager may
+    // activate the frame before GTK has laid it out, and a click aimed from
+    // wx's rectangles then lands elsewhere. The layout costs nothing to ask,
+    // the window manager a program run.
     bool Ready(CMainFrame& frame) const {
-        return AutoCheckDone(frame) && ActiveWindow() == XidOf(&frame);
+        return LaidOut(frame.GetTreeView()) && LaidOut(frame.GetListView()) &&
+               AutoCheckDone(frame) && ActiveWindow() == XidOf(&frame);
     }
 };
 
