@@ -8,8 +8,10 @@
 
 #include "app/BrandCodeBox.h"
 #include "chart/CandleChart.h"
+#include "chart/ChartStyle.h"
 #include "navigation/BrandListView.h"
 #include "navigation/BrandTreeView.h"
+#include "platform/toolbar.h"
 
 #include <string>
 #include <vector>
@@ -105,6 +107,18 @@ const Elsewhere kElsewhere[] = {
      [](CMainFrame& f) { return "mousemove " + At(f.GetChart()->GetScreenRect()) + " click 1"; }},
     {"a key that moves the selection", [](CMainFrame&) { return std::string("key Down"); }, false,
      "先物"},
+    {"a click on the toolbar's 週 button",
+     [](CMainFrame& f) {
+         return "mousemove " +
+                At(platform::toolbar::ToolScreenRect(f.GetToolBar(), ToWxId(kCmdWeeklyChart))) +
+                " click 1";
+     },
+     false, "為替",
+     [](CMainFrame& f) {
+         // The chart turned weekly.
+         ASSERT_NE(f.GetChart()->GetSeries(), nullptr);
+         EXPECT_EQ(TimeFrameOf(*f.GetChart()->GetSeries()), kWeek);
+     }},
     {"a menu of the menu bar opened and closed",
      [](CMainFrame& f) {
          const wxRect bar = f.GetMenuBar()->GetScreenRect();
