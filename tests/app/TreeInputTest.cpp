@@ -20,6 +20,7 @@
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/toolbar.h>
 
 namespace {
 
@@ -61,12 +62,14 @@ protected:
         return data;
     }
     // The start has settled, the frame has the keyboard and GTK shows the
-    // tree and the list where wx placed them: the window manager may
-    // activate the frame before GTK has laid it out, and a click aimed from
-    // wx's rectangles then lands elsewhere. The layout costs nothing to ask,
-    // the window manager a program run.
+    // toolbar, the tree and the list where wx placed them: the window manager
+    // may activate the frame before GTK has laid it out, and the toolbar,
+    // shown once the frame is, may come after that and push the panes down;
+    // a click aimed from wx's rectangles then lands elsewhere. The layout
+    // costs nothing to ask, the window manager a program run.
     bool Ready(CMainFrame& frame) const {
-        return LaidOut(frame.GetTreeView()) && LaidOut(frame.GetListView()) &&
+        return frame.GetToolBar()->IsShown() && LaidOut(frame.GetToolBar()) &&
+               LaidOut(frame.GetTreeView()) && LaidOut(frame.GetListView()) &&
                AutoCheckDone(frame) && ActiveWindow() == XidOf(&frame);
     }
 };
