@@ -9,6 +9,7 @@
 #include "platform/ui.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 
 #include <wx/control.h>
@@ -58,7 +59,8 @@ bool CBrandListView::Create(wxWindow* parent) {
          {wxEVT_LIST_ITEM_SELECTED, wxEVT_LIST_ITEM_DESELECTED, wxEVT_LIST_ITEM_FOCUSED})
         Bind(type, &CBrandListView::OnItemChanged, this);
     Bind(wxEVT_LIST_COL_CLICK, &CBrandListView::OnColumnClick, this);
-    Bind(wxEVT_LIST_BEGIN_DRAG, &CBrandListView::OnBeginDrag, this);
+    for (const auto& type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_DCLICK})
+        Bind(type, &CBrandListView::OnLeftDown, this);
     Bind(wxEVT_MOTION, &CBrandListView::OnMouseMove, this);
     Bind(wxEVT_LEFT_UP, &CBrandListView::OnLeftUp, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &CBrandListView::OnCaptureLost, this);
@@ -221,7 +223,21 @@ void CBrandListView::OnColumnClick(wxListEvent& event) {
     Refresh();
 }
 
-void CBrandListView::OnBeginDrag(wxListEvent&) {
+void CBrandListView::OnLeftDown(wxMouseEvent& event) {
+    event.Skip();
+    m_pressedAt = event.GetPosition();
+}
+
+bool CBrandListView::PastDragThreshold(const wxPoint& point) const {
+    if (!m_pressedAt) return false;
+    const wxPoint moved = point - *m_pressedAt;
+    return std::abs(moved.x) > wxSystemSettings::GetMetric(wxSYS_DRAG_X, this) ||
+           std::abs(moved.y) > wxSystemSettings::GetMetric(wxSYS_DRAG_Y, this);
+}
+
+// wx's own drag start waits for a third motion event, and GTK merges the
+// motions of a quick flick: the drag starts from the distance instead.
+void CBrandListView::BeginDrag() {
     if (!m_model.IsBrandView() || m_dragging || GetSelectedPositions().empty()) return;
     // An in-process drag: the tree finds the bookmark under the cursor itself.
     m_dragging = true;
@@ -231,12 +247,16 @@ void CBrandListView::OnBeginDrag(wxListEvent&) {
 
 void CBrandListView::OnMouseMove(wxMouseEvent& event) {
     event.Skip();
+    if (!m_dragging && event.LeftIsDown() && PastDragThreshold(event.GetPosition())) BeginDrag();
     if (!m_dragging) return;
     CMessageBus::GetInstance().Send("BrandsDragMouseMove", static_cast<const void*>(this));
 }
 
 void CBrandListView::OnLeftUp(wxMouseEvent& event) {
     event.Skip();
+    // A release is the first report of a flick that no motion came before.
+    if (!m_dragging && PastDragThreshold(event.GetPosition())) BeginDrag();
+    m_pressedAt.reset();
     if (!m_dragging) return;
     EndDrag();
     const CBrandList brands = m_model.GetBrands(GetSelectedPositions());
@@ -248,6 +268,7 @@ void CBrandListView::OnLeftUp(wxMouseEvent& event) {
 void CBrandListView::OnCaptureLost(wxMouseCaptureLostEvent&) {
     // The drop is cancelled: the capture is gone already.
     m_dragging = false;
+    m_pressedAt.reset();
     SetCursor(wxNullCursor);
 }
 

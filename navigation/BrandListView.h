@@ -7,6 +7,7 @@
 #include "core/MessageBus.h"
 #include "navigation/BrandListModel.h"
 
+#include <optional>
 #include <vector>
 
 #include <wx/listctrl.h>
@@ -52,7 +53,7 @@ private:
 
     void OnItemChanged(wxListEvent& event);
     void OnColumnClick(wxListEvent& event);
-    void OnBeginDrag(wxListEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
     void OnMouseMove(wxMouseEvent& event);
     void OnLeftUp(wxMouseEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
@@ -67,6 +68,11 @@ private:
     void ShowModel();
     // Selects exactly the positions without charting each change.
     void SelectQuietly(const std::vector<int>& positions);
+    // Whether the pointer has left the press's drag rectangle: the rows are
+    // then dragged, however few motions were reported on the way.
+    bool PastDragThreshold(const wxPoint& point) const;
+    // Starts the drag of the selected rows of the brand view, if any.
+    void BeginDrag();
     void EndDrag();
 
     CBrandListModel m_model;
@@ -76,6 +82,8 @@ private:
     bool m_painting = false;
     bool m_created = false;
     bool m_dragging = false;
+    // Where the left button went down in the rows, while it is down.
+    std::optional<wxPoint> m_pressedAt;
     // Selection changes the view makes itself chart nothing.
     bool m_quiet = false;
 };

@@ -85,6 +85,15 @@ bool CBrandTreeView::Create(wxWindow* parent) {
     Bind(wxEVT_TREE_ITEM_MENU, &CBrandTreeView::OnItemMenu, this);
     Bind(wxEVT_MENU, &CBrandTreeView::OnItemCommand, this, kFirstItemCommand, kLastItemCommand);
     Bind(wxEVT_TREE_END_LABEL_EDIT, &CBrandTreeView::OnEndLabelEdit, this);
+    // The control's own name box, due half a second after a click on the
+    // selected node, would take keys meant for another window: any press
+    // stops it (the tree's own click starts it again as it ends), and so does
+    // the tree losing the keyboard or its selection.
+    m_pressWatch = std::make_unique<platform::ui::PressWatch>([this] { StopRenameTimer(); });
+    Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+        StopRenameTimer();
+        event.Skip();
+    });
 
     AddRoot(wxString());
     m_model->Build();
@@ -153,6 +162,7 @@ void CBrandTreeView::SendGroupChanged(const CBrandTreeItem& item) {
 }
 
 void CBrandTreeView::OnSelChanged(wxTreeEvent&) {
+    StopRenameTimer();
     if (const CBrandTreeItem* item = GetNodeItem(GetSelection())) SendGroupChanged(*item);
 }
 
@@ -225,7 +235,7 @@ void CBrandTreeView::EditPending() {
 void CBrandTreeView::EndNameEdit() {
     // The control's own timer, started by the click, would open its box
     // wherever the tree is by then, even in a tree GTK has not remade yet.
-    if (m_renameTimer) m_renameTimer->Stop();
+    StopRenameTimer();
     if (!GetEditControl()) return;
     const CBrandTreeItem* editing = m_model->GetPendingRename();
     EndEditLabel(editing ? GetItemNode(*editing) : GetSelection(), false);
@@ -247,6 +257,10 @@ void CBrandTreeView::FinishNameEdit() {
         SetItemText(GetItemNode(*item), platform::ui::ToWx(m_model->GetItemName(*item)));
         m_model->SetPendingRename(nullptr);
     }
+}
+
+void CBrandTreeView::StopRenameTimer() {
+    if (m_renameTimer) m_renameTimer->Stop();
 }
 
 void CBrandTreeView::EditPendingLater() {

@@ -11,6 +11,9 @@
 #include <wx/treectrl.h>
 
 class wxMenu;
+namespace platform::ui {
+class PressWatch;
+}
 
 class CBrandTreeView : public wxTreeCtrl, public CMessageListener, private CBrandTreeNodes {
 public:
@@ -68,6 +71,7 @@ private:
     void EditPending();
     // The box of a bookmark file that could not be written.
     void ReportBookmarkFailure(const String& message);
+    void StopRenameTimer();
     void ShowAdded(CBrandTreeItem* item, bool expand, const char* renameMessage);
     wxTreeItemId HitNode(const wxPoint& point) const;
     void SendGroupChanged(const CBrandTreeItem& item);
@@ -79,4 +83,5 @@ private:
     CVariantMap* m_style = nullptr;
     // Set by FinishNameEdit.
     bool m_finished = false;
+    std::unique_ptr<platform::ui::PressWatch> m_pressWatch;
 };

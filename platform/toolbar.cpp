@@ -84,4 +84,19 @@ bool IsInOverflow(wxToolBar* bar, int id) {
     return item && !gtk_widget_get_child_visible(GTK_WIDGET(item));
 }
 
+wxRect ToolScreenRect(wxToolBar* bar, int id) {
+    GtkToolItem* item = Item(bar, id);
+    if (!item || !gtk_widget_get_mapped(GTK_WIDGET(item)) || IsInOverflow(bar, id)) return {};
+    GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(item));
+    wxRect rect;
+    if (!gtk_widget_translate_coordinates(GTK_WIDGET(item), top, 0, 0, &rect.x, &rect.y)) return {};
+    int x = 0;
+    int y = 0;
+    gdk_window_get_origin(gtk_widget_get_window(top), &x, &y);
+    rect.Offset(x, y);
+    rect.SetSize(wxSize(gtk_widget_get_allocated_width(GTK_WIDGET(item)),
+                        gtk_widget_get_allocated_height(GTK_WIDGET(item))));
+    return rect;
+}
+
 } // namespace platform::toolbar

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include <wx/gdicmn.h>
+
 class wxToolBar;
 
 namespace platform::toolbar {
@@ -23,5 +25,8 @@ void ShowAsPicture(wxToolBar* bar, int id, std::string_view overflowText);
 std::string OverflowText(wxToolBar* bar, int id);
 // Whether the tool has been moved into the overflow menu.
 bool IsInOverflow(wxToolBar* bar, int id);
+// Where the tool shows on the screen, as GTK laid it out (wx does not know);
+// empty when it does not show on the bar.
+wxRect ToolScreenRect(wxToolBar* bar, int id);
 
 } // namespace platform::toolbar

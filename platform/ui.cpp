@@ -1,6 +1,7 @@
 // The wx side of the platform layer: text, colour, font and message-box
 // conversions, kept here so that no other code converts CP932 for wx itself,
-// and the GTK and X details of a top-level window's showing and keyboard.
+// and the GTK and X details of a top-level window's showing and keyboard and
+// of the user's presses.
 #include "platform/ui.h"
 
 #include "platform/text.h"
@@ -555,6 +556,32 @@ void GiveKeyboardOnceManaged(wxTopLevelWindow* shown, wxTopLevelWindow* keyboard
     // From now on, where the keyboard goes is known when a hand-over asks.
     KeyboardTrail::Get();
     if (shown && keyboard) new KeyboardHandOver(shown, keyboard);
+}
+
+namespace {
+
+gboolean OnPressEmission(GSignalInvocationHint*, guint, const GValue*, gpointer onPress) {
+    (*static_cast<const std::function<void()>*>(onPress))();
+    return TRUE; // stays hooked
+}
+
+// The signal every widget emits as a press reaches it.
+guint PressSignal(const char* name) {
+    return g_signal_lookup(name, GTK_TYPE_WIDGET);
+}
+
+} // namespace
+
+PressWatch::PressWatch(std::function<void()> onPress) : m_onPress(std::move(onPress)) {
+    m_buttonHook = g_signal_add_emission_hook(PressSignal("button-press-event"), 0, OnPressEmission,
+                                              &m_onPress, nullptr);
+    m_keyHook = g_signal_add_emission_hook(PressSignal("key-press-event"), 0, OnPressEmission,
+                                           &m_onPress, nullptr);
+}
+
+PressWatch::~PressWatch() {
+    g_signal_remove_emission_hook(PressSignal("button-press-event"), m_buttonHook);
+    g_signal_remove_emission_hook(PressSignal("key-press-event"), m_keyHook);
 }
 
 } // namespace platform::ui

@@ -1,6 +1,7 @@
 // What the wx windows need of the machine: CP932 text to and from wxString,
 // Windows colour values, fonts by face name, pictures in a theme's colour,
-// the one message box, and a new top-level window's first show.
+// the one message box, a new top-level window's first show, the keyboard and
+// the user's presses.
 #pragma once
 
 #include <functional>
@@ -109,5 +110,21 @@ void NoKeyboardNavigation(wxTopLevelWindow* window);
 // a few seconds after the window manager took `shown` in, and with either
 // window; without a window manager it waits for one for a minute.
 void GiveKeyboardOnceManaged(wxTopLevelWindow* shown, wxTopLevelWindow* keyboard);
+
+// Calls `onPress` whenever the user presses a mouse button or a key in any of
+// the program's windows, before the window takes it, for the life of the
+// object. Menus and toolbar buttons included, of whose presses wx hears nothing.
+class PressWatch {
+public:
+    explicit PressWatch(std::function<void()> onPress);
+    ~PressWatch();
+    PressWatch(const PressWatch&) = delete;
+    PressWatch& operator=(const PressWatch&) = delete;
+
+private:
+    std::function<void()> m_onPress;
+    unsigned long m_buttonHook = 0;
+    unsigned long m_keyHook = 0;
+};
 
 } // namespace platform::ui

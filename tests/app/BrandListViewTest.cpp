@@ -229,15 +229,19 @@ TEST_F(BrandListViewTest, DraggedRowsGoOutAsABrandListWhileTheMessageIsDelivered
                   CMessageBus& bus = CMessageBus::GetInstance();
                   bus.Subscribe(&recorder, "BrandsDragMouseMove");
                   bus.Subscribe(&recorder, "BrandsDragLButtonUp");
-                  auto mouse = [&](wxEventType type) {
+                  auto mouse = [&](wxEventType type, wxPoint at = wxPoint(10, 10)) {
                       wxMouseEvent event(type);
+                      event.SetPosition(at);
+                      event.SetLeftDown(type == wxEVT_LEFT_DOWN || type == wxEVT_MOTION);
                       event.SetEventObject(&list);
                       list.ProcessWindowEvent(event);
                   };
+                  // The button goes down and the pointer moves past the
+                  // drag threshold.
                   auto beginDrag = [&] {
-                      wxListEvent event(wxEVT_LIST_BEGIN_DRAG, list.GetId());
-                      event.SetEventObject(&list);
-                      list.ProcessWindowEvent(event);
+                      mouse(wxEVT_LEFT_DOWN);
+                      mouse(wxEVT_MOTION, wxPoint(10, 11));
+                      mouse(wxEVT_MOTION, wxPoint(10, 40));
                   };
 
                   mouse(wxEVT_MOTION); // not dragging: nothing
@@ -245,7 +249,6 @@ TEST_F(BrandListViewTest, DraggedRowsGoOutAsABrandListWhileTheMessageIsDelivered
                   Select(list, {2, 0});
                   beginDrag();
                   EXPECT_TRUE(list.IsDragging());
-                  mouse(wxEVT_MOTION);
                   mouse(wxEVT_MOTION);
                   mouse(wxEVT_LEFT_UP);
                   EXPECT_FALSE(list.IsDragging());
@@ -263,7 +266,10 @@ TEST_F(BrandListViewTest, DraggedRowsGoOutAsABrandListWhileTheMessageIsDelivered
                   wxMouseCaptureLostEvent lost(list.GetId());
                   list.ProcessWindowEvent(lost);
                   EXPECT_FALSE(list.IsDragging());
-                  mouse(wxEVT_LEFT_UP);
+                  mouse(wxEVT_LEFT_UP, wxPoint(10, 40));
+                  EXPECT_EQ(recorder.messages,
+                            (std::vector<BusRecorder::Message>{{"BrandsDragMouseMove", view, ""}}));
+                  recorder.messages.clear();
 
                   // A group view's rows have no brands: no drag starts.
                   CGroupColumnSpec spec;

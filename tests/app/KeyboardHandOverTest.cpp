@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <gdk/gdkx.h>
-#include <gtk/gtk.h>
 #include <wx/dialog.h>
 #include <wx/stopwatch.h>
 #include <wx/timer.h>

@@ -129,6 +129,26 @@ inline unsigned long ActiveWindow() {
     return at == std::string::npos ? 0 : std::stoul(text.substr(at), nullptr, 16);
 }
 
+// Whether GTK has laid the window out at the size wx gave it, and every
+// window it sits in, in a top-level window GTK has seen mapped: a frame the
+// window manager has activated may not be, and a click aimed from wx's
+// rectangles would land on whatever GTK shows there.
+inline bool LaidOut(wxWindow* window) {
+    for (; window; window = window->GetParent()) {
+        GtkWidget* widget = window->GetHandle();
+        if (window->IsTopLevel()) {
+            GdkWindow* shown = gtk_widget_get_window(widget);
+            return shown && !(gdk_window_get_state(shown) & GDK_WINDOW_STATE_WITHDRAWN);
+        }
+        GtkAllocation allocation;
+        gtk_widget_get_allocation(widget, &allocation);
+        if (!gtk_widget_get_mapped(widget) || allocation.width != window->GetSize().x ||
+            allocation.height != window->GetSize().y)
+            return false;
+    }
+    return false;
+}
+
 // Asks the window manager to give the window the keyboard, as a click on
 // its title bar does.
 inline void Activate(unsigned long window) {
