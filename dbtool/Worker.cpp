@@ -26,15 +26,10 @@ void CWorkerProgress::SetNote(const String& text) {
     m_note = text;
 }
 
-String CWorkerProgress::GetNote() const {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_note;
-}
-
 String CWorkerProgress::WithNote(const String& text) const {
-    const String note = GetNote();
-    if (note.empty()) return text;
-    return text + "\n\n" + note;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_note.empty()) return text;
+    return text + "\n\n" + m_note;
 }
 
 String CWorkerProgress::ClosingText() const {

@@ -23,7 +23,6 @@ public:
     String GetError() const;
     // What the box that closes the job says below its usual text.
     void SetNote(const String& text);
-    String GetNote() const;
     // The text, and the note below it when there is one.
     String WithNote(const String& text) const;
     // The box of a job that ended by itself: its error text, else

@@ -144,11 +144,7 @@ struct CloseRequest {
 
 const CloseRequest kCloseRequests[] = {
     {"its close box",
-     [](wxWindow* w) {
-         const wxPoint box = CloseBoxOf(w);
-         return "xdotool mousemove " + std::to_string(box.x) + " " + std::to_string(box.y) +
-                " click 1";
-     }},
+     [](wxWindow* w) { return "xdotool mousemove " + At(CloseBoxOf(w)) + " click 1"; }},
     {"Alt+F4",
      [](wxWindow* w) {
          return "xdotool windowactivate --sync " + std::to_string(XidOf(w)) + " key alt+F4";

@@ -24,14 +24,6 @@
 
 namespace {
 
-std::string At(const wxPoint& point) {
-    return std::to_string(point.x) + " " + std::to_string(point.y);
-}
-
-std::string At(const wxRect& rect) {
-    return At(rect.GetPosition() + rect.GetSize() / 2);
-}
-
 // The node of the tree with the label, searched through the expanded groups.
 wxTreeItemId Node(const wxTreeCtrl& tree, const char* label) {
     for (wxTreeItemId node = tree.GetFirstVisibleItem(); node.IsOk();

@@ -149,6 +149,14 @@ inline bool LaidOut(wxWindow* window) {
     return false;
 }
 
+// A point of the screen in xdotool's words ("x y"); a rectangle's centre.
+inline std::string At(const wxPoint& point) {
+    return std::to_string(point.x) + " " + std::to_string(point.y);
+}
+inline std::string At(const wxRect& rect) {
+    return At(rect.GetPosition() + rect.GetSize() / 2);
+}
+
 // Asks the window manager to give the window the keyboard, as a click on
 // its title bar does.
 inline void Activate(unsigned long window) {

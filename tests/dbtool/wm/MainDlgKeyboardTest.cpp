@@ -22,9 +22,7 @@ namespace {
 
 // A click as the user's, through the X server.
 void ClickAt(wxWindow* control) {
-    const wxRect rect = control->GetScreenRect();
-    CommandOutput("xdotool mousemove " + std::to_string(rect.x + rect.width / 2) + " " +
-                  std::to_string(rect.y + rect.height / 2) + " click 1");
+    CommandOutput("xdotool mousemove " + At(control->GetScreenRect()) + " click 1");
 }
 
 // The box the dialog owns, once it is on the screen.
@@ -37,7 +35,7 @@ wxDialog* BoxOver(wxWindow* owner) {
     return nullptr;
 }
 
-// The keys that reach the main dialog, as text.
+// The keys that reach the main dialog, as text, after the user types "12".
 class KeysReceived {
 public:
     explicit KeysReceived(wxWindow* dialog) {
@@ -46,7 +44,18 @@ public:
             event.Skip();
         });
     }
+    void TypeTwelve() {
+        text.clear();
+        CommandOutput("xdotool type 12");
+        m_typed.Start();
+    }
+    // Once the keys have come, or a second has passed without them.
+    bool Settled() const { return text == "12" || m_typed.Time() >= 1000; }
+
     std::string text;
+
+private:
+    wxStopWatch m_typed;
 };
 
 // The windows the window manager named active, each change in order.
@@ -199,13 +208,12 @@ TEST(MainDlgKeyboardTest, AfterADownloadsClosingBoxTheMainDialogHasTheKeyboard) 
             }
             actives.Read();
             if (clock.Time() < 3000) return;
-            keys.text.clear();
-            CommandOutput("xdotool type 12");
+            keys.TypeTwelve();
             next(Phase::Typed);
             return;
         }
         case Phase::Typed: {
-            if (keys.text != "12" && clock.Time() < 1000) return;
+            if (!keys.Settled()) return;
             EXPECT_EQ(name(ActiveWindow()), "main dialog")
                 << RoundName(now) << "; the active windows after the box: " << actives.Text();
             EXPECT_EQ(keys.text, "12") << RoundName(now) << ": typed text went elsewhere";
@@ -283,14 +291,12 @@ TEST(MainDlgKeyboardTest, AWindowManagerThatStartsAfterTheToolGivesTheMainDialog
                 kept.Start();
             }
             if (kept.Time() < 2000) return;
-            keys.text.clear();
-            CommandOutput("xdotool type 12");
+            keys.TypeTwelve();
             phase = Phase::Typed;
-            clock.Start();
             return;
         }
         case Phase::Typed:
-            if (keys.text != "12" && clock.Time() < 1000) return;
+            if (!keys.Settled()) return;
             EXPECT_EQ(keys.text, "12") << "typed text went elsewhere";
             end();
             return;
