@@ -4,8 +4,9 @@
 // texts the list should show checked against one consistent reading of the
 // glyphs: the same glyph bitmap always the same text, different texts
 // different glyphs. Identical characters render as identical pixels on the
-// walk's desktop (whole-pixel glyph positions), so a wrong brand, shifted
-// rows or wrong values leave no such reading.
+// walk's desktop where they stand on whole pixels, as figures (digits and
+// their separators) do; a cell with other text is read whole. A wrong brand,
+// shifted rows or wrong values leave no such reading.
 #pragma once
 
 #include "Desktop.h"

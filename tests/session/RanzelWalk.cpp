@@ -18,6 +18,7 @@
 #include "ListReading.h"
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cmath>
 #include <cstdio>
@@ -617,9 +618,14 @@ bool RanzelWalk::Show() {
     // The rows as the dialog writes them, the first of the file at the top.
     std::string name = ReadBrandName(Folder("data/stock.mdb"), code);
     std::vector<std::vector<ExpectedCell>> rows;
+    // A letter's advance is no whole number of pixels: the digits of a code
+    // such as 285A, set from the cell's right, fall on other fractions of a
+    // pixel than those of the figures, and the cell is read whole.
+    const bool lettered =
+        std::any_of(code.begin(), code.end(), [](unsigned char c) { return !std::isdigit(c); });
     for (size_t i = 0; i < records.size() && i < 100; ++i) {
         std::vector<ExpectedCell>& row = rows.emplace_back();
-        row.push_back({code});
+        row.push_back({code, lettered});
         row.push_back({name.empty() ? "(不明)" : name, true});
         row.push_back({SlashDate(records[i].date, false)});
         for (double v : records[i].values)
