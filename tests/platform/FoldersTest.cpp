@@ -65,9 +65,12 @@ public:
             g_pauseSay = say[1];
             g_pauseWait = wait[0];
             const std::string folder = platform::folders::PrivateTempFolder();
-            platform::fs::WriteFileAtomic(folder + "tmp1", "held");
-            platform::fs::MakeDirectory(folder + "sub");
-            platform::fs::WriteFileAtomic(folder + "sub/tmp2", "held");
+            // Without a folder, nothing to write beside the test's own files.
+            if (!folder.empty()) {
+                platform::fs::WriteFileAtomic(folder + "tmp1", "held");
+                platform::fs::MakeDirectory(folder + "sub");
+                platform::fs::WriteFileAtomic(folder + "sub/tmp2", "held");
+            }
             if (::write(path[1], folder.data(), folder.size()) < 0) ::_exit(2);
             ::close(path[1]);
             char c;
