@@ -11,6 +11,7 @@
 #include "dbtool/PriceEditor.h"
 #include "dbtool/RanzelArguments.h"
 #include "platform/folders.h"
+#include "platform/fs.h"
 #include "platform/quit_signals.h"
 #include "platform/ui.h"
 #include "webdata/WebHosts.h"
@@ -53,6 +54,11 @@ int main(int argc, char** argv) {
     platform::folders::RemoveEndedPrivateFolders();
     platform::folders::PrivateTempFolder();
     const CRanzelArguments arguments = CRanzelArguments::Parse(argc, argv);
+    // So do the temporary files of saves that a kill cut short in the data
+    // folder; a save of another tool that still runs keeps its file.
+    if (!arguments.dataFolder.empty())
+        for (const char* sub : {"", "/daily", "/margin"})
+            platform::fs::RemoveEndedSaves(arguments.dataFolder + sub);
     // Before any job: the pseudo-brands' quote pages come from Ranzel.conf.
     LoadPrivateBrandAddresses(CWebHosts::ConfigPath());
     // The folder may look like an option to GTK: wx sees the program name only.

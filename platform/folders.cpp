@@ -58,6 +58,10 @@ std::string TempFolder() {
 namespace {
 constexpr std::string_view kPrivatePrefix = "ranzel-";
 constexpr size_t kPrivateRandom = 6; // mkdtemp's letters and digits
+// Made by the owner once it holds the lock: a folder without it is not a
+// tool's (a user's own of the same form), or is one so new that its owner
+// has yet to lock it; either way no sweep touches it.
+constexpr char kPrivateMark[] = ".ranzel-folder";
 
 // The folder's path (CP932, with a trailing '/') and the folder itself, open
 // and locked for the life of the process.
@@ -83,10 +87,10 @@ bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Removes what the folder open as `folder` holds, then the folder by its name
-// in `parent`. Only entries inside it go: a link there is removed, never
+// Removes what the folder open as `folder` holds, subfolders with all they
+// hold, leaving `last` (a name in it) to the end. Links are removed, never
 // followed.
-void RemoveHeldFolder(int parent, const std::string& name, int folder) {
+void RemoveContents(int folder, std::string_view last = {}) {
     const int listing = ::dup(folder);
     DIR* dir = listing >= 0 ? ::fdopendir(listing) : nullptr;
     if (!dir) {
@@ -96,11 +100,26 @@ void RemoveHeldFolder(int parent, const std::string& name, int folder) {
     std::vector<std::string> entries;
     while (const dirent* e = ::readdir(dir)) {
         const std::string_view entry = e->d_name;
-        if (entry != "." && entry != "..") entries.emplace_back(entry);
+        if (entry != "." && entry != ".." && entry != last) entries.emplace_back(entry);
     }
     ::closedir(dir);
-    for (const std::string& entry : entries)
-        ::unlinkat(folder, entry.c_str(), 0);
+    for (const std::string& entry : entries) {
+        if (::unlinkat(folder, entry.c_str(), 0) == 0 || errno != EISDIR) continue;
+        const int sub =
+            ::openat(folder, entry.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (sub < 0) continue;
+        RemoveContents(sub);
+        ::close(sub);
+        ::unlinkat(folder, entry.c_str(), AT_REMOVEDIR);
+    }
+    if (!last.empty()) ::unlinkat(folder, std::string(last).c_str(), 0);
+}
+
+// Removes the private folder open as `folder` with all it holds, then the
+// folder by its name in `parent`. The mark goes last, so a removal cut short
+// leaves a folder that the next sweep still knows as a tool's.
+void RemoveHeldFolder(int parent, const std::string& name, int folder) {
+    RemoveContents(folder, kPrivateMark);
     ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
 }
 
@@ -119,13 +138,16 @@ std::string PrivateTempFolder() {
         const std::string pattern =
             fs::NativePath(TempFolder() + std::string(kPrivatePrefix) + "XXXXXX");
         if (pattern.empty()) return;
-        // Another process's sweep may take a new folder before it is locked;
-        // then its name no longer leads to it, and another is made.
+        // No sweep of this program takes a folder without its mark; one of
+        // an older program, or anything else that takes a new folder before
+        // it is locked, leaves a name that no longer leads to it, and then
+        // another is made.
         for (int attempt = 0; attempt < 3; ++attempt) {
             std::string native = pattern;
             if (!::mkdtemp(native.data())) return;
             const int fd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (fd < 0) {
+                if (errno == ENOENT) continue;
                 ::rmdir(native.c_str());
                 return;
             }
@@ -137,6 +159,9 @@ std::string PrivateTempFolder() {
             struct stat named;
             if (locked != 0 || (::fstat(fd, &held) == 0 && ::lstat(native.c_str(), &named) == 0 &&
                                 SameFile(held, named))) {
+                const int mark = ::openat(
+                    fd, kPrivateMark, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+                if (mark >= 0) ::close(mark);
                 Private() = {fs::FromNativePath(native) + "/", fd};
                 std::atexit(RemovePrivateFolder);
                 return;
@@ -161,12 +186,16 @@ void RemoveEndedPrivateFolders() {
         if (fd < 0) continue;
         // Another user's folder stays, and so does one that a process holds
         // (this one's own too: a lock taken through another opening waits).
+        // The mark is looked for under the lock: its owner made it holding
+        // the lock and holds it until it ends.
         struct stat held;
         struct stat named;
+        struct stat mark;
         if (::fstat(fd, &held) == 0 && held.st_uid == ::geteuid() &&
             ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
             ::fstatat(parent, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-            SameFile(held, named))
+            SameFile(held, named) && ::fstatat(fd, kPrivateMark, &mark, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(mark.st_mode))
             RemoveHeldFolder(parent, name, fd);
         ::close(fd);
     }

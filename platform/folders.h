@@ -18,11 +18,14 @@ std::string TempFolder();
 // with a trailing '/'. Empty when it cannot be made. The process holds a lock
 // on the folder for its whole life: that is how a folder shows that its
 // process still runs, whatever the process ids the system hands out later.
+// A mark file made under the lock shows that a process of this program made
+// the folder.
 std::string PrivateTempFolder();
 // Removes, with what they hold, this user's private folders under
 // TempFolder() that no running process holds: those of processes that ended
 // without their exit path (killed, crashed). A running process's folder is
-// never touched.
+// never touched, nor one that no process of this program made (a folder of
+// the same form of the user's own).
 void RemoveEndedPrivateFolders();
 
 } // namespace platform::folders

@@ -94,6 +94,27 @@ bool IsTempOf(std::string_view name, std::string_view base) {
     });
 }
 
+// A save's temporary name of any file.
+bool IsTemp(std::string_view name) {
+    const size_t tail = sizeof kTempMark - 1 + kTempRandom;
+    return name.size() > tail && IsTempOf(name, name.substr(0, name.size() - tail));
+}
+
+// Removes the temporary file at the path when no save holds it. The lock is
+// taken before the name is checked: a save renames its file only while it
+// holds it, so the name cannot be handed on meanwhile.
+void RemoveUnheldTemp(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat held;
+    struct stat named;
+    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::lstat(path.c_str(), &named) == 0 && named.st_ino == held.st_ino &&
+        named.st_dev == held.st_dev)
+        ::unlink(path.c_str());
+    ::close(fd);
+}
+
 // The file that a path finally names, its symbolic links followed (the last
 // may be missing): a save replaces that file and keeps the links. Empty for
 // a loop of links.
@@ -142,12 +163,8 @@ void RemoveStaleTemps(const std::string& native) {
             g_tempsByFolder.erase(listed);
             return;
         }
-        const size_t tail = sizeof kTempMark - 1 + kTempRandom;
-        while (dirent* e = ::readdir(dir)) {
-            const std::string_view name = e->d_name;
-            if (name.size() > tail && IsTempOf(name, name.substr(0, name.size() - tail)))
-                temps.emplace_back(name);
-        }
+        while (dirent* e = ::readdir(dir))
+            if (IsTemp(e->d_name)) temps.emplace_back(e->d_name);
         ::closedir(dir);
     }
     for (auto name = temps.begin(); name != temps.end();) {
@@ -155,17 +172,8 @@ void RemoveStaleTemps(const std::string& native) {
             ++name;
             continue;
         }
-        const std::string path = (slash == std::string::npos ? "" : folder) + *name;
+        RemoveUnheldTemp((slash == std::string::npos ? "" : folder) + *name);
         name = temps.erase(name);
-        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) continue;
-        struct stat held;
-        struct stat named;
-        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
-            named.st_ino == held.st_ino && named.st_dev == held.st_dev)
-            ::unlink(path.c_str());
-        ::close(fd);
     }
 }
 
@@ -229,6 +237,18 @@ bool WriteFileAtomic(const std::string& path, std::string_view data) {
 bool WriteFileAtomic(const std::string& path, std::string_view data, AtomicWriter* held) {
     if (!held) return WriteFileAtomic(path, data);
     return held->Open(path) && held->Write(data) && held->Flush();
+}
+
+void RemoveEndedSaves(const std::string& folder) {
+    const std::string native = NativePath(folder);
+    DIR* dir = native.empty() ? nullptr : ::opendir(native.c_str());
+    if (!dir) return;
+    std::vector<std::string> temps;
+    while (dirent* e = ::readdir(dir))
+        if (IsTemp(e->d_name)) temps.emplace_back(e->d_name);
+    ::closedir(dir);
+    for (const std::string& name : temps)
+        RemoveUnheldTemp(native + "/" + name);
 }
 
 bool WriteNewFile(const std::string& path, std::string_view data) {

@@ -40,6 +40,10 @@ class AtomicWriter;
 // With `held`, the data is written and flushed under the temporary name only,
 // and the rename waits for held->Commit() (or held->Discard()).
 bool WriteFileAtomic(const std::string& path, std::string_view data, AtomicWriter* held);
+// Removes the temporary files in `folder` of saves whose processes ended
+// before renaming them (killed, crashed): names of a save's own form that no
+// save holds. A save in progress, in any process, keeps its file.
+void RemoveEndedSaves(const std::string& folder);
 // As WriteFileAtomic for a file that must not exist yet: false, and nothing
 // changed, when it does (also when another process makes it meanwhile).
 bool WriteNewFile(const std::string& path, std::string_view data);

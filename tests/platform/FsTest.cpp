@@ -77,6 +77,37 @@ TEST(FsWriteFileAtomic, TemporaryFilesOfDeadSavesGoAtTheFirstSaveInTheirFolder) 
                                         "a.txt.tmpABCDEFG", "a.txt.tmpLive01", "b.txt"}));
 }
 
+// A start sweeps a folder of every save that died there, of whatever file;
+// a save in progress (its file locked) and names of other making stay.
+TEST(FsRemoveEndedSaves, TakesTheFilesOfDeadSavesOnly) {
+    ScratchFolder folder;
+    ScratchFolder elsewhere;
+    PutFile(folder.File("a.txt"), "old");
+    SaveDyingAt(folder.File("a.txt"), 100, 1000);
+    SaveDyingAt(folder.File("new.txt"), 100, 1000);
+    for (const char* name :
+         {"b.txt.tmpLive01", "b.txt.tmp12345", "b.txt.tmpABCDEFG", "b.txt.tmp-1234", ".tmpAb12Cd"})
+        PutFile(folder.File(name), "x");
+    const int live = ::open(folder.File("b.txt.tmpLive01").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(live, LOCK_EX), 0);
+    ASSERT_TRUE(platform::fs::MakeDirectory(folder.File("c.txt.tmpFolder")));
+    PutFile(elsewhere.File("d.txt.tmpTarget"), "theirs");
+    ASSERT_EQ(::symlink(elsewhere.File("d.txt.tmpTarget").c_str(),
+                        folder.File("d.txt.tmpLinked").c_str()),
+              0);
+    ASSERT_EQ(platform::fs::ListDirectory(folder.Path()).size(), 10u) << "the dead saves' files";
+
+    platform::fs::RemoveEndedSaves(folder.Path());
+    ::close(live);
+
+    EXPECT_EQ(platform::fs::ListDirectory(folder.Path()),
+              (std::vector<std::string>{".tmpAb12Cd", "a.txt", "b.txt.tmp-1234", "b.txt.tmp12345",
+                                        "b.txt.tmpABCDEFG", "b.txt.tmpLive01", "c.txt.tmpFolder",
+                                        "d.txt.tmpLinked"}));
+    EXPECT_EQ(folder.Read("a.txt"), "old");
+    EXPECT_EQ(elsewhere.Read("d.txt.tmpTarget"), "theirs");
+}
+
 TEST(FsWriteFileAtomic, TargetsWithoutWritePermissionAreRefused) {
     // Also for root, who could write them: the mode says nobody is to.
     ScratchFolder folder;
