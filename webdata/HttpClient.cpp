@@ -230,6 +230,7 @@ int CHttpClient::Request(const String& url, const StringList* headers, const CCG
     request.post = params != nullptr;
     request.agent = agent;
     request.caFile = caFile;
+    request.lowSpeedSeconds = stallSeconds;
     // Each line is added only when no line of its name is there yet; a
     // repeated or malformed line fails the request.
     StringList names;

@@ -29,6 +29,8 @@ public:
     };
     static constexpr int kMaxRedirects = 10;
     static constexpr size_t kReadBufferSize = 1 << 20;
+    // A try that receives less than a byte a second for this long is given up.
+    static constexpr int kStallSeconds = 60;
 
     struct UrlParts {
         bool secure = false;
@@ -73,6 +75,7 @@ public:
     String agent = "CHttpClient";
     int retryCount = 5;
     int retryWait = 3000; // milliseconds
+    int stallSeconds = kStallSeconds;
     // Certificates to trust for https; empty: the system's store.
     String caFile;
 
