@@ -215,7 +215,8 @@ int CHttpClient::Attempts(const String& url, const StringList* headers, const CC
     int result = 0;
     for (int i = 0; i < attempts; ++i) {
         result = Request(url, headers, params, out);
-        if (!IsRetryable(result) || platform::cancel::Requested()) return result;
+        const bool again = IsRetryable(result) || (result == kStalled && retryStalled);
+        if (!again || platform::cancel::Requested()) return result;
         if (retryWait > 0 && !platform::cancel::Sleep(retryWait)) return result;
     }
     return result;
@@ -267,6 +268,8 @@ int CHttpClient::Request(const String& url, const StringList* headers, const CCG
         case Outcome::TransferFailed:
         case Outcome::Cancelled:
             return kSendFailed;
+        case Outcome::Stalled:
+            return kStalled;
         case Outcome::CertificateFailed:
             return kCertificateFailed;
         case Outcome::SinkFailed:
