@@ -55,9 +55,10 @@ void CWorkerDlg::OnTick() {
     if (!HasJobEnded()) return;
     StopJob();
     m_start->Enable();
-    // A failed job leaves the dialog open for 開始 to run it again.
+    // A failed job leaves the dialog open for 開始 to run it again; its box
+    // carries the job's caption as every other box of the job does.
     const bool failed = !progress.GetError().empty();
-    platform::ui::MessageBox(this, progress.ClosingText(), failed ? "" : kCaption);
+    platform::ui::MessageBox(this, progress.ClosingText(), kCaption);
     if (!failed) EndModal(wxID_OK);
 }
 

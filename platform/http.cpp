@@ -20,6 +20,7 @@ struct Exchange {
     bool begun = false;
     bool sinkFailed = false;
     bool headersDone = false; // the final answer's header block ended
+    bool sent = false;        // connected, the request about to go out
     bool hasLocation = false;
     std::string location;
 };
@@ -70,6 +71,11 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
         x->location = line.substr(from);
     }
     return bytes;
+}
+
+int OnPrerequest(void* user, char*, char*, int, int) {
+    static_cast<Exchange*>(user)->sent = true;
+    return CURL_PREREQFUNC_OK;
 }
 
 // libcurl calls this about once a second even while nothing arrives.
@@ -164,6 +170,8 @@ Response Perform(const Request& request, BodySink& sink) {
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &x);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &x);
+    curl_easy_setopt(c, CURLOPT_PREREQFUNCTION, OnPrerequest);
+    curl_easy_setopt(c, CURLOPT_PREREQDATA, &x);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, OnProgress);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     if (request.post) {
@@ -188,6 +196,9 @@ Response Perform(const Request& request, BodySink& sink) {
         // An empty 200 body never reached the write callback.
         if (response.status == 200 && !x.begun && !sink.Begin())
             response.outcome = Outcome::SinkFailed;
+    } else if (code == CURLE_OPERATION_TIMEDOUT && x.sent) {
+        // Sent, then too little came; a connect that timed out was never sent.
+        response.outcome = Outcome::Stalled;
     } else if (response.status && code != CURLE_ABORTED_BY_CALLBACK) {
         response.outcome = Outcome::TransferFailed; // the header block was cut short
     } else {

@@ -33,6 +33,7 @@ enum class Outcome {
     SetupFailed,       // the request could not be prepared
     ConnectFailed,     // name look-up or connection failed
     TransferFailed,    // sending failed or the header block did not arrive whole
+    Stalled,           // the request went out, then the header block fell under the low speed
     SinkFailed,        // the sink refused the body
     CertificateFailed, // the server's certificate did not verify
     Cancelled,         // the thread's cancel flag was set

@@ -215,7 +215,8 @@ int CHttpClient::Attempts(const String& url, const StringList* headers, const CC
     int result = 0;
     for (int i = 0; i < attempts; ++i) {
         result = Request(url, headers, params, out);
-        if (!IsRetryable(result) || platform::cancel::Requested()) return result;
+        const bool again = IsRetryable(result) || (result == kStalled && retryStalled);
+        if (!again || platform::cancel::Requested()) return result;
         if (retryWait > 0 && !platform::cancel::Sleep(retryWait)) return result;
     }
     return result;
@@ -230,6 +231,7 @@ int CHttpClient::Request(const String& url, const StringList* headers, const CCG
     request.post = params != nullptr;
     request.agent = agent;
     request.caFile = caFile;
+    request.lowSpeedSeconds = stallSeconds;
     // Each line is added only when no line of its name is there yet; a
     // repeated or malformed line fails the request.
     StringList names;
@@ -266,6 +268,8 @@ int CHttpClient::Request(const String& url, const StringList* headers, const CCG
         case Outcome::TransferFailed:
         case Outcome::Cancelled:
             return kSendFailed;
+        case Outcome::Stalled:
+            return kStalled;
         case Outcome::CertificateFailed:
             return kCertificateFailed;
         case Outcome::SinkFailed:

@@ -26,9 +26,14 @@ public:
         // The server's certificate did not verify: not retried, since asking
         // again cannot change the answer.
         kCertificateFailed = -1009,
+        // The server took the request, then sent less than a byte a second
+        // of its answer's head for stallSeconds.
+        kStalled = -1010,
     };
     static constexpr int kMaxRedirects = 10;
     static constexpr size_t kReadBufferSize = 1 << 20;
+    // A try that receives less than a byte a second for this long is given up.
+    static constexpr int kStallSeconds = 60;
 
     struct UrlParts {
         bool secure = false;
@@ -73,6 +78,9 @@ public:
     String agent = "CHttpClient";
     int retryCount = 5;
     int retryWait = 3000; // milliseconds
+    int stallSeconds = kStallSeconds;
+    // Whether a stalled try counts among the retried failures.
+    bool retryStalled = true;
     // Certificates to trust for https; empty: the system's store.
     String caFile;
 

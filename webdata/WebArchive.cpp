@@ -72,18 +72,20 @@ const CWebArchive::Kind CWebArchive::kMarginYear{"margin-%d.bin", "tmpmargin.bin
 const CWebArchive::Kind CWebArchive::kMarginCurrentYear{"marginyear-%d.bin", "tmpmargin.bin.gz",
                                                         "tmpmargin.bin", kMaxMarginYearBytes};
 
-CWebArchive::CWebArchive() {
+CWebArchive::CWebArchive() : CWebArchive(String()) {
     const CWebHosts hosts;
     m_host = hosts.GetArchiveHost();
     m_client.caFile = hosts.GetCAFile();
-    m_client.retryCount = 5;
-    m_client.retryWait = 0;
 }
 
 CWebArchive::CWebArchive(const String& host, const String& caFile) : m_host(host) {
     m_client.caFile = caFile;
     m_client.retryCount = 5;
     m_client.retryWait = 0;
+    // A server that took the request and then said nothing for the whole
+    // stall time is seldom mended a moment later: one such wait is enough,
+    // and the pages answer for the file.
+    m_client.retryStalled = false;
 }
 
 CDate CWebArchive::LatestSaturday(const std::tm& now) {

@@ -303,6 +303,8 @@ String CWebStock::GetErrorText(int code) {
         return "HTTPリクエストを作成できませんでした。";
     case CHttpClient::kSendFailed:
         return "ダウンロード先サイトが応答しないか、応答の途中で接続が切断されました。";
+    case CHttpClient::kStalled:
+        return "ダウンロード先サイトが要求を受け付けたまま応答しませんでした。";
     case CHttpClient::kBadUrl:
         return "ダウンロード先のURLが正しくありません。";
     case CHttpClient::kBadHeader:

@@ -35,10 +35,14 @@ std::unique_ptr<CWebMarket> ServerMarket(const LocalServer& server) {
 }
 
 // The facade with the archive on, on the local server, its clock at 16:00 of
-// `today`: each editor of the tool has one of its own.
-std::unique_ptr<CWebMarket> ArchiveMarket(const LocalServer& server, int today) {
-    auto market = std::make_unique<CWebMarket>(std::make_unique<CWebArchiveSource>(
-        std::make_unique<CWebArchive>(server.HttpHost(), server.CaFile())));
+// `today`: each editor of the tool has one of its own. The archive's client
+// gives up a try that receives nothing for `stallSeconds`.
+std::unique_ptr<CWebMarket> ArchiveMarket(const LocalServer& server, int today,
+                                          int stallSeconds = CHttpClient::kStallSeconds) {
+    auto archive = std::make_unique<CWebArchive>(server.HttpHost(), server.CaFile());
+    archive->GetClient().stallSeconds = stallSeconds;
+    auto market =
+        std::make_unique<CWebMarket>(std::make_unique<CWebArchiveSource>(std::move(archive)));
     market->SetSites(SitesOf(server));
     market->SetClock(FixedClock(today, 16));
     return market;
@@ -452,6 +456,38 @@ TEST_F(WholePageDownloadTest, AnArchiveFileThatCannotBeHadIsAskedForOncePerJobAn
           [&] { margins.Download(Period(kFrom, kToday - 1), Codes(brands)); });
     for (const std::string& code : brands)
         ExpectWeeks(code, buys, 30);
+}
+
+// An archive that takes the request for the year's price file and then
+// sends nothing: the try ends at the stall time and is not made again in the
+// job, so each job asks once. The pages fill the period, and the box that
+// closes the job names the file and why.
+TEST_F(WholePageDownloadTest, AStalledArchiveFileIsAskedForOncePerJobAndTheBoxSaysSo) {
+    constexpr int kToday = 20261215; // a Tuesday, after the sample's last day
+    constexpr int kFrom = 20260901;
+    const std::string file = "priceyear-20261215.bin";
+    server.Stall("/market/archive/v2/" + file);
+    const std::vector<std::string> brands{codes[0], codes[1], codes[2]};
+    std::map<int, double> closes;
+    const std::string history = HistoryPage(kFrom, kToday - 1, 800, 600, closes);
+    for (const std::string& code : brands)
+        server.Serve("/quote/" + code + "/history", history, "text/html; charset=utf-8");
+
+    CPriceEditor prices(host, ArchiveMarket(server, kToday, 1));
+    prices.SetDataFolder(Data());
+    for (size_t job = 1; job <= 2; ++job) {
+        SCOPED_TRACE(job);
+        prices.Download(Period(kFrom, kToday - 1), Codes(brands));
+        ASSERT_EQ(host.jobs.size(), job);
+        EXPECT_EQ(host.jobs.back().error, "");
+        EXPECT_EQ(host.jobs.back().closing,
+                  "ダウンロードまたは処理を完了しました\n\n"
+                  "次のアーカイブファイルを取得できなかったので、Webページを使用しました。\n" +
+                      file + ": ダウンロード先サイトが要求を受け付けたまま応答しませんでした。");
+        EXPECT_EQ(Asked("/market/archive/v2/" + file), job);
+        for (const std::string& code : brands)
+            ExpectDays(code, closes, 600);
+    }
 }
 
 // A price download of a stock, 1001 and another stock, where 1001's page

@@ -308,6 +308,19 @@ TEST_F(HttpClientTest, ConnectionFailuresAreRetried) {
     EXPECT_EQ(client.Get("ftp://127.0.0.1/", page), CHttpClient::kBadUrl);
 }
 
+// A server that takes the request and then sends nothing: each try ends at
+// the stall time, and is made again only by a client that retries stalls.
+TEST_F(HttpClientTest, AStalledTryEndsAtTheStallTimeAndIsRetriedOnlyWhereAsked) {
+    server.Stall("/stalled");
+    client.stallSeconds = 1;
+    client.retryCount = 3;
+    EXPECT_EQ(client.Get(server.HttpUrl("/stalled"), page), CHttpClient::kStalled);
+    EXPECT_EQ(server.Targets("/stalled").size(), 3u);
+    client.retryStalled = false;
+    EXPECT_EQ(client.Get(server.HttpUrl("/stalled"), page), CHttpClient::kStalled);
+    EXPECT_EQ(server.Targets("/stalled").size(), 4u);
+}
+
 TEST_F(HttpClientTest, HttpsChecksTheCertificate) {
     server.Serve("/secure", "tls");
     ASSERT_EQ(client.Get(server.HttpsUrl("/secure"), page), 0);

@@ -17,6 +17,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -53,6 +54,11 @@ public:
         Start(*m_https, m_httpsPort, m_httpsThread, true);
     }
     ~LocalServer() {
+        {
+            std::lock_guard<std::mutex> lock(m_stallMutex);
+            m_stopping = true;
+        }
+        m_stallEnd.notify_all();
         m_http.stop();
         m_https->stop();
         if (m_httpThread.joinable()) m_httpThread.join();
@@ -77,6 +83,17 @@ public:
         On(path, [body = std::move(body), type = std::move(type)](const httplib::Request&,
                                                                   httplib::Response& res) {
             res.set_content(body, type.c_str());
+        });
+    }
+
+    // Takes each request for the path and sends nothing until the server
+    // stops: a server that accepts and stalls. Each held request keeps one of
+    // the server's threads.
+    void Stall(const std::string& path) {
+        On(path, [this](const httplib::Request&, httplib::Response& res) {
+            std::unique_lock<std::mutex> lock(m_stallMutex);
+            m_stallEnd.wait(lock, [this] { return m_stopping; });
+            res.status = 503;
         });
     }
 
@@ -132,6 +149,8 @@ private:
             else
                 res.status = 404;
         };
+        // Room for stalled requests beside the ones answered.
+        server.new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
         server.Get(".*", dispatch);
         server.Post(".*", dispatch);
         server.Put(".*", dispatch);
@@ -192,6 +211,8 @@ private:
         return pem;
     }
 
+    static constexpr size_t kThreads = 16;
+
     ScratchFolder m_folder;
     httplib::Server m_http;
     std::unique_ptr<httplib::SSLServer> m_https;
@@ -203,6 +224,9 @@ private:
     std::map<std::string, Handler> m_routes;
     Handler m_other;
     std::vector<Logged> m_log;
+    std::mutex m_stallMutex;
+    std::condition_variable m_stallEnd;
+    bool m_stopping = false;
 };
 
 // Binds the socket to a free port on 127.0.0.1; the port, or 0 when none

@@ -333,6 +333,7 @@ TEST(WebStockErrors, Texts) {
                          CHttpClient::kConnectFailed,
                          CHttpClient::kCannotOpenRequest,
                          CHttpClient::kSendFailed,
+                         CHttpClient::kStalled,
                          CHttpClient::kBadUrl,
                          CHttpClient::kBadHeader,
                          CHttpClient::kNoLocation,

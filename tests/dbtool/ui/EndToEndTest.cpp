@@ -17,6 +17,7 @@
 
 #include "../../library/ScratchFolder.h"
 #include "../FakeMarket.h"
+#include "../SmallDisk.h"
 #include "tools/samplegen/SampleData.h"
 
 #include <gtest/gtest.h>
@@ -171,6 +172,58 @@ TEST(EndToEndTest, CreateDownloadShowExportDeleteImport) {
     // 11/3 is a holiday: the stored days are the downloaded ones, no filler.
     EXPECT_EQ(priceDates,
               (std::vector<std::string>{"2026/11/2", "2026/11/4", "2026/11/5", "2026/11/6"}));
+}
+
+// A price download whose data folder lies on a full disk: the job stops with
+// the write failure in a box under the job's caption, as its other boxes,
+// and the progress dialog stays open for 開始.
+TEST(EndToEndTest, APriceDownloadOnAFullDiskSaysSoUnderTheJobsCaption) {
+    CapturedBoxes boxes;
+    ScratchFolder scratch;
+    const SmallDisk disk(scratch.File("small"), 4 << 20);
+    if (!disk.Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+    const std::string folder = scratch.File("small/data");
+    SampleDataOptions options;
+    options.brands = 2;
+    options.years = 1;
+    ASSERT_TRUE(WriteSampleDataFolder(folder, options));
+    StringList codes;
+    {
+        CRanzel3 db;
+        ASSERT_TRUE(db.OpenDatabase(folder + "/stock.mdb"));
+        ASSERT_TRUE(db.GetCodesFrom("1300", codes));
+    }
+    ASSERT_FALSE(codes.empty());
+    const std::string code = codes[0];
+    ASSERT_TRUE(disk.LeaveFree(0));
+
+    RealEditors editors;
+    CMainDlg dialog(nullptr, folder, 20, editors.Source());
+    bool stayedOpen = false;
+    RunModal([&] { return dialog.DoModal(); },
+             [&] {
+                 Choose(&dialog, D::kIdPriceTable);
+                 Type(&dialog, D::kIdCodesEdit, code);
+                 SetDate(&dialog, D::kIdFrom, 2026, 12, 1);
+                 SetDate(&dialog, D::kIdTo, 2026, 12, 4);
+                 for (int day : {20261201, 20261202, 20261203, 20261204})
+                     editors.priceMarket->prices[code].push_back(
+                         FakeMarket::Bar(code, day, 1000 + day % 100));
+                 wxTheApp->CallAfter([&] {
+                     wxDialog* progress = ShownModal();
+                     ASSERT_NE(progress, nullptr);
+                     Click(progress, CWorkerDlg::kIdStart);
+                     EXPECT_TRUE(PumpUntil([&] { return !boxes.boxes.empty(); }));
+                     stayedOpen = progress->IsModal();
+                     Click(progress, CWorkerDlg::kIdAbort);
+                 });
+                 Click(&dialog, D::kIdDownload);
+                 Click(&dialog, D::kIdExit);
+             });
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "DBへの書き込みに失敗したので処理を中断します");
+    EXPECT_EQ(boxes.boxes[0].caption, "ダウンロードまたは処理");
+    EXPECT_TRUE(stayedOpen);
 }
 
 // クイックDB作成 of the price table: the builder's load job runs under the

@@ -81,7 +81,7 @@ TEST(WorkerDlgTest, AFailedJobShowsItsTextAndRunsAgainOnStart) {
     EXPECT_EQ(job.runs, 2);
     ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_EQ(boxes.boxes[0].text, "ダウンロードに失敗したので処理を中断します。");
-    EXPECT_EQ(boxes.boxes[0].caption, "");
+    EXPECT_EQ(boxes.boxes[0].caption, "ダウンロードまたは処理");
     EXPECT_EQ(boxes.boxes[1].text, "ダウンロードまたは処理を完了しました");
 }
 
@@ -103,7 +103,8 @@ TEST(WorkerDlgTest, AbortCancelsWaitsForTheJobAndSaysSo) {
 }
 
 // A job's note (the archive files it could not use) shows below the text of
-// whichever box closes it: completion, the job's error, or the abort.
+// whichever box closes it: completion, the job's error, or the abort; each
+// box carries the job's caption.
 TEST(WorkerDlgTest, TheJobsNoteShowsBelowEachClosingText) {
     const std::string note =
         "次のアーカイブファイルを取得できなかったので、Webページを使用しました。\n"
@@ -112,12 +113,11 @@ TEST(WorkerDlgTest, TheJobsNoteShowsBelowEachClosingText) {
         const char* error; // empty: the job completes
         bool abort;
         std::string text;
-        std::string caption;
     } cases[] = {
-        {"", false, "ダウンロードまたは処理を完了しました", "ダウンロードまたは処理"},
+        {"", false, "ダウンロードまたは処理を完了しました"},
         {"ダウンロードに失敗したので処理を中断します。", false,
-         "ダウンロードに失敗したので処理を中断します。", ""},
-        {"", true, "ダウンロードまたは処理を中断しました", "ダウンロードまたは処理"},
+         "ダウンロードに失敗したので処理を中断します。"},
+        {"", true, "ダウンロードまたは処理を中断しました"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -136,7 +136,7 @@ TEST(WorkerDlgTest, TheJobsNoteShowsBelowEachClosingText) {
                  });
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_EQ(boxes.boxes[0].text, c.text + "\n\n" + note);
-        EXPECT_EQ(boxes.boxes[0].caption, c.caption);
+        EXPECT_EQ(boxes.boxes[0].caption, "ダウンロードまたは処理");
     }
 }
 
