@@ -5,6 +5,7 @@
 
 #include "Desktop.h"
 
+#include <cstdlib>
 #include <thread>
 
 namespace session {
@@ -45,6 +46,12 @@ std::vector<Split> RanzelSite::Splits(const std::string& code) {
     for (int i = 0; i < seed % 4; ++i)
         splits.push_back({code, AddDays(20250602, 150 * i + seed % 97), i == 1 ? 1.5 : 2.0 + i});
     return splits;
+}
+
+bool RanzelSite::ServesPrices(const std::string& code) {
+    const int number = code.size() == 4 ? std::atoi(code.c_str()) : 0;
+    return !(number >= 1001 && number <= 1004) && number != 1051 &&
+           !(number >= 1100 && number <= 1199);
 }
 
 bool RanzelSite::Start(const std::string& folder, const Records& calendar, std::string& error) {

@@ -42,6 +42,10 @@ public:
     const Records& Weeks() const { return m_weeks; }
     // The splits the chart page of a brand lists: none, or a few.
     static std::vector<Split> Splits(const std::string& code);
+    // Whether a price download of the code reads this portal's history page:
+    // the pseudo-brands (the indexes, the Dow, the futures and the currency
+    // pairs) have their prices on sites of their own, served nowhere here.
+    static bool ServesPrices(const std::string& code);
 
 private:
     std::unique_ptr<httplib::SSLServer> m_server;

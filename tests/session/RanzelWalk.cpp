@@ -313,8 +313,11 @@ bool RanzelWalk::AwaitEffect(int milliseconds, const std::function<std::string()
     return true;
 }
 
-std::string RanzelWalk::TypeCodes() {
-    const std::string code = m_codes[Random(static_cast<int>(m_codes.size()))];
+std::string RanzelWalk::TypeCodes(bool pricesServed) {
+    const size_t first = Random(static_cast<int>(m_codes.size()));
+    std::string code = m_codes[first];
+    for (size_t i = 1; pricesServed && !RanzelSite::ServesPrices(code) && i < m_codes.size(); ++i)
+        code = m_codes[(first + i) % m_codes.size()];
     Press("kIdTypedCodes");
     TypeInto("kIdCodesEdit", code);
     Note("個別指定 " + code);
@@ -411,7 +414,7 @@ bool RanzelWalk::RunDownload() {
 
 bool RanzelWalk::Download() {
     const bool price = ChooseSeriesTable();
-    const std::string code = TypeCodes();
+    const std::string code = TypeCodes(price);
     const Records& served = price ? m_site.Days() : m_site.Weeks();
     ChoosePeriod(served.front().date, served.back().date);
     if (!RunDownload()) return false;
@@ -655,7 +658,7 @@ bool RanzelWalk::Signal() {
     // private folder in use; during a job the quote portal holds the page.
     Press(kTables[2]);
     Note(Label(kTables[2]));
-    const std::string code = TypeCodes();
+    const std::string code = TypeCodes(true);
     ChoosePeriod(m_site.Days().front().date, m_site.Days().back().date);
     if (!m_archive) {
         Press("kIdArchiveFirst");

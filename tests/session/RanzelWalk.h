@@ -39,7 +39,9 @@ private:
     void Press(const std::string& id);
     std::string Label(const std::string& id) const;
     void TypeInto(const std::string& field, const std::string& text);
-    std::string TypeCodes();
+    // Types a chosen brand's code into 個別指定 and gives it; for a price
+    // download, the first from it on whose prices the quote portal serves.
+    std::string TypeCodes(bool pricesServed = false);
     // Chooses the price or margin table; true for prices.
     bool ChooseSeriesTable();
     // Sets the period: the latest day only, or the days from..to.
