@@ -7,6 +7,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include <glib-unix.h>
@@ -23,8 +25,13 @@ int g_quitSignal = 0;
 
 class QuitHook : public wxModalDialogHook {
 public:
+    void SetEnd(std::function<void()> end) { m_end = std::move(end); }
+
     void EndInnermost() {
-        if (m_open.empty()) return;
+        if (m_open.empty()) {
+            EndProgram();
+            return;
+        }
         wxDialog* dialog = m_open.back();
         dialog->Close(true);
         if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
@@ -46,12 +53,33 @@ protected:
     }
 
 private:
+    void EndProgram() {
+        if (!m_end) return;
+        // A loop of the toolkit's own runs on the main window's stack: that
+        // window may go only once the loop has returned.
+        if (g_main_depth() > 1) {
+            g_timeout_add(100, EndLater, nullptr);
+            return;
+        }
+        const std::function<void()> end = std::move(m_end);
+        m_end = nullptr;
+        end();
+    }
+
+    static gboolean EndLater(gpointer);
+
     std::vector<wxDialog*> m_open; // in the order shown, the innermost last
+    std::function<void()> m_end;
 };
 
 QuitHook& Hook() {
     static QuitHook hook;
     return hook;
+}
+
+gboolean QuitHook::EndLater(gpointer) {
+    Hook().EndInnermost();
+    return G_SOURCE_REMOVE;
 }
 
 gboolean OnQuitSignal(gpointer signal) {
@@ -76,6 +104,11 @@ void EndModalDialogsOnQuitSignals() {
     Hook().Register();
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
         g_unix_signal_add(signal, OnQuitSignal, GINT_TO_POINTER(signal));
+}
+
+void SetQuitSignalEnd(std::function<void()> end) {
+    Hook().SetEnd(std::move(end));
+    if (g_quitSignal && wxTheApp) wxTheApp->CallAfter([] { Hook().EndInnermost(); });
 }
 
 } // namespace platform::ui
