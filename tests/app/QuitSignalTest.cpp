@@ -1,0 +1,124 @@
+// The chart program ended from outside, as a desktop's logout ends it: a
+// quit signal (SIGTERM, SIGHUP, SIGINT) closes it as 終了 does, an open box
+// ended first and the settings written, and then ends it by that signal; a
+// kill no program can take still leaves the bookmark made in the session in
+// the settings. A real Tessaro under openbox, read back from its files.
+#include "StartupFixture.h"
+#include "WindowManager.h"
+
+#include <csignal>
+#include <functional>
+#include <sstream>
+
+#include <sys/wait.h>
+
+namespace {
+
+enum class Before { kStartBox, kNewBookmark };
+
+struct EndCase {
+    const char* name;
+    int signal;
+    Before before;
+};
+
+const EndCase kEndCases[] = {
+    // The update tool is missing: its box is open, owned by the frame.
+    {"TermOverTheStartBox", SIGTERM, Before::kStartBox},
+    {"HangUpAfterANewBookmark", SIGHUP, Before::kNewBookmark},
+    {"InterruptAfterANewBookmark", SIGINT, Before::kNewBookmark},
+    {"KillAfterANewBookmark", SIGKILL, Before::kNewBookmark},
+};
+
+void PrintTo(const EndCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const char kNewBookmark[] = "新規お気に入り";
+
+// The program's shown windows of a type ("NORMAL", "DIALOG"), as the
+// window manager is told.
+std::vector<std::string> WindowsOf(pid_t pid, const std::string& type) {
+    std::vector<std::string> found;
+    std::istringstream ids(CommandOutput("xdotool search --onlyvisible --pid " +
+                                         std::to_string(pid) + " 2>/dev/null"));
+    for (std::string id; ids >> id;)
+        if (CommandOutput("xprop -id " + id + " _NET_WM_WINDOW_TYPE").find("_TYPE_" + type) !=
+            std::string::npos)
+            found.push_back(id);
+    return found;
+}
+
+bool WaitFor(const std::function<bool()>& done, int ms) {
+    for (int waited = 0; waited < ms; waited += 50) {
+        if (done()) return true;
+        wxMilliSleep(50);
+    }
+    return done();
+}
+
+class QuitSignalTest : public StartupFixture, public ::testing::WithParamInterface<EndCase> {
+protected:
+    CSettingsDocument Written() const {
+        CSettingsDocument written;
+        written.Load(userFolder + "/Tessaro.ini");
+        return written;
+    }
+    bool HasBookmarkRow() const {
+        return Written().GetList("Bookmark").HasRow(CVariant(kNewBookmark));
+    }
+};
+
+TEST_P(QuitSignalTest, TheSettingsAndTheSessionsBookmarkAreKept) {
+    const EndCase& c = GetParam();
+    MakeData();
+    if (c.before == Before::kNewBookmark) WriteTool("Quillet", 0);
+    SaveSettings();
+    const WindowManager manager;
+    ASSERT_TRUE(manager.Running());
+    ChildProgram tessaro({TESSARO_PROGRAM});
+    ASSERT_TRUE(tessaro.Started());
+    const pid_t pid = tessaro.Pid();
+
+    if (c.before == Before::kStartBox) {
+        ASSERT_TRUE(WaitFor([&] { return !WindowsOf(pid, "DIALOG").empty(); }, 30000))
+            << "no start-up box";
+    } else {
+        std::vector<std::string> frame;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                frame = WindowsOf(pid, "NORMAL");
+                return frame.size() == 1 && platform::fs::Exists(LogPath("Quillet"));
+            },
+            30000))
+            << "no frame";
+        // 編集 → お気に入りの新規作成: the bookmark's file is written at once.
+        CommandOutput("timeout 10 xdotool windowactivate --sync " + frame[0] + " key alt+e b");
+        ASSERT_TRUE(WaitFor(
+            [&] { return platform::fs::Exists(userFolder + "/profile/" + kNewBookmark + ".qf3"); },
+            20000))
+            << "no new bookmark";
+        // Nothing ends the program at its end after a kill: its row must be
+        // there already.
+        if (c.signal == SIGKILL)
+            EXPECT_TRUE(WaitFor([&] { return HasBookmarkRow(); }, 10000))
+                << "the new bookmark's row is not in the settings file";
+    }
+    tessaro.Signal(c.signal);
+    const std::optional<int> status = tessaro.Ended(30000);
+    ASSERT_TRUE(status) << "still running";
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal) << "exit status " << *status;
+
+    CSettingsDocument written = Written();
+    if (c.signal != SIGKILL)
+        EXPECT_FALSE(written.GetSection("Window").Get("MainWindowRect", "").ToString().empty())
+            << "the frame's state was not written";
+    if (c.before == Before::kNewBookmark) EXPECT_TRUE(HasBookmarkRow());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, QuitSignalTest, ::testing::ValuesIn(kEndCases),
+                         [](const ::testing::TestParamInfo<EndCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
