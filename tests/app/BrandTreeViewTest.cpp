@@ -716,6 +716,7 @@ TEST_F(BrandTreeViewTest, ABookmarkRenamedOnAFullDiskKeepsItsBrandsUnderOneName)
                   tree.SelectItem(Bookmark(tree, "keep1"));
                   ChooseMenuEntry(tree, "チャート表示中の銘柄を追加");
                   EXPECT_TRUE(boxes.empty()) << testing::PrintToString(boxes);
+                  boxes.clear();
 
                   ChooseMenuEntry(tree, "名前の変更");
                   wxTheApp->ProcessPendingEvents();
