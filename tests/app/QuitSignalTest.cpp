@@ -7,6 +7,8 @@
 #include "WindowManager.h"
 
 #include <csignal>
+#include <cstdlib>
+#include <optional>
 #include <functional>
 #include <sstream>
 
@@ -28,6 +30,8 @@ const EndCase kEndCases[] = {
     {"HangUpAfterANewBookmark", SIGHUP, Before::kNewBookmark},
     {"InterruptAfterANewBookmark", SIGINT, Before::kNewBookmark},
     {"KillAfterANewBookmark", SIGKILL, Before::kNewBookmark},
+    // Its X server goes away: GTK ends the program with status 1.
+    {"XServerGoneAfterANewBookmark", 0, Before::kNewBookmark},
 };
 
 void PrintTo(const EndCase& c, std::ostream* out) {
@@ -57,6 +61,42 @@ bool WaitFor(const std::function<bool()>& done, int ms) {
     return done();
 }
 
+// An X server of the test's own, which can be taken away from the program:
+// DISPLAY names it to the programs started while it lives. The test's own
+// connection stays with the display it opened.
+class OwnXServer {
+public:
+    OwnXServer() : m_display(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "") {
+        int number = 100 + ::getpid() % 100;
+        while (platform::fs::Exists("/tmp/.X" + std::to_string(number) + "-lock"))
+            ++number;
+        const std::string name = ":" + std::to_string(number);
+        m_server.emplace(std::vector<std::string>{"Xvfb", name, "-screen", "0", "1280x1024x24",
+                                                  "-nolisten", "tcp"});
+        ::setenv("DISPLAY", name.c_str(), 1);
+        m_up = WaitFor(
+            [] {
+                return CommandOutput("xprop -root WM_NAME 2>&1").find("unable to open") ==
+                       std::string::npos;
+            },
+            10000);
+    }
+    ~OwnXServer() {
+        m_server.reset();
+        ::setenv("DISPLAY", m_display.c_str(), 1);
+    }
+    OwnXServer(const OwnXServer&) = delete;
+    OwnXServer& operator=(const OwnXServer&) = delete;
+    bool Up() const { return m_up; }
+    // Ends the server (SIGTERM), as a session's end does.
+    void Stop() { m_server.reset(); }
+
+private:
+    std::string m_display;
+    std::optional<ChildProgram> m_server;
+    bool m_up = false;
+};
+
 class QuitSignalTest : public StartupFixture, public ::testing::WithParamInterface<EndCase> {
 protected:
     CSettingsDocument Written() const {
@@ -74,6 +114,11 @@ TEST_P(QuitSignalTest, TheSettingsAndTheSessionsBookmarkAreKept) {
     MakeData();
     if (c.before == Before::kNewBookmark) WriteTool("Quillet", 0);
     SaveSettings();
+    std::optional<OwnXServer> server;
+    if (!c.signal) {
+        server.emplace();
+        ASSERT_TRUE(server->Up());
+    }
     const WindowManager manager;
     ASSERT_TRUE(manager.Running());
     ChildProgram tessaro({TESSARO_PROGRAM});
@@ -100,17 +145,24 @@ TEST_P(QuitSignalTest, TheSettingsAndTheSessionsBookmarkAreKept) {
             << "no new bookmark";
         // Nothing ends the program at its end after a kill: its row must be
         // there already.
-        if (c.signal == SIGKILL)
+        if (c.signal == SIGKILL || !c.signal)
             EXPECT_TRUE(WaitFor([&] { return HasBookmarkRow(); }, 10000))
                 << "the new bookmark's row is not in the settings file";
     }
-    tessaro.Signal(c.signal);
+    if (c.signal)
+        tessaro.Signal(c.signal);
+    else
+        server->Stop();
     const std::optional<int> status = tessaro.Ended(30000);
     ASSERT_TRUE(status) << "still running";
-    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal) << "exit status " << *status;
+    if (c.signal)
+        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal)
+            << "exit status " << *status;
+    else
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "exit status " << *status;
 
     CSettingsDocument written = Written();
-    if (c.signal != SIGKILL)
+    if (c.signal && c.signal != SIGKILL)
         EXPECT_FALSE(written.GetSection("Window").Get("MainWindowRect", "").ToString().empty())
             << "the frame's state was not written";
     if (c.before == Before::kNewBookmark) EXPECT_TRUE(HasBookmarkRow());

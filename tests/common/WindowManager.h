@@ -94,8 +94,9 @@ class WindowManager {
 public:
     WindowManager() {
         if (HasWindowManager()) return;
+        // Openbox on a new X server, on a loaded machine, may take seconds.
         m_openbox.emplace(std::vector<std::string>{"openbox", "--sm-disable"});
-        for (int i = 0; m_openbox->Started() && i < 100 && !HasWindowManager(); ++i)
+        for (int i = 0; m_openbox->Started() && i < 400 && !HasWindowManager(); ++i)
             wxMilliSleep(50);
     }
     bool Running() const { return HasWindowManager(); }
