@@ -114,10 +114,13 @@ int RunApplication() {
     // The bookmark table also as bookmarks are made, renamed and deleted:
     // a program that is killed writes nothing at its end.
     SetSettingsWriter(writeSettings);
-    // A desktop's logout closes the frame as 終了 does.
+    // A desktop's logout closes the frame as 終了 does; a lost X server
+    // leaves no frame to close, and the settings are written as they stand.
     platform::ui::SetQuitSignalEnd([frame] { frame->Close(); });
+    platform::ui::SetDisplayLostSave([&] { writeSettings(); });
     frame->Show();
     const int code = CMessageLoop::Run();
+    platform::ui::SetDisplayLostSave({});
     platform::ui::SetQuitSignalEnd({});
     SetSettingsWriter({});
 

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
 #include <glib-unix.h>
 #include <wx/app.h>
 #include <wx/dialog.h>
@@ -95,6 +97,22 @@ void EndBySignal() {
     std::raise(g_quitSignal);
 }
 
+std::function<void()>& DisplayLostSave() {
+    static std::function<void()> save;
+    return save;
+}
+
+XIOErrorHandler g_toolkitDisplayLost = nullptr;
+
+// Xlib's call once the connection is broken; the toolkit's handler, called
+// after, ends the process.
+int OnDisplayLost(Display* display) {
+    // Taken first: a save that reached for the display would come back here.
+    if (const std::function<void()> save = std::exchange(DisplayLostSave(), nullptr)) save();
+    if (g_toolkitDisplayLost) return g_toolkitDisplayLost(display);
+    std::_Exit(1);
+}
+
 } // namespace
 
 void EndModalDialogsOnQuitSignals() {
@@ -104,6 +122,15 @@ void EndModalDialogsOnQuitSignals() {
     Hook().Register();
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
         g_unix_signal_add(signal, OnQuitSignal, GINT_TO_POINTER(signal));
+}
+
+void SetDisplayLostSave(std::function<void()> save) {
+    DisplayLostSave() = std::move(save);
+    static bool installed = false;
+    GdkDisplay* display = gdk_display_get_default();
+    if (installed || !display || !GDK_IS_X11_DISPLAY(display)) return;
+    g_toolkitDisplayLost = XSetIOErrorHandler(OnDisplayLost);
+    installed = true;
 }
 
 void SetQuitSignalEnd(std::function<void()> end) {

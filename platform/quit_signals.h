@@ -24,4 +24,10 @@ void EndModalDialogsOnQuitSignals();
 // came, it runs at the loop's next turn. An empty one is forgotten.
 void SetQuitSignalEnd(std::function<void()> end);
 
+// What the program keeps when its X server goes away (the toolkit then ends
+// it with status 1 and nothing else runs): work on its own data and files
+// only, never on windows, which cannot be reached any more. Runs once. An
+// empty one is forgotten. Only once the toolkit has opened its display.
+void SetDisplayLostSave(std::function<void()> save);
+
 } // namespace platform::ui

@@ -148,6 +148,14 @@ TEST_P(QuitSignalTest, TheSettingsAndTheSessionsBookmarkAreKept) {
         if (c.signal == SIGKILL || !c.signal)
             EXPECT_TRUE(WaitFor([&] { return HasBookmarkRow(); }, 10000))
                 << "the new bookmark's row is not in the settings file";
+        if (!c.signal) {
+            // Then a new screening, which the settings get only at the end,
+            // and a price check whose tool run shows that the screening,
+            // typed before it, has been made.
+            CommandOutput("timeout 10 xdotool key Return alt+e s Return alt+d a");
+            EXPECT_TRUE(WaitFor([&] { return ToolRuns("Quillet").size() == 2; }, 20000))
+                << "no second price check";
+        }
     }
     if (c.signal)
         tessaro.Signal(c.signal);
@@ -166,6 +174,10 @@ TEST_P(QuitSignalTest, TheSettingsAndTheSessionsBookmarkAreKept) {
         EXPECT_FALSE(written.GetSection("Window").Get("MainWindowRect", "").ToString().empty())
             << "the frame's state was not written";
     if (c.before == Before::kNewBookmark) EXPECT_TRUE(HasBookmarkRow());
+    // Without its X server the program writes the settings as they stand.
+    if (!c.signal)
+        EXPECT_TRUE(written.GetList("Screening").HasRow(CVariant("新規スクリーニング")))
+            << "the settings were not written as the X server went away";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, QuitSignalTest, ::testing::ValuesIn(kEndCases),
