@@ -14,6 +14,7 @@
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 #include <glib-unix.h>
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/modalhook.h>
@@ -57,9 +58,11 @@ protected:
 private:
     void EndProgram() {
         if (!m_end) return;
-        // A loop of the toolkit's own runs on the main window's stack: that
-        // window may go only once the loop has returned.
+        // A loop of the toolkit's own (the print dialog's) runs on the main
+        // window's stack: its dialog is cancelled, and the window goes once
+        // the loop has returned.
         if (g_main_depth() > 1) {
+            CancelToolkitDialogs();
             g_timeout_add(100, EndLater, nullptr);
             return;
         }
@@ -69,6 +72,18 @@ private:
     }
 
     static gboolean EndLater(gpointer);
+
+    // The toolkit's own modal dialogs, which the hook does not see.
+    static void CancelToolkitDialogs() {
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* item = windows; item; item = item->next) {
+            GtkWidget* window = GTK_WIDGET(item->data);
+            if (GTK_IS_DIALOG(window) && gtk_window_get_modal(GTK_WINDOW(window)) &&
+                gtk_widget_get_visible(window))
+                gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_CANCEL);
+        }
+        g_list_free(windows);
+    }
 
     std::vector<wxDialog*> m_open; // in the order shown, the innermost last
     std::function<void()> m_end;

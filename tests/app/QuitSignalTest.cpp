@@ -16,7 +16,7 @@
 
 namespace {
 
-enum class Before { kStartBox, kNewBookmark };
+enum class Before { kStartBox, kPrintDialog, kNewBookmark };
 
 struct EndCase {
     const char* name;
@@ -27,6 +27,8 @@ struct EndCase {
 const EndCase kEndCases[] = {
     // The update tool is missing: its box is open, owned by the frame.
     {"TermOverTheStartBox", SIGTERM, Before::kStartBox},
+    // GTK's own dialog in GTK's own loop, which no hook of wx sees.
+    {"TermOverThePrintDialog", SIGTERM, Before::kPrintDialog},
     {"HangUpAfterANewBookmark", SIGHUP, Before::kNewBookmark},
     {"InterruptAfterANewBookmark", SIGINT, Before::kNewBookmark},
     {"KillAfterANewBookmark", SIGKILL, Before::kNewBookmark},
@@ -112,7 +114,7 @@ protected:
 TEST_P(QuitSignalTest, TheSettingsAndTheSessionsBookmarkAreKept) {
     const EndCase& c = GetParam();
     MakeData();
-    if (c.before == Before::kNewBookmark) WriteTool("Quillet", 0);
+    if (c.before != Before::kStartBox) WriteTool("Quillet", 0);
     SaveSettings();
     std::optional<OwnXServer> server;
     if (!c.signal) {
@@ -137,8 +139,15 @@ TEST_P(QuitSignalTest, TheSettingsAndTheSessionsBookmarkAreKept) {
             },
             30000))
             << "no frame";
+        CommandOutput("timeout 10 xdotool windowactivate --sync " + frame[0]);
+    }
+    if (c.before == Before::kPrintDialog) {
+        CommandOutput("timeout 10 xdotool key ctrl+p");
+        ASSERT_TRUE(WaitFor([&] { return !WindowsOf(pid, "DIALOG").empty(); }, 30000))
+            << "no print dialog";
+    } else if (c.before == Before::kNewBookmark) {
         // 編集 → お気に入りの新規作成: the bookmark's file is written at once.
-        CommandOutput("timeout 10 xdotool windowactivate --sync " + frame[0] + " key alt+e b");
+        CommandOutput("timeout 10 xdotool key alt+e b");
         ASSERT_TRUE(WaitFor(
             [&] { return platform::fs::Exists(userFolder + "/profile/" + kNewBookmark + ".qf3"); },
             20000))
