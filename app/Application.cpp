@@ -15,10 +15,12 @@
 #include "core/StockPool.h"
 #include "dialogs/ScreeningDlg.h"
 #include "navigation/BTIEditDlg.h"
+#include "navigation/BrandTreeItem.h"
 #include "navigation/ColumnSpecManager.h"
 #include "navigation/UserFilterManager.h"
 #include "platform/fs.h"
 #include "platform/process.h"
+#include "platform/quit_signals.h"
 #include "platform/ui.h"
 
 namespace {
@@ -109,8 +111,18 @@ int RunApplication() {
     // Written as the frame closes too, before its windows are destroyed, so
     // that a fault in their tear-down loses nothing of the session.
     frame->SetOnClose(writeSettings);
+    // The bookmark table also as bookmarks are made, renamed and deleted:
+    // a program that is killed writes nothing at its end.
+    SetSettingsWriter(writeSettings);
+    // A desktop's logout closes the frame as 終了 does; a lost X server
+    // leaves no frame to close, and the settings are written as they stand.
+    platform::ui::SetQuitSignalEnd([frame] { frame->Close(); });
+    platform::ui::SetDisplayLostSave([&] { writeSettings(); });
     frame->Show();
     const int code = CMessageLoop::Run();
+    platform::ui::SetDisplayLostSave({});
+    platform::ui::SetQuitSignalEnd({});
+    SetSettingsWriter({});
 
     if (!writeSettings()) ShowStartupMessage("設定ファイルを保存できませんでした");
     return code;

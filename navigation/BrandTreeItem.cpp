@@ -36,6 +36,11 @@ BookmarkFailureReport& FailureReport() {
     return report;
 }
 
+std::function<bool()>& SettingsWriter() {
+    static std::function<bool()> writer;
+    return writer;
+}
+
 void ReportNotWritten(const String& name) {
     if (const BookmarkFailureReport& report = FailureReport())
         report(FormatText("お気に入り「%s」を保存できませんでした", name.c_str()));
@@ -74,6 +79,15 @@ void SetBTIPropertyPrompt(BTIPropertyPrompt prompt) {
 
 void SetBookmarkFailureReport(BookmarkFailureReport report) {
     FailureReport() = std::move(report);
+}
+
+void SetSettingsWriter(std::function<bool()> writer) {
+    SettingsWriter() = std::move(writer);
+}
+
+bool WriteSettingsNow() {
+    const std::function<bool()>& writer = SettingsWriter();
+    return !writer || writer();
 }
 
 bool SaveBookmark(CFilterBookmark& bookmark, const String& path) {
@@ -332,16 +346,30 @@ bool CBTIBookmarkItem::IsNameTaken(const String& name) const {
 }
 
 bool CBTIBookmarkItem::Rename(const String& name) {
+    if (name == m_name) return true;
+    const String old = m_name;
+    if (!MoveTo(name)) {
+        ReportNotWritten(old);
+        return false;
+    }
+    // Settings naming the old file while the brands sit under the new name
+    // would show the bookmark empty at the next start: the file goes back.
+    if (!WriteSettingsNow()) {
+        MoveTo(old);
+        ReportNotWritten(old);
+        return false;
+    }
+    return true;
+}
+
+bool CBTIBookmarkItem::MoveTo(const String& name) {
     CFilterBookmark* bookmark = GetBookmark();
-    if (bookmark && name != m_name) {
+    if (bookmark) {
         const String path = BookmarkPath(name);
         // The brands on disk go with the name, or the next start would find
         // none under it. RenameFile never replaces a file.
         if (platform::fs::Exists(bookmark->path)) {
-            if (!bookmark->RenameFile(path)) {
-                ReportNotWritten(m_name);
-                return false;
-            }
+            if (!bookmark->RenameFile(path)) return false;
         } else {
             bookmark->path = path;
         }

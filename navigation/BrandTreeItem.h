@@ -35,6 +35,12 @@ void SetBookmarkFailureReport(BookmarkFailureReport report);
 // to its own file. A write that fails is reported, and the bookmark reads its
 // file again, so it holds what the next start will show.
 bool SaveBookmark(CFilterBookmark& bookmark, const String& path = String());
+// Writes the settings document to its file: the program registers its
+// writer. The bookmark table goes there as soon as a bookmark is made,
+// renamed or deleted, so that a program killed before its exit keeps its
+// bookmarks in the tree. Without a writer nothing is written (true).
+void SetSettingsWriter(std::function<bool()> writer);
+bool WriteSettingsNow();
 
 class CBrandTreeItem {
 public:
@@ -208,13 +214,17 @@ public:
     // True when another bookmark row or another file has the name already.
     bool IsNameTaken(const String& name) const;
     // The bookmark's file, then the row, the item and the bookmark's display
-    // name take the new name. A file that cannot be moved is reported and
-    // nothing changes (false); a bookmark without a file yet is written under
+    // name take the new name, and the settings are written. A file that
+    // cannot be moved, or settings that cannot be written, are reported and
+    // nothing changes (false): the next start finds the brands under the
+    // name its settings give. A bookmark without a file yet is written under
     // the new name at its next save.
     bool Rename(const String& name);
 
 private:
     void ReadRow(const String& name);
+    // Rename without the settings: false when the file stays where it is.
+    bool MoveTo(const String& name);
 
     String m_name;
 };

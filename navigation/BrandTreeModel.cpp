@@ -224,6 +224,7 @@ CBTIBookmarkItem* CBrandTreeModel::NewBookmark() {
     CBTIBookmarkItem* added = item.get();
     AddItem(std::move(item), name, m_bookmarkGroup);
     added->SaveList();
+    WriteSettingsNow();
     return added;
 }
 
@@ -236,6 +237,7 @@ CBTIBookmarkItem* CBrandTreeModel::CopyBookmark(const String& source) {
     AddItem(std::move(item), name, m_bookmarkGroup);
     Table(kBookmarkTable).CopyRow(CVariant(name), CVariant(source));
     added->SaveList();
+    WriteSettingsNow();
     return added;
 }
 
@@ -249,6 +251,7 @@ bool CBrandTreeModel::DeleteBookmark(const String& name) {
         // Every item using it as its filter forgets it (OnFilterRemoving).
         CUserFilterManager::Instance().Remove(bookmark);
     }
+    WriteSettingsNow();
     return item != nullptr;
 }
 
@@ -293,8 +296,10 @@ bool CBrandTreeModel::DropBrands(CBrandTreeItem* target, const CBrandList& brand
     auto* item = dynamic_cast<CBTIBookmarkItem*>(target);
     CFilterBookmark* bookmark = item ? item->GetBookmark() : nullptr;
     if (!bookmark) return false;
+    const size_t held = bookmark->size();
     bookmark->Append(brands);
-    SaveBookmark(*bookmark);
+    // Brands it holds already change nothing, and nothing is written.
+    if (bookmark->size() != held) SaveBookmark(*bookmark);
     return true;
 }
 

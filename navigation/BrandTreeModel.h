@@ -55,13 +55,15 @@ public:
 
     // "新規お気に入り" or the first free "新規お気に入り(n)": the bookmark of
     // that name (an orphaned file's brands are taken over), the first column
-    // spec, its row of two and its file.
+    // spec, its row of two and its file; the settings are written.
     CBTIBookmarkItem* NewBookmark();
     // A copy with its own brands and file, named after the source and never
-    // after an existing file; null when there is no such bookmark item.
+    // after an existing file, then the settings written; null when there is
+    // no such bookmark item.
     CBTIBookmarkItem* CopyBookmark(const String& source);
-    // The item, its node, its rows, its file and its bookmark go; every item
-    // that used the bookmark as its filter forgets it first.
+    // The item, its node, its rows, its file and its bookmark go, and the
+    // settings are written; every item that used the bookmark as its filter
+    // forgets it first.
     bool DeleteBookmark(const String& name);
 
     // The item whose node is being renamed in place; null when none. Only
@@ -71,14 +73,16 @@ public:
     // The end of an in-place edit of the pending item: a cancelled edit keeps
     // the old name; the typed text, trimmed, is refused (the rename stays
     // pending) or becomes the name of the item, its row and bookmark file
-    // (unless that file cannot be moved, which ends the rename with the old
-    // name). `label` is what the node should show: the rejected text or the name.
+    // (unless that file cannot be moved or the settings cannot be written,
+    // which ends the rename with the old name). `label` is what the node
+    // should show: the rejected text or the name.
     TreeNameCheck EndRename(const String& text, bool cancelled, String& label);
 
     // Only bookmark nodes take dropped brands.
     static bool IsDropTarget(const CBrandTreeItem* item);
     // Appends the brands to the target's bookmark (duplicates dropped) and
-    // writes its file (SaveBookmark); false when the target takes no drop.
+    // writes its file (SaveBookmark) when that added any; false when the
+    // target takes no drop.
     static bool DropBrands(CBrandTreeItem* target, const CBrandList& brands);
 
     // The name of a screening or bookmark item; empty for other items.

@@ -1,7 +1,9 @@
-// The signals that ask a program to end (SIGTERM, SIGINT, SIGHUP), taken by
-// a program of modal dialogs through its normal exit path instead of dying
-// with its temporary files and a half-done job.
+// The signals that ask a program to end (SIGTERM, SIGINT, SIGHUP), taken
+// through the program's normal exit path instead of dying with its temporary
+// files, its unwritten settings and a half-done job.
 #pragma once
+
+#include <functional>
 
 namespace platform::ui {
 
@@ -14,5 +16,18 @@ namespace platform::ui {
 // functions and static objects done), the signal ends it, so its parent sees
 // what ended it. Called once, first thing in main.
 void EndModalDialogsOnQuitSignals();
+
+// For a program whose main window is not a dialog: what ends it as its own
+// exit command does (closing that window), run once a quit signal has come
+// and every modal dialog has ended, from the main loop itself, never inside
+// a loop of the toolkit's own (the print dialog's). Given after a signal
+// came, it runs at the loop's next turn. An empty one is forgotten.
+void SetQuitSignalEnd(std::function<void()> end);
+
+// What the program keeps when its X server goes away (the toolkit then ends
+// it with status 1 and nothing else runs): work on its own data and files
+// only, never on windows, which cannot be reached any more. Runs once. An
+// empty one is forgotten. Only once the toolkit has opened its display.
+void SetDisplayLostSave(std::function<void()> save);
 
 } // namespace platform::ui

@@ -3,6 +3,7 @@
 // own name box across layout changes, the items' menus copying and deleting
 // bookmarks, and brand rows dropped on the tree.
 #include "../library/CommandOutput.h"
+#include "../common/SmallDisk.h"
 #include "../library/FileSizeLimit.h"
 #include "GtkComplaints.h"
 #include "StartupFixture.h"
@@ -682,6 +683,73 @@ TEST_F(BrandTreeViewTest, ABookmarkThatCannotBeWrittenSaysSoAndKeepsItsFile) {
             bookmark.path = ProfileFile("お気に入り.qf3");
         }),
         1);
+}
+
+// On a disk that is full for the rest of the session the settings cannot
+// be written, at the rename nor at the end: a rename then would leave the
+// brands under a name the next start does not know, so it does not happen,
+// and the user is told. A brand the bookmark holds already is added without
+// a write, so without a word.
+TEST_F(BrandTreeViewTest, ABookmarkRenamedOnAFullDiskKeepsItsBrandsUnderOneName) {
+    const std::string xdg = m_scratch.Path() + "/xdg";
+    const SmallDisk disk(xdg, 1 << 20);
+    ASSERT_TRUE(disk.Mounted());
+    settings.GetList("Bookmark").AddRow(CVariant("keep1"), 2);
+    settings.GetList("Bookmark").SetCell(CVariant("keep1"), 1, CVariant("0"));
+    std::vector<String> kept;
+    ASSERT_EQ(Run([&](CMainFrame& frame) {
+                  CBrandTreeView& tree = *frame.GetTreeView();
+                  CBrandList stocks;
+                  stocks.LoadAllStocks();
+                  ASSERT_GE(stocks.size(), 3u);
+                  kept = {stocks[1].Code(), stocks[2].Code()};
+                  CFilterBookmark& bookmark = *CUserFilterManager::Instance().FindBookmark("keep1");
+                  for (const String& code : kept)
+                      bookmark.Add(code);
+                  ASSERT_TRUE(SaveBookmark(bookmark));
+                  ASSERT_TRUE(disk.LeaveFree(0));
+                  boxes.clear();
+
+                  CMessageBus::GetInstance().Send("CandleChangeBrand", nullptr,
+                                                  CVariantMap("Brand", CVariant(kept[0])));
+                  tree.Expand(Child(tree, "お気に入り"));
+                  tree.SelectItem(Bookmark(tree, "keep1"));
+                  ChooseMenuEntry(tree, "チャート表示中の銘柄を追加");
+                  EXPECT_TRUE(boxes.empty()) << testing::PrintToString(boxes);
+                  boxes.clear();
+
+                  ChooseMenuEntry(tree, "名前の変更");
+                  wxTheApp->ProcessPendingEvents();
+                  ASSERT_TRUE(Editing(frame, "keep1"));
+                  tree.GetEditControl()->SetValue("keep9");
+                  TypeKey(*tree.GetEditControl(), WXK_RETURN);
+                  wxTheApp->ProcessPendingEvents();
+                  EXPECT_EQ(boxes, (std::vector<CapturedBox>{
+                                       {"お気に入り「keep1」を保存できませんでした", "Ostrala"}}));
+                  boxes.clear();
+              }),
+              1);
+    EXPECT_EQ(boxes, (std::vector<CapturedBox>{{"設定ファイルを保存できませんでした", "Ostrala"}}));
+
+    // Room again, and the next start.
+    ASSERT_EQ(::unlink((xdg + "/filler").c_str()), 0);
+    writeSettings = false;
+    ForgetLastStart();
+    // The next start's price check is awaited afresh.
+    ASSERT_EQ(::unlink(LogPath("Quillet").c_str()), 0);
+    boxes.clear();
+    ASSERT_EQ(Run([&](CMainFrame& frame) {
+                  CBrandTreeView& tree = *frame.GetTreeView();
+                  EXPECT_EQ(ChildLabels(tree, Child(tree, "お気に入り")),
+                            (std::vector<String>{"お気に入り", "keep1"}));
+                  const CFilterBookmark* bookmark =
+                      CUserFilterManager::Instance().FindBookmark("keep1");
+                  ASSERT_NE(bookmark, nullptr);
+                  EXPECT_EQ(Codes(*bookmark), kept);
+              }),
+              1)
+        << testing::PrintToString(boxes);
+    EXPECT_FALSE(HasProfileFile("keep9.qf3"));
 }
 
 TEST_F(BrandTreeViewTest, DeletingANodeUnderEditEndsTheEditFirst) {

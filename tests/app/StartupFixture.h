@@ -64,13 +64,7 @@ public:
         dataFolder = m_scratch.Path() + "/data";
         toolsFolder = m_scratch.Path() + "/tools";
         platform::fs::MakeDirectories(toolsFolder);
-        // One process may run several start-ups: begin each from nothing.
-        CSettingsDocument::GetInstance().Load(m_scratch.Path() + "/none");
-        CStockPool::GetInstance().ClearAll();
-        CStockPool::GetInstance().SetCutOffDate(CDate());
-        CRanzel3::GetInstance().Disconnect();
-        CColumnSpecManager::Instance().Clear();
-        CUserFilterManager::Instance().Clear();
+        ForgetLastStart();
         platform::ui::SetMessageBoxHook(
             [this](const std::string& text, const std::string& caption, int) {
                 boxes.push_back({text, caption});
@@ -82,6 +76,16 @@ public:
     }
 
     void TearDown() override { platform::ui::SetMessageBoxHook({}); }
+
+    // One process may run several start-ups: each begins from nothing.
+    void ForgetLastStart() {
+        CSettingsDocument::GetInstance().Load(m_scratch.Path() + "/none");
+        CStockPool::GetInstance().ClearAll();
+        CStockPool::GetInstance().SetCutOffDate(CDate());
+        CRanzel3::GetInstance().Disconnect();
+        CColumnSpecManager::Instance().Clear();
+        CUserFilterManager::Instance().Clear();
+    }
 
     // The settings file that the next Run starts from; written by Run unless
     // writeSettings is cleared.

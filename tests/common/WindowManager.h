@@ -65,8 +65,23 @@ public:
     ChildProgram(const ChildProgram&) = delete;
     ChildProgram& operator=(const ChildProgram&) = delete;
     bool Started() const { return m_pid != 0; }
+    pid_t Pid() const { return m_pid; }
     void Signal(int signal) const {
         if (m_pid) ::kill(m_pid, signal);
+    }
+    // How the program ended (waitpid's status), waited for up to `ms`; none
+    // while it still runs.
+    std::optional<int> Ended(int ms) {
+        for (int waited = 0; m_pid; waited += 20) {
+            int status = 0;
+            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_pid = 0;
+                return status;
+            }
+            if (waited >= ms) break;
+            wxMilliSleep(20);
+        }
+        return std::nullopt;
     }
 
 private:
@@ -79,8 +94,9 @@ class WindowManager {
 public:
     WindowManager() {
         if (HasWindowManager()) return;
+        // Openbox on a new X server, on a loaded machine, may take seconds.
         m_openbox.emplace(std::vector<std::string>{"openbox", "--sm-disable"});
-        for (int i = 0; m_openbox->Started() && i < 100 && !HasWindowManager(); ++i)
+        for (int i = 0; m_openbox->Started() && i < 400 && !HasWindowManager(); ++i)
             wxMilliSleep(50);
     }
     bool Running() const { return HasWindowManager(); }

@@ -12,7 +12,7 @@
 
 #include "EditorFixture.h"
 #include "OpenHook.h"
-#include "SmallDisk.h"
+#include "../common/SmallDisk.h"
 #include "core/Chart.h"
 #include "core/ChartLoader.h"
 #include "core/Margin.h"
