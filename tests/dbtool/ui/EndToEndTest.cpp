@@ -17,7 +17,7 @@
 
 #include "../../library/ScratchFolder.h"
 #include "../FakeMarket.h"
-#include "../SmallDisk.h"
+#include "../../common/SmallDisk.h"
 #include "tools/samplegen/SampleData.h"
 
 #include <gtest/gtest.h>
