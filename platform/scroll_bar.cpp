@@ -48,12 +48,19 @@ gboolean OnEvent(GtkWidget* widget, GdkEvent* event, gpointer data) {
 
 // Gives the setting back to the desktop once GTK has handled the press. A
 // press beside the thumb that GTK did not page was on an arrow, which GTK
-// scrolls smoothly while it is held: step one whole position at once.
+// scrolls smoothly while it is held: step one whole position at once. At a
+// release the thumb, which GTK lets stand between two positions, goes to the
+// nearer one: the one the chart shows (the same rounding as wx's).
 void OnEventAfter(GtkWidget* widget, GdkEvent* event, gpointer data) {
+    GtkRange* range = GTK_RANGE(widget);
+    if (event->type == GDK_BUTTON_RELEASE) {
+        const double value = gtk_range_get_value(range);
+        if (value != std::round(value)) gtk_range_set_value(range, std::round(value));
+        return;
+    }
     if (!IsPlainPrimaryPress(event)) return;
     gtk_settings_reset_property(gtk_widget_get_settings(widget), kWarpSetting);
     const Press& press = *static_cast<Press*>(data);
-    GtkRange* range = GTK_RANGE(widget);
     if (press.outsideThumb && gtk_range_get_value(range) == press.value)
         gtk_range_set_value(range, std::round(press.value) + (press.beforeThumb ? -1 : 1));
 }

@@ -9,8 +9,10 @@ namespace platform::scrollbar {
 
 // A primary click in the trough pages toward the click, as on Windows
 // (GTK's default, "gtk-primary-button-warps-slider", moves the thumb to the
-// click point), and arrow buttons at both ends step by one. Only this bar
-// changes; the desktop's setting stays as it is for every other widget.
+// click point), arrow buttons at both ends step by one, and a thumb let go
+// between two positions goes to the nearer one, the position it reports.
+// Only this bar changes; the desktop's setting stays as it is for every
+// other widget.
 void UseWindowsClicks(wxScrollBar* bar);
 
 // Lays the shown bar out at once, after its position or range was set or it

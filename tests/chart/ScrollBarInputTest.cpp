@@ -1,10 +1,12 @@
 // The chart's scroll bar under the real mouse: trough clicks page by ten
 // bars, the arrows step by one, a thumb drag sets the position, and after
 // every update (a time frame, a brand, the zoom) the thumb is drawn at the
-// newest bars again. The thumb is found in the pixels the X server shows.
+// newest bars again; a thumb dropped between two positions snaps to the
+// nearer one. The thumb is found in the pixels the X server shows.
 #include "ChartFixture.h"
 #include "ScreenReader.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -220,6 +222,47 @@ TEST_F(ScrollBarInputTest, TheThumbComesBackToTheNewestBarsAfterEveryUpdate) {
         const int moved = newestFirst - ShownFirstIndex();
         EXPECT_GE(moved, 1);
         EXPECT_LE(moved, 20);
+    }
+}
+
+// A thumb dropped between two positions shows the position the view shows:
+// it snaps to the nearer one, drawn where the arrows draw it. With 112 bars
+// and 100 in view there are 13 positions, each some 50 pixels of the trough.
+TEST_F(ScrollBarInputTest, ADroppedThumbSnapsToThePositionTheViewShows) {
+    WritePrices("1303", RisingBars(20190104, 112));
+    ShowBrand("1303");
+    Settle(200);
+    ASSERT_EQ(ShownFirstIndex(), 12);
+    const Thumb newest = DrawnThumb();
+    ClickOnBar(4); // the left arrow
+    ASSERT_EQ(ShownFirstIndex(), 11);
+    const Thumb previous = DrawnThumb();
+    const int step = newest.left - previous.left;
+    ASSERT_GT(step, 30);
+    ClickOnBar(m_bar->GetSize().x - 5); // the right arrow
+    ASSERT_EQ(ShownFirstIndex(), 12);
+    ASSERT_EQ(DrawnThumb().left, newest.left);
+
+    struct Case {
+        const char* what;
+        double positions; // how far the thumb is dragged
+        int first;        // the view's first bar after the drop
+        Thumb drawn;
+    } const cases[] = {
+        {"four tenths of a position back", -0.4, 12, newest},
+        {"seven tenths back", -0.7, 11, previous},
+        {"three tenths on", 0.3, 11, previous},
+        {"six tenths on", 0.6, 12, newest},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DragThumb(static_cast<int>(std::lround(c.positions * step)));
+        EXPECT_EQ(ShownFirstIndex(), c.first);
+        EXPECT_EQ(m_chart->GetScrollPosition(), c.first);
+        EXPECT_EQ(m_bar->GetThumbPosition(), c.first);
+        const Thumb drawn = DrawnThumb();
+        EXPECT_NEAR(drawn.left, c.drawn.left, 1);
+        EXPECT_NEAR(drawn.right, c.drawn.right, 1);
     }
 }
 

@@ -98,6 +98,8 @@ const std::vector<Indicator> kIndicators = {
 };
 
 constexpr int kIchimokuAhead = 26;
+// The empty bars the chart scrolls past the last one while the ichimoku is on.
+constexpr int kIchimokuScrollsPast = 25;
 
 const char* const kLayouts[4][2] = {
     {"c", "チャートオンリー"}, {"l", "レフトナビ"}, {"p", "トップリスト"}, {"b", "ボトムリスト"}};
@@ -1202,15 +1204,35 @@ bool TessaroWalk::ScrollTrough() {
                 ", after " + is);
 }
 
-// The thumb dragged along the trough: it stays under the pointer and the
-// view moves with it.
+// GTK's thumb is the trough's length over the positions, or longer (its
+// least size), so one position is at most a thumb's length along the
+// trough; with the fewest bars the chart can have, at most the trough less
+// the thumb over the fewest positions past the first.
+int TessaroWalk::PositionWidthAtMost(const ScrollBar& bar) const {
+    const int thumb = bar.thumbRight - bar.thumbLeft;
+    int most = thumb;
+    const int bars = BarsAtLeast();
+    if (bars > 0) {
+        const int positions =
+            std::min(bars + (IchimokuOn() ? kIchimokuScrollsPast : 0) - 25 * m_zoom, bars - 1);
+        if (positions > 0)
+            most = std::min(most, (bar.troughRight - bar.troughLeft - thumb) / positions + 1);
+    }
+    return most + 1; // the pixels of the thumb's two ends as read
+}
+
+// The thumb dragged along the trough by a position or more: it stays under
+// the pointer, within the half position to the one it is let go at, and the
+// view moves with it. (A shorter drag may rightly move nothing: the thumb
+// goes back to where it was.)
 bool TessaroWalk::ScrollDrag() {
     std::optional<ScrollBar> bar;
     if (!m_preview && !ReadScrollBarNow(bar)) return false;
     if (!bar || !bar->shown) return Idle("no scroll bar in view");
     const int half = (bar->thumbRight - bar->thumbLeft) / 2;
     const int from = bar->Middle(), least = bar->troughLeft + half, most = bar->troughRight - half;
-    int dx = (20 + Random(120)) * (Random(3) == 0 ? 1 : -1);
+    const int position = PositionWidthAtMost(*bar);
+    int dx = std::max(20 + Random(120), position) * (Random(3) == 0 ? 1 : -1);
     if (from + dx < least || from + dx > most) dx = -dx;
     if (from + dx < least || from + dx > most) return Idle("no room to drag the thumb");
     Begin("scroll bar: drag the thumb from " + std::to_string(from) + "," + std::to_string(bar->y) +
@@ -1234,10 +1256,11 @@ bool TessaroWalk::ScrollDrag() {
     if (!ReadScrollBarNow(now)) return false;
     if (!AfterScroll(now)) return !m_failed;
     Ran("scroll.drag");
-    if (std::abs(now->Middle() - (from + dx)) > 4)
+    if (std::abs(now->Middle() - (from + dx)) > std::max(4, position / 2 + 1))
         return Fail("the scroll bar's thumb did not stay under the pointer: dragged from x " +
                     std::to_string(from) + " to " + std::to_string(from + dx) +
-                    ", its middle is now at x " + std::to_string(now->Middle()));
+                    ", its middle is now at x " + std::to_string(now->Middle()) +
+                    " (a position takes at most " + std::to_string(position) + " pixels)");
     return ExpectChartChange("the scroll bar's thumb was dragged", seen);
 }
 

@@ -103,6 +103,8 @@ private:
     // problem; false when the problem stays (the run has failed).
     bool ReadScrollBarNow(std::optional<ScrollBar>& bar);
     bool AfterScroll(const std::optional<ScrollBar>& now);
+    // The most pixels of the trough one scroll position can take.
+    int PositionWidthAtMost(const ScrollBar& bar) const;
     bool CheckThumbAtEnd();
     // The screen columns of the view's bars, left to right.
     std::vector<int> BarColumns(const Image& screen, const ScrollBar& bar,
