@@ -189,11 +189,15 @@ TEST_F(ToolWindowsTest, TheCursorWindowAndTheCrossFollowTheSimulatorsCut) {
              clock.Start();
          }},
         {[&](CMainFrame& f) {
-             return CursorRows(f)[0] == "日付=" + newest.date.Format(2) || clock.Time() > 3000;
+             const std::vector<String> rows = CursorRows(f);
+             return (!rows.empty() && rows[0] == "日付=" + newest.date.Format(2)) ||
+                    clock.Time() > 3000;
          },
          [&](CMainFrame& frame) {
-             ASSERT_EQ(CursorRows(frame)[0], "日付=" + newest.date.Format(2));
-             EXPECT_EQ(CursorRows(frame)[4], "終値=" + FormatNumber(newest.close, true));
+             const std::vector<String> rows = CursorRows(frame);
+             ASSERT_GE(rows.size(), 5u);
+             ASSERT_EQ(rows[0], "日付=" + newest.date.Format(2));
+             EXPECT_EQ(rows[4], "終値=" + FormatNumber(newest.close, true));
              EXPECT_GT(ChartPixels(frame, kCross), 100);
          }},
     };

@@ -134,6 +134,7 @@ TEST_F(ChartInputTest, TheCursorWindowAndTheCrossFollowABrandOrTimeFrameChange) 
     const CDayRecord& bar = daily[100];
     const wxPoint point(m_chart->DateToX(bar.date), 200);
     MoveTo(point);
+    ASSERT_GE(Texts(wnd).size(), 5u);
     ASSERT_EQ("終値=" + FormatNumber(bar.close, true), Texts(wnd)[4]);
 
     // Another brand under the same pointer: its own bar of that day.
