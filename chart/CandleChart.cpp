@@ -8,11 +8,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include <wx/choice.h>
 #include <wx/dcclient.h>
 #include <wx/scrolbar.h>
 #include <wx/slider.h>
+#include <wx/utils.h>
 
 namespace {
 
@@ -200,7 +202,14 @@ void CCandleChart::UpdateView(bool reloadSeries) {
     }
     SetScrollState(maximum, maximum);
     DiscardHandLines();
+    // The old cross belongs to the old bars: the new picture has none until
+    // the record is read again where the pointer is now.
+    m_cursor = CCandleCursorInfo();
     RepaintNow();
+    if (platform::ui::IsPointerOver(*this))
+        MoveCursor(ScreenToClient(wxGetMousePosition()), true);
+    else
+        MoveCursor(std::nullopt, true);
 }
 
 void CCandleChart::SetScrollState(int maximum, int position) {
@@ -299,18 +308,28 @@ void CCandleChart::OnScrollBar(ScrollCode code, int thumb) {
 }
 
 void CCandleChart::OnTrackbar() {
-    m_cursor.Clear();
     UpdateView(false);
 }
 
 void CCandleChart::OnMouseMove(const wxPoint& point) {
+    MoveCursor(point, false);
+}
+
+void CCandleChart::MoveCursor(const std::optional<wxPoint>& at, bool viewChanged) {
     CCandleCursorInfo next;
-    next.x = point.x;
-    next.y = point.y;
-    if (!m_errorText.empty()) {
+    next.viewChanged = viewChanged;
+    if (at) {
+        next.x = at->x;
+        next.y = at->y;
+    }
+    // A new view is told even without bars or a pointer, so that the cursor
+    // window lets go of the old bars; a move over a message tells nothing.
+    if (!m_errorText.empty() || !at) {
         m_cursor = next;
+        if (viewChanged) SendCursor(next);
         return;
     }
+    const wxPoint& point = *at;
     const CCandleCursorInfo& old = m_cursor;
     // Strips around the cursor lines are repainted from the cached picture.
     m_inCursorMove = true;
@@ -353,8 +372,12 @@ void CCandleChart::OnMouseMove(const wxPoint& point) {
     m_inCursorMove = false;
     m_cursor = next;
     Update();
+    SendCursor(next);
+}
+
+void CCandleChart::SendCursor(const CCandleCursorInfo& record) {
     CVariantMap params;
-    params.Set("CursorObject", CVariant().SetUInt64(reinterpret_cast<uintptr_t>(&next)));
+    params.Set("CursorObject", CVariant().SetUInt64(reinterpret_cast<uintptr_t>(&record)));
     CMessageBus::GetInstance().Send("CandleCursorMove", this, params);
 }
 

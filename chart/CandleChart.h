@@ -12,6 +12,7 @@
 #include "core/MessageBus.h"
 #include "core/StockPool.h"
 
+#include <optional>
 #include <vector>
 
 #include <wx/bitmap.h>
@@ -47,7 +48,9 @@ public:
     // Plug-ins are not owned; the caller follows with UpdateView.
     void AddPlugin(CCandlePlugin* plugin);
     void RemovePlugin(CCandlePlugin* plugin);
-    // Back to the newest bars, optionally reading the series again.
+    // Back to the newest bars, optionally reading the series again; the
+    // cursor record follows: read again where the pointer is, or emptied
+    // when the pointer is not over the chart.
     void UpdateView(bool reloadSeries);
     // Drops the hand-drawn lines and repaints everything now.
     void Redraw();
@@ -117,6 +120,10 @@ private:
     // Sorts the plug-ins by draw order and gives each own-pane one its rectangle.
     CPaneLayout LayoutPanes(int width, int height);
     void SortPlugins(bool byCursorOrder);
+    // The record at the point (none: the pointer is not over the chart), the
+    // cross and the plug-ins' marks moved to it, and the record sent.
+    void MoveCursor(const std::optional<wxPoint>& at, bool viewChanged);
+    void SendCursor(const CCandleCursorInfo& record);
     void SetScrollState(int maximum, int position);
     void DiscardHandLines();
     void RepaintNow();

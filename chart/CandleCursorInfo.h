@@ -28,6 +28,10 @@ public:
     // apart from the price so that the price pane's reading survives.
     double paneValue = 0;
     bool paneValueValid = false;
+    // Read again after the chart's view was built anew (other bars, another
+    // brand or time frame, zoom, plug-ins): rows of earlier records no
+    // longer hold, so one without a date shows no bar.
+    bool viewChanged = false;
 
     void AddValue(const String& label, double value) { values.push_back({label, value}); }
     // The state after a scroll or resize: no values, no position, no date.

@@ -139,8 +139,9 @@ void CCandleCursorWnd::OnMessage(const String& name, const void*, const CVariant
     if (it == params.end()) return;
     const auto* cursor =
         reinterpret_cast<const CCandleCursorInfo*>(static_cast<uintptr_t>(it->second.ToUInt64()));
-    // Over the edge columns or outside the plot the rows of the last bar stay.
-    if (!cursor || cursor->date == 0) return;
+    // Over the edge columns or outside the plot the rows of the last bar stay,
+    // unless the chart's bars changed under them.
+    if (!cursor || (cursor->date == 0 && !cursor->viewChanged)) return;
     BuildRows(*cursor);
     if (m_frame) {
         m_frame->Refresh();

@@ -53,7 +53,7 @@ public:
 private:
     class Frame;
 
-    // Rebuilds the rows from a record that has a date.
+    // Rebuilds the rows from a record; one without a date gives the rows of no bar.
     void BuildRows(const CCandleCursorInfo& cursor);
 
     // 160 pixels, or as wide as the title bar needs to show the caption whole.

@@ -539,6 +539,14 @@ private:
 
 } // namespace
 
+bool IsPointerOver(const wxWindow& window) {
+    GdkWindow* own = window.GTKGetDrawingWindow();
+    if (!own || !gdk_window_is_viewable(own)) return false;
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(own));
+    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    return pointer && gdk_device_get_window_at_position(pointer, nullptr, nullptr) == own;
+}
+
 void NoKeyboardNavigation(wxTopLevelWindow* window) {
     // GTK's key bindings of a window move the focus through this signal.
     g_signal_connect(window->GetHandle(), "move-focus",

@@ -95,6 +95,11 @@ void KeepAboveOwner(wxTopLevelWindow* window);
 // under the owner until told again, and the program looks frozen.
 void KeepOwnedWindowsAbove(wxWindow* owner);
 
+// Whether the mouse pointer lies over the window itself now, as the X server
+// stacks the windows: not when it is off the window, over one of its
+// children or over another window in front of it.
+bool IsPointerOver(const wxWindow& window);
+
 // The window's controls are reached by the mouse alone: Tab, Shift+Tab,
 // Ctrl+Tab and the arrows that no control takes leave the focus where it is.
 void NoKeyboardNavigation(wxTopLevelWindow* window);

@@ -1,5 +1,5 @@
 // The cursor information window: rows built from cursor records, records
-// that leave the rows alone, its height, and the placement it remembers.
+// that leave the rows alone or empty them, its height, and the placement it remembers.
 #include "chart/CandleCursorWnd.h"
 
 #include "ChartFixture.h"
@@ -90,6 +90,12 @@ TEST_F(CursorWndTest, RecordsWithoutABarOrADate) {
     wnd.OnMessage("CandleChangeBrand", nullptr, Params(Record(1050, 50)));
     EXPECT_EQ(expected, Texts(wnd));
     EXPECT_EQ(20 + wnd.RowHeight() * 8 + 30, wnd.WindowHeight());
+
+    // Without a date after the chart's bars changed: no bar, the old rows gone.
+    CCandleCursorInfo changed;
+    changed.viewChanged = true;
+    wnd.OnMessage("CandleCursorMove", nullptr, Params(changed));
+    EXPECT_EQ(std::vector<String>(expected.begin(), expected.begin() + 6), Texts(wnd));
 }
 
 TEST_F(CursorWndTest, WindowFollowsTheBusAndRemembersItsPlace) {
