@@ -66,9 +66,13 @@ void CCandleVolume::DrawLines(wxDC& dc) {
     const std::vector<int> counts(corners.size() / 4, 4);
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(platform::ui::ColourFromRef(line.colour)));
-    // Bars wider than the pitch overlap their neighbours: the winding rule fills both.
-    dc.DrawPolyPolygon(static_cast<int>(counts.size()), counts.data(), corners.data(), 0, 0,
-                       wxWINDING_RULE);
+    // Bars wider than the pitch overlap their neighbours: the winding rule fills
+    // both. wx draws a shape of several parts only; a lone bar is a polygon.
+    if (counts.size() == 1)
+        dc.DrawPolygon(4, corners.data());
+    else
+        dc.DrawPolyPolygon(static_cast<int>(counts.size()), counts.data(), corners.data(), 0, 0,
+                           wxWINDING_RULE);
 }
 
 void CCandleVolume::AddCursorValues(int barIndex, CCandleCursorInfo& cursor) {

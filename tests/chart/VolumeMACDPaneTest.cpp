@@ -48,12 +48,15 @@ TEST_F(PaneTest, VolumeBarsAreCentredOnTheirCandlesWithGapsForNoVolume) {
         int zoom;
         int bars;
         int halfWidth;
-    } cases[] = {{4, 100, 3}, {15, 400, 1}};
+        bool lastAlone; // one bar with volume: a shape of one part
+    } cases[] = {{4, 100, 3, false}, {15, 400, 1, false}, {4, 100, 3, true}};
     CCandleVolume& volume = CCandleVolume::GetInstance();
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.zoom);
-        // Every other bar has no volume, the last one has the most.
-        Show(WithVolumes(ZigzagBars(20200106, c.bars), [&](int i) { return i % 2 ? 100 * i : 0; }),
+        SCOPED_TRACE(testing::Message() << c.zoom << (c.lastAlone ? " last alone" : ""));
+        // Every other bar (or only the last) has no volume, the last one has the most.
+        Show(WithVolumes(
+                 ZigzagBars(20200106, c.bars),
+                 [&](int i) { return (c.lastAlone ? i == c.bars - 1 : i % 2) ? 100 * i : 0; }),
              {&volume});
         m_chart->SetBarWidth(c.zoom, false);
         m_image = Paint();
