@@ -173,7 +173,16 @@ public:
                 if (steps[next].act) steps[next].act(*frame);
                 ++next;
             }
-            if (next < steps.size()) return;
+            if (next < steps.size()) {
+                // The next tick a period after this one: ticks that take
+                // longer than the period would be due at once, one after
+                // another, and the program's idle work and painting, which
+                // GTK runs only when nothing else is due, wait for seconds on
+                // a loaded machine. (Restarted at the end: GLib runs a new
+                // timer also inside the loops a step's action may run.)
+                driver.Start(20);
+                return;
+            }
             closed = true;
             frame->Close();
         });

@@ -279,13 +279,15 @@ class CursorWindowCloseTest : public ToolWindowsTest,
 
 // The window manager's close is the hide command: ウィンドウ → カーソルウィンドウ
 // is unchecked, 終了 saves CursorToggle 0 and the next start opens no cursor
-// window.
+// window. The close is asked once the user sees the window's close box: the
+// window, mapped before its owner, lies under it until the program raises it.
 TEST_P(CursorWindowCloseTest, AWindowManagersCloseHidesTheCursorWindowForGood) {
     const CloseRequest request = GetParam();
     wxStopWatch clock;
     ASSERT_EQ(Run({{[this](CMainFrame& f) {
-                        return AutoCheckDone(f) && IsManaged(&f) &&
-                               IsManaged(f.GetCursorWindow().GetWindow());
+                        wxWindow* window = f.GetCursorWindow().GetWindow();
+                        return AutoCheckDone(f) && IsManaged(&f) && IsManaged(window) &&
+                               ClickLandsOn(window, CloseBoxOf(window));
                     },
                     [&](CMainFrame& frame) {
                         ASSERT_TRUE(frame.IsCommandChecked(kCmdCursorWindow));

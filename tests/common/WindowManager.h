@@ -14,6 +14,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <wx/stopwatch.h>
@@ -163,6 +164,33 @@ inline bool LaidOut(wxWindow* window) {
             return false;
     }
     return false;
+}
+
+// Whether a click at the point of the screen lands on the window or on the
+// frame the window manager put around it: a window that is managed may still
+// lie under another one, as a tool window under its owner until the program
+// has raised it again.
+inline bool ClickLandsOn(wxWindow* window, const wxPoint& point) {
+    Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    const Window root = DefaultRootWindow(display);
+    Window atPoint = None;
+    int x = 0;
+    int y = 0;
+    if (!XTranslateCoordinates(display, root, root, point.x, point.y, &x, &y, &atPoint) ||
+        atPoint == None)
+        return false;
+    // The window's top-level ancestor: the frame, or the window itself.
+    Window top = XidOf(window);
+    for (;;) {
+        Window treeRoot = None;
+        Window parent = None;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, top, &treeRoot, &parent, &children, &count)) return false;
+        if (children) XFree(children);
+        if (parent == root) return top == atPoint;
+        top = parent;
+    }
 }
 
 // A point of the screen in xdotool's words ("x y"); a rectangle's centre.
