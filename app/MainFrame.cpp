@@ -486,10 +486,8 @@ void CMainFrame::OnMessage(const String& name, const void*, const CVariantMap& p
         const String code = GetChartBrandCode(*m_chart);
         // Without a charted brand there is nothing to add.
         if (!bookmark || code.empty()) return;
-        const size_t held = bookmark->size();
-        bookmark->Add(code);
         // A brand it holds already changes nothing: nothing to write.
-        if (bookmark->size() == held) return;
+        if (!bookmark->Add(code)) return;
         // A failed write leaves the bookmark as its file is, and the list shows that.
         SaveBookmark(*bookmark);
         m_list->ShowTreeItem(nullptr);

@@ -296,10 +296,8 @@ bool CBrandTreeModel::DropBrands(CBrandTreeItem* target, const CBrandList& brand
     auto* item = dynamic_cast<CBTIBookmarkItem*>(target);
     CFilterBookmark* bookmark = item ? item->GetBookmark() : nullptr;
     if (!bookmark) return false;
-    const size_t held = bookmark->size();
-    bookmark->Append(brands);
     // Brands it holds already change nothing, and nothing is written.
-    if (bookmark->size() != held) SaveBookmark(*bookmark);
+    if (bookmark->Append(brands)) SaveBookmark(*bookmark);
     return true;
 }
 

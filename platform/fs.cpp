@@ -100,6 +100,17 @@ bool IsTemp(std::string_view name) {
     return name.size() > tail && IsTempOf(name, name.substr(0, name.size() - tail));
 }
 
+// The names in the folder that are saves' temporary names; false when the
+// folder cannot be listed.
+bool ListTemps(const std::string& native, std::vector<std::string>& temps) {
+    DIR* dir = ::opendir(native.c_str());
+    if (!dir) return false;
+    while (dirent* e = ::readdir(dir))
+        if (IsTemp(e->d_name)) temps.emplace_back(e->d_name);
+    ::closedir(dir);
+    return true;
+}
+
 // Removes the temporary file at the path when no save holds it. The lock is
 // taken before the name is checked: a save renames its file only while it
 // holds it, so the name cannot be handed on meanwhile.
@@ -157,15 +168,9 @@ void RemoveStaleTemps(const std::string& native) {
     }
     auto [listed, fresh] = g_tempsByFolder.try_emplace(folder);
     std::vector<std::string>& temps = listed->second;
-    if (fresh) {
-        DIR* dir = ::opendir(folder.c_str());
-        if (!dir) {
-            g_tempsByFolder.erase(listed);
-            return;
-        }
-        while (dirent* e = ::readdir(dir))
-            if (IsTemp(e->d_name)) temps.emplace_back(e->d_name);
-        ::closedir(dir);
+    if (fresh && !ListTemps(folder, temps)) {
+        g_tempsByFolder.erase(listed);
+        return;
     }
     for (auto name = temps.begin(); name != temps.end();) {
         if (!IsTempOf(*name, base)) {
@@ -241,12 +246,8 @@ bool WriteFileAtomic(const std::string& path, std::string_view data, AtomicWrite
 
 void RemoveEndedSaves(const std::string& folder) {
     const std::string native = NativePath(folder);
-    DIR* dir = native.empty() ? nullptr : ::opendir(native.c_str());
-    if (!dir) return;
     std::vector<std::string> temps;
-    while (dirent* e = ::readdir(dir))
-        if (IsTemp(e->d_name)) temps.emplace_back(e->d_name);
-    ::closedir(dir);
+    if (native.empty() || !ListTemps(native, temps)) return;
     for (const std::string& name : temps)
         RemoveUnheldTemp(native + "/" + name);
 }

@@ -49,16 +49,21 @@ bool IsBareName(std::string_view text) {
 
 } // namespace
 
-void CBrandList::Add(const String& code) {
-    if (indexedSize != size()) RemoveDuplicates();
-    if (!codeIndex.insert(code).second) return;
-    Base::emplace_back(code);
-    indexedSize = size();
+bool CBrandList::Add(const String& code) {
+    const size_t held = size();
+    if (indexedSize != held) RemoveDuplicates();
+    if (codeIndex.insert(code).second) {
+        Base::emplace_back(code);
+        indexedSize = size();
+    }
+    return size() != held;
 }
 
-void CBrandList::Append(const CBrandList& other) {
+bool CBrandList::Append(const CBrandList& other) {
+    const size_t held = size();
     insert(end(), other.begin(), other.end());
     RemoveDuplicates();
+    return size() != held;
 }
 
 void CBrandList::Remove(const CBrandList& other) {

@@ -25,9 +25,10 @@ public:
     // Appends the brand unless its code is present. An index of the codes
     // makes that cheap; it is trusted only while nothing has had a chance to
     // change the brands since it was built, and rebuilt (with the list's
-    // duplicates removed) otherwise.
-    void Add(const String& code);
-    void Append(const CBrandList& other);
+    // duplicates removed) otherwise. Both tell whether the list changed, so
+    // that a caller writes its file only then.
+    bool Add(const String& code);
+    bool Append(const CBrandList& other);
     void Remove(const CBrandList& other);
     void RemoveDuplicates();
 
