@@ -290,7 +290,7 @@ String CWebArchive::ReceivingText(const String& file, uint64_t received, uint64_
     const String of =
         expected ? String(count + "/" + FormatDoubleThousands(static_cast<double>(expected)))
                  : count;
-    return FormatText("アーカイブファイル%sをダウンロードしています(%sバイト)", file.c_str(),
+    return FormatText("アーカイブファイル%sをダウンロード中(%sバイト)", file.c_str(),
                       of.c_str());
 }
 

@@ -97,7 +97,7 @@ public:
         m_status = std::move(status);
     }
     void EndJob() { m_status = nullptr; }
-    // "アーカイブファイルpriceyear-20261215.binをダウンロードしています(1,234/2,345,678バイト)";
+    // "アーカイブファイルpriceyear-20261215.binをダウンロード中(1,234/2,345,678バイト)";
     // without the length when the server announced none.
     static String ReceivingText(const String& file, uint64_t received, uint64_t expected);
     // The files that calls of this job could not use, in the order met.

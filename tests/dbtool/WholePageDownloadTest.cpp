@@ -507,7 +507,7 @@ TEST_F(WholePageDownloadTest, ATricklingArchiveFileIsGivenUpOncePerJobAndTheStat
     constexpr int kFrom = 20260901;
     const std::string file = "priceyear-20261215.bin";
     const std::string receiving =
-        "アーカイブファイル" + file + "をダウンロードしています(3/100,000バイト)";
+        "アーカイブファイル" + file + "をダウンロード中(3/100,000バイト)";
     std::mutex seenMutex;
     std::vector<std::string> seen; // the status line once the first piece went out
     server.Trickle("/market/archive/v2/" + file, std::string(100000, 'x'), 10, [&](size_t sent) {
