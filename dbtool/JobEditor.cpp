@@ -30,8 +30,17 @@ public:
 
     void OnDialogInit(int mode) override { m_editor.OnDialogInit(mode); }
     void Run(CWorkerProgress* progress, int mode) override {
-        m_market.BeginJob();
+        // While an archive file arrives the status line tells of it; after,
+        // the job's own line is back.
+        String before;
+        bool fetching = false;
+        m_market.BeginJob([&](const String& text) {
+            if (!fetching) before = progress->GetStatus();
+            fetching = !text.empty();
+            progress->SetStatus(fetching ? text : before);
+        });
         m_editor.Run(progress, mode);
+        m_market.EndJob();
         progress->SetNote(m_market.GetArchiveNote());
     }
 

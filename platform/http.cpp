@@ -3,9 +3,11 @@
 #include "platform/http.h"
 
 #include "platform/cancel.h"
+#include "platform/clock.h"
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -16,11 +18,15 @@ namespace {
 
 struct Exchange {
     BodySink* sink = nullptr;
+    const Request* request = nullptr;
     CURL* curl = nullptr;
     bool begun = false;
     bool sinkFailed = false;
     bool headersDone = false; // the final answer's header block ended
     bool sent = false;        // connected, the request about to go out
+    bool tooSlow = false;     // the body fell under the request's floor
+    long long headEnd = 0;    // steady milliseconds
+    curl_off_t reported = -1, reportedTotal = -1;
     bool hasLocation = false;
     std::string location;
 };
@@ -60,6 +66,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
         // The blank line after an interim 1xx block is not the answer's end.
         const long status = StatusOf(x->curl);
         x->headersDone = status >= 200;
+        if (x->headersDone) x->headEnd = clock::SteadyMilliseconds();
     } else if (line.rfind("HTTP/", 0) == 0) {
         x->hasLocation = false;
         x->location.clear();
@@ -78,9 +85,28 @@ int OnPrerequest(void* user, char*, char*, int, int) {
     return CURL_PREREQFUNC_OK;
 }
 
-// libcurl calls this about once a second even while nothing arrives.
-int OnProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return cancel::Requested() ? 1 : 0;
+// libcurl calls this about once a second even while nothing arrives, and
+// after every piece that does.
+int OnProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
+    if (cancel::Requested()) return 1;
+    auto* x = static_cast<Exchange*>(user);
+    const Request& r = *x->request;
+    if (!x->headersDone) return 0;
+    if (r.progress && (now != x->reported || total != x->reportedTotal)) {
+        x->reported = now;
+        x->reportedTotal = total;
+        r.progress(static_cast<uint64_t>(now),
+                   static_cast<uint64_t>(std::max<curl_off_t>(total, 0)));
+    }
+    // The average since the head, so that neither a pause nor a burst now
+    // and then decides; the first lowSpeedSeconds are the server's to start.
+    const double seconds = static_cast<double>(clock::SteadyMilliseconds() - x->headEnd) / 1000;
+    if (r.minimumBytesPerSecond > 0 && seconds >= static_cast<double>(r.lowSpeedSeconds) &&
+        static_cast<double>(now) < seconds * static_cast<double>(r.minimumBytesPerSecond)) {
+        x->tooSlow = true;
+        return 1;
+    }
+    return 0;
 }
 
 bool HasHeader(const std::vector<std::string>& headers, const char* name) {
@@ -143,6 +169,7 @@ Response Perform(const Request& request, BodySink& sink) {
 
     Exchange x;
     x.sink = &sink;
+    x.request = &request;
     x.curl = curl.get();
     CURL* c = curl.get();
     char errorText[CURL_ERROR_SIZE] = "";
@@ -173,6 +200,7 @@ Response Perform(const Request& request, BodySink& sink) {
     curl_easy_setopt(c, CURLOPT_PREREQFUNCTION, OnPrerequest);
     curl_easy_setopt(c, CURLOPT_PREREQDATA, &x);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &x);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     if (request.post) {
         curl_easy_setopt(c, CURLOPT_POST, 1L);
@@ -189,6 +217,11 @@ Response Perform(const Request& request, BodySink& sink) {
     response.error = errorText[0] ? errorText : curl_easy_strerror(code);
     if (x.sinkFailed) {
         response.outcome = Outcome::SinkFailed;
+    } else if (code != CURLE_OK && x.headersDone &&
+               (x.tooSlow || code == CURLE_OPERATION_TIMEDOUT)) {
+        // Given up for time, the body is not the server's answer: a page or
+        // a file cut here would pass for a whole one.
+        response.outcome = Outcome::TooSlow;
     } else if (code == CURLE_OK || (x.headersDone && code != CURLE_ABORTED_BY_CALLBACK)) {
         // A body cut short after a whole header block is the answer as far
         // as it came; the reader of the page judges what is missing.

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,14 @@ struct Request {
     // cancel flag (platform/cancel.h) ends a transfer within about a second.
     long lowSpeedBytes = 1;
     long lowSpeedSeconds = 60;
+    // Once lowSpeedSeconds have passed since the header block, a body that
+    // has averaged fewer bytes a second than this is abandoned: a trickle
+    // that keeps the low speed at bay still ends, and no body takes longer
+    // than its length at this rate. 0: no floor.
+    long minimumBytesPerSecond = 0;
+    // Told the bytes of the body received so far and its announced length
+    // (0 when the server announced none), whenever either changes.
+    std::function<void(uint64_t received, uint64_t expected)> progress;
 };
 
 enum class Outcome {
@@ -34,6 +44,7 @@ enum class Outcome {
     ConnectFailed,     // name look-up or connection failed
     TransferFailed,    // sending failed or the header block did not arrive whole
     Stalled,           // the request went out, then the header block fell under the low speed
+    TooSlow,           // the header block came, then the body fell under the low speed or the floor
     SinkFailed,        // the sink refused the body
     CertificateFailed, // the server's certificate did not verify
     Cancelled,         // the thread's cancel flag was set

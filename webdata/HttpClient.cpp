@@ -215,7 +215,8 @@ int CHttpClient::Attempts(const String& url, const StringList* headers, const CC
     int result = 0;
     for (int i = 0; i < attempts; ++i) {
         result = Request(url, headers, params, out);
-        const bool again = IsRetryable(result) || (result == kStalled && retryStalled);
+        const bool again =
+            IsRetryable(result) || ((result == kStalled || result == kTooSlow) && retryStalled);
         if (!again || platform::cancel::Requested()) return result;
         if (retryWait > 0 && !platform::cancel::Sleep(retryWait)) return result;
     }
@@ -232,6 +233,8 @@ int CHttpClient::Request(const String& url, const StringList* headers, const CCG
     request.agent = agent;
     request.caFile = caFile;
     request.lowSpeedSeconds = stallSeconds;
+    request.minimumBytesPerSecond = minimumRate;
+    request.progress = progress;
     // Each line is added only when no line of its name is there yet; a
     // repeated or malformed line fails the request.
     StringList names;
@@ -270,6 +273,8 @@ int CHttpClient::Request(const String& url, const StringList* headers, const CCG
             return kSendFailed;
         case Outcome::Stalled:
             return kStalled;
+        case Outcome::TooSlow:
+            return kTooSlow;
         case Outcome::CertificateFailed:
             return kCertificateFailed;
         case Outcome::SinkFailed:

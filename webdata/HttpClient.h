@@ -6,6 +6,8 @@
 #include "core/Buffer.h"
 #include "core/String.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -29,11 +31,19 @@ public:
         // The server took the request, then sent less than a byte a second
         // of its answer's head for stallSeconds.
         kStalled = -1010,
+        // The head came, then the body averaged less than minimumRate bytes a
+        // second (or stalled): what came is not kept as the answer.
+        kTooSlow = -1011,
     };
     static constexpr int kMaxRedirects = 10;
     static constexpr size_t kReadBufferSize = 1 << 20;
     // A try that receives less than a byte a second for this long is given up.
     static constexpr int kStallSeconds = 60;
+    // The slowest body taken, averaged from the head on once kStallSeconds
+    // have passed: far below the slowest lines in use (a mobile line slowed
+    // to 128 kbit/s brings 16 KB a second), yet it bounds every file by its
+    // length: a 2.3 MB year file has come or is given up within 10 minutes.
+    static constexpr int kMinimumRate = 4096;
 
     struct UrlParts {
         bool secure = false;
@@ -79,8 +89,13 @@ public:
     int retryCount = 5;
     int retryWait = 3000; // milliseconds
     int stallSeconds = kStallSeconds;
-    // Whether a stalled try counts among the retried failures.
+    int minimumRate = kMinimumRate; // bytes a second
+    // Whether a try given up for time (kStalled, kTooSlow) counts among the
+    // retried failures.
     bool retryStalled = true;
+    // Told, on the job's thread, the bytes of the answer's body received so
+    // far and its announced length (0 when not announced) as they change.
+    std::function<void(uint64_t received, uint64_t expected)> progress;
     // Certificates to trust for https; empty: the system's store.
     String caFile;
 

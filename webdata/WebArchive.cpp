@@ -3,6 +3,7 @@
 #include "webdata/WebArchive.h"
 
 #include "core/DateIndex.h"
+#include "core/TextUtil.h"
 #include "platform/cancel.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
@@ -123,7 +124,15 @@ int CWebArchive::Download(const Kind& kind, const String& file, Set& set, bool h
     CTempFile unpacked;
     const String url = "http://" + m_host + kArchivePath + file;
     const StringList headers{"Accept-Encoding: gzip, deflat"};
+    if (m_status) {
+        m_status(ReceivingText(file, 0, 0));
+        m_client.progress = [this, &file](uint64_t received, uint64_t expected) {
+            m_status(ReceivingText(file, received, expected));
+        };
+    }
     const int result = m_client.Get(url, download, &headers);
+    m_client.progress = nullptr;
+    if (m_status) m_status(String());
     if (result < 0) return result;
     unpacked.SetPath(folder + kind.unpackedName);
     if (platform::gzip::UnpackFile(download.GetPath(), unpacked, kind.maxBytes) !=
@@ -274,6 +283,15 @@ int CWebArchive::GetMargin(int& cursor, int last, const String& code,
         });
     cursor = NextCursor(year, last);
     return 0;
+}
+
+String CWebArchive::ReceivingText(const String& file, uint64_t received, uint64_t expected) {
+    const String count = FormatDoubleThousands(static_cast<double>(received));
+    const String of =
+        expected ? String(count + "/" + FormatDoubleThousands(static_cast<double>(expected)))
+                 : count;
+    return FormatText("アーカイブファイル%sをダウンロード中(%sバイト)", file.c_str(),
+                      of.c_str());
 }
 
 String CWebArchive::GetErrorText(int result) {

@@ -9,8 +9,13 @@
 #include "webdata/WebRecords.h"
 
 #include <ctime>
+#include <functional>
 #include <map>
 #include <vector>
+
+// Told, on the job's thread, the status line while an archive file arrives
+// (which file, how much has come), and the empty text once its transfer ended.
+using CArchiveStatus = std::function<void(const String& text)>;
 
 // An archive file that a job could not use, and the result that says why.
 struct CArchiveMiss {
@@ -85,8 +90,16 @@ public:
     // A job of the database tool begins: files that failed in an earlier
     // job are asked for again. Within a job a file that failed (after the
     // client's tries) is not asked again; its calls fail at once with its
-    // result, so the pages answer for it.
-    void BeginJob() { m_misses.clear(); }
+    // result, so the pages answer for it. `status` hears of every file the
+    // job fetches until EndJob.
+    void BeginJob(CArchiveStatus status = {}) {
+        m_misses.clear();
+        m_status = std::move(status);
+    }
+    void EndJob() { m_status = nullptr; }
+    // "アーカイブファイルpriceyear-20261215.binをダウンロード中(1,234/2,345,678バイト)";
+    // without the length when the server announced none.
+    static String ReceivingText(const String& file, uint64_t received, uint64_t expected);
     // The files that calls of this job could not use, in the order met.
     const std::vector<CArchiveMiss>& GetMisses() const { return m_misses; }
 
@@ -150,4 +163,5 @@ private:
     std::map<int, Year<CArchivePriceSet>> m_pricesByYear;
     std::map<int, Year<CArchiveMarginSet>> m_marginsByYear;
     std::vector<CArchiveMiss> m_misses;
+    CArchiveStatus m_status;
 };

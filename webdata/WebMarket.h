@@ -29,8 +29,10 @@ public:
     // The text of a result in the archive's band, -29999 to -20000.
     virtual String GetErrorText(int code) const = 0;
     virtual void SetClock(const CWebClock&) {}
-    // A job begins; the archive files that the job could not use.
-    virtual void BeginJob() {}
+    // A job begins, its status line told of the archive files it fetches
+    // until it ends; the archive files that the job could not use.
+    virtual void BeginJob(const CArchiveStatus&) {}
+    virtual void EndJob() {}
     virtual std::vector<CArchiveMiss> GetMisses() const { return {}; }
 };
 
@@ -49,7 +51,8 @@ public:
                   CWebMarginRecords& records) override;
     String GetErrorText(int code) const override { return CWebArchive::GetErrorText(code); }
     void SetClock(const CWebClock& clock) override { m_clock = clock; }
-    void BeginJob() override { m_archive->BeginJob(); }
+    void BeginJob(const CArchiveStatus& status) override { m_archive->BeginJob(status); }
+    void EndJob() override { m_archive->EndJob(); }
     std::vector<CArchiveMiss> GetMisses() const override { return m_archive->GetMisses(); }
 
 private:
@@ -74,8 +77,10 @@ public:
     void SetClock(const CWebClock& clock);
 
     // A job of the database tool begins: archive files that an earlier job
-    // could not use are asked for again.
-    void BeginJob() { m_archive->BeginJob(); }
+    // could not use are asked for again, and `status` hears of each archive
+    // file while it arrives, until EndJob.
+    void BeginJob(const CArchiveStatus& status = {}) { m_archive->BeginJob(status); }
+    void EndJob() { m_archive->EndJob(); }
     // Which archive files this job could not use and why, the pages having
     // answered in their place; empty when there were none.
     String GetArchiveNote() const;

@@ -305,6 +305,9 @@ String CWebStock::GetErrorText(int code) {
         return "ダウンロード先サイトが応答しないか、応答の途中で接続が切断されました。";
     case CHttpClient::kStalled:
         return "ダウンロード先サイトが要求を受け付けたまま応答しませんでした。";
+    case CHttpClient::kTooSlow:
+        return "ダウンロード先サイトが応答をごく少しずつしか送らなかったので、受信を打ち切りました"
+               "。";
     case CHttpClient::kBadUrl:
         return "ダウンロード先のURLが正しくありません。";
     case CHttpClient::kBadHeader:

@@ -18,6 +18,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -488,6 +490,102 @@ TEST_F(WholePageDownloadTest, AStalledArchiveFileIsAskedForOncePerJobAndTheBoxSa
         for (const std::string& code : brands)
             ExpectDays(code, closes, 600);
     }
+}
+
+// The text of a try given up because the answer came too slowly.
+const std::string kTooSlowText =
+    "ダウンロード先サイトが応答をごく少しずつしか送らなかったので、受信を打ち切りました。";
+
+// An archive whose server sends the head of the year's price file at once
+// and then its body a few bytes at a time: the try ends once the stall time
+// has passed and is not made again in the job. While the file arrives the
+// status line names it and how much of it has come; after, the job's own
+// line is back. The pages fill the period, and the closing box names the
+// file and why.
+TEST_F(WholePageDownloadTest, ATricklingArchiveFileIsGivenUpOncePerJobAndTheStatusLineTellsOfIt) {
+    constexpr int kToday = 20261215; // a Tuesday, after the sample's last day
+    constexpr int kFrom = 20260901;
+    const std::string file = "priceyear-20261215.bin";
+    const std::string receiving =
+        "アーカイブファイル" + file + "をダウンロード中(3/100,000バイト)";
+    std::mutex seenMutex;
+    std::vector<std::string> seen; // the status line once the first piece went out
+    server.Trickle("/market/archive/v2/" + file, std::string(100000, 'x'), 10, [&](size_t sent) {
+        if (sent != 3) return;
+        std::string status;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while ((status = host.lastProgress.GetStatus()) != receiving &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::lock_guard<std::mutex> lock(seenMutex);
+        seen.push_back(status);
+    });
+    auto seenCount = [&] {
+        std::lock_guard<std::mutex> lock(seenMutex);
+        return seen.size();
+    };
+    const std::vector<std::string> brands{codes[0], codes[1], codes[2]};
+    std::map<int, double> closes;
+    const std::string history = HistoryPage(kFrom, kToday - 1, 800, 600, closes);
+    for (const std::string& code : brands)
+        server.Serve("/quote/" + code + "/history", history, "text/html; charset=utf-8");
+
+    CPriceEditor prices(host, ArchiveMarket(server, kToday, 1));
+    prices.SetDataFolder(Data());
+    for (size_t job = 1; job <= 2; ++job) {
+        SCOPED_TRACE(job);
+        prices.Download(Period(kFrom, kToday - 1), Codes(brands));
+        ASSERT_EQ(host.jobs.size(), job);
+        EXPECT_EQ(host.jobs.back().error, "");
+        EXPECT_EQ(host.jobs.back().closing,
+                  "ダウンロードまたは処理を完了しました\n\n"
+                  "次のアーカイブファイルを取得できなかったので、Webページを使用しました。\n" +
+                      file + ": " + kTooSlowText);
+        EXPECT_EQ(Asked("/market/archive/v2/" + file), job);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (seenCount() < job && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        {
+            std::lock_guard<std::mutex> lock(seenMutex);
+            ASSERT_EQ(seen.size(), job);
+            EXPECT_EQ(seen.back(), receiving);
+        }
+        EXPECT_EQ(host.lastProgress.GetStatus().find("アーカイブファイル"), std::string::npos)
+            << host.lastProgress.GetStatus();
+        for (const std::string& code : brands)
+            ExpectDays(code, closes, 600);
+    }
+}
+
+// A history page that comes a few bytes at a time ends each try as a
+// stalled page does: five tries, then the download stops at that brand with
+// the reason. The brand before it is saved, the one after it not asked.
+TEST_F(WholePageDownloadTest, ATricklingPageEndsItsTriesAndTheDownloadStopsAtItsBrand) {
+    const std::string before = codes[0], slow = codes[1], after = codes[2];
+    std::map<int, double> closes;
+    const std::string history = HistoryPage(20261116, 20261120, 700, 400, closes);
+    for (const std::string& code : {before, after})
+        server.Serve("/quote/" + code + "/history", history, "text/html; charset=utf-8");
+    server.Trickle("/quote/" + slow + "/history", history, 4);
+    const std::string slowFile = Bytes(PricePath(slow));
+    const std::string afterFile = Bytes(PricePath(after));
+
+    auto market = ServerMarket(server);
+    CHttpClient& client = market->History().Stock().GetClient();
+    client.stallSeconds = 1;
+    client.retryWait = 0;
+    CPriceEditor editor(host, std::move(market));
+    editor.SetDataFolder(Data());
+    editor.Download(Period(20261116, 20261120), Codes({before, slow, after}));
+    ASSERT_EQ(host.jobs.size(), 1u);
+    const std::string error = host.jobs[0].error;
+    EXPECT_EQ(error.rfind("ダウンロードに失敗したので処理を中断します。\n\n", 0), 0u) << error;
+    EXPECT_NE(error.find(kTooSlowText), std::string::npos) << error;
+    EXPECT_EQ(Asked("/quote/" + slow + "/history"), 5u);
+    EXPECT_EQ(Asked("/quote/" + after + "/history"), 0u);
+    ExpectDays(before, closes, 400);
+    EXPECT_EQ(Bytes(PricePath(slow)), slowFile);
+    EXPECT_EQ(Bytes(PricePath(after)), afterFile);
 }
 
 // A price download of a stock, 1001 and another stock, where 1001's page

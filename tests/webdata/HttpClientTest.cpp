@@ -321,6 +321,39 @@ TEST_F(HttpClientTest, AStalledTryEndsAtTheStallTimeAndIsRetriedOnlyWhereAsked) 
     EXPECT_EQ(server.Targets("/stalled").size(), 4u);
 }
 
+// A body that comes a few bytes at a time, or stops part-way, ends its try
+// once the stall time has passed since the head, is not kept as the answer,
+// and is tried again only by a client that retries stalls. Meanwhile the
+// client tells how much has come of how much.
+TEST_F(HttpClientTest, ATricklingOrStoppedBodyEndsItsTryAndIsNoAnswer) {
+    const std::string body(100000, 'x');
+    server.Trickle("/trickle", body);
+    client.stallSeconds = 1;
+    client.retryCount = 2;
+    std::vector<std::pair<uint64_t, uint64_t>> told;
+    client.progress = [&](uint64_t received, uint64_t expected) {
+        told.emplace_back(received, expected);
+    };
+    for (const bool retried : {true, false}) {
+        SCOPED_TRACE(retried);
+        client.retryStalled = retried;
+        server.ClearLog();
+        told.clear();
+        EXPECT_EQ(client.Get(server.HttpUrl("/trickle"), page), CHttpClient::kTooSlow);
+        EXPECT_EQ(server.Targets("/trickle").size(), retried ? 2u : 1u);
+        ASSERT_FALSE(told.empty());
+        EXPECT_GT(told.back().first, 0u);
+        EXPECT_LT(told.back().first, body.size());
+        EXPECT_EQ(told.back().second, body.size());
+    }
+
+    // Ten bytes of a hundred, then nothing on an open connection.
+    RawServer stopped("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n0123456789", true);
+    client.retryStalled = false;
+    EXPECT_EQ(client.Get(stopped.Url(), page), CHttpClient::kTooSlow);
+    EXPECT_EQ(stopped.Connections(), 1);
+}
+
 TEST_F(HttpClientTest, HttpsChecksTheCertificate) {
     server.Serve("/secure", "tls");
     ASSERT_EQ(client.Get(server.HttpsUrl("/secure"), page), 0);

@@ -17,6 +17,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <functional>
@@ -94,6 +95,30 @@ public:
             std::unique_lock<std::mutex> lock(m_stallMutex);
             m_stallEnd.wait(lock, [this] { return m_stopping; });
             res.status = 503;
+        });
+    }
+
+    // Answers 200 with the head at once, its length announced, then sends
+    // the body a few bytes every tenth of a second: slower than any line,
+    // yet never idle long enough to stall. After `seconds` it closes the
+    // connection with the body cut short. `sent(bytes)` hears of each piece
+    // once it went out.
+    void Trickle(const std::string& path, std::string body, int seconds = 10,
+                 std::function<void(size_t bytes)> sent = {}) {
+        On(path, [this, body = std::move(body), seconds, sent](const httplib::Request&,
+                                                               httplib::Response& res) {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+            res.set_content_provider(
+                body.size(), "application/octet-stream",
+                [this, body, end, sent](size_t offset, size_t, httplib::DataSink& sink) {
+                    const size_t n = std::min<size_t>(3, body.size() - offset);
+                    if (!sink.write(body.data() + offset, n)) return false;
+                    if (sent) sent(offset + n);
+                    std::unique_lock<std::mutex> lock(m_stallMutex);
+                    m_stallEnd.wait_for(lock, std::chrono::milliseconds(100),
+                                        [this] { return m_stopping; });
+                    return !m_stopping && std::chrono::steady_clock::now() < end;
+                });
         });
     }
 

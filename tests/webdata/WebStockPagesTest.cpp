@@ -334,6 +334,7 @@ TEST(WebStockErrors, Texts) {
                          CHttpClient::kCannotOpenRequest,
                          CHttpClient::kSendFailed,
                          CHttpClient::kStalled,
+                         CHttpClient::kTooSlow,
                          CHttpClient::kBadUrl,
                          CHttpClient::kBadHeader,
                          CHttpClient::kNoLocation,
