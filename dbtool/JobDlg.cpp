@@ -10,6 +10,14 @@
 
 namespace {
 
+// Marks that Japanese never starts a line with: they go down with the
+// character before them.
+bool StaysAfterItsCharacter(wxUniChar c) {
+    static const wxString marks =
+        platform::ui::ToWx("、。，．）」』ー…・ぁぃぅぇぉっゃゅょァィゥェォッャュョ");
+    return marks.Find(c) != wxNOT_FOUND;
+}
+
 // The text broken into lines no wider than `width` as the window draws it:
 // at the last space that lets a line fit, else before the first character
 // that does not (Japanese has no spaces).
@@ -31,6 +39,9 @@ wxString WrapToWidth(const wxWindow& window, const wxString& text, int width) {
         if (c != ' ' && space != wxString::npos && space > 0) {
             wrapped += line.substr(0, space) + '\n';
             line = line.substr(space + 1) + c;
+        } else if (StaysAfterItsCharacter(c) && line.length() > 1) {
+            wrapped += line.substr(0, line.length() - 1) + '\n';
+            line = line.substr(line.length() - 1) + c;
         } else {
             wrapped += line + '\n';
             line = c == ' ' ? wxString() : wxString(c);
