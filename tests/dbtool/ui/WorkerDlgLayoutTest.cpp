@@ -12,7 +12,6 @@
 
 #include <clocale>
 #include <cstdlib>
-#include <filesystem>
 
 #include <wx/display.h>
 #include <wx/stattext.h>
@@ -144,7 +143,6 @@ TEST(WorkerDlgLayoutTest, EveryJobsLongestStatusTextShowsWhole) {
 
 TEST(WorkerDlgLayoutTest, OnBothScreensInBothLocales) {
     if (std::getenv("RANZEL_LAYOUT_SCREEN")) GTEST_SKIP() << "a run of the test above";
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe");
     for (const char* size : {"1600x1000", "1024x768"}) {
         SCOPED_TRACE(size);
         const OwnScreen screen(size);
@@ -152,7 +150,8 @@ TEST(WorkerDlgLayoutTest, OnBothScreensInBothLocales) {
         for (const std::string locale : {"ja_JP.UTF-8", "C"}) {
             SCOPED_TRACE(locale);
             ChildProgram run(
-                {self, "--gtest_filter=WorkerDlgLayoutTest.EveryJobsLongestStatusTextShowsWhole"},
+                {"/proc/self/exe",
+                 "--gtest_filter=WorkerDlgLayoutTest.EveryJobsLongestStatusTextShowsWhole"},
                 {"DISPLAY=" + screen.Display(), "RANZEL_LAYOUT_SCREEN=" + std::string(size),
                  "LANG=" + locale, "LC_ALL=" + locale,
                  std::string("LANGUAGE=") + (locale == "C" ? "" : "ja")});
