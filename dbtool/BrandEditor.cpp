@@ -99,6 +99,7 @@ void CBrandEditor::DownloadRows(CWorkerProgress* progress, CRanzel3& db, CDBBatc
     std::map<String, int> seen;
     int index = 0;
     while (!progress->IsCancelled()) {
+        if (index < total) progress->BeginBrand(codes[index]);
         const int result = market.GetLastPrices(index, codes, records);
         if (result < 0) {
             progress->SetError(
@@ -113,6 +114,7 @@ void CBrandEditor::DownloadRows(CWorkerProgress* progress, CRanzel3& db, CDBBatc
             const String& code = records[i].code;
             if (code.empty() || seen[code]++ > 0 || !requested.count(code)) continue;
             CBrandRecord row;
+            progress->BeginBrand(code);
             const int got = market.GetBrand(code, row);
             if (got < 0) {
                 progress->SetError(FormatText("ダウンロード(銘柄コード:%s)に失敗したので処理を中"

@@ -57,6 +57,7 @@ void CDivideEditor::Run(CWorkerProgress* progress, int /*mode*/) {
     String code;
     for (int n = 0; n < total && !progress->IsCancelled(); ++n) {
         code = static_cast<const CBrandList&>(m_brands)[n].Code();
+        progress->BeginBrand(code);
         const int result = market.GetDivide(code, rows);
         if (result < 0) {
             progress->SetError("ダウンロードに失敗したので処理を中断します。\n\n" +

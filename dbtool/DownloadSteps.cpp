@@ -37,6 +37,9 @@ CPeriodWalk::CPeriodWalk(CWorkerProgress& progress, const CDownloadPeriod& perio
 int CPeriodWalk::WalkBrand(const String& code, const char* statusFormat, const Fetch& fetch) {
     const int last = m_period.to.ToInt();
     int cursor = m_period.from.ToInt();
+    // Until its first answer the line names this brand, not the last one's end.
+    m_progress.BeginBrand(
+        code, FormatText(statusFormat, code.c_str(), m_period.from.MinusDays(1).Format(0).c_str()));
     while (cursor <= last) {
         if (m_progress.IsCancelled()) return kCancelled;
         const int before = cursor;

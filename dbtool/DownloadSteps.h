@@ -34,7 +34,8 @@ public:
 
     // Fetches from the first date until the cursor passes the last one,
     // testing the cancel flag before every call. statusFormat takes the code
-    // and the day before the cursor ("%u/%u/%u"). A call that succeeds
+    // and the day before the cursor ("%u/%u/%u"), shown from the brand's
+    // first request (CWorkerProgress::BeginBrand). A call that succeeds
     // without moving the cursor on ends the brand, so a facade that stalls
     // cannot hold the job forever.
     int WalkBrand(const String& code, const char* statusFormat, const Fetch& fetch);

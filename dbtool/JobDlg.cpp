@@ -8,6 +8,50 @@
 
 #include "platform/ui.h"
 
+namespace {
+
+// Marks that Japanese never starts a line with: they go down with the
+// character before them.
+bool StaysAfterItsCharacter(wxUniChar c) {
+    static const wxString marks =
+        platform::ui::ToWx("、。，．）」』ー…・ぁぃぅぇぉっゃゅょァィゥェォッャュョ");
+    return marks.Find(c) != wxNOT_FOUND;
+}
+
+// The text broken into lines no wider than `width` as the window draws it:
+// at the last space that lets a line fit, else before the first character
+// that does not (Japanese has no spaces).
+wxString WrapToWidth(const wxWindow& window, const wxString& text, int width) {
+    wxString wrapped;
+    wxString line;
+    for (const wxUniChar c : text) {
+        if (c == '\n') {
+            wrapped += line + '\n';
+            line.clear();
+            continue;
+        }
+        const wxString longer = line + c;
+        if (line.empty() || window.GetTextExtent(longer).x <= width) {
+            line = longer;
+            continue;
+        }
+        const size_t space = line.rfind(' ');
+        if (c != ' ' && space != wxString::npos && space > 0) {
+            wrapped += line.substr(0, space) + '\n';
+            line = line.substr(space + 1) + c;
+        } else if (StaysAfterItsCharacter(c) && line.length() > 1) {
+            wrapped += line.substr(0, line.length() - 1) + '\n';
+            line = line.substr(line.length() - 1) + c;
+        } else {
+            wrapped += line + '\n';
+            line = c == ' ' ? wxString() : wxString(c);
+        }
+    }
+    return wrapped + line;
+}
+
+} // namespace
+
 CJobDlg::CJobDlg(wxWindow* parent, const String& title, CWorker* worker, int mode, int tickMs)
     : wxDialog(parent, wxID_ANY, platform::ui::ToWx(title), wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
@@ -26,8 +70,8 @@ CJobDlg::~CJobDlg() {
 void CJobDlg::AddProgressControls(wxPoint barAt, wxSize barSize, wxPoint statusAt,
                                   wxSize statusSize) {
     m_bar = new wxGauge(this, kIdBar, 100, barAt, barSize, wxGA_HORIZONTAL | wxGA_SMOOTH);
-    m_status = new wxStaticText(this, kIdStatus, wxString(), statusAt, statusSize,
-                                wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
+    m_status =
+        new wxStaticText(this, kIdStatus, wxString(), statusAt, statusSize, wxST_NO_AUTORESIZE);
 }
 
 bool CJobDlg::StartJob() {
@@ -43,7 +87,24 @@ void CJobDlg::ShowProgress() {
     m_bar->SetRange(100);
     m_bar->SetValue(ProgressPercent(m_progress.current, m_progress.total));
     const wxString status = platform::ui::ToWx(m_progress.GetStatus());
-    if (m_status->GetLabel() != status) m_status->SetLabel(status);
+    if (status != m_shownStatus) ShowStatus(status);
+}
+
+// The status line is the only word of what the job does, so it is never cut:
+// it wraps at its width, and lines beyond its room move the controls below
+// it down and make the dialog taller (never shorter, so it does not jump).
+void CJobDlg::ShowStatus(const wxString& status) {
+    m_shownStatus = status;
+    m_status->SetLabelText(WrapToWidth(*m_status, status, m_status->GetSize().x));
+    m_status->InvalidateBestSize();
+    const int lack = m_status->GetBestSize().y - m_status->GetSize().y;
+    if (lack <= 0) return;
+    const int below = m_status->GetRect().GetBottom();
+    for (wxWindow* child : GetChildren())
+        if (child != m_status && child->GetPosition().y > below)
+            child->Move(child->GetPosition().x, child->GetPosition().y + lack);
+    m_status->SetSize(m_status->GetSize().x, m_status->GetSize().y + lack);
+    SetClientSize(GetClientSize().x, GetClientSize().y + lack);
 }
 
 void CJobDlg::StopJob() {

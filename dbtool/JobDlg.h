@@ -42,6 +42,7 @@ protected:
 private:
     void OnTimer(wxTimerEvent& event);
     void OnClose(wxCloseEvent& event);
+    void ShowStatus(const wxString& status);
 
     CWorker* m_worker;
     int m_mode;
@@ -51,4 +52,5 @@ private:
     wxTimer m_timer;
     wxGauge* m_bar = nullptr;
     wxStaticText* m_status = nullptr;
+    wxString m_shownStatus;
 };

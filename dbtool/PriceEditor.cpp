@@ -94,6 +94,7 @@ void CPriceEditor::DownloadLatestDay(CWorkerProgress& progress) {
     int cursor = 0;
     while (!progress.IsCancelled()) {
         const int first = cursor;
+        if (first < count) progress.BeginBrand(codes[first]);
         CWebPriceRecords records;
         const int result = GetMarket().GetLastPrices(cursor, codes, records);
         if (result < 0) {

@@ -11,6 +11,14 @@ String CWorkerProgress::GetStatus() const {
     return m_status;
 }
 
+void CWorkerProgress::BeginBrand(const String& code, const String& status) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_brand = code;
+    m_status = status.empty()
+                   ? FormatText("銘柄コード%sのデータをダウンロードしています", code.c_str())
+                   : status;
+}
+
 void CWorkerProgress::SetError(const String& text) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_error = text;
@@ -33,14 +41,24 @@ String CWorkerProgress::WithNote(const String& text) const {
 }
 
 String CWorkerProgress::ClosingText() const {
-    const String error = GetError();
-    return WithNote(error.empty() ? String("ダウンロードまたは処理を完了しました") : error);
+    String text;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        text = m_error;
+        // A failure's own text may not say which brand it met; the user
+        // needs that to check the brand or to leave it out next time.
+        if (!text.empty() && !m_brand.empty())
+            text += FormatText("\n\n銘柄コード%sで処理を中断しました", m_brand.c_str());
+    }
+    return WithNote(text.empty() ? String("ダウンロードまたは処理を完了しました") : text);
 }
 
 void CWorkerProgress::Reset() {
     cancel = false;
     total = 100;
     current = 0;
-    SetError(String());
-    SetNote(String());
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_error.clear();
+    m_note.clear();
+    m_brand.clear();
 }

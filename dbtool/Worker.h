@@ -19,17 +19,23 @@ public:
 
     void SetStatus(const String& text);
     String GetStatus() const;
+    // The brand the job is at, from its request until the next brand's: the
+    // status line says `status` while the source has not answered (every try
+    // of a failing page included), and the box of a failure names the brand.
+    // Without `status`, "銘柄コード%sのデータをダウンロードしています".
+    void BeginBrand(const String& code, const String& status = String());
     void SetError(const String& text);
     String GetError() const;
     // What the box that closes the job says below its usual text.
     void SetNote(const String& text);
     // The text, and the note below it when there is one.
     String WithNote(const String& text) const;
-    // The box of a job that ended by itself: its error text, else
-    // "ダウンロードまたは処理を完了しました"; the note below.
+    // The box of a job that ended by itself: its error text and the brand it
+    // stopped at, else "ダウンロードまたは処理を完了しました"; the note below.
     String ClosingText() const;
 
-    // Before a run: cancel false, error and note empty, total 100, current 0.
+    // Before a run: cancel false, error, note and brand empty, total 100,
+    // current 0.
     void Reset();
     bool IsCancelled() const { return cancel.load(); }
 
@@ -38,6 +44,7 @@ private:
     String m_status;
     String m_error;
     String m_note;
+    String m_brand;
 };
 
 class CWorker {

@@ -11,8 +11,13 @@
 #include <vector>
 
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <string_view>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
@@ -40,15 +45,29 @@ inline bool HasWindowManager() {
 }
 
 // A program started on the test's display (its path looked up) for the life
-// of the object.
+// of the object; `environment` ("NAME=value") replaces or adds to the test's.
 class ChildProgram {
 public:
-    explicit ChildProgram(std::vector<std::string> arguments) {
+    explicit ChildProgram(std::vector<std::string> arguments,
+                          std::vector<std::string> environment = {}) {
         std::vector<char*> argv;
         for (std::string& argument : arguments)
             argv.push_back(argument.data());
         argv.push_back(nullptr);
-        if (::posix_spawnp(&m_pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) m_pid = 0;
+        std::vector<char*> envp;
+        for (std::string& entry : environment)
+            envp.push_back(entry.data());
+        for (char** entry = environ; *entry; ++entry) {
+            const std::string_view name(*entry, std::strcspn(*entry, "="));
+            if (std::none_of(environment.begin(), environment.end(), [&](const std::string& e) {
+                    return e.size() > name.size() && e.compare(0, name.size(), name) == 0 &&
+                           e[name.size()] == '=';
+                }))
+                envp.push_back(*entry);
+        }
+        envp.push_back(nullptr);
+        if (::posix_spawnp(&m_pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
+            m_pid = 0;
     }
     // Openbox notes a signal in a flag that its loop reads only once awake:
     // one that lands as it goes to sleep waits for the next X event, which
@@ -87,6 +106,38 @@ public:
 
 private:
     pid_t m_pid = 0;
+};
+
+// An X server of the test's own with one screen of the given size
+// ("1024x768"), for programs that must meet a screen other than the test's;
+// the test's own connection stays where it is.
+class OwnScreen {
+public:
+    explicit OwnScreen(const std::string& size) {
+        int ready[2];
+        if (::pipe(ready) != 0) return;
+        ::fcntl(ready[0], F_SETFD, FD_CLOEXEC);
+        // The server writes its display number to the pipe once it takes
+        // connections, and picks a number no other server holds.
+        m_server.emplace(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(ready[1]),
+                                                  "-screen", "0", size + "x24", "-nolisten",
+                                                  "tcp"});
+        ::close(ready[1]);
+        std::string number;
+        pollfd wait{ready[0], POLLIN, 0};
+        char c = 0;
+        while (m_server->Started() && ::poll(&wait, 1, 20000) == 1 &&
+               ::read(ready[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        ::close(ready[0]);
+        if (!number.empty() && c == '\n') m_display = ":" + number;
+    }
+    // ":N", empty when the server did not come up.
+    const std::string& Display() const { return m_display; }
+
+private:
+    std::optional<ChildProgram> m_server;
+    std::string m_display;
 };
 
 // Openbox on the test's display for the life of the object; none when one

@@ -86,8 +86,8 @@ TEST_F(BrandEditorTest, DownloadWritesEachRequestedCodeWithALatestPriceOnceAndTh
     const CBrandRecord restored = StoredBrand(Database(), pseudoCode);
     EXPECT_EQ(pseudo.begin()->second.name, restored.name);
     EXPECT_EQ(1, restored.tradeUnit);
-    EXPECT_EQ("銘柄コード7003の銘柄データをデータベースに追加しました",
-              host.lastProgress.GetStatus());
+    // The last request was the latest price of 7004, which added no row.
+    EXPECT_EQ("銘柄コード7004のデータをダウンロードしています", host.lastProgress.GetStatus());
     EXPECT_EQ(6, host.lastProgress.total.load());
     EXPECT_LE(host.lastProgress.current.load(), 6);
     EXPECT_GE(host.lastProgress.current.load(), 0);

@@ -17,16 +17,20 @@
 
 #include "../../library/ScratchFolder.h"
 #include "../FakeMarket.h"
+#include "../../webdata/SiteFixture.h"
 #include "../../common/SmallDisk.h"
 #include "tools/samplegen/SampleData.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/checkbox.h>
+
 namespace {
 
 using D = CMainDlg;
 
-// The editors as the program makes them, each over its own scripted facade.
+// The editors as the program makes them, each over its own scripted facade;
+// the price editor over a real one when the test gives it.
 class RealEditors {
 public:
     CMainDlg::EditorSource Source() {
@@ -34,7 +38,8 @@ public:
             if (!brand) {
                 brand = std::make_unique<CBrandEditor>(host, Market(brandMarket));
                 divide = std::make_unique<CDivideEditor>(host, Market(divideMarket));
-                price = std::make_unique<CPriceEditor>(host, Market(priceMarket));
+                price = std::make_unique<CPriceEditor>(
+                    host, priceWebMarket ? std::move(priceWebMarket) : Market(priceMarket));
                 margin = std::make_unique<CMarginEditor>(host, Market(marginMarket));
                 Script();
             }
@@ -50,6 +55,7 @@ public:
     FakeMarket* divideMarket = nullptr;
     FakeMarket* priceMarket = nullptr;
     FakeMarket* marginMarket = nullptr;
+    std::unique_ptr<CWebMarket> priceWebMarket;
 
 private:
     static std::unique_ptr<CWebMarket> Market(FakeMarket*& kept) {
@@ -69,6 +75,7 @@ private:
             brandMarket->lastPrices[code] = FakeMarket::Bar(code, 20261130, 1000);
         }
         divideMarket->divides["7203"] = {CDivideRow{"", CDate(20210928), 5}};
+        if (!priceMarket) return;
         for (int day : {20261102, 20261104, 20261105, 20261106})
             priceMarket->prices["7203"].push_back(FakeMarket::Bar("7203", day, 2500 + day % 100));
     }
@@ -221,9 +228,115 @@ TEST(EndToEndTest, APriceDownloadOnAFullDiskSaysSoUnderTheJobsCaption) {
                  Click(&dialog, D::kIdExit);
              });
     ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text, "DBへの書き込みに失敗したので処理を中断します");
+    EXPECT_EQ(boxes.boxes[0].text, "DBへの書き込みに失敗したので処理を中断します\n\n銘柄コード" +
+                                       code + "で処理を中断しました");
     EXPECT_EQ(boxes.boxes[0].caption, "ダウンロードまたは処理");
     EXPECT_TRUE(stayedOpen);
+}
+
+// A history page whose second try the server holds until the test lets it
+// answer; every try of it answers 500.
+class HeldPage {
+public:
+    HeldPage(LocalServer& server, const std::string& path) {
+        server.On(path, [this](const httplib::Request&, httplib::Response& res) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (++m_tries == 2) {
+                m_held = true;
+                m_gate.wait(lock, [this] { return m_released; });
+            }
+            res.status = 500;
+        });
+    }
+    ~HeldPage() { Release(); }
+    bool Held() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_held;
+    }
+    void Release() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_released = true;
+        m_gate.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_gate;
+    int m_tries = 0;
+    bool m_held = false;
+    bool m_released = false;
+};
+
+// A price download of 1301 2334 7203 (archive off) while the quote portal
+// holds 2334's history page: the status line names 2334 all the while, not
+// 1301's finished text, and when its tries fail the box says which brand
+// stopped the job below the job's own text. 7203 is never asked for.
+TEST(EndToEndTest, AHeldHistoryPageShowsItsBrandAndTheFailureBoxNamesIt) {
+    CapturedBoxes boxes;
+    ScratchFolder scratch;
+    const std::string folder = scratch.File("data");
+    SampleDataOptions options;
+    options.brands = 2;
+    options.years = 1;
+    ASSERT_TRUE(WriteSampleDataFolder(folder, options));
+    LocalServer server;
+    std::string page = "<table><tr><th>" + Utf8(u8"調整後終値*") + "</th></tr>";
+    for (CDate d(20261211); d.ToInt() >= 20261102; d.PrevBusinessDay())
+        page += "<tr><td>" + d.Format(0) +
+                "</td><td>700</td><td>710</td><td>690</td>"
+                "<td>705</td><td>1000</td><td>705</td></tr>";
+    server.Serve("/quote/1301/history", page + "</table>", "text/html; charset=utf-8");
+    HeldPage held(server, "/quote/2334/history");
+
+    RealEditors editors;
+    auto market = std::make_unique<CWebMarket>();
+    market->SetSites(SitesOf(server));
+    market->SetClock(FixedClock(20261215, 16));
+    market->History().Stock().GetClient().retryWait = 0;
+    editors.priceWebMarket = std::move(market);
+    CMainDlg dialog(nullptr, folder, 20, editors.Source());
+    std::string whileHeld;
+    bool stayedOpen = false;
+    RunModal([&] { return dialog.DoModal(); },
+             [&] {
+                 Choose(&dialog, D::kIdPriceTable);
+                 Choose(&dialog, D::kIdTypedCodes);
+                 static_cast<wxCheckBox*>(dialog.FindWindow(D::kIdArchiveFirst))->SetValue(false);
+                 Type(&dialog, D::kIdCodesEdit, "1301 2334 7203");
+                 SetDate(&dialog, D::kIdFrom, 2026, 11, 2);
+                 SetDate(&dialog, D::kIdTo, 2026, 12, 14);
+                 wxTheApp->CallAfter([&] {
+                     wxDialog* progress = ShownModal();
+                     ASSERT_NE(progress, nullptr);
+                     Click(progress, CWorkerDlg::kIdStart);
+                     wxWindow* status = progress->FindWindow(CJobDlg::kIdStatus);
+                     const auto shown = [&] {
+                         wxString text = status->GetLabel();
+                         text.Replace("\n", "");
+                         return platform::ui::FromWx(text);
+                     };
+                     const std::string expected =
+                         "銘柄コード2334の2026/11/1までの株価データをダウンロードしました";
+                     EXPECT_TRUE(PumpUntil([&] { return held.Held(); }));
+                     // Ticks go on while the page is held; the line must say 2334.
+                     PumpUntil([&] { return shown() == expected; });
+                     whileHeld = shown();
+                     held.Release();
+                     EXPECT_TRUE(PumpUntil([&] { return !boxes.boxes.empty(); }));
+                     stayedOpen = progress->IsModal();
+                     Click(progress, CWorkerDlg::kIdAbort);
+                 });
+                 Click(&dialog, D::kIdDownload);
+                 Click(&dialog, D::kIdExit);
+             });
+    EXPECT_EQ(whileHeld, "銘柄コード2334の2026/11/1までの株価データをダウンロードしました");
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "ダウンロードに失敗したので処理を中断します。\n\n"
+                                   "HTTPサーバーがステータスコード500を返しました\n\n"
+                                   "銘柄コード2334で処理を中断しました");
+    EXPECT_EQ(boxes.boxes[0].caption, "ダウンロードまたは処理");
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(server.Targets("/quote/7203/").empty());
 }
 
 // クイックDB作成 of the price table: the builder's load job runs under the

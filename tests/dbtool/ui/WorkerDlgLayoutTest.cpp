@@ -1,0 +1,166 @@
+// The progress dialogs' status line with the jobs' longest texts, read back
+// from GTK's layout: never shortened or cut, in the dialog, on screens of
+// 1600x1000 and 1024x768 and under the Japanese and the C locale.
+#include "TestEditors.h"
+
+#include "dbtool/MiniWorkerDlg.h"
+#include "dbtool/WorkerDlg.h"
+
+#include "../../common/WindowManager.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+
+#include <wx/display.h>
+#include <wx/stattext.h>
+
+namespace {
+
+// Each job's status texts at their widest: four wide digits for a code or
+// a count, two-digit months and days.
+std::vector<std::string> LongestStatusTexts() {
+    const char* code = "9999";
+    const char* day = "2026/12/28";
+    return {
+        FormatText("銘柄コード%sの%sまでの株価データをダウンロードしました", code, day),
+        FormatText("銘柄コード%sの%sまでの信用残データをダウンロードしました", code, day),
+        FormatText("銘柄コード%sのデータをダウンロードしています", code),
+        FormatText("%d個めの株価データをデータベースに追加しました", 9999),
+        FormatText("銘柄コード%sの銘柄データをデータベースに追加しました", code),
+        FormatText("%d個めの銘柄の分割データをDBに書き込みました", 9999),
+        FormatText("銘柄コード%sのデータを削除しました", code),
+        FormatText("銘柄コード %s のデータをロードしました", code),
+    };
+}
+
+// Shows each text in turn, holding on each until the test has looked.
+class StatusJob : public CWorker {
+public:
+    explicit StatusJob(std::vector<std::string> texts) : m_texts(std::move(texts)) {}
+
+    void Run(CWorkerProgress* progress, int) override {
+        for (size_t i = 0; i < m_texts.size(); ++i) {
+            progress->SetStatus(m_texts[i]);
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_gate.wait(lock, [&] { return m_looked > i || progress->IsCancelled(); });
+            if (progress->IsCancelled()) return;
+        }
+    }
+    void Looked() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_looked;
+        m_gate.notify_all();
+    }
+
+private:
+    std::vector<std::string> m_texts;
+    std::mutex m_mutex;
+    std::condition_variable m_gate;
+    size_t m_looked = 0;
+};
+
+// The status line's text as the user reads it, its line breaks left out.
+std::string Shown(wxWindow* label) {
+    wxString text = label->GetLabel();
+    text.Replace("\n", "");
+    return platform::ui::FromWx(text);
+}
+
+// GTK laid the label's text out whole: no ellipsis, and its lines no wider
+// and no taller than the room GTK gave the label, inside the dialog's window.
+testing::AssertionResult LaidOutWhole(wxWindow* label) {
+    GtkWidget* widget = label->GetHandle();
+    if (!GTK_IS_LABEL(widget)) return testing::AssertionFailure() << "not a GTK label";
+    PangoLayout* layout = gtk_label_get_layout(GTK_LABEL(widget));
+    if (pango_layout_is_ellipsized(layout))
+        return testing::AssertionFailure() << "shortened with an ellipsis";
+    PangoRectangle ink;
+    PangoRectangle logical;
+    pango_layout_get_pixel_extents(layout, &ink, &logical);
+    GtkAllocation room;
+    gtk_widget_get_allocation(widget, &room);
+    if (logical.width > room.width || logical.height > room.height)
+        return testing::AssertionFailure() << "laid out " << logical.width << "x" << logical.height
+                                           << " in " << room.width << "x" << room.height;
+    GdkWindow* shown = gtk_widget_get_window(label->GetParent()->GetHandle());
+    const wxRect rect = label->GetRect();
+    if (!shown || rect.GetRight() >= gdk_window_get_width(shown) ||
+        rect.GetBottom() >= gdk_window_get_height(shown))
+        return testing::AssertionFailure() << "beyond the dialog's window";
+    return testing::AssertionSuccess();
+}
+
+// Runs the dialog over the texts and checks each as the tick shows it.
+void CheckEachText(CJobDlg& dialog, StatusJob& job, const std::function<int()>& run,
+                   const std::function<void()>& start) {
+    const std::vector<std::string> texts = LongestStatusTexts();
+    RunModal(run, [&] {
+        start();
+        wxWindow* label = dialog.FindWindow(CJobDlg::kIdStatus);
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(text);
+            EXPECT_TRUE(PumpUntil([&] { return Shown(label) == text && LaidOut(label); }));
+            EXPECT_TRUE(LaidOutWhole(label));
+            ExpectLabelsClear(&dialog);
+            const wxRect screen = wxDisplay(&dialog).GetGeometry();
+            EXPECT_TRUE(screen.Contains(dialog.GetScreenRect()))
+                << "the dialog leaves the " << screen.width << "x" << screen.height << " screen";
+            job.Looked();
+        }
+        EXPECT_TRUE(PumpUntil([&] { return !dialog.IsModal(); }));
+    });
+}
+
+// On the test's display and locale; the test below runs it on other ones.
+TEST(WorkerDlgLayoutTest, EveryJobsLongestStatusTextShowsWhole) {
+    if (const char* screen = std::getenv("RANZEL_LAYOUT_SCREEN")) {
+        // Run by the test below: on the screen and in the locale it named,
+        // taken as the tool takes the desktop's at its start.
+        platform::ui::UseDesktopLanguage();
+        const wxSize size = wxGetDisplaySize();
+        EXPECT_EQ(std::to_string(size.x) + "x" + std::to_string(size.y), screen);
+        EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), std::getenv("LC_ALL"));
+    }
+    CapturedBoxes boxes;
+    {
+        SCOPED_TRACE("the cancellable dialog");
+        StatusJob job(LongestStatusTexts());
+        CWorkerDlg dialog(nullptr, "", &job, 0);
+        CheckEachText(
+            dialog, job, [&] { return dialog.DoModal(); },
+            [&] { Click(&dialog, CWorkerDlg::kIdStart); });
+    }
+    {
+        SCOPED_TRACE("the dialog without buttons");
+        StatusJob job(LongestStatusTexts());
+        CMiniWorkerDlg dialog(nullptr, "株価データの削除", &job, 1);
+        CheckEachText(
+            dialog, job, [&] { return dialog.DoModal(); }, [] {});
+    }
+}
+
+TEST(WorkerDlgLayoutTest, OnBothScreensInBothLocales) {
+    if (std::getenv("RANZEL_LAYOUT_SCREEN")) GTEST_SKIP() << "a run of the test above";
+    for (const char* size : {"1600x1000", "1024x768"}) {
+        SCOPED_TRACE(size);
+        const OwnScreen screen(size);
+        ASSERT_FALSE(screen.Display().empty()) << "no X server of the test's own";
+        for (const std::string locale : {"ja_JP.UTF-8", "C"}) {
+            SCOPED_TRACE(locale);
+            ChildProgram run(
+                {"/proc/self/exe",
+                 "--gtest_filter=WorkerDlgLayoutTest.EveryJobsLongestStatusTextShowsWhole"},
+                {"DISPLAY=" + screen.Display(), "RANZEL_LAYOUT_SCREEN=" + std::string(size),
+                 "LANG=" + locale, "LC_ALL=" + locale,
+                 std::string("LANGUAGE=") + (locale == "C" ? "" : "ja")});
+            ASSERT_TRUE(run.Started());
+            const std::optional<int> status = run.Ended(180000);
+            ASSERT_TRUE(status.has_value()) << "the run did not end";
+            EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
+        }
+    }
+}
+
+} // namespace
