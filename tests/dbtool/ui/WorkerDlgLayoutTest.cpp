@@ -5,6 +5,7 @@
 
 #include "dbtool/MiniWorkerDlg.h"
 #include "dbtool/WorkerDlg.h"
+#include "webdata/WebArchive.h"
 
 #include "../../common/WindowManager.h"
 
@@ -32,6 +33,7 @@ std::vector<std::string> LongestStatusTexts() {
         FormatText("%d個めの銘柄の分割データをDBに書き込みました", 9999),
         FormatText("銘柄コード%sのデータを削除しました", code),
         FormatText("銘柄コード %s のデータをロードしました", code),
+        CWebArchive::ReceivingText("priceyear-20261228.bin", 2345678, 2345678),
     };
 }
 
