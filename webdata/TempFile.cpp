@@ -43,9 +43,8 @@ String CTempFile::FolderErrorText(int error) {
         break;
     }
     const String why = reason ? String(reason) : FormatText("エラー番号%d", error);
-    return FormatText("一時フォルダ%sを使用できません(%s)。環境変数TMPDIRで別のフォルダを指定で"
-                      "きます。",
-                      folder.c_str(), why.c_str());
+    return FormatText("環境変数TMPDIRの一時フォルダ%sを使用できません(%s)。", folder.c_str(),
+                      why.c_str());
 }
 
 CTempFile::CTempFile(const String& path) : String(path.empty() ? FreshName() : path) {}

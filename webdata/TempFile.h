@@ -24,7 +24,7 @@ public:
     // files this class ever deletes.
     static bool IsPrivatePath(const String& path);
     // Why the temporary folder cannot be used, from the system's reason (an
-    // errno value), naming the folder and how to choose another.
+    // errno value), naming the folder and the variable that chooses it.
     static String FolderErrorText(int error);
 
 private:

@@ -77,8 +77,7 @@ protected:
     static std::string Expected(const std::string& temp, const char* why) {
         return "ダウンロードまたは処理を完了しました\n\n"
                "次のアーカイブファイルを取得できなかったので、Webページを使用しました。\n" +
-               kFile + ": 一時フォルダ" + temp + "を使用できません(" + why +
-               ")。環境変数TMPDIRで別のフォルダを指定できます。";
+               kFile + ": 環境変数TMPDIRの一時フォルダ" + temp + "を使用できません(" + why + ")。";
     }
 
     LocalServer server;
