@@ -32,6 +32,7 @@ CBufferCursor* CBufferFile::OpenRead() {
 
 CBufferCursor* CBufferFile::OpenWrite() {
     if (m_path.empty()) return nullptr;
+    m_error = 0;
     FILE* f = m_created ? platform::fs::Open(m_path, "wb") : platform::fs::CreateNew(m_path);
     if (!f) {
         m_error = errno;

@@ -12,8 +12,8 @@ public:
     ~CBufferFile() override = default;
 
     const String& GetPath() const { return m_path; }
-    // Why the file could not be made or written (an errno value); 0 when
-    // nothing failed.
+    // Why the last write cursor could not make or write the file (an errno
+    // value); 0 when nothing failed.
     int GetError() const { return m_error; }
 
     CBufferCursor* OpenRead() override;
