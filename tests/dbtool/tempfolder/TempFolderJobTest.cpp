@@ -6,6 +6,7 @@
 // its folder afresh under the TMPDIR it is given.
 #include "dbtool/PriceEditor.h"
 
+#include "../../common/ScopedEnv.h"
 #include "../../common/SmallDisk.h"
 #include "../../webdata/ArchiveFixture.h"
 #include "../../webdata/SiteFixture.h"
@@ -63,11 +64,10 @@ protected:
 
     // The next start's sweep, then the private folders that are left.
     static std::vector<std::string> LeftAfterNextStart(const std::string& temp) {
-        const char* was = std::getenv("TMPDIR");
-        const std::string old = was ? was : "";
-        ::setenv("TMPDIR", temp.c_str(), 1);
-        platform::folders::RemoveEndedPrivateFolders();
-        was ? ::setenv("TMPDIR", old.c_str(), 1) : ::unsetenv("TMPDIR");
+        {
+            ScopedEnv tmpdir("TMPDIR", temp.c_str());
+            platform::folders::RemoveEndedPrivateFolders();
+        }
         std::vector<std::string> left;
         for (const std::string& name : platform::fs::ListDirectory(temp))
             if (name.starts_with("ranzel-")) left.push_back(name);
@@ -98,6 +98,10 @@ struct DiskCase {
     const char* why;
 };
 
+void PrintTo(const DiskCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class TempFolderDiskTest : public TempFolderJobTest,
                            public ::testing::WithParamInterface<DiskCase> {};
 
@@ -106,8 +110,12 @@ TEST_P(TempFolderDiskTest, TheClosingBoxNamesTheFolderAndWhyAndNoFolderIsLeft) {
     const std::string temp = scratch.File("disk");
     const SmallDisk disk(temp, 1 << 20, c.options, c.flags);
     if (!disk.Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
-    if (c.freeBytes >= 0) ASSERT_TRUE(disk.LeaveFree(c.freeBytes));
-    if (c.freeFiles != uint64_t(-1)) ASSERT_TRUE(disk.LeaveFiles(c.freeFiles));
+    if (c.freeBytes >= 0) {
+        ASSERT_TRUE(disk.LeaveFree(c.freeBytes));
+    }
+    if (c.freeFiles != uint64_t(-1)) {
+        ASSERT_TRUE(disk.LeaveFiles(c.freeFiles));
+    }
     server.Serve("/market/archive/v2/" + kFile, c.served);
 
     EXPECT_EQ(ClosingWith(temp), Expected(temp, c.why));
