@@ -49,8 +49,10 @@ CTableEditor& GetRanzelEditor(CMainDlg::Table table, IEditorHost& host) {
 int main(int argc, char** argv) {
     // Before anything the exit undoes: a quit signal ends the tool as 終了 does.
     platform::ui::EndModalDialogsOnQuitSignals();
-    // The private folders of tools that ended without their exit path go;
-    // this tool's own is made, and held, from its start.
+    // The private folders of tools that ended without their exit path go, a
+    // bounded part of them a start, so the window never waits on a huge one;
+    // this tool's own is made, and held, from its start, or else by the first
+    // job that needs it, whose closing box says why it could not be.
     platform::folders::RemoveEndedPrivateFolders();
     platform::folders::PrivateTempFolder();
     const CRanzelArguments arguments = CRanzelArguments::Parse(argc, argv);

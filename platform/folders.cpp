@@ -87,89 +87,159 @@ bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Removes what the folder open as `folder` holds, subfolders with all they
-// hold, leaving `last` (a name in it) to the end. Links are removed, never
-// followed.
-void RemoveContents(int folder, std::string_view last = {}) {
-    const int listing = ::dup(folder);
+// The names in the folder open as `folder` but `.`, `..` and `skip`, at most
+// `most` of them: each costs its caller a step.
+std::vector<std::string> Names(int folder, long most, std::string_view skip = {}) {
+    std::vector<std::string> names;
+    // An opening of its own: a listing through a copy of `folder` would share
+    // its position and find nothing the second time.
+    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* dir = listing >= 0 ? ::fdopendir(listing) : nullptr;
     if (!dir) {
         if (listing >= 0) ::close(listing);
-        return;
+        return names;
     }
-    std::vector<std::string> entries;
-    while (const dirent* e = ::readdir(dir)) {
-        const std::string_view entry = e->d_name;
-        if (entry != "." && entry != ".." && entry != last) entries.emplace_back(entry);
+    while (static_cast<long>(names.size()) < most) {
+        const dirent* e = ::readdir(dir);
+        if (!e) break;
+        const std::string_view name = e->d_name;
+        if (name != "." && name != ".." && name != skip) names.emplace_back(name);
     }
     ::closedir(dir);
-    for (const std::string& entry : entries) {
-        if (::unlinkat(folder, entry.c_str(), 0) == 0 || errno != EISDIR) continue;
-        const int sub =
-            ::openat(folder, entry.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (sub < 0) continue;
-        RemoveContents(sub);
-        ::close(sub);
-        ::unlinkat(folder, entry.c_str(), AT_REMOVEDIR);
+    return names;
+}
+
+// Moves `name` of the folder `from` into `to` under a name of digits that
+// nothing there has yet (the mark has none); `next` is where to count on.
+bool MoveUp(int from, const std::string& name, int to, unsigned long& next) {
+    for (;;) {
+        const std::string moved = std::to_string(next++);
+        if (::renameat2(from, name.c_str(), to, moved.c_str(), RENAME_NOREPLACE) == 0) return true;
+        if (errno != EEXIST) return false;
     }
-    if (!last.empty()) ::unlinkat(folder, std::string(last).c_str(), 0);
+}
+
+// Removes what the folder open as `top` holds but its mark, spending at most
+// `steps`; true when only the mark is left. A subfolder's files go where they
+// are and its own subfolders move up into `top`, so however deep the tree,
+// no more than two folders are open at once. Links are removed, never
+// followed.
+bool EmptyFolder(int top, long& steps) {
+    unsigned long next = 0;
+    for (;;) {
+        if (steps <= 0) return false;
+        const std::vector<std::string> names = Names(top, steps, kPrivateMark);
+        if (names.empty()) return true;
+        bool changed = false;
+        for (const std::string& name : names) {
+            if (steps <= 0) return false;
+            --steps;
+            if (::unlinkat(top, name.c_str(), 0) == 0) {
+                changed = true;
+                continue;
+            }
+            if (errno != EISDIR) continue;
+            if (::unlinkat(top, name.c_str(), AT_REMOVEDIR) == 0) {
+                changed = true;
+                continue;
+            }
+            const int sub =
+                ::openat(top, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (sub < 0) continue;
+            for (const std::string& inner : Names(sub, steps)) {
+                --steps;
+                if (::unlinkat(sub, inner.c_str(), 0) == 0 || MoveUp(sub, inner, top, next))
+                    changed = true;
+            }
+            ::close(sub);
+            if (::unlinkat(top, name.c_str(), AT_REMOVEDIR) == 0) changed = true;
+        }
+        // What is left cannot go: the mark stays, and a later sweep tries again.
+        if (!changed) return false;
+    }
 }
 
 // Removes the private folder open as `folder` with all it holds, then the
-// folder by its name in `parent`. The mark goes last, so a removal cut short
-// leaves a folder that the next sweep still knows as a tool's.
-void RemoveHeldFolder(int parent, const std::string& name, int folder) {
-    RemoveContents(folder, kPrivateMark);
+// folder by its name in `parent`, spending at most `steps`. The mark goes
+// last, so a removal cut short, by the bound or by a kill, leaves a folder
+// that the next sweep still knows as a tool's.
+void RemoveHeldFolder(int parent, const std::string& name, int folder, long& steps) {
+    if (!EmptyFolder(folder, steps)) return;
+    ::unlinkat(folder, kPrivateMark, 0);
     ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
 }
 
 void RemovePrivateFolder() {
     PrivateFolder& folder = Private();
     if (folder.path.empty()) return;
+    // Its own folder holds a few files at the most: no bound.
+    long steps = LONG_MAX;
     RemoveHeldFolder(AT_FDCWD, fs::NativePath(folder.path.substr(0, folder.path.size() - 1)),
-                     folder.lock);
+                     folder.lock, steps);
     ::close(folder.lock);
+}
+
+// Makes, locks and marks the private folder; 0, or the system's reason.
+int MakePrivateFolder(PrivateFolder& folder) {
+    const std::string pattern =
+        fs::NativePath(TempFolder() + std::string(kPrivatePrefix) + "XXXXXX");
+    if (pattern.empty()) return EINVAL;
+    // No sweep of this program takes a folder without its mark; one of an
+    // older program, or anything else that takes a new folder before it is
+    // locked, leaves a name that no longer leads to it, and then another is
+    // made.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::string native = pattern;
+        if (!::mkdtemp(native.data())) return errno;
+        const int fd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            const int error = errno;
+            if (error == ENOENT) continue;
+            ::rmdir(native.c_str());
+            return error;
+        }
+        int locked;
+        while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        // Where the system takes no locks, no sweep can take the folder either.
+        struct stat held;
+        struct stat named;
+        if (locked == 0 && (::fstat(fd, &held) != 0 || ::lstat(native.c_str(), &named) != 0 ||
+                            !SameFile(held, named))) {
+            ::close(fd);
+            continue;
+        }
+        const int mark =
+            ::openat(fd, kPrivateMark, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (mark < 0) {
+            // An unmarked folder is one no sweep would ever take: it goes now.
+            const int error = errno;
+            ::rmdir(native.c_str());
+            ::close(fd);
+            return error;
+        }
+        ::close(mark);
+        folder = {fs::FromNativePath(native) + "/", fd};
+        return 0;
+    }
+    return EBUSY;
 }
 } // namespace
 
-std::string PrivateTempFolder() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        const std::string pattern =
-            fs::NativePath(TempFolder() + std::string(kPrivatePrefix) + "XXXXXX");
-        if (pattern.empty()) return;
-        // No sweep of this program takes a folder without its mark; one of
-        // an older program, or anything else that takes a new folder before
-        // it is locked, leaves a name that no longer leads to it, and then
-        // another is made.
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            std::string native = pattern;
-            if (!::mkdtemp(native.data())) return;
-            const int fd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (fd < 0) {
-                if (errno == ENOENT) continue;
-                ::rmdir(native.c_str());
-                return;
-            }
-            int locked;
-            while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
-            }
-            // Where the system takes no locks, no sweep can take the folder either.
-            struct stat held;
-            struct stat named;
-            if (locked != 0 || (::fstat(fd, &held) == 0 && ::lstat(native.c_str(), &named) == 0 &&
-                                SameFile(held, named))) {
-                const int mark = ::openat(
-                    fd, kPrivateMark, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-                if (mark >= 0) ::close(mark);
-                Private() = {fs::FromNativePath(native) + "/", fd};
-                std::atexit(RemovePrivateFolder);
-                return;
-            }
-            ::close(fd);
+std::string PrivateTempFolder(int* error) {
+    static std::mutex making;
+    const std::lock_guard<std::mutex> lock(making);
+    PrivateFolder& folder = Private();
+    if (folder.path.empty()) {
+        const int failed = MakePrivateFolder(folder);
+        if (failed == 0) {
+            static const bool removedAtExit = std::atexit(RemovePrivateFolder) == 0;
+            (void)removedAtExit;
+        } else if (error) {
+            *error = failed;
         }
-    });
-    return Private().path;
+    }
+    return folder.path;
 }
 
 void RemoveEndedPrivateFolders() {
@@ -180,7 +250,9 @@ void RemoveEndedPrivateFolders() {
     std::vector<std::string> names;
     while (const dirent* e = ::readdir(dir))
         if (IsPrivateName(e->d_name)) names.emplace_back(e->d_name);
+    long steps = kSweepSteps;
     for (const std::string& name : names) {
+        if (steps <= 0) break;
         const int fd =
             ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) continue;
@@ -196,7 +268,7 @@ void RemoveEndedPrivateFolders() {
             ::fstatat(parent, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
             SameFile(held, named) && ::fstatat(fd, kPrivateMark, &mark, AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISREG(mark.st_mode))
-            RemoveHeldFolder(parent, name, fd);
+            RemoveHeldFolder(parent, name, fd, steps);
         ::close(fd);
     }
     ::closedir(dir);

@@ -13,19 +13,26 @@ std::string UserDataRoot();
 std::string ProgramPath();
 // $TMPDIR or /tmp, with a trailing '/'.
 std::string TempFolder();
-// This process's own folder under TempFolder(), made on first use with
-// mkdtemp (mode 0700) and removed with what it holds when the process exits;
-// with a trailing '/'. Empty when it cannot be made. The process holds a lock
-// on the folder for its whole life: that is how a folder shows that its
-// process still runs, whatever the process ids the system hands out later.
-// A mark file made under the lock shows that a process of this program made
-// the folder.
-std::string PrivateTempFolder();
+// This process's own folder under TempFolder(), made with mkdtemp (mode
+// 0700) and removed with what it holds when the process exits; with a
+// trailing '/'. Empty when it cannot be made, and then `error`, when given,
+// gets the system's reason (an errno value); a later call tries again. The
+// process holds a lock on the folder for its whole life: that is how a
+// folder shows that its process still runs, whatever the process ids the
+// system hands out later. A mark file made under the lock shows that a
+// process of this program made the folder; a folder that cannot be marked is
+// removed at once, never used.
+std::string PrivateTempFolder(int* error = nullptr);
+// The most steps (an entry removed or moved) that one call of
+// RemoveEndedPrivateFolders takes, so a start stays quick whatever an ended
+// process left: what is left keeps its mark and goes at a later start.
+constexpr long kSweepSteps = 1000;
 // Removes, with what they hold, this user's private folders under
 // TempFolder() that no running process holds: those of processes that ended
 // without their exit path (killed, crashed). A running process's folder is
 // never touched, nor one that no process of this program made (a folder of
-// the same form of the user's own).
+// the same form of the user's own). A folder's mark goes only with its last
+// entry, and no walk holds more than two folders open, however deep.
 void RemoveEndedPrivateFolders();
 
 } // namespace platform::folders

@@ -5,6 +5,7 @@
 
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -69,7 +70,11 @@ Result UnpackFile(const std::string& source, const std::string& target, uint64_t
     if (!out) return Result::CannotWrite;
     Result result = Unpack(in.get(), out.get(), maxBytes);
     if (std::fclose(out.release()) != 0 && result == Result::Ok) result = Result::CannotWrite;
-    if (result != Result::Ok) fs::Remove(target);
+    if (result != Result::Ok) {
+        const int error = errno;
+        fs::Remove(target);
+        errno = error;
+    }
     return result;
 }
 

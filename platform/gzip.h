@@ -18,7 +18,7 @@ enum class Result {
 
 // Unpacks the gzip file at `source` (every member, when there are several)
 // into `target`, created new: an existing file is never overwritten. On any
-// failure the target is removed again.
+// failure the target is removed again; after CannotWrite, errno says why.
 Result UnpackFile(const std::string& source, const std::string& target, uint64_t maxBytes);
 
 } // namespace platform::gzip

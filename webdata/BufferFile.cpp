@@ -3,6 +3,7 @@
 
 #include "platform/fs.h"
 
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -31,8 +32,12 @@ CBufferCursor* CBufferFile::OpenRead() {
 
 CBufferCursor* CBufferFile::OpenWrite() {
     if (m_path.empty()) return nullptr;
+    m_error = 0;
     FILE* f = m_created ? platform::fs::Open(m_path, "wb") : platform::fs::CreateNew(m_path);
-    if (!f) return nullptr;
+    if (!f) {
+        m_error = errno;
+        return nullptr;
+    }
     m_created = true;
     return new FileCursor(f);
 }
@@ -44,7 +49,9 @@ void CBufferFile::Close(CBufferCursor* cursor) {
 bool CBufferFile::Write(CBufferCursor* cursor, const char* bytes, size_t count) {
     FILE* f = FileOf(cursor);
     // Flushed at once, so a full disk shows here rather than at close.
-    return f && std::fwrite(bytes, 1, count, f) == count && std::fflush(f) == 0;
+    if (f && std::fwrite(bytes, 1, count, f) == count && std::fflush(f) == 0) return true;
+    if (f) m_error = errno;
+    return false;
 }
 
 int CBufferFile::GetChar(CBufferCursor* cursor) {

@@ -12,6 +12,9 @@ public:
     ~CBufferFile() override = default;
 
     const String& GetPath() const { return m_path; }
+    // Why the last write cursor could not make or write the file (an errno
+    // value); 0 when nothing failed.
+    int GetError() const { return m_error; }
 
     CBufferCursor* OpenRead() override;
     // The first write cursor creates the file and never overwrites one that
@@ -27,4 +30,5 @@ public:
 private:
     CTempFile m_path;
     bool m_created = false;
+    int m_error = 0;
 };

@@ -6,6 +6,7 @@
 #include "platform/fs.h"
 
 #include <atomic>
+#include <cerrno>
 
 String CTempFile::FreshName() {
     static std::atomic<unsigned> counter{0};
@@ -20,6 +21,30 @@ bool CTempFile::IsPrivatePath(const String& path) {
         return false;
     const std::string_view name = std::string_view(path).substr(folder.size());
     return name.find('/') == std::string_view::npos && name != "." && name != "..";
+}
+
+String CTempFile::FolderErrorText(int error) {
+    String folder = platform::folders::TempFolder();
+    if (folder.size() > 1) folder.pop_back();
+    const char* reason = nullptr;
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        reason = "フォルダがありません";
+        break;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        reason = "書き込みが許可されていません";
+        break;
+    case ENOSPC:
+    case EDQUOT:
+        reason = "空き領域がありません";
+        break;
+    }
+    const String why = reason ? String(reason) : FormatText("エラー番号%d", error);
+    return FormatText("環境変数TMPDIRの一時フォルダ%sを使用できません(%s)。", folder.c_str(),
+                      why.c_str());
 }
 
 CTempFile::CTempFile(const String& path) : String(path.empty() ? FreshName() : path) {}

@@ -23,6 +23,9 @@ public:
     // True for a file directly inside the private temporary folder: the only
     // files this class ever deletes.
     static bool IsPrivatePath(const String& path);
+    // Why the temporary folder cannot be used, from the system's reason (an
+    // errno value), naming the folder and the variable that chooses it.
+    static String FolderErrorText(int error);
 
 private:
     void RemoveFile();

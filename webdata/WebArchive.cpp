@@ -1,7 +1,6 @@
 // CWebArchive: which file to ask for at which moment, the fetch of one
 // archive (download, unpack, load, clean up) and the answers from memory.
 #include "webdata/WebArchive.h"
-
 #include "core/DateIndex.h"
 #include "core/TextUtil.h"
 #include "platform/cancel.h"
@@ -12,6 +11,8 @@
 #include "webdata/TempFile.h"
 #include "webdata/WebHosts.h"
 #include "webdata/WebSites.h"
+
+#include <cerrno>
 
 namespace {
 
@@ -118,8 +119,9 @@ int CWebArchive::Fetch(const Kind& kind, int number, Set& set, bool headerAnswer
 
 template <typename Set>
 int CWebArchive::Download(const Kind& kind, const String& file, Set& set, bool headerAnswers) {
-    const std::string folder = platform::folders::PrivateTempFolder();
-    if (folder.empty()) return CHttpClient::kNoWriteCursor;
+    int error = 0;
+    const std::string folder = platform::folders::PrivateTempFolder(&error);
+    if (folder.empty()) return kTempFolderFailed - error;
     CBufferFile download(folder + kind.downloadName);
     CTempFile unpacked;
     const String url = "http://" + m_host + kArchivePath + file;
@@ -133,11 +135,15 @@ int CWebArchive::Download(const Kind& kind, const String& file, Set& set, bool h
     const int result = m_client.Get(url, download, &headers);
     m_client.progress = nullptr;
     if (m_status) m_status(String());
+    // A write the folder refused is the folder's failure, not the server's.
+    if (result == CHttpClient::kNoWriteCursor && download.GetError())
+        return kTempFolderFailed - download.GetError();
     if (result < 0) return result;
     unpacked.SetPath(folder + kind.unpackedName);
-    if (platform::gzip::UnpackFile(download.GetPath(), unpacked, kind.maxBytes) !=
-        platform::gzip::Result::Ok)
-        return kUnpackFailed;
+    const platform::gzip::Result unpack =
+        platform::gzip::UnpackFile(download.GetPath(), unpacked, kind.maxBytes);
+    if (unpack == platform::gzip::Result::CannotWrite && errno) return kTempFolderFailed - errno;
+    if (unpack != platform::gzip::Result::Ok) return kUnpackFailed;
     if (set.Load(unpacked) && set.IsWhole() &&
         (set.GetValidCount() > 0 || (headerAnswers && set.IsHeaderOnly())))
         return 0;
@@ -297,6 +303,8 @@ String CWebArchive::ReceivingText(const String& file, uint64_t received, uint64_
 String CWebArchive::GetErrorText(int result) {
     if (result <= -1 && result >= -599)
         return FormatText("HTTPサーバーがステータスコード%dを返しました", -result);
+    if (result < kTempFolderFailed && result > kTempFolderFailed - 1000)
+        return CTempFile::FolderErrorText(kTempFolderFailed - result);
     switch (result) {
     case kUnpackFailed:
         return "圧縮ファイルの解凍に失敗しました。";

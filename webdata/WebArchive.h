@@ -31,6 +31,9 @@ public:
         kNoArchive = -20002,
         kNoSeries = -20003,
         kNoHost = -20004, // ArchiveHost set to nothing: nothing is asked
+        // Less the system's reason (an errno value): the temporary folder
+        // could not hold the download or what it unpacks to.
+        kTempFolderFailed = -20100,
     };
     static constexpr int kLastPricesPerCall = 50;
 

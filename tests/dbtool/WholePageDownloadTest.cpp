@@ -36,20 +36,6 @@ std::unique_ptr<CWebMarket> ServerMarket(const LocalServer& server) {
     return market;
 }
 
-// The facade with the archive on, on the local server, its clock at 16:00 of
-// `today`: each editor of the tool has one of its own. The archive's client
-// gives up a try that receives nothing for `stallSeconds`.
-std::unique_ptr<CWebMarket> ArchiveMarket(const LocalServer& server, int today,
-                                          int stallSeconds = CHttpClient::kStallSeconds) {
-    auto archive = std::make_unique<CWebArchive>(server.HttpHost(), server.CaFile());
-    archive->GetClient().stallSeconds = stallSeconds;
-    auto market =
-        std::make_unique<CWebMarket>(std::make_unique<CWebArchiveSource>(std::move(archive)));
-    market->SetSites(SitesOf(server));
-    market->SetClock(FixedClock(today, 16));
-    return market;
-}
-
 std::string Cell(const std::string& text) {
     return "<td>" + text + "</td>";
 }

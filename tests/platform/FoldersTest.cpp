@@ -1,6 +1,9 @@
 // The private temporary folders: a process holds its own for its life and
 // removes it on its way out; a later start removes the folders of processes
-// that ended without their exit path, and nothing else.
+// that ended without their exit path, and nothing else, whole however deep;
+// a folder that cannot be marked is never used nor left.
+#include "../common/DeepTree.h"
+#include "../common/SmallDisk.h"
 #include "../library/ScratchFolder.h"
 #include "platform/folders.h"
 #include "platform/fs.h"
@@ -12,6 +15,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -230,6 +234,47 @@ TEST_F(PrivateFolderTest, AFolderTakenBeforeItsLockIsReplaced) {
     EXPECT_TRUE(platform::fs::IsRegularFile(first.Folder() + "sub/tmp2"));
     first.Exit();
     EXPECT_FALSE(platform::fs::Exists(first.Folder()));
+}
+
+// No inode left for the mark (a disk whose files are all taken), or none
+// even for the folder: no folder is used, and none is left behind for good
+// after the process is killed.
+TEST_F(PrivateFolderTest, AFolderThatCannotBeMarkedIsNeitherUsedNorLeft) {
+    const SmallDisk disk(Temp("disk"), 1 << 20, "nr_inodes=16");
+    if (!disk.Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+    ::setenv("TMPDIR", Temp("disk").c_str(), 1);
+    for (const uint64_t left : {1u, 0u}) {
+        SCOPED_TRACE(left);
+        ASSERT_TRUE(disk.LeaveFiles(left));
+        FolderOwner owner;
+        EXPECT_EQ(owner.Folder(), "");
+        owner.Kill();
+        platform::folders::RemoveEndedPrivateFolders();
+        for (const std::string& name : platform::fs::ListDirectory(Temp("disk")))
+            EXPECT_FALSE(name.starts_with("ranzel-")) << name;
+    }
+}
+
+// A killed tool's folder holding a tree far deeper than the open-file limit
+// (3,000 levels under 1,024 descriptors) goes whole at the next start.
+TEST_F(PrivateFolderTest, AKilledToolsDeepTreeGoesWholeWhateverTheOpenFileLimit) {
+    FolderOwner killed;
+    killed.Kill();
+    ASSERT_TRUE(platform::fs::IsDirectory(killed.Folder() + "sub"));
+    ASSERT_TRUE(MakeDeepTree(killed.Folder() + "sub", 3000));
+    const pid_t start = ::fork();
+    if (start == 0) {
+        const rlimit limit{1024, 1024};
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(2);
+        // Later starts too, where one leaves some of it.
+        for (int sweep = 0; sweep < 20 && platform::fs::Exists(killed.Folder()); ++sweep)
+            platform::folders::RemoveEndedPrivateFolders();
+        ::_exit(0);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(start, &status, 0), start);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_FALSE(platform::fs::Exists(killed.Folder()));
 }
 
 } // namespace
