@@ -777,10 +777,10 @@ TEST_F(BrandTreeViewTest, ABookmarkMadeCopiedOrDeletedOnAFullDiskIsToldAndUndone
                   stocks.LoadAllStocks();
                   ASSERT_GE(stocks.size(), 2u);
                   kept = {stocks[0].Code(), stocks[1].Code()};
-                  CFilterBookmark& bookmark = *CUserFilterManager::Instance().FindBookmark("BM1");
+                  CFilterBookmark& made = *CUserFilterManager::Instance().FindBookmark("BM1");
                   for (const String& code : kept)
-                      bookmark.Add(code);
-                  ASSERT_TRUE(SaveBookmark(bookmark));
+                      made.Add(code);
+                  ASSERT_TRUE(SaveBookmark(made));
                   tree.Expand(Child(tree, "お気に入り"));
                   const auto told = [&](const char* name) {
                       return std::vector<CapturedBox>{
@@ -809,7 +809,9 @@ TEST_F(BrandTreeViewTest, ABookmarkMadeCopiedOrDeletedOnAFullDiskIsToldAndUndone
                   EXPECT_EQ(boxes, told("BM1"));
                   EXPECT_EQ(ChildLabels(tree, Child(tree, "お気に入り")), before);
                   EXPECT_EQ(Table("Bookmark").GetRows().size(), 2u);
-                  EXPECT_EQ(Codes(bookmark), kept);
+                  const CFilterBookmark* still = CUserFilterManager::Instance().FindBookmark("BM1");
+                  ASSERT_NE(still, nullptr);
+                  EXPECT_EQ(Codes(*still), kept);
                   EXPECT_EQ(ReadProfileFile("BM1.qf3"), kept[0] + "\r\n" + kept[1] + "\r\n");
                   boxes.clear();
               }),
