@@ -338,7 +338,7 @@ void CBTIBookmarkItem::OnMenuCommand(const String& text) {
 bool CBTIBookmarkItem::SaveList() {
     CFilterBookmark* bookmark = GetBookmark();
     const String path = BookmarkPath(m_name);
-    return bookmark && !path.empty() && SaveBookmark(*bookmark, path);
+    return bookmark && !path.empty() && bookmark->Save(path);
 }
 
 bool CBTIBookmarkItem::IsNameTaken(const String& name) const {

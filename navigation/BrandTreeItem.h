@@ -213,7 +213,8 @@ public:
     const String& GetName() const { return m_name; }
     CFilterBookmark* GetBookmark() const;
     // Writes the bookmark's codes to "<name>.qf3" in the profile folder,
-    // which it remembers; false, reported, when that cannot be written.
+    // which it remembers; false when that cannot be written (the caller,
+    // which takes the new bookmark back first, tells the user).
     bool SaveList();
     // True when another bookmark row or another file has the name already.
     bool IsNameTaken(const String& name) const;

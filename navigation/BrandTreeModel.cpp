@@ -251,15 +251,15 @@ CBTIBookmarkItem* CBrandTreeModel::KeepAdded(CBTIBookmarkItem& added, bool ownBo
                                              bool ownFile) {
     // The file first: settings naming a bookmark whose file is missing would
     // show it empty at the next start.
-    const bool saved = added.SaveList();
-    if (saved && WriteSettingsNow()) return &added;
+    if (added.SaveList() && WriteSettingsNow()) return &added;
     const String name = added.GetName();
-    if (saved) ReportBookmarkNotSaved(name);
     CFilterBookmark* bookmark = added.GetBookmark();
     DestroyItem(added, m_bookmarkGroup);
     Table(kBookmarkTable).DeleteRows(CVariant(name));
     if (bookmark && ownFile) bookmark->DeleteFile();
     if (bookmark && ownBookmark) CUserFilterManager::Instance().Remove(bookmark);
+    // Told once the node has gone.
+    ReportBookmarkNotSaved(name);
     return nullptr;
 }
 
