@@ -168,8 +168,29 @@ void CBrandTreeModel::AddScreeningGroup() {
 
 void CBrandTreeModel::AddBookmarkGroup() {
     AddGroup(m_bookmarkGroup, "お気に入り");
-    for (const String& name : ReadTreeItemNames(kBookmarkTable, 2))
+    const StringList names = ReadTreeItemNames(kBookmarkTable, 2);
+    RemoveRenameLeftovers(names);
+    for (const String& name : names)
         AddItem(std::make_unique<CBTIBookmarkItem>(name), name, m_bookmarkGroup);
+}
+
+void CBrandTreeModel::RemoveRenameLeftovers(const StringList& names) {
+    CUserFilterManager& filters = CUserFilterManager::Instance();
+    const auto isRowsFile = [&](const String& path) {
+        return std::any_of(names.begin(), names.end(), [&](const String& name) {
+            return platform::fs::IsSameFile(path, filters.GetFilePath(name, kBookmarkExtension));
+        });
+    };
+    std::vector<CFilterBookmark*> leftovers;
+    for (const auto& filter : filters)
+        if (auto* bookmark = dynamic_cast<CFilterBookmark*>(filter.get());
+            bookmark && std::find(names.begin(), names.end(), bookmark->GetName()) == names.end() &&
+            isRowsFile(bookmark->path))
+            leftovers.push_back(bookmark);
+    for (CFilterBookmark* bookmark : leftovers) {
+        bookmark->DeleteFile();
+        filters.Remove(bookmark);
+    }
 }
 
 CBTIScreeningItem* CBrandTreeModel::FindScreeningItem(const String& name) const {

@@ -110,6 +110,10 @@ private:
     void AddRankingGroup();
     void AddScreeningGroup();
     void AddBookmarkGroup();
+    // A rename killed between its steps leaves the bookmark's file under a
+    // second name that no row names: that name goes, with the bookmark the
+    // user filter manager read from it. Other files without a row stay.
+    static void RemoveRenameLeftovers(const StringList& names);
 
     CBrandTreeNodes& m_nodes;
     std::vector<std::unique_ptr<CBrandTreeItem>> m_items;

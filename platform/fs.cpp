@@ -373,6 +373,13 @@ bool Exists(const std::string& path) {
     return Stat(path, st);
 }
 
+bool IsSameFile(const std::string& a, const std::string& b) {
+    struct stat first;
+    struct stat second;
+    return Stat(a, first) && Stat(b, second) && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
 bool IsMissing(const std::string& path) {
     const std::string native = NativePath(path);
     if (native.empty()) return false;

@@ -17,6 +17,7 @@
 #include <map>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -544,6 +545,13 @@ TEST_F(BrandTreeModelTest, AKillBetweenTheWritesLeavesTheTreeAsBeforeOrAfter) {
                 shown[name] = codes;
             }
             EXPECT_TRUE(shown == before || shown == c.after) << testing::PrintToString(shown);
+            // And no second name of a bookmark's file is left to take a name.
+            std::vector<std::string> links;
+            for (const std::string& name : platform::fs::ListDirectory(m_profile.Path()))
+                if (struct stat st;
+                    ::stat(m_profile.File(name).c_str(), &st) == 0 && st.st_nlink > 1)
+                    links.push_back(name);
+            EXPECT_TRUE(links.empty()) << testing::PrintToString(links);
         }
     }
 }
