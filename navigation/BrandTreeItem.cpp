@@ -260,7 +260,7 @@ void CBTIScreeningItem::OnMenuCommand(const String& text) {
         if (!AskProperties(choice)) return;
         if (choice.filter) SetFilter(choice.filter);
         if (choice.spec) SetColumnSpec(choice.spec);
-        // A filter chosen here is the node's own: kept at once, as its name.
+        // Kept at once, as the node's name is: a kill loses no choice.
         WriteSettingsNow();
         SendGroupChanged();
     } else if (text == kDelete) {
