@@ -60,6 +60,10 @@ const char* OpenData(const String& dataFolder, const CVariantMap& config) {
 } // namespace
 
 int RunApplication() {
+    // The temporary files of saves that a kill cut short; a save of another
+    // chart program that still runs keeps its file.
+    for (const String& folder : {GetUserFolder(), GetProfileFolder()})
+        platform::fs::RemoveEndedSaves(folder);
     CSettingsDocument& settings = CSettingsDocument::GetInstance();
     const String settingsPath = GetSettingsFilePath();
     // A file that exists but cannot be read is never replaced by defaults.

@@ -41,11 +41,6 @@ std::function<bool()>& SettingsWriter() {
     return writer;
 }
 
-void ReportNotWritten(const String& name) {
-    if (const BookmarkFailureReport& report = FailureReport())
-        report(FormatText("お気に入り「%s」を保存できませんでした", name.c_str()));
-}
-
 CSettingsDocument& Settings() {
     return CSettingsDocument::GetInstance();
 }
@@ -85,6 +80,11 @@ void SetSettingsWriter(std::function<bool()> writer) {
     SettingsWriter() = std::move(writer);
 }
 
+void ReportBookmarkNotSaved(const String& name) {
+    if (const BookmarkFailureReport& report = FailureReport())
+        report(FormatText("お気に入り「%s」を保存できませんでした", name.c_str()));
+}
+
 bool WriteSettingsNow() {
     const std::function<bool()>& writer = SettingsWriter();
     return !writer || writer();
@@ -96,7 +96,7 @@ bool SaveBookmark(CFilterBookmark& bookmark, const String& path) {
     // a word: the list goes back to the file (nothing without one).
     CBrandList& brands = bookmark;
     brands.Load(brands.path);
-    ReportNotWritten(bookmark.GetName());
+    ReportBookmarkNotSaved(bookmark.GetName());
     return false;
 }
 
@@ -260,6 +260,8 @@ void CBTIScreeningItem::OnMenuCommand(const String& text) {
         if (!AskProperties(choice)) return;
         if (choice.filter) SetFilter(choice.filter);
         if (choice.spec) SetColumnSpec(choice.spec);
+        // Kept at once, as the node's name is: a kill loses no choice.
+        WriteSettingsNow();
         SendGroupChanged();
     } else if (text == kDelete) {
         // The tree view destroys this item during the send.
@@ -274,6 +276,7 @@ void CBTIScreeningItem::OnMenuCommand(const String& text) {
 void CBTIScreeningItem::Rename(const String& name) {
     WriteCell(kScreeningTable, m_name, 0, name);
     m_name = name;
+    WriteSettingsNow();
 }
 
 CBTIBookmarkItem::CBTIBookmarkItem(const String& name, const String& source) : m_name(name) {
@@ -320,7 +323,8 @@ void CBTIBookmarkItem::OnMenuCommand(const String& text) {
         if (choice.spec) SetColumnSpec(choice.spec);
         SendGroupChanged();
     } else if (text == kDelete) {
-        // The tree view destroys this item during the send.
+        // The tree view destroys this item during the send (unless the
+        // settings cannot be written).
         SendNamed("DeleteBookmark", this, m_name);
     } else if (text == kRename) {
         SendNamed("RenameBookmark", this, m_name);
@@ -334,7 +338,7 @@ void CBTIBookmarkItem::OnMenuCommand(const String& text) {
 bool CBTIBookmarkItem::SaveList() {
     CFilterBookmark* bookmark = GetBookmark();
     const String path = BookmarkPath(m_name);
-    return bookmark && !path.empty() && SaveBookmark(*bookmark, path);
+    return bookmark && !path.empty() && bookmark->Save(path);
 }
 
 bool CBTIBookmarkItem::IsNameTaken(const String& name) const {
@@ -348,36 +352,36 @@ bool CBTIBookmarkItem::IsNameTaken(const String& name) const {
 bool CBTIBookmarkItem::Rename(const String& name) {
     if (name == m_name) return true;
     const String old = m_name;
-    if (!MoveTo(name)) {
-        ReportNotWritten(old);
+    CFilterBookmark* bookmark = GetBookmark();
+    const String oldPath = bookmark ? bookmark->path : String();
+    const String newPath = BookmarkPath(name);
+    // Both names lead to the brands until the settings name the new one; a
+    // link never replaces another file.
+    const bool hasFile = bookmark && platform::fs::Exists(oldPath);
+    if (hasFile && !platform::fs::Link(oldPath, newPath)) {
+        ReportBookmarkNotSaved(old);
         return false;
     }
-    // Settings naming the old file while the brands sit under the new name
-    // would show the bookmark empty at the next start: the file goes back.
+    TakeName(name, newPath);
     if (!WriteSettingsNow()) {
-        MoveTo(old);
-        ReportNotWritten(old);
+        if (hasFile) platform::fs::Remove(newPath);
+        TakeName(old, oldPath);
+        ReportBookmarkNotSaved(old);
         return false;
     }
+    // A name left behind by a failed removal holds the same brands and is
+    // shown by no row.
+    if (hasFile) platform::fs::Remove(oldPath);
     return true;
 }
 
-bool CBTIBookmarkItem::MoveTo(const String& name) {
-    CFilterBookmark* bookmark = GetBookmark();
-    if (bookmark) {
-        const String path = BookmarkPath(name);
-        // The brands on disk go with the name, or the next start would find
-        // none under it. RenameFile never replaces a file.
-        if (platform::fs::Exists(bookmark->path)) {
-            if (!bookmark->RenameFile(path)) return false;
-        } else {
-            bookmark->path = path;
-        }
-    }
+void CBTIBookmarkItem::TakeName(const String& name, const String& path) {
     WriteCell(kBookmarkTable, m_name, 0, name);
     m_name = name;
-    if (bookmark) bookmark->SetName(name);
-    return true;
+    if (CFilterBookmark* bookmark = GetBookmark()) {
+        bookmark->SetName(name);
+        bookmark->path = path;
+    }
 }
 
 TreeNameCheck CheckTreeName(const CBrandTreeItem& item, const String& name) {

@@ -31,14 +31,17 @@ void SetBTIPropertyPrompt(BTIPropertyPrompt prompt);
 // registers its box. With none registered nothing is shown.
 using BookmarkFailureReport = std::function<void(const String& message)>;
 void SetBookmarkFailureReport(BookmarkFailureReport report);
+// The box that tells the bookmark of the name was not saved.
+void ReportBookmarkNotSaved(const String& name);
 // Every write of a bookmark's file: to `path` (which it then remembers), or
 // to its own file. A write that fails is reported, and the bookmark reads its
 // file again, so it holds what the next start will show.
 bool SaveBookmark(CFilterBookmark& bookmark, const String& path = String());
 // Writes the settings document to its file: the program registers its
-// writer. The bookmark table goes there as soon as a bookmark is made,
-// renamed or deleted, so that a program killed before its exit keeps its
-// bookmarks in the tree. Without a writer nothing is written (true).
+// writer. The tables of the bookmarks and screenings go there as soon as one
+// is made, renamed or deleted (a screening also as it is given a filter), so
+// that a program killed before its exit keeps them in the tree. Without a
+// writer nothing is written (true).
 void SetSettingsWriter(std::function<bool()> writer);
 bool WriteSettingsNow();
 
@@ -183,7 +186,8 @@ public:
     void OnMenuCommand(const String& text) override;
 
     const String& GetName() const { return m_name; }
-    // The name's row takes the new name; the filter and its file stay.
+    // The name's row takes the new name and the settings are written; the
+    // filter and its file stay.
     void Rename(const String& name);
 
 private:
@@ -209,22 +213,25 @@ public:
     const String& GetName() const { return m_name; }
     CFilterBookmark* GetBookmark() const;
     // Writes the bookmark's codes to "<name>.qf3" in the profile folder,
-    // which it remembers; false, reported, when that cannot be written.
+    // which it remembers; false when that cannot be written (the caller,
+    // which takes the new bookmark back first, tells the user).
     bool SaveList();
     // True when another bookmark row or another file has the name already.
     bool IsNameTaken(const String& name) const;
-    // The bookmark's file, then the row, the item and the bookmark's display
-    // name take the new name, and the settings are written. A file that
-    // cannot be moved, or settings that cannot be written, are reported and
-    // nothing changes (false): the next start finds the brands under the
-    // name its settings give. A bookmark without a file yet is written under
-    // the new name at its next save.
+    // The bookmark's file gets the new name beside the old one, the row, the
+    // item and the bookmark take it, the settings are written, and only then
+    // the old name goes: a kill at any step leaves the brands under the name
+    // the settings give. A file that cannot be named anew, or settings that
+    // cannot be written, are reported and nothing changes (false). A
+    // bookmark without a file yet is written under the new name at its next
+    // save.
     bool Rename(const String& name);
 
 private:
     void ReadRow(const String& name);
-    // Rename without the settings: false when the file stays where it is.
-    bool MoveTo(const String& name);
+    // The row, the item and the bookmark take the name; the bookmark's file
+    // is then at `path`.
+    void TakeName(const String& name, const String& path);
 
     String m_name;
 };

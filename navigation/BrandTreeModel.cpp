@@ -8,6 +8,7 @@
 #include "navigation/FilterRankings.h"
 #include "navigation/GroupColumnSpec.h"
 #include "navigation/GroupFilters.h"
+#include "platform/fs.h"
 
 #include <algorithm>
 
@@ -15,6 +16,7 @@ namespace {
 
 const char kScreeningTable[] = "Screening";
 const char kBookmarkTable[] = "Bookmark";
+const char kBookmarkExtension[] = "qf3";
 
 struct CategoryRow {
     int category;
@@ -166,8 +168,29 @@ void CBrandTreeModel::AddScreeningGroup() {
 
 void CBrandTreeModel::AddBookmarkGroup() {
     AddGroup(m_bookmarkGroup, "お気に入り");
-    for (const String& name : ReadTreeItemNames(kBookmarkTable, 2))
+    const StringList names = ReadTreeItemNames(kBookmarkTable, 2);
+    RemoveRenameLeftovers(names);
+    for (const String& name : names)
         AddItem(std::make_unique<CBTIBookmarkItem>(name), name, m_bookmarkGroup);
+}
+
+void CBrandTreeModel::RemoveRenameLeftovers(const StringList& names) {
+    CUserFilterManager& filters = CUserFilterManager::Instance();
+    const auto isRowsFile = [&](const String& path) {
+        return std::any_of(names.begin(), names.end(), [&](const String& name) {
+            return platform::fs::IsSameFile(path, filters.GetFilePath(name, kBookmarkExtension));
+        });
+    };
+    std::vector<CFilterBookmark*> leftovers;
+    for (const auto& filter : filters)
+        if (auto* bookmark = dynamic_cast<CFilterBookmark*>(filter.get());
+            bookmark && std::find(names.begin(), names.end(), bookmark->GetName()) == names.end() &&
+            isRowsFile(bookmark->path))
+            leftovers.push_back(bookmark);
+    for (CFilterBookmark* bookmark : leftovers) {
+        bookmark->DeleteFile();
+        filters.Remove(bookmark);
+    }
 }
 
 CBTIScreeningItem* CBrandTreeModel::FindScreeningItem(const String& name) const {
@@ -192,6 +215,7 @@ CBTIScreeningItem* CBrandTreeModel::NewScreening() {
     CBTIScreeningItem* added = item.get();
     AddItem(std::move(item), name, m_screeningGroup);
     Table(kScreeningTable).AddRow(CVariant(name), 3);
+    WriteSettingsNow();
     return added;
 }
 
@@ -202,6 +226,7 @@ CBTIScreeningItem* CBrandTreeModel::CopyScreening(const String& source) {
     CBTIScreeningItem* added = item.get();
     AddItem(std::move(item), name, m_screeningGroup);
     Table(kScreeningTable).CopyRow(CVariant(name), CVariant(source));
+    WriteSettingsNow();
     return added;
 }
 
@@ -209,11 +234,17 @@ bool CBrandTreeModel::DeleteScreening(const String& name) {
     CBTIScreeningItem* item = FindScreeningItem(name);
     if (item) DestroyItem(*item, m_screeningGroup);
     Table(kScreeningTable).DeleteRows(CVariant(name));
+    WriteSettingsNow();
     return item != nullptr;
 }
 
 CBTIBookmarkItem* CBrandTreeModel::NewBookmark() {
     const String name = MakeUniqueTreeName(kBookmarkTable, "新規お気に入り", false);
+    CUserFilterManager& filters = CUserFilterManager::Instance();
+    // An orphaned file and its bookmark are taken over: they stay if the new
+    // bookmark cannot be kept.
+    const bool ownBookmark = !filters.FindBookmark(name);
+    const bool ownFile = !platform::fs::Exists(filters.GetFilePath(name, kBookmarkExtension));
     auto item = std::make_unique<CBTIBookmarkItem>(name);
     std::vector<CBrandColumnSpec*> specs;
     CColumnSpecManager::Instance().GetAll(specs);
@@ -223,9 +254,7 @@ CBTIBookmarkItem* CBrandTreeModel::NewBookmark() {
     if (!specs.empty()) item->SetColumnSpec(specs.front());
     CBTIBookmarkItem* added = item.get();
     AddItem(std::move(item), name, m_bookmarkGroup);
-    added->SaveList();
-    WriteSettingsNow();
-    return added;
+    return KeepAdded(*added, ownBookmark, ownFile);
 }
 
 CBTIBookmarkItem* CBrandTreeModel::CopyBookmark(const String& source) {
@@ -236,22 +265,45 @@ CBTIBookmarkItem* CBrandTreeModel::CopyBookmark(const String& source) {
     CBTIBookmarkItem* added = item.get();
     AddItem(std::move(item), name, m_bookmarkGroup);
     Table(kBookmarkTable).CopyRow(CVariant(name), CVariant(source));
-    added->SaveList();
-    WriteSettingsNow();
-    return added;
+    return KeepAdded(*added, true, true);
+}
+
+CBTIBookmarkItem* CBrandTreeModel::KeepAdded(CBTIBookmarkItem& added, bool ownBookmark,
+                                             bool ownFile) {
+    // The file first: settings naming a bookmark whose file is missing would
+    // show it empty at the next start.
+    if (added.SaveList() && WriteSettingsNow()) return &added;
+    const String name = added.GetName();
+    CFilterBookmark* bookmark = added.GetBookmark();
+    DestroyItem(added, m_bookmarkGroup);
+    Table(kBookmarkTable).DeleteRows(CVariant(name));
+    if (bookmark && ownFile) bookmark->DeleteFile();
+    if (bookmark && ownBookmark) CUserFilterManager::Instance().Remove(bookmark);
+    // Told once the node has gone.
+    ReportBookmarkNotSaved(name);
+    return nullptr;
 }
 
 bool CBrandTreeModel::DeleteBookmark(const String& name) {
+    CCsvTable& table = Table(kBookmarkTable);
+    const std::vector<CCsvTable::Row> rows = table.GetRows();
+    table.DeleteRows(CVariant(name));
+    // The settings forget the bookmark before its file goes: a kill between
+    // leaves a file that no row names, which is not shown. Settings that
+    // cannot be written keep the bookmark whole.
+    if (!WriteSettingsNow()) {
+        table.GetRows() = rows;
+        ReportBookmarkNotSaved(name);
+        return false;
+    }
     CBTIBookmarkItem* item = FindBookmarkItem(name);
     CFilterBookmark* bookmark = item ? item->GetBookmark() : nullptr;
     if (item) DestroyItem(*item, m_bookmarkGroup);
-    Table(kBookmarkTable).DeleteRows(CVariant(name));
     if (bookmark) {
         bookmark->DeleteFile();
         // Every item using it as its filter forgets it (OnFilterRemoving).
         CUserFilterManager::Instance().Remove(bookmark);
     }
-    WriteSettingsNow();
     return item != nullptr;
 }
 

@@ -50,20 +50,23 @@ public:
     // null when there is no such screening item.
     CBTIScreeningItem* CopyScreening(const String& source);
     // The item and its node go (false when there is none), the rows of the
-    // name always; the screening filter and its file stay.
+    // name always; the screening filter and its file stay. The settings are
+    // written, as after NewScreening and CopyScreening.
     bool DeleteScreening(const String& name);
 
     // "新規お気に入り" or the first free "新規お気に入り(n)": the bookmark of
     // that name (an orphaned file's brands are taken over), the first column
     // spec, its row of two and its file; the settings are written.
+    // Null, told in a box, when the file or the settings cannot be written.
     CBTIBookmarkItem* NewBookmark();
     // A copy with its own brands and file, named after the source and never
     // after an existing file, then the settings written; null when there is
-    // no such bookmark item.
+    // no such bookmark item, or (told in a box) when either write fails.
     CBTIBookmarkItem* CopyBookmark(const String& source);
-    // The item, its node, its rows, its file and its bookmark go, and the
-    // settings are written; every item that used the bookmark as its filter
-    // forgets it first.
+    // The rows go and the settings are written, then the item, its node, its
+    // file and its bookmark; every item that used the bookmark as its filter
+    // forgets it first. Settings that cannot be written refuse the delete,
+    // told in a box, and nothing changes. False when no item went.
     bool DeleteBookmark(const String& name);
 
     // The item whose node is being renamed in place; null when none. Only
@@ -96,6 +99,10 @@ private:
     CBrandFilter* Own(std::unique_ptr<CBrandFilter> filter);
     // The item leaves its group, its node and the owned items.
     void DestroyItem(CBrandTreeItem& item, CBTIGroup& group);
+    // A bookmark item just added with its row: its file and the settings are
+    // written, or it goes again (with its bookmark and file where they were
+    // made for it) and null is returned.
+    CBTIBookmarkItem* KeepAdded(CBTIBookmarkItem& added, bool ownBookmark, bool ownFile);
 
     void AddCategoryGroup();
     void AddStockGroup();
@@ -103,6 +110,10 @@ private:
     void AddRankingGroup();
     void AddScreeningGroup();
     void AddBookmarkGroup();
+    // A rename killed between its steps leaves the bookmark's file under a
+    // second name that no row names: that name goes, with the bookmark the
+    // user filter manager read from it. Other files without a row stay.
+    static void RemoveRenameLeftovers(const StringList& names);
 
     CBrandTreeNodes& m_nodes;
     std::vector<std::unique_ptr<CBrandTreeItem>> m_items;

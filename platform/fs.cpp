@@ -202,6 +202,17 @@ int MakeTemp(const std::string& native, std::string& temp) {
     return -1;
 }
 
+// Puts the folder's names on disk: a rename or link is durable only then.
+bool SyncFolderOf(const std::string& native) {
+    const size_t slash = native.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : native.substr(0, slash + 1);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
 bool WriteAll(int fd, std::string_view data) {
     const char* p = data.data();
     size_t left = data.size();
@@ -335,6 +346,7 @@ bool AtomicWriter::Commit() {
     if (old >= 0) LetGo(old);
     if (ok && !m_replace && ::link(m_temp.c_str(), m_native.c_str()) != 0) ok = false;
     if (!ok || !m_replace) ::unlink(m_temp.c_str());
+    if (ok) ok = SyncFolderOf(m_native);
     ::close(m_fd); // the data is on disk already; closing only lets go of the lock
     m_fd = -1;
     m_buffer.clear();
@@ -359,6 +371,13 @@ bool Stat(const std::string& path, struct stat& st) {
 bool Exists(const std::string& path) {
     struct stat st;
     return Stat(path, st);
+}
+
+bool IsSameFile(const std::string& a, const std::string& b) {
+    struct stat first;
+    struct stat second;
+    return Stat(a, first) && Stat(b, second) && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
 }
 
 bool IsMissing(const std::string& path) {
@@ -426,7 +445,12 @@ bool Remove(const std::string& path) {
 
 bool Rename(const std::string& from, const std::string& to) {
     std::string a = NativePath(from), b = NativePath(to);
-    return !a.empty() && !b.empty() && ::rename(a.c_str(), b.c_str()) == 0;
+    return !a.empty() && !b.empty() && ::rename(a.c_str(), b.c_str()) == 0 && SyncFolderOf(b);
+}
+
+bool Link(const std::string& from, const std::string& to) {
+    std::string a = NativePath(from), b = NativePath(to);
+    return !a.empty() && !b.empty() && ::link(a.c_str(), b.c_str()) == 0 && SyncFolderOf(b);
 }
 
 std::vector<std::string> ListDirectory(const std::string& folder) {

@@ -34,7 +34,8 @@ int64_t RegularFileSize(FILE* file);
 // renames it over the target, so the old file survives any failure. A target
 // without write permission is refused (false, untouched); a symbolic link is
 // written through, its final target replaced and the link kept. Temporary
-// files left next to the target by saves that died are removed.
+// files left next to the target by saves that died are removed. The new name
+// is on disk (the folder synced) when it returns true.
 bool WriteFileAtomic(const std::string& path, std::string_view data);
 class AtomicWriter;
 // With `held`, the data is written and flushed under the temporary name only,
@@ -93,6 +94,8 @@ private:
 };
 
 bool Exists(const std::string& path);
+// True when both paths name one file (a hard link, or the same path).
+bool IsSameFile(const std::string& a, const std::string& b);
 // True only when nothing is at the path (it or a folder on the way does not
 // exist); false for anything there and for a path that cannot be examined.
 bool IsMissing(const std::string& path);
@@ -115,7 +118,11 @@ bool GetFileStamp(const std::string& path, FileStamp& stamp);
 bool MakeDirectory(const std::string& path);
 bool MakeDirectories(const std::string& path);
 bool Remove(const std::string& path);
+// Rename, and a second name for a file that never replaces one: each puts
+// the change on disk (the folder synced) before it returns true, so that a
+// power loss cannot undo it behind a later write that depends on it.
 bool Rename(const std::string& from, const std::string& to);
+bool Link(const std::string& from, const std::string& to);
 
 // Names (not paths) of the entries of a folder, sorted in CP932 byte order so
 // that results never depend on the order of the directory. Entries whose

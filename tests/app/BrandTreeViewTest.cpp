@@ -8,6 +8,7 @@
 #include "GtkComplaints.h"
 #include "StartupFixture.h"
 
+#include "core/UserFolders.h"
 #include "navigation/BrandListView.h"
 #include "navigation/BrandTreeView.h"
 
@@ -17,6 +18,10 @@
 #include <wx/timer.h>
 
 #include <gtk/gtk.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -640,14 +645,16 @@ TEST_F(BrandTreeViewTest, ABookmarkThatCannotBeWrittenSaysSoAndKeepsItsFile) {
                     }
                 });
                 if (write == BookmarkWrite::kCopy) {
-                    // The copy holds what its file holds: there is none.
+                    // A copy without its file would show empty at the next
+                    // start: it goes, and no name box opens.
                     EXPECT_EQ(boxes, (std::vector<CapturedBox>{
                                          {"お気に入り「お気に入り(2)」を保存できませんでした",
                                           "Ostrala"}}));
-                    const CFilterBookmark* copy =
-                        CUserFilterManager::Instance().FindBookmark("お気に入り(2)");
-                    ASSERT_NE(copy, nullptr);
-                    EXPECT_TRUE(copy->empty());
+                    EXPECT_EQ(CUserFilterManager::Instance().FindBookmark("お気に入り(2)"),
+                              nullptr);
+                    EXPECT_FALSE(Bookmark(tree, "お気に入り(2)").IsOk());
+                    EXPECT_FALSE(Table("Bookmark").HasRow(CVariant("お気に入り(2)")));
+                    EXPECT_EQ(tree.GetModel().GetPendingRename(), nullptr);
                     EXPECT_FALSE(HasProfileFile("お気に入り(2).qf3"));
                 } else {
                     EXPECT_EQ(boxes,
@@ -675,7 +682,7 @@ TEST_F(BrandTreeViewTest, ABookmarkThatCannotBeWrittenSaysSoAndKeepsItsFile) {
             EXPECT_EQ(boxes, (std::vector<CapturedBox>{
                                  {"お気に入り「お気に入り」を保存できませんでした", "Ostrala"}}));
             EXPECT_EQ(ChildLabels(tree, Child(tree, "お気に入り")),
-                      (std::vector<String>{"お気に入り", "お気に入り(2)"}));
+                      (std::vector<String>{"お気に入り"}));
             EXPECT_EQ(tree.GetModel().GetPendingRename(), nullptr);
             EXPECT_TRUE(Table("Bookmark").HasRow(CVariant("お気に入り")));
             EXPECT_FALSE(Table("Bookmark").HasRow(CVariant("moved")));
@@ -750,6 +757,108 @@ TEST_F(BrandTreeViewTest, ABookmarkRenamedOnAFullDiskKeepsItsBrandsUnderOneName)
               1)
         << testing::PrintToString(boxes);
     EXPECT_FALSE(HasProfileFile("keep9.qf3"));
+}
+
+// On a full disk a new bookmark and a copy, whose file or settings cannot
+// be written, go again, and a delete whose settings cannot be written is
+// refused with the bookmark's file kept: each is told, and the next start,
+// with room again, shows the tree as it was.
+TEST_F(BrandTreeViewTest, ABookmarkMadeCopiedOrDeletedOnAFullDiskIsToldAndUndone) {
+    const std::string xdg = m_scratch.Path() + "/xdg";
+    const SmallDisk disk(xdg, 1 << 20);
+    ASSERT_TRUE(disk.Mounted());
+    settings.GetList("Bookmark").AddRow(CVariant("BM1"), 2);
+    settings.GetList("Bookmark").SetCell(CVariant("BM1"), 1, CVariant("0"));
+    std::vector<String> kept;
+    const std::vector<String> before{"お気に入り", "BM1"};
+    ASSERT_EQ(Run([&](CMainFrame& frame) {
+                  CBrandTreeView& tree = *frame.GetTreeView();
+                  CBrandList stocks;
+                  stocks.LoadAllStocks();
+                  ASSERT_GE(stocks.size(), 2u);
+                  kept = {stocks[0].Code(), stocks[1].Code()};
+                  CFilterBookmark& made = *CUserFilterManager::Instance().FindBookmark("BM1");
+                  for (const String& code : kept)
+                      made.Add(code);
+                  ASSERT_TRUE(SaveBookmark(made));
+                  tree.Expand(Child(tree, "お気に入り"));
+                  const auto told = [&](const char* name) {
+                      return std::vector<CapturedBox>{
+                          {FormatText("お気に入り「%s」を保存できませんでした", name), "Ostrala"}};
+                  };
+                  ASSERT_TRUE(disk.LeaveFree(0));
+                  boxes.clear();
+                  CMessageBus::GetInstance().Send("NewBookmark", &frame);
+                  wxTheApp->ProcessPendingEvents();
+                  EXPECT_EQ(boxes, told("新規お気に入り"));
+                  EXPECT_EQ(tree.GetEditControl(), nullptr);
+                  EXPECT_FALSE(HasProfileFile("新規お気に入り.qf3"));
+
+                  boxes.clear();
+                  tree.SelectItem(Bookmark(tree, "BM1"));
+                  ChooseMenuEntry(tree, "コピーの作成");
+                  wxTheApp->ProcessPendingEvents();
+                  EXPECT_EQ(boxes, told("BM1(2)"));
+                  EXPECT_EQ(tree.GetEditControl(), nullptr);
+                  EXPECT_FALSE(HasProfileFile("BM1(2).qf3"));
+
+                  boxes.clear();
+                  tree.SelectItem(Bookmark(tree, "BM1"));
+                  ChooseMenuEntry(tree, "削除");
+                  wxTheApp->ProcessPendingEvents();
+                  EXPECT_EQ(boxes, told("BM1"));
+                  EXPECT_EQ(ChildLabels(tree, Child(tree, "お気に入り")), before);
+                  EXPECT_EQ(Table("Bookmark").GetRows().size(), 2u);
+                  const CFilterBookmark* still = CUserFilterManager::Instance().FindBookmark("BM1");
+                  ASSERT_NE(still, nullptr);
+                  EXPECT_EQ(Codes(*still), kept);
+                  EXPECT_EQ(ReadProfileFile("BM1.qf3"), kept[0] + "\r\n" + kept[1] + "\r\n");
+                  boxes.clear();
+              }),
+              1);
+    EXPECT_EQ(boxes, (std::vector<CapturedBox>{{"設定ファイルを保存できませんでした", "Ostrala"}}));
+
+    // Room again, and the next start.
+    ASSERT_EQ(::unlink((xdg + "/filler").c_str()), 0);
+    writeSettings = false;
+    ForgetLastStart();
+    ASSERT_EQ(::unlink(LogPath("Quillet").c_str()), 0);
+    boxes.clear();
+    ASSERT_EQ(Run([&](CMainFrame& frame) {
+                  CBrandTreeView& tree = *frame.GetTreeView();
+                  EXPECT_EQ(ChildLabels(tree, Child(tree, "お気に入り")), before);
+                  const CFilterBookmark* bookmark =
+                      CUserFilterManager::Instance().FindBookmark("BM1");
+                  ASSERT_NE(bookmark, nullptr);
+                  EXPECT_EQ(Codes(*bookmark), kept);
+              }),
+              1)
+        << testing::PrintToString(boxes);
+}
+
+// Saves that a kill cut short leave their temporary files beside the
+// settings and the bookmarks; the next start removes them, but not the file
+// of a save that still runs (here: held by the test).
+TEST_F(BrandTreeViewTest, AStartRemovesTheTemporaryFilesOfKilledSaves) {
+    SaveSettings();
+    writeSettings = false;
+    const std::string profile = GetProfileFolder();
+    ASSERT_TRUE(InstallDefaultProfile(GetDefaultProfileFolder(), profile));
+    for (const std::string& path :
+         {userFolder + "/Tessaro.ini.tmpAb12Cd", profile + "/お気に入り.qf3.tmpAb12Cd",
+          profile + "/held.qf3.tmpLive01"})
+        ASSERT_TRUE(platform::fs::WriteNewFile(path, "x"));
+    const int held = ::open(platform::fs::NativePath(profile + "/held.qf3.tmpLive01").c_str(),
+                            O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    ASSERT_EQ(Run([&](CMainFrame&) {
+                  EXPECT_FALSE(platform::fs::Exists(userFolder + "/Tessaro.ini.tmpAb12Cd"));
+                  EXPECT_FALSE(platform::fs::Exists(profile + "/お気に入り.qf3.tmpAb12Cd"));
+                  EXPECT_TRUE(platform::fs::Exists(profile + "/held.qf3.tmpLive01"));
+              }),
+              1);
+    ::close(held);
 }
 
 TEST_F(BrandTreeViewTest, DeletingANodeUnderEditEndsTheEditFirst) {

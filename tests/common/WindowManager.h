@@ -6,7 +6,9 @@
 #include "../library/CommandOutput.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -139,6 +141,28 @@ private:
     std::optional<ChildProgram> m_server;
     std::string m_display;
 };
+
+// Waits, checking every 50 ms, until `done` holds or `ms` have passed.
+inline bool WaitUntil(const std::function<bool()>& done, int ms) {
+    for (int waited = 0; waited < ms; waited += 50) {
+        if (done()) return true;
+        wxMilliSleep(50);
+    }
+    return done();
+}
+
+// The shown windows of another program of a type ("NORMAL", "DIALOG"), as
+// the window manager is told.
+inline std::vector<std::string> ProgramWindows(pid_t pid, const std::string& type) {
+    std::vector<std::string> found;
+    std::istringstream ids(CommandOutput("xdotool search --onlyvisible --pid " +
+                                         std::to_string(pid) + " 2>/dev/null"));
+    for (std::string id; ids >> id;)
+        if (CommandOutput("xprop -id " + id + " _NET_WM_WINDOW_TYPE").find("_TYPE_" + type) !=
+            std::string::npos)
+            found.push_back(id);
+    return found;
+}
 
 // Openbox on the test's display for the life of the object; none when one
 // already runs there.

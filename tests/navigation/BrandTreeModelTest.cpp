@@ -12,8 +12,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <map>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -377,6 +383,177 @@ TEST_F(BrandTreeModelTest, OnlyBookmarksTakeDroppedBrands) {
     EXPECT_TRUE(CBrandTreeModel::DropBrands(mark, dropped));
     // Duplicates are dropped, the first occurrence kept.
     EXPECT_EQ(m_profile.Read("mark.qf3"), "7203\r\n1301\r\n6501\r\n");
+}
+
+// The settings file as a program killed now leaves it: what the registered
+// writer last wrote.
+class WrittenSettings {
+public:
+    explicit WrittenSettings(std::string path) : m_path(std::move(path)) {
+        SetSettingsWriter([this] {
+            ++writes;
+            return CSettingsDocument::GetInstance().Save(m_path.c_str());
+        });
+    }
+    ~WrittenSettings() { SetSettingsWriter({}); }
+    WrittenSettings(const WrittenSettings&) = delete;
+    WrittenSettings& operator=(const WrittenSettings&) = delete;
+
+    std::vector<std::vector<String>> Rows(const char* table) const {
+        CSettingsDocument written;
+        std::vector<std::vector<String>> rows;
+        if (!written.Load(m_path)) return rows;
+        for (const CCsvTable::Row& row : written.GetList(table).GetRows()) {
+            rows.emplace_back();
+            for (const CVariant& cell : row)
+                rows.back().push_back(cell.ToString());
+        }
+        return rows;
+    }
+
+    int writes = 0;
+
+private:
+    std::string m_path;
+};
+
+std::vector<std::vector<String>> Rows(const char* table) {
+    std::vector<std::vector<String>> rows;
+    for (const CCsvTable::Row& row : CSettingsDocument::GetInstance().GetList(table).GetRows()) {
+        rows.emplace_back();
+        for (const CVariant& cell : row)
+            rows.back().push_back(cell.ToString());
+    }
+    return rows;
+}
+
+// A screening node made, renamed, given a filter, copied or deleted is in
+// the settings file at once, as a bookmark is: a kill loses none of it.
+TEST_F(BrandTreeModelTest, ScreeningNodesAreWrittenAsTheyChange) {
+    const WrittenSettings written(m_profile.File("written.ini"));
+    CBrandTreeModel model(nodes);
+    model.Build();
+    SetBTIPropertyPrompt([](BTIPropertyChoice& choice) {
+        choice.filter = Filters().FindScreening("安い");
+        choice.spec = Specs().Find("wide");
+        return true;
+    });
+    String label;
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"new", [&] { ASSERT_NE(model.NewScreening(), nullptr); }},
+        {"renamed",
+         [&] {
+             model.SetPendingRename(model.FindScreeningItem("新規スクリーニング"));
+             ASSERT_EQ(model.EndRename("mine", false, label), TreeNameCheck::kAccepted);
+         }},
+        {"given a filter", [&] { model.FindScreeningItem("mine")->OnMenuCommand("プロパティ"); }},
+        {"copied", [&] { ASSERT_NE(model.CopyScreening("mine"), nullptr); }},
+        {"deleted", [&] { ASSERT_TRUE(model.DeleteScreening("cheap")); }},
+    };
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        step();
+        EXPECT_EQ(written.Rows("Screening"), Rows("Screening"));
+    }
+    SetBTIPropertyPrompt({});
+    EXPECT_EQ(
+        written.Rows("Screening"),
+        (std::vector<std::vector<String>>{{"mine", "安い", "wide"}, {"mine(2)", "安い", "wide"}}));
+}
+
+// What a bookmark action does, and the tree it leaves: names with brands.
+using BookmarkTree = std::map<String, std::string>;
+
+struct KillCase {
+    const char* name;
+    std::function<void(CBrandTreeModel&)> act;
+    BookmarkTree after;
+};
+
+// A kill that lands between a bookmark action's writes (as the settings are
+// about to be written, or just after) leaves a next start that shows the
+// bookmarks as before the action or as after it, each with its brands.
+TEST_F(BrandTreeModelTest, AKillBetweenTheWritesLeavesTheTreeAsBeforeOrAfter) {
+    const std::string settingsPath = m_profile.File("Tessaro.ini");
+    const BookmarkTree before{{"mark", "7203\r\n1301\r\n"}};
+    const KillCase cases[] = {
+        {"rename",
+         [](CBrandTreeModel& model) {
+             model.SetPendingRename(model.FindBookmarkItem("mark"));
+             String label;
+             model.EndRename("moved", false, label);
+         },
+         {{"moved", "7203\r\n1301\r\n"}}},
+        {"delete", [](CBrandTreeModel& model) { model.DeleteBookmark("mark"); }, {}},
+        {"new",
+         [](CBrandTreeModel& model) { model.NewBookmark(); },
+         {{"mark", "7203\r\n1301\r\n"}, {"新規お気に入り", ""}}},
+        {"copy",
+         [](CBrandTreeModel& model) { model.CopyBookmark("mark"); },
+         {{"mark", "7203\r\n1301\r\n"}, {"mark(2)", "7203\r\n1301\r\n"}}},
+    };
+    // The state before every case: the files as SetUp made them.
+    std::map<std::string, std::string> files;
+    for (const std::string& name : platform::fs::ListDirectory(m_profile.Path()))
+        files[name] = m_profile.Read(name);
+    for (const KillCase& c : cases) {
+        for (const bool written : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (written ? ", killed after the settings"
+                                                        : ", killed before the settings"));
+            for (const std::string& name : platform::fs::ListDirectory(m_profile.Path()))
+                if (!files.contains(name)) platform::fs::Remove(m_profile.File(name));
+            for (const auto& [name, data] : files)
+                m_profile.Write(name, data);
+            Settings().Load(m_profile.File("none.ini"));
+            Table("Bookmark").AddRow(CVariant("mark"), 2);
+            ASSERT_TRUE(Settings().Save(settingsPath.c_str()));
+            Filters().Clear();
+            ASSERT_TRUE(Filters().LoadAll(m_profile.Path()));
+
+            const pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                FakeNodes childNodes;
+                CBrandTreeModel model(childNodes);
+                model.Build();
+                SetSettingsWriter([&] {
+                    if (written) Settings().Save(settingsPath.c_str());
+                    ::raise(SIGKILL);
+                    return false;
+                });
+                c.act(model);
+                ::_exit(3);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+
+            // The next start.
+            Settings().Load(settingsPath);
+            Filters().Clear();
+            ASSERT_TRUE(Filters().LoadAll(m_profile.Path()));
+            FakeNodes nextNodes;
+            CBrandTreeModel next(nextNodes);
+            next.Build();
+            BookmarkTree shown;
+            for (const String& name : nextNodes.Labels(&next.GetBookmarkGroup())) {
+                const CFilterBookmark* bookmark = next.FindBookmarkItem(name)->GetBookmark();
+                ASSERT_NE(bookmark, nullptr) << name;
+                std::string codes;
+                for (const CBrand& brand : *bookmark)
+                    codes += brand.Code() + "\r\n";
+                shown[name] = codes;
+            }
+            EXPECT_TRUE(shown == before || shown == c.after) << testing::PrintToString(shown);
+            // And no second name of a bookmark's file is left to take a name.
+            std::vector<std::string> links;
+            for (const std::string& name : platform::fs::ListDirectory(m_profile.Path()))
+                if (struct stat st;
+                    ::stat(m_profile.File(name).c_str(), &st) == 0 && st.st_nlink > 1)
+                    links.push_back(name);
+            EXPECT_TRUE(links.empty()) << testing::PrintToString(links);
+        }
+    }
 }
 
 } // namespace

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 
 #include <csignal>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
@@ -106,6 +109,53 @@ TEST(FsRemoveEndedSaves, TakesTheFilesOfDeadSavesOnly) {
                                         "d.txt.tmpLinked"}));
     EXPECT_EQ(folder.Read("a.txt"), "old");
     EXPECT_EQ(elsewhere.Read("d.txt.tmpTarget"), "theirs");
+}
+
+// Directories synced while `g_syncedFolders` is set (their inode numbers).
+std::vector<ino_t>* g_syncedFolders = nullptr;
+
+} // namespace
+
+// fsync as the system's, noting the folders synced.
+extern "C" int fsync(int fd) {
+    using Real = int (*)(int);
+    static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "fsync"));
+    struct stat st;
+    if (g_syncedFolders && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
+        g_syncedFolders->push_back(st.st_ino);
+    return real(fd);
+}
+
+namespace {
+
+// A new name is on disk when the call returns: its folder is synced, so a
+// power loss cannot undo it behind a later write that relies on it.
+TEST(FsNames, RenamesLinksAndSavesSyncTheirFolder) {
+    ScratchFolder folder;
+    PutFile(folder.File("a"), "x");
+    struct stat st;
+    ASSERT_EQ(::stat(folder.Path().c_str(), &st), 0);
+    const struct {
+        const char* name;
+        std::function<bool()> act;
+    } cases[] = {
+        {"rename", [&] { return platform::fs::Rename(folder.File("a"), folder.File("b")); }},
+        {"link", [&] { return platform::fs::Link(folder.File("b"), folder.File("c")); }},
+        {"save", [&] { return platform::fs::WriteFileAtomic(folder.File("d"), "y"); }},
+        {"new file", [&] { return platform::fs::WriteNewFile(folder.File("e"), "z"); }},
+    };
+    for (const auto& c : cases) {
+        std::vector<ino_t> synced;
+        g_syncedFolders = &synced;
+        EXPECT_TRUE(c.act()) << c.name;
+        g_syncedFolders = nullptr;
+        EXPECT_EQ(std::count(synced.begin(), synced.end(), st.st_ino), 1) << c.name;
+    }
+    EXPECT_EQ(platform::fs::ListDirectory(folder.Path()),
+              (std::vector<std::string>{"b", "c", "d", "e"}));
+    // A link never replaces a file.
+    EXPECT_FALSE(platform::fs::Link(folder.File("d"), folder.File("b")));
+    EXPECT_EQ(folder.Read("b"), "x");
 }
 
 TEST(FsWriteFileAtomic, TargetsWithoutWritePermissionAreRefused) {
