@@ -6,12 +6,16 @@
 #include "../library/CommandOutput.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <csignal>
+#include <cstdlib>
 #include <spawn.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <X11/Xlib.h>
@@ -112,6 +116,67 @@ public:
 
 private:
     std::optional<ChildProgram> m_openbox;
+};
+
+// Whether `done` comes true within ms milliseconds, asked every 50: the
+// time the asking takes (programs run for it) counts.
+inline bool WaitFor(const std::function<bool()>& done, int ms) {
+    const wxStopWatch clock;
+    while (clock.Time() < ms) {
+        if (done()) return true;
+        wxMilliSleep(50);
+    }
+    return done();
+}
+
+// The program's shown windows of a type ("NORMAL", "DIALOG", "UTILITY"), as
+// the window manager is told.
+inline std::vector<std::string> WindowsOf(pid_t pid, const std::string& type) {
+    std::vector<std::string> found;
+    std::istringstream ids(CommandOutput("xdotool search --onlyvisible --pid " +
+                                         std::to_string(pid) + " 2>/dev/null"));
+    for (std::string id; ids >> id;)
+        if (CommandOutput("xprop -id " + id + " _NET_WM_WINDOW_TYPE").find("_TYPE_" + type) !=
+            std::string::npos)
+            found.push_back(id);
+    return found;
+}
+
+// An X server of the test's own, of the given screen size, which can be
+// taken away from the program: DISPLAY names it to the programs started
+// while it lives. The test's own connection stays with the display it opened.
+class OwnXServer {
+public:
+    explicit OwnXServer(const std::string& screen = "1280x1024x24")
+        : m_display(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "") {
+        int number = 100 + ::getpid() % 100;
+        while (::access(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), F_OK) == 0)
+            ++number;
+        const std::string name = ":" + std::to_string(number);
+        m_server.emplace(
+            std::vector<std::string>{"Xvfb", name, "-screen", "0", screen, "-nolisten", "tcp"});
+        ::setenv("DISPLAY", name.c_str(), 1);
+        m_up = WaitFor(
+            [] {
+                return CommandOutput("xprop -root WM_NAME 2>&1").find("unable to open") ==
+                       std::string::npos;
+            },
+            10000);
+    }
+    ~OwnXServer() {
+        m_server.reset();
+        ::setenv("DISPLAY", m_display.c_str(), 1);
+    }
+    OwnXServer(const OwnXServer&) = delete;
+    OwnXServer& operator=(const OwnXServer&) = delete;
+    bool Up() const { return m_up; }
+    // Ends the server (SIGTERM), as a session's end does.
+    void Stop() { m_server.reset(); }
+
+private:
+    std::string m_display;
+    std::optional<ChildProgram> m_server;
+    bool m_up = false;
 };
 
 inline unsigned long XidOf(wxWindow* window) {
