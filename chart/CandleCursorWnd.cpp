@@ -66,7 +66,9 @@ CRect OpeningRect(const CVariantMap& section, const wxWindow* owner, int width, 
     const std::vector<CRect> screens = ScreenWorkAreas();
     if (section.count("CursorWindowRect")) {
         const CRect saved = RectFromString(section.Get("CursorWindowRect").ToString());
-        const CRect place{saved.left, saved.top, saved.left + width, saved.top + height};
+        // As tall as it was saved, with the rows it will show again.
+        const int tall = std::max(height, saved.bottom - saved.top);
+        const CRect place{saved.left, saved.top, saved.left + width, saved.top + tall};
         if (IsOnAnyScreen(place, screens)) return FitOntoScreens(place, screens, width, height);
     }
     const CRect fallback = RectFromString(kDefaultRect);
