@@ -238,7 +238,8 @@ void CMainFrame::RestorePlacement() {
                 kDefaultWindowRect.top + kFirstStartSize.y};
         if (!screens.empty()) rect = ShrinkIntoArea(rect, screens.front(), leastWidth, 0);
     }
-    rect = KeepOnScreens(rect, screens);
+    // Saved on a larger screen, or one that is gone: fitted into this one.
+    rect = FitOntoScreens(rect, screens, leastWidth, 0);
     SetMinSize(wxSize(leastWidth, -1));
     m_normalRect = rect;
     PlaceWhenShown(this, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);

@@ -345,7 +345,7 @@ void CCandleChart::MoveCursor(const std::optional<wxPoint>& at, bool viewChanged
     if (next.date != 0) {
         SelectSeries(); // the pool may have replaced the series since the last paint
         int index = 0;
-        if (m_series && m_series->FindIndex(next.date, index, kFindExact)) {
+        if (m_series && FindColumnBar(*m_series, next.date, index)) {
             next.hasBar = true;
             next.bar = (*m_series)[index];
             next.change = index > 0 ? next.bar.close - (*m_series)[index - 1].close : 0;

@@ -3,6 +3,8 @@
 // pixel, so a damaged series can neither hang nor crash a paint.
 #include "chart/CandleChartView.h"
 
+#include "core/DateIndex.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -141,6 +143,10 @@ int ToPixel(double v, int fallback) {
     return static_cast<int>(std::floor(std::clamp(v, -1e7, 1e7) + 0.5));
 }
 
+bool FindColumnBar(const CChart& series, int date, int& index) {
+    return FindDateIndex(series, date, index, kFindExact);
+}
+
 void CCandleChartView::Prepare(const CChart& series, int firstIndex, int visibleCount,
                                int extraBars, int bodyPosition, const CPaneLayout& layout) {
     m_ready = false;
@@ -216,7 +222,9 @@ void CCandleChartView::CalcRoundedRange() {
 void CCandleChartView::BuildColumns(const CChart& series) {
     m_columns.push_back(m_column0Date.ToInt());
     int i = 0;
-    if (!series.FindIndex(m_column0Date.PlusDays(1).ToInt(), i, kFindAtOrAfter)) return;
+    // By the bars' own dates: a period's lookup date would find the column-0
+    // bar again when it is dated later in its period.
+    if (!FindDateIndex(series, m_column0Date.PlusDays(1).ToInt(), i, kFindAtOrAfter)) return;
     const int end = m_endDate.ToInt();
     // Sorted dates stop the walk at the end date; the count stops damaged ones.
     int remaining = m_lastIndex - i + 3;
@@ -274,7 +282,7 @@ std::vector<CDateLabel> CCandleChartView::DateLabels() const {
     std::vector<CDateLabel> labels;
     if (!m_ready) return labels;
     const int interval = m_labelInterval;
-    const int end = m_endDate.ToInt();
+    const int end = m_lastDate.ToInt();
     const int bottom = m_layout.priceBottom;
     CDate d = m_column0Date;
     int previousMonth = m_column0Date.MinusDays(1).month;

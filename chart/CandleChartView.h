@@ -81,6 +81,11 @@ std::vector<double> GridSteps(double from, double to, double step);
 inline constexpr int kNoLabel = INT_MIN;
 std::vector<int> PlaceAxisLabels(const std::vector<int>& ys, int height, int top, int bottom);
 
+// The bar of a chart column. A column's date is its bar's own date; a weekly
+// or monthly series' own lookup (by the period's first business day) misses
+// a bar dated later in its period, as a brand's first week or month is.
+bool FindColumnBar(const CChart& series, int date, int& index);
+
 struct CDateLabel {
     CDate date;
     String text;
@@ -111,7 +116,8 @@ public:
     bool IsInPriceRows(int y) const { return y >= kPriceTop && y <= m_layout.priceBottom; }
     double PriceAtY(int y) const;
 
-    // The labels of the date axis and the prices of the horizontal grid.
+    // The labels of the date axis, up to the last column (the end column
+    // carries no bar), and the prices of the horizontal grid.
     std::vector<CDateLabel> DateLabels() const;
     std::vector<double> PriceLines() const;
 

@@ -60,19 +60,22 @@ const char* const kDefaultRect = "100,100,110,110";
 // tree and list of the first start's layout.
 const wxPoint kOffsetInOwner(220, 240);
 
-// The saved place, or where a first start opens the window; either kept on
-// a screen.
+// The saved place, or where a first start opens the window; either fitted
+// wholly onto a screen.
 CRect OpeningRect(const CVariantMap& section, const wxWindow* owner, int width, int height) {
     const std::vector<CRect> screens = ScreenWorkAreas();
     if (section.count("CursorWindowRect")) {
         const CRect saved = RectFromString(section.Get("CursorWindowRect").ToString());
-        const CRect place{saved.left, saved.top, saved.left + width, saved.top + height};
-        if (IsOnAnyScreen(place, screens)) return place;
+        // As tall as it was saved, with the rows it will show again.
+        const int tall = std::max(height, saved.bottom - saved.top);
+        const CRect place{saved.left, saved.top, saved.left + width, saved.top + tall};
+        if (IsOnAnyScreen(place, screens)) return FitOntoScreens(place, screens, width, height);
     }
     const CRect fallback = RectFromString(kDefaultRect);
     const wxPoint corner =
         owner ? owner->GetPosition() + kOffsetInOwner : wxPoint(fallback.left, fallback.top);
-    return KeepOnScreens({corner.x, corner.y, corner.x + width, corner.y + height}, screens);
+    return FitOntoScreens({corner.x, corner.y, corner.x + width, corner.y + height}, screens, width,
+                          height);
 }
 
 } // namespace

@@ -186,8 +186,7 @@ void CCandleIndicator::OnCursorMove(wxWindow* chartWindow, CCandleCursorInfo& cu
     if (cursor.date != 0) {
         const CChart* series = m_chart->GetSeries();
         int index = 0;
-        if (series && series->FindIndex(cursor.date, index, kFindExact))
-            AddCursorValues(index, cursor);
+        if (series && FindColumnBar(*series, cursor.date, index)) AddCursorValues(index, cursor);
         if (cursor.date != previous.date) chartWindow->RefreshRect(column(cursor.date), false);
     }
     if (previous.date != 0 && previous.date != cursor.date)

@@ -36,11 +36,14 @@ bool IsOnAnyScreen(const CRect& rect, const std::vector<CRect>& areas) {
     });
 }
 
-CRect FitIntoArea(const CRect& rect, const CRect& area) {
-    const int width = std::min(rect.right - rect.left, area.right - area.left);
-    const int height = std::min(rect.bottom - rect.top, area.bottom - area.top);
-    const int left = std::clamp(rect.left, area.left, area.right - width);
-    const int top = std::clamp(rect.top, area.top, area.bottom - height);
+CRect FitIntoArea(const CRect& rect, const CRect& area, int leastWidth, int leastHeight) {
+    const int width =
+        std::max(std::min(rect.right - rect.left, area.right - area.left), leastWidth);
+    const int height =
+        std::max(std::min(rect.bottom - rect.top, area.bottom - area.top), leastHeight);
+    // Larger than the area (its least size): at the area's corner.
+    const int left = std::max(area.left, std::min(rect.left, area.right - width));
+    const int top = std::max(area.top, std::min(rect.top, area.bottom - height));
     return {left, top, left + width, top + height};
 }
 
@@ -51,12 +54,28 @@ CRect ShrinkIntoArea(const CRect& rect, const CRect& area, int leastWidth, int l
     return FitIntoArea(shrunk, area);
 }
 
-CRect KeepOnScreens(const CRect& rect, const std::vector<CRect>& areas) {
-    if (areas.empty() || IsOnAnyScreen(rect, areas)) return rect;
-    const CRect* nearest = &areas.front();
-    for (const CRect& area : areas)
-        if (DistanceSquared(rect, area) < DistanceSquared(rect, *nearest)) nearest = &area;
-    return FitIntoArea(rect, *nearest);
+CRect FitOntoScreens(const CRect& rect, const std::vector<CRect>& areas, int leastWidth,
+                     int leastHeight) {
+    if (areas.empty()) return rect;
+    // The screen a window manager opens it on: the one it covers most.
+    const CRect* chosen = nullptr;
+    long long most = 0;
+    for (const CRect& area : areas) {
+        const long long covered =
+            static_cast<long long>(
+                std::max(0, Overlap(rect.left, rect.right, area.left, area.right))) *
+            std::max(0, Overlap(rect.top, rect.bottom, area.top, area.bottom));
+        if (covered > most) {
+            most = covered;
+            chosen = &area;
+        }
+    }
+    if (!chosen) {
+        chosen = &areas.front();
+        for (const CRect& area : areas)
+            if (DistanceSquared(rect, area) < DistanceSquared(rect, *chosen)) chosen = &area;
+    }
+    return FitIntoArea(rect, *chosen, leastWidth, leastHeight);
 }
 
 std::vector<CRect> ScreenWorkAreas() {

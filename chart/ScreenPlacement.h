@@ -12,12 +12,15 @@ class wxTopLevelWindow;
 // True when enough of the rectangle lies on one of the areas to reach its
 // caption with the mouse.
 bool IsOnAnyScreen(const CRect& rect, const std::vector<CRect>& areas);
-// The rectangle moved into the area nearest to it when it is on none of
-// them, shrunk to that area when larger; unchanged when it is on one.
-CRect KeepOnScreens(const CRect& rect, const std::vector<CRect>& areas);
-// The rectangle shrunk, keeping its top-left corner, so that it ends inside
-// the area; moved into the area when its corner lies outside.
-CRect FitIntoArea(const CRect& rect, const CRect& area);
+// A saved window's rectangle fitted into the work area of the screen it lies
+// on most (the nearest one when it lies on none): moved in, and shrunk where
+// larger than the area, but never below the least size. A rectangle inside
+// an area stays where it is.
+CRect FitOntoScreens(const CRect& rect, const std::vector<CRect>& areas, int leastWidth,
+                     int leastHeight);
+// The rectangle moved into the area, shrunk to it where larger but never
+// below the least size.
+CRect FitIntoArea(const CRect& rect, const CRect& area, int leastWidth = 0, int leastHeight = 0);
 
 // The rectangle shrunk at its top-left corner to end inside the area, but
 // never below the least size; moved into the area where it still does not fit.

@@ -9,8 +9,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <optional>
-#include <functional>
-#include <sstream>
 
 #include <sys/wait.h>
 
@@ -41,63 +39,6 @@ void PrintTo(const EndCase& c, std::ostream* out) {
 }
 
 const char kNewBookmark[] = "新規お気に入り";
-
-// The program's shown windows of a type ("NORMAL", "DIALOG"), as the
-// window manager is told.
-std::vector<std::string> WindowsOf(pid_t pid, const std::string& type) {
-    std::vector<std::string> found;
-    std::istringstream ids(CommandOutput("xdotool search --onlyvisible --pid " +
-                                         std::to_string(pid) + " 2>/dev/null"));
-    for (std::string id; ids >> id;)
-        if (CommandOutput("xprop -id " + id + " _NET_WM_WINDOW_TYPE").find("_TYPE_" + type) !=
-            std::string::npos)
-            found.push_back(id);
-    return found;
-}
-
-bool WaitFor(const std::function<bool()>& done, int ms) {
-    for (int waited = 0; waited < ms; waited += 50) {
-        if (done()) return true;
-        wxMilliSleep(50);
-    }
-    return done();
-}
-
-// An X server of the test's own, which can be taken away from the program:
-// DISPLAY names it to the programs started while it lives. The test's own
-// connection stays with the display it opened.
-class OwnXServer {
-public:
-    OwnXServer() : m_display(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "") {
-        int number = 100 + ::getpid() % 100;
-        while (platform::fs::Exists("/tmp/.X" + std::to_string(number) + "-lock"))
-            ++number;
-        const std::string name = ":" + std::to_string(number);
-        m_server.emplace(std::vector<std::string>{"Xvfb", name, "-screen", "0", "1280x1024x24",
-                                                  "-nolisten", "tcp"});
-        ::setenv("DISPLAY", name.c_str(), 1);
-        m_up = WaitFor(
-            [] {
-                return CommandOutput("xprop -root WM_NAME 2>&1").find("unable to open") ==
-                       std::string::npos;
-            },
-            10000);
-    }
-    ~OwnXServer() {
-        m_server.reset();
-        ::setenv("DISPLAY", m_display.c_str(), 1);
-    }
-    OwnXServer(const OwnXServer&) = delete;
-    OwnXServer& operator=(const OwnXServer&) = delete;
-    bool Up() const { return m_up; }
-    // Ends the server (SIGTERM), as a session's end does.
-    void Stop() { m_server.reset(); }
-
-private:
-    std::string m_display;
-    std::optional<ChildProgram> m_server;
-    bool m_up = false;
-};
 
 class QuitSignalTest : public StartupFixture, public ::testing::WithParamInterface<EndCase> {
 protected:

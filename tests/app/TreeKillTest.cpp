@@ -21,9 +21,9 @@ TEST_F(TreeKillTest, AScreeningNodeMadeBeforeAKillIsInTheNextStartsTree) {
         ChildProgram tessaro({TESSARO_PROGRAM});
         ASSERT_TRUE(tessaro.Started());
         std::vector<std::string> frame;
-        ASSERT_TRUE(WaitUntil(
+        ASSERT_TRUE(WaitFor(
             [&] {
-                frame = ProgramWindows(tessaro.Pid(), "NORMAL");
+                frame = WindowsOf(tessaro.Pid(), "NORMAL");
                 return frame.size() == 1 && platform::fs::Exists(LogPath("Quillet"));
             },
             30000))
@@ -31,7 +31,7 @@ TEST_F(TreeKillTest, AScreeningNodeMadeBeforeAKillIsInTheNextStartsTree) {
         CommandOutput("timeout 10 xdotool windowactivate --sync " + frame[0]);
         // 編集 → スクリーニングの新規作成; its name box stays open.
         CommandOutput("timeout 10 xdotool key alt+e s");
-        EXPECT_TRUE(WaitUntil(written, 10000)) << "the new screening is not in the settings file";
+        EXPECT_TRUE(WaitFor(written, 10000)) << "the new screening is not in the settings file";
         tessaro.Signal(SIGKILL);
         const std::optional<int> status = tessaro.Ended(10000);
         ASSERT_TRUE(status);

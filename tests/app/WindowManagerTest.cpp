@@ -383,26 +383,41 @@ TEST_F(WindowManagerTest, CursorWindowReopensWhereItWas) {
               1);
 }
 
-TEST(ScreenPlacementTest, RectanglesOffEveryScreenMoveOntoTheNearest) {
-    const std::vector<CRect> screens = {{0, 0, 1600, 1000}, {1600, 0, 3520, 1080}};
+// A saved rectangle goes wholly onto the screen it lies on most, or onto the
+// nearest when it lies on none: moved in, shrunk where larger, never below
+// the window's least size; one inside a screen stays where it was.
+TEST(ScreenPlacementTest, SavedRectanglesFitIntoTheScreenTheyLieOnMost) {
+    const std::vector<CRect> two = {{0, 0, 1600, 1000}, {1600, 0, 3520, 1080}};
+    const std::vector<CRect> small = {{0, 0, 1024, 768}};
+    const std::vector<CRect> panel = {{0, 30, 1024, 768}};
     const struct {
+        const char* what;
+        const std::vector<CRect>& screens;
         CRect saved;
+        int leastWidth, leastHeight;
         CRect placed;
     } cases[] = {
-        {{100, 100, 700, 500}, {100, 100, 700, 500}},       // on the first screen
-        {{1500, 50, 2100, 450}, {1500, 50, 2100, 450}},     // across both
-        {{1590, -300, 2100, 15}, {1590, -300, 2100, 15}},   // a grip on the second
-        {{4000, 200, 4600, 600}, {2920, 200, 3520, 600}},   // right of the second
-        {{-900, 300, -100, 800}, {0, 300, 800, 800}},       // left of the first
-        {{200, 2000, 2200, 3400}, {0, 0, 1600, 1000}},      // too large: shrunk
-        {{1570, 980, 1600, 1000}, {1570, 980, 1600, 1000}}, // too small to grab...
+        {"on the first", two, {100, 100, 700, 500}, 600, 0, {100, 100, 700, 500}},
+        {"narrower than its least", two, {100, 100, 700, 500}, 960, 0, {100, 100, 1060, 500}},
+        {"on the second", two, {1700, 80, 3500, 1000}, 960, 0, {1700, 80, 3500, 1000}},
+        {"mostly on the second", two, {1500, 50, 2100, 450}, 0, 0, {1600, 50, 2200, 450}},
+        {"caption above the second", two, {1590, -300, 2100, 15}, 0, 0, {1600, 0, 2110, 315}},
+        {"right of the second", two, {4000, 200, 4600, 600}, 0, 0, {2920, 200, 3520, 600}},
+        {"left of the first", two, {-900, 300, -100, 800}, 0, 0, {0, 300, 800, 800}},
+        {"larger and off", two, {200, 2000, 2200, 3400}, 0, 0, {0, 0, 1600, 1000}},
+        {"1600x1000 on 1024x768", small, {100, 100, 1600, 820}, 960, 0, {0, 48, 1024, 768}},
+        {"wider than its least", small, {100, 100, 1600, 820}, 1100, 0, {0, 48, 1100, 768}},
+        {"least height", small, {100, 600, 500, 700}, 0, 200, {100, 568, 500, 768}},
+        {"under a panel", panel, {100, 0, 600, 400}, 0, 0, {100, 30, 600, 430}},
+        {"the corner cut", small, {1000, 740, 1160, 900}, 160, 160, {864, 608, 1024, 768}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(RectToString(c.saved));
-        EXPECT_EQ(RectToString(KeepOnScreens(c.saved, screens)), RectToString(c.placed));
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(RectToString(FitOntoScreens(c.saved, c.screens, c.leastWidth, c.leastHeight)),
+                  RectToString(c.placed));
     }
-    EXPECT_FALSE(IsOnAnyScreen({1570, 980, 1600, 1000}, screens));
-    EXPECT_EQ(RectToString(KeepOnScreens({1, 2, 3, 4}, {})), RectToString({1, 2, 3, 4}));
+    EXPECT_FALSE(IsOnAnyScreen({1570, 980, 1600, 1000}, two));
+    EXPECT_EQ(RectToString(FitOntoScreens({1, 2, 3, 4}, {}, 10, 10)), RectToString({1, 2, 3, 4}));
 }
 
 // A first window: the default corner when it fits; on a small screen shrunk

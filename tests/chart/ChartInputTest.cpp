@@ -7,6 +7,7 @@
 #include "ScreenReader.h"
 
 #include "chart/CandleCursorWnd.h"
+#include "chart/CandleVolume.h"
 #include "core/TextUtil.h"
 
 #include <cstdlib>
@@ -170,6 +171,77 @@ TEST_F(ChartInputTest, TheCursorWindowAndTheCrossFollowABrandOrTimeFrameChange) 
         "日付=----/--/--(--)", "始値=---", "高値=---", "安値=---", "終値=---", ".="};
     EXPECT_EQ(nothing, Texts(wnd));
     EXPECT_EQ(0, Count(Screen(), kCross));
+}
+
+// A brand whose trading began on a Wednesday in mid-May, cut there by the
+// simulator: one bar in view, daily, weekly or monthly, at any zoom. Pointing
+// anywhere over the wide candle reads its date and prices into the cursor
+// window and draws the whole cross; the date axis labels nothing past the bar.
+TEST_F(ChartInputTest, OneBarInViewIsReadLikeAnyOther) {
+    constexpr int kCross = 0x00FF00;
+    ChartSection().Set("CR_Chart_Cursor", kCross);
+    const wxPoint corner = m_frame->GetScreenPosition() + wxPoint(m_frame->GetSize().x + 20, 0);
+    CSettingsDocument::GetInstance().GetSection("Window").Set(
+        "CursorWindowRect",
+        FormatText("%d,%d,%d,%d", corner.x, corner.y, corner.x + 10, corner.y + 10));
+    CCandleCursorWnd wnd;
+    ASSERT_TRUE(wnd.Create(m_frame));
+    CCandleVolume& volume = CCandleVolume::GetInstance();
+    m_chart->AddPlugin(&volume);
+    WritePrices("1303", BusinessBars(20230517, 60, [](int i) {
+                    const double base = 320 + i;
+                    return Bar(CDate(), base, base + 10, base - 10, base + 5);
+                }));
+    struct Case {
+        const char* frame;
+        int cutOff;
+        int zoom;
+        double close; // of the one bar
+    } const cases[] = {
+        {"Month", 20230526, kZoomDefault, 332}, {"Month", 20230526, kZoomMax, 332},
+        {"Month", 20230519, kZoomMin, 327},     {"Week", 20230519, kZoomDefault, 327},
+        {"Week", 20230519, kZoomMin, 327},      {"Day", 20230517, kZoomDefault, 325},
+        {"Day", 20230517, kZoomMax, 325}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frame << " cut " << c.cutOff << " zoom " << c.zoom);
+        m_pool.SetCutOffDate(CDate(c.cutOff));
+        m_chart->SetBarWidth(c.zoom, false);
+        ShowBrand("1303");
+        Send("CandleChangeTimeFrame", "TimeFrame", c.frame);
+        Settle(300);
+        const CChart* series = m_chart->GetSeries();
+        ASSERT_TRUE(series && series->size() == 1u);
+        const CDate date = series->front().date;
+        EXPECT_EQ(20230517, date.ToInt());
+        const CCandleChartView& view = m_chart->GetView();
+        for (const CDateLabel& label : view.DateLabels())
+            EXPECT_LE(label.date.ToInt(), date.ToInt()) << label.text;
+        const int centre = m_chart->DateToX(date);
+        const int half = view.GetCandleHalfWidth();
+        for (const int x : {centre - half + 2, centre, centre + half - 2}) {
+            SCOPED_TRACE(x - centre);
+            // Away first, so that every point starts from rows of no bar.
+            m_input.MouseMove(m_frame->GetScreenPosition() + wxPoint(m_frame->GetSize().x + 5, 5));
+            Settle(60);
+            const int y = m_chart->PriceToY(c.close - 2);
+            MoveTo(wxPoint(x, y));
+            const std::vector<String> rows = Texts(wnd);
+            ASSERT_GE(rows.size(), 5u);
+            EXPECT_EQ("日付=" + date.Format(2), rows[0]);
+            EXPECT_EQ("終値=" + FormatNumber(c.close, true), rows[4]);
+            const wxImage screen = Screen();
+            int across = 0;
+            int down = 0;
+            for (int i = 0; i < kWidth; ++i)
+                across += PixelRef(screen, i, y) == kCross;
+            for (int i = 0; i < kHeight; ++i)
+                down += PixelRef(screen, centre, i) == kCross;
+            EXPECT_GT(across, 100);
+            EXPECT_GT(down, 100);
+        }
+    }
+    m_pool.SetCutOffDate(CDate());
+    m_chart->RemovePlugin(&volume);
 }
 
 } // namespace

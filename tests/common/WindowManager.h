@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -110,60 +111,6 @@ private:
     pid_t m_pid = 0;
 };
 
-// An X server of the test's own with one screen of the given size
-// ("1024x768"), for programs that must meet a screen other than the test's;
-// the test's own connection stays where it is.
-class OwnScreen {
-public:
-    explicit OwnScreen(const std::string& size) {
-        int ready[2];
-        if (::pipe(ready) != 0) return;
-        ::fcntl(ready[0], F_SETFD, FD_CLOEXEC);
-        // The server writes its display number to the pipe once it takes
-        // connections, and picks a number no other server holds.
-        m_server.emplace(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(ready[1]),
-                                                  "-screen", "0", size + "x24", "-nolisten",
-                                                  "tcp"});
-        ::close(ready[1]);
-        std::string number;
-        pollfd wait{ready[0], POLLIN, 0};
-        char c = 0;
-        while (m_server->Started() && ::poll(&wait, 1, 20000) == 1 &&
-               ::read(ready[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        ::close(ready[0]);
-        if (!number.empty() && c == '\n') m_display = ":" + number;
-    }
-    // ":N", empty when the server did not come up.
-    const std::string& Display() const { return m_display; }
-
-private:
-    std::optional<ChildProgram> m_server;
-    std::string m_display;
-};
-
-// Waits, checking every 50 ms, until `done` holds or `ms` have passed.
-inline bool WaitUntil(const std::function<bool()>& done, int ms) {
-    for (int waited = 0; waited < ms; waited += 50) {
-        if (done()) return true;
-        wxMilliSleep(50);
-    }
-    return done();
-}
-
-// The shown windows of another program of a type ("NORMAL", "DIALOG"), as
-// the window manager is told.
-inline std::vector<std::string> ProgramWindows(pid_t pid, const std::string& type) {
-    std::vector<std::string> found;
-    std::istringstream ids(CommandOutput("xdotool search --onlyvisible --pid " +
-                                         std::to_string(pid) + " 2>/dev/null"));
-    for (std::string id; ids >> id;)
-        if (CommandOutput("xprop -id " + id + " _NET_WM_WINDOW_TYPE").find("_TYPE_" + type) !=
-            std::string::npos)
-            found.push_back(id);
-    return found;
-}
-
 // Openbox on the test's display for the life of the object; none when one
 // already runs there.
 class WindowManager {
@@ -187,6 +134,74 @@ public:
 
 private:
     std::optional<ChildProgram> m_openbox;
+};
+
+// Whether `done` comes true within ms milliseconds, asked every 50: the
+// time the asking takes (programs run for it) counts.
+inline bool WaitFor(const std::function<bool()>& done, int ms) {
+    const wxStopWatch clock;
+    while (clock.Time() < ms) {
+        if (done()) return true;
+        wxMilliSleep(50);
+    }
+    return done();
+}
+
+// The program's shown windows of a type ("NORMAL", "DIALOG", "UTILITY"), as
+// the window manager is told.
+inline std::vector<std::string> WindowsOf(pid_t pid, const std::string& type) {
+    std::vector<std::string> found;
+    std::istringstream ids(CommandOutput("xdotool search --onlyvisible --pid " +
+                                         std::to_string(pid) + " 2>/dev/null"));
+    for (std::string id; ids >> id;)
+        if (CommandOutput("xprop -id " + id + " _NET_WM_WINDOW_TYPE").find("_TYPE_" + type) !=
+            std::string::npos)
+            found.push_back(id);
+    return found;
+}
+
+// An X server of the test's own, of the given screen size, which can be
+// taken away from the program: DISPLAY names it to the programs started
+// while it lives. The test's own connection stays with the display it opened.
+class OwnXServer {
+public:
+    explicit OwnXServer(const std::string& screen = "1280x1024x24")
+        : m_previous(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "") {
+        int ready[2];
+        if (::pipe(ready) != 0) return;
+        ::fcntl(ready[0], F_SETFD, FD_CLOEXEC);
+        // The server writes its display number to the pipe once it takes
+        // connections, and picks a number no other server holds.
+        m_server.emplace(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(ready[1]),
+                                                  "-screen", "0", screen, "-nolisten", "tcp"});
+        ::close(ready[1]);
+        std::string number;
+        pollfd wait{ready[0], POLLIN, 0};
+        char c = 0;
+        while (m_server->Started() && ::poll(&wait, 1, 20000) == 1 &&
+               ::read(ready[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        ::close(ready[0]);
+        if (number.empty() || c != '\n') return;
+        m_display = ":" + number;
+        ::setenv("DISPLAY", m_display.c_str(), 1);
+    }
+    ~OwnXServer() {
+        m_server.reset();
+        ::setenv("DISPLAY", m_previous.c_str(), 1);
+    }
+    OwnXServer(const OwnXServer&) = delete;
+    OwnXServer& operator=(const OwnXServer&) = delete;
+    bool Up() const { return !m_display.empty(); }
+    // ":N", empty when the server did not come up.
+    const std::string& Display() const { return m_display; }
+    // Ends the server (SIGTERM), as a session's end does.
+    void Stop() { m_server.reset(); }
+
+private:
+    std::string m_previous;
+    std::optional<ChildProgram> m_server;
+    std::string m_display;
 };
 
 inline unsigned long XidOf(wxWindow* window) {

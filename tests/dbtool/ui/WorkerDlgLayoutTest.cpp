@@ -147,7 +147,7 @@ TEST(WorkerDlgLayoutTest, OnBothScreensInBothLocales) {
     if (std::getenv("RANZEL_LAYOUT_SCREEN")) GTEST_SKIP() << "a run of the test above";
     for (const char* size : {"1600x1000", "1024x768"}) {
         SCOPED_TRACE(size);
-        const OwnScreen screen(size);
+        const OwnXServer screen(std::string(size) + "x24");
         ASSERT_FALSE(screen.Display().empty()) << "no X server of the test's own";
         for (const std::string locale : {"ja_JP.UTF-8", "C"}) {
             SCOPED_TRACE(locale);
