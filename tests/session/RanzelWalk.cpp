@@ -406,9 +406,21 @@ bool RanzelWalk::RunDownload() {
     const auto job = AwaitBox(15000);
     if (!job) return Fail("ダウンロード showed no download dialog");
     m_desktop.Key("Return");
-    const long long end = NowMs() + 120000;
-    for (auto box = Box(); box && box->id == job->id && NowMs() < end; box = Box())
+    // The job has ended when its closing box stands over the dialog, which
+    // stays open beneath it: only then are the files read back. A dialog
+    // gone without that box, or still working at the bound, is no download.
+    const long long start = NowMs(), end = start + 120000;
+    for (;;) {
+        const auto box = Box();
+        if (!box) return Fail("the download dialog closed without a closing box");
+        if (box->id != job->id) break;
+        if (!CheckAlive()) return false;
+        if (NowMs() > end) return Fail("the download showed no closing box within 120 s");
         Sleep(100);
+    }
+    char took[32];
+    std::snprintf(took, sizeof took, "ended after %.1f s", (NowMs() - start) / 1000.0);
+    Note(took);
     return true;
 }
 
@@ -571,7 +583,10 @@ bool RanzelWalk::Import() {
     if (!CheckAll()) return false;
     // The open dialog takes a typed path in its location field.
     m_desktop.Type(file);
-    Sleep(200);
+    // The chooser reads the typed folders as they come and may change its
+    // view after the last key; a Return before it is still drops the
+    // answer, so it comes once the dialog has settled.
+    m_after = Settled();
     m_desktop.Key("Return");
     // Each day once, the file's row in place of the day held.
     Records expected = before;
