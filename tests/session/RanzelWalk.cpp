@@ -583,9 +583,9 @@ bool RanzelWalk::Import() {
     if (!CheckAll()) return false;
     // The open dialog takes a typed path in its location field.
     m_desktop.Type(file);
-    // The chooser reads the typed folders as they come and may change its
-    // view after the last key; a Return before it is still drops the
-    // answer, so it comes once the dialog has settled.
+    // A Return that comes while the chooser still works through the typed
+    // path can go unanswered (under load: the whole path typed, the dialog
+    // still open 30 s on), so it comes once the dialog has settled.
     m_after = Settled();
     m_desktop.Key("Return");
     // Each day once, the file's row in place of the day held.
