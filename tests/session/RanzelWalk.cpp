@@ -313,6 +313,22 @@ bool RanzelWalk::AwaitEffect(int milliseconds, const std::function<std::string()
     return true;
 }
 
+bool RanzelWalk::AwaitClosingBox(const std::string& command) {
+    // A progress dialog that still shows is gone once the program has
+    // settled; the closing box stays.
+    const long long end = NowMs() + 30000;
+    for (;;) {
+        if (const auto box = Box()) {
+            m_after = Settled();
+            if (const auto still = Box(); still && still->id == box->id) return true;
+            continue;
+        }
+        if (!CheckAlive()) return false;
+        if (NowMs() > end) return Fail(command + " showed no closing box");
+        Sleep(50);
+    }
+}
+
 std::string RanzelWalk::TypeCodes(bool pricesServed) {
     const size_t first = Random(static_cast<int>(m_codes.size()));
     std::string code = m_codes[first];
@@ -355,10 +371,12 @@ bool RanzelWalk::Delete() {
     const Records chosen = Chosen(before, from, to);
     expected.resize(expected.size() - chosen.size());
     Press("kIdDelete");
-    return AwaitEffect(30000, [&] {
-        const Records after = price ? ReadPriceFile(path) : ReadMarginFile(path);
-        return Mismatch("削除 of " + code, after, expected);
-    });
+    if (!AwaitEffect(30000, [&] {
+            const Records after = price ? ReadPriceFile(path) : ReadMarginFile(path);
+            return Mismatch("削除 of " + code, after, expected);
+        }))
+        return false;
+    return AwaitClosingBox("削除");
 }
 
 bool RanzelWalk::Export() {
@@ -382,17 +400,19 @@ bool RanzelWalk::Export() {
     m_desktop.Type(file);
     m_desktop.Key("Return");
     const Records expected = Chosen(held, from, to);
-    return AwaitEffect(30000, [&]() -> std::string {
-        std::vector<std::pair<std::string, Dated>> rows;
-        if (!std::filesystem::exists(file)) return "the export wrote no " + file;
-        if (!ReadExportedCsv(file, rows)) return "the export " + file + " cannot be read";
-        Records got;
-        for (const auto& [rowCode, record] : rows) {
-            if (rowCode != code) return "the export holds a row of " + rowCode;
-            got.push_back(record);
-        }
-        return Mismatch("the export of " + code, got, expected);
-    });
+    if (!AwaitEffect(30000, [&]() -> std::string {
+            std::vector<std::pair<std::string, Dated>> rows;
+            if (!std::filesystem::exists(file)) return "the export wrote no " + file;
+            if (!ReadExportedCsv(file, rows)) return "the export " + file + " cannot be read";
+            Records got;
+            for (const auto& [rowCode, record] : rows) {
+                if (rowCode != code) return "the export holds a row of " + rowCode;
+                got.push_back(record);
+            }
+            return Mismatch("the export of " + code, got, expected);
+        }))
+        return false;
+    return AwaitClosingBox("CSVエクスポート");
 }
 
 bool RanzelWalk::RunDownload() {
@@ -602,10 +622,13 @@ bool RanzelWalk::Import() {
     for (Dated& d : once)
         for (double& v : d.values)
             if (price) v = static_cast<float>(v);
-    return AwaitEffect(30000, [&] {
-        return Mismatch("the import of " + code,
-                        AsRead(price ? ReadPriceFile(path) : ReadMarginFile(path), price), once);
-    });
+    if (!AwaitEffect(30000, [&] {
+            return Mismatch("the import of " + code,
+                            AsRead(price ? ReadPriceFile(path) : ReadMarginFile(path), price),
+                            once);
+        }))
+        return false;
+    return AwaitClosingBox("CSVインポート");
 }
 
 bool RanzelWalk::Show() {
