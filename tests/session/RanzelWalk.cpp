@@ -313,6 +313,22 @@ bool RanzelWalk::AwaitEffect(int milliseconds, const std::function<std::string()
     return true;
 }
 
+bool RanzelWalk::AwaitClosingBox(const std::string& command) {
+    // A progress dialog that still shows is gone once the program has
+    // settled; the closing box stays.
+    const long long end = NowMs() + 30000;
+    for (;;) {
+        if (const auto box = Box()) {
+            m_after = Settled();
+            if (const auto still = Box(); still && still->id == box->id) return true;
+            continue;
+        }
+        if (!CheckAlive()) return false;
+        if (NowMs() > end) return Fail(command + " showed no closing box");
+        Sleep(50);
+    }
+}
+
 std::string RanzelWalk::TypeCodes(bool pricesServed) {
     const size_t first = Random(static_cast<int>(m_codes.size()));
     std::string code = m_codes[first];
@@ -355,10 +371,12 @@ bool RanzelWalk::Delete() {
     const Records chosen = Chosen(before, from, to);
     expected.resize(expected.size() - chosen.size());
     Press("kIdDelete");
-    return AwaitEffect(30000, [&] {
-        const Records after = price ? ReadPriceFile(path) : ReadMarginFile(path);
-        return Mismatch("削除 of " + code, after, expected);
-    });
+    if (!AwaitEffect(30000, [&] {
+            const Records after = price ? ReadPriceFile(path) : ReadMarginFile(path);
+            return Mismatch("削除 of " + code, after, expected);
+        }))
+        return false;
+    return AwaitClosingBox("削除");
 }
 
 bool RanzelWalk::Export() {
@@ -382,17 +400,19 @@ bool RanzelWalk::Export() {
     m_desktop.Type(file);
     m_desktop.Key("Return");
     const Records expected = Chosen(held, from, to);
-    return AwaitEffect(30000, [&]() -> std::string {
-        std::vector<std::pair<std::string, Dated>> rows;
-        if (!std::filesystem::exists(file)) return "the export wrote no " + file;
-        if (!ReadExportedCsv(file, rows)) return "the export " + file + " cannot be read";
-        Records got;
-        for (const auto& [rowCode, record] : rows) {
-            if (rowCode != code) return "the export holds a row of " + rowCode;
-            got.push_back(record);
-        }
-        return Mismatch("the export of " + code, got, expected);
-    });
+    if (!AwaitEffect(30000, [&]() -> std::string {
+            std::vector<std::pair<std::string, Dated>> rows;
+            if (!std::filesystem::exists(file)) return "the export wrote no " + file;
+            if (!ReadExportedCsv(file, rows)) return "the export " + file + " cannot be read";
+            Records got;
+            for (const auto& [rowCode, record] : rows) {
+                if (rowCode != code) return "the export holds a row of " + rowCode;
+                got.push_back(record);
+            }
+            return Mismatch("the export of " + code, got, expected);
+        }))
+        return false;
+    return AwaitClosingBox("CSVエクスポート");
 }
 
 bool RanzelWalk::RunDownload() {
@@ -406,9 +426,21 @@ bool RanzelWalk::RunDownload() {
     const auto job = AwaitBox(15000);
     if (!job) return Fail("ダウンロード showed no download dialog");
     m_desktop.Key("Return");
-    const long long end = NowMs() + 120000;
-    for (auto box = Box(); box && box->id == job->id && NowMs() < end; box = Box())
+    // The job has ended when its closing box stands over the dialog, which
+    // stays open beneath it: only then are the files read back. A dialog
+    // gone without that box, or still working at the bound, is no download.
+    const long long start = NowMs(), end = start + 120000;
+    for (;;) {
+        const auto box = Box();
+        if (!box) return Fail("the download dialog closed without a closing box");
+        if (box->id != job->id) break;
+        if (!CheckAlive()) return false;
+        if (NowMs() > end) return Fail("the download showed no closing box within 120 s");
         Sleep(100);
+    }
+    char took[32];
+    std::snprintf(took, sizeof took, "ended after %.1f s", (NowMs() - start) / 1000.0);
+    Note(took);
     return true;
 }
 
@@ -571,7 +603,10 @@ bool RanzelWalk::Import() {
     if (!CheckAll()) return false;
     // The open dialog takes a typed path in its location field.
     m_desktop.Type(file);
-    Sleep(200);
+    // A Return that comes while the chooser still works through the typed
+    // path can go unanswered (under load: the whole path typed, the dialog
+    // still open 30 s on), so it comes once the dialog has settled.
+    m_after = Settled();
     m_desktop.Key("Return");
     // Each day once, the file's row in place of the day held.
     Records expected = before;
@@ -587,10 +622,13 @@ bool RanzelWalk::Import() {
     for (Dated& d : once)
         for (double& v : d.values)
             if (price) v = static_cast<float>(v);
-    return AwaitEffect(30000, [&] {
-        return Mismatch("the import of " + code,
-                        AsRead(price ? ReadPriceFile(path) : ReadMarginFile(path), price), once);
-    });
+    if (!AwaitEffect(30000, [&] {
+            return Mismatch("the import of " + code,
+                            AsRead(price ? ReadPriceFile(path) : ReadMarginFile(path), price),
+                            once);
+        }))
+        return false;
+    return AwaitClosingBox("CSVインポート");
 }
 
 bool RanzelWalk::Show() {

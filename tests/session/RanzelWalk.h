@@ -49,6 +49,9 @@ private:
     // Waits until `holds` says the files show the action's effect (its
     // text, empty when they do) or the time is up; a failure with the text.
     bool AwaitEffect(int milliseconds, const std::function<std::string()>& holds);
+    // Waits for the box that ends a command, which comes after its files are
+    // written: the next action must not begin while it is still on its way.
+    bool AwaitClosingBox(const std::string& command);
     bool Export();
     // 表示 of a brand's prices or margins, read back from the list's pixels.
     bool Show();
