@@ -205,8 +205,10 @@ TEST_P(QuitSignalTest, TheSettingsAndTheSessionsBookmarkAreKept) {
     const EndCase& c = GetParam();
     MakeData();
     if (c.before != Before::kStartBox) WriteTool("Quillet", 0);
-    // One bookmark of two brands, for the list's menu and the drop target.
+    // One bookmark of two brands, shown with the first column spec, for the
+    // list's menu and the drop target.
     settings.GetList("Bookmark").AddRow(CVariant("held"), 2);
+    settings.GetList("Bookmark").SetCell(CVariant("held"), 1, CVariant(0));
     ASSERT_TRUE(InstallDefaultProfile(GetDefaultProfileFolder(), GetProfileFolder()));
     ASSERT_TRUE(
         platform::fs::WriteFileAtomic(userFolder + "/profile/held.qf3", "1001\r\n1002\r\n"));
@@ -287,10 +289,9 @@ TEST_P(QuitSignalTest, TheSettingsAndTheSessionsBookmarkAreKept) {
         ASSERT_TRUE(WaitFor(popupShown, 20000)) << "no tree menu";
         break;
     case Before::kListPopup:
-        // The bookmark's brands in the list, the first row chosen and its menu.
+        // The bookmark's brands in the list, and the first row's menu.
         CommandOutput(Click(corner + kBookmarksNode, 1));
         CommandOutput("timeout 10 xdotool key Right Down");
-        CommandOutput(Click(corner + kListRow, 1));
         CommandOutput(Click(corner + kListRow, 3));
         ASSERT_TRUE(WaitFor(popupShown, 20000)) << "no list menu";
         break;
