@@ -296,8 +296,15 @@ TEST_P(QuitSignalTest, TheSettingsAndTheSessionsBookmarkAreKept) {
         ASSERT_TRUE(WaitFor(popupShown, 20000)) << "no list menu";
         break;
     case Before::kToolBarPopup:
-        CommandOutput(Click(corner + kToolBarArrow, 1));
-        ASSERT_TRUE(WaitFor(popupShown, 20000)) << "no toolbar menu";
+        // The arrow shows once GTK has laid out the toolbar in the shown
+        // frame: clicked again, as a user would, until its menu opens.
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                CommandOutput(Click(corner + kToolBarArrow, 1));
+                return WaitFor(popupShown, 2000);
+            },
+            20000))
+            << "no toolbar menu";
         break;
     case Before::kPreview: {
         // ファイル → 印刷プレビュー: the page takes the place of the views,
