@@ -320,6 +320,21 @@ TEST_P(QuitSignalTest, TheSettingsAndTheSessionsBookmarkAreKept) {
             },
             20000))
             << "no preview";
+        // and the frame has settled: a signal that came while the program
+        // still had the preview's paint and layout to take would find the
+        // toolkit busy, as a user's logout never does.
+        const wxRect client(corner, wxSize(1100, 600));
+        std::vector<unsigned long> last;
+        int still = 0;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                std::vector<unsigned long> now = Pixels(client);
+                still = now == last ? still + 1 : 0;
+                last = std::move(now);
+                return still >= 10;
+            },
+            20000))
+            << "the preview never settled";
         break;
     }
     case Before::kPageSetup:
