@@ -112,16 +112,24 @@ int RunApplication() {
         return mayWriteSettings && platform::fs::MakeDirectories(GetUserFolder()) &&
                settings.Save(settingsPath.c_str());
     };
+    // What the session holds, written without the display; once the frame
+    // has closed its state is in the settings already.
+    platform::ui::SetDisplayLostSave([&] {
+        frame->WriteHeldState();
+        writeSettings();
+    });
     // Written as the frame closes too, before its windows are destroyed, so
     // that a fault in their tear-down loses nothing of the session.
-    frame->SetOnClose(writeSettings);
+    frame->SetOnClose([&] {
+        platform::ui::SetDisplayLostSave([&] { writeSettings(); });
+        writeSettings();
+    });
     // The bookmark table also as bookmarks are made, renamed and deleted:
     // a program that is killed writes nothing at its end.
     SetSettingsWriter(writeSettings);
     // A desktop's logout closes the frame as 終了 does; a lost X server
     // leaves no frame to close, and the settings are written as they stand.
     platform::ui::SetQuitSignalEnd([frame] { frame->Close(); });
-    platform::ui::SetDisplayLostSave([&] { writeSettings(); });
     frame->Show();
     const int code = CMessageLoop::Run();
     platform::ui::SetDisplayLostSave({});

@@ -250,6 +250,11 @@ void CMainFrame::OnDestroy() {
     // A name typed into the tree's box and not yet confirmed is kept, as a
     // layout change keeps it, before the settings are written.
     m_tree->FinishNameEdit();
+    WriteHeldState();
+}
+
+void CMainFrame::WriteHeldState() {
+    m_tree->KeepTypedName();
     WriteIndicatorKeys();
     m_window->Set("MainWindowRect", RectToVariant(m_normalRect));
     m_window->Set("Maximized", IsMaximized() ? 1 : 0);

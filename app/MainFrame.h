@@ -109,6 +109,11 @@ public:
     const CPrintPreview& GetPrintPreview() const { return m_preview; }
     bool IsCommandChecked(int command) const;
     bool IsCommandEnabled(int command) const;
+    // Writes section "Window", what the child windows keep and the name
+    // typed into the tree's box from what the program holds itself, asking
+    // nothing of the X server and leaving every window as it is: also when
+    // the display has gone.
+    void WriteHeldState();
     // Runs when the frame closes, once its state is in the settings and
     // before any window goes.
     void SetOnClose(std::function<void()> onClose) { m_onClose = std::move(onClose); }
@@ -118,7 +123,7 @@ private:
     ~CMainFrame() override;
 
     void OnCreate();
-    // Writes section "Window" and what the child windows keep; runs when the
+    // Closes the tree's name box and writes the held state; runs when the
     // frame closes, before any window is destroyed.
     void OnDestroy();
     // Each indicator switched on or off by its key of section "Window".

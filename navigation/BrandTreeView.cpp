@@ -259,6 +259,13 @@ void CBrandTreeView::FinishNameEdit() {
     }
 }
 
+void CBrandTreeView::KeepTypedName() {
+    const wxTextCtrl* edit = GetEditControl();
+    if (!edit || !m_model->GetPendingRename()) return;
+    String label;
+    m_model->EndRename(platform::ui::FromWx(edit->GetValue()), false, label);
+}
+
 void CBrandTreeView::StopRenameTimer() {
     if (m_renameTimer) m_renameTimer->Stop();
 }

@@ -35,6 +35,10 @@ public:
     // rename still waiting for its box) leaves the item its name. No box
     // opens from here on.
     void FinishNameEdit();
+    // The name typed into the open box given to its item, as Return would,
+    // with the box left as it is (the display may be gone); a refused name
+    // leaves the item its name.
+    void KeepTypedName();
     // Opens the pending item's name box, once the handler that asked for it
     // has returned; nothing while the tree is hidden (a rename made or
     // refused then waits for the next call after the tree shows again).

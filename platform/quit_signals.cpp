@@ -1,6 +1,8 @@
 // Quit signals through the event loop: GLib's signal source runs the close
 // on the loop's thread, and a modal dialog hook knows which dialogs are open
-// and keeps new ones from opening once the program is ending.
+// and keeps new ones from opening once the program is ending. What the hook
+// cannot see (popup menus, GTK's own dialogs, a held mouse) is ended from
+// GTK's side, and a bound ends whatever no one foresaw.
 #include "platform/quit_signals.h"
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/modalhook.h>
+#include <wx/window.h>
 
 namespace platform::ui {
 namespace {
@@ -25,6 +28,11 @@ namespace {
 // The signal that asked the program to end; 0 while none has. Read and
 // written on the event loop's thread and at exit only.
 int g_quitSignal = 0;
+// Set once the X server has gone: no dialog may open any more.
+bool g_displayLost = false;
+// How long a quit signal waits for the program's own end before the
+// settings are written as they stand and the signal ends it.
+constexpr guint kEndBoundSeconds = 5;
 
 class QuitHook : public wxModalDialogHook {
 public:
@@ -36,13 +44,20 @@ public:
             return;
         }
         wxDialog* dialog = m_open.back();
+        // A wx dialog without a window of its own (the page setup) runs a
+        // dialog of GTK's, which is cancelled; closing it as a wx window
+        // would fail.
+        if (!dialog->GetHandle()) {
+            CancelToolkitDialogs();
+            return;
+        }
         dialog->Close(true);
         if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
     }
 
 protected:
     int Enter(wxDialog* dialog) override {
-        if (g_quitSignal) return wxID_CANCEL;
+        if (g_quitSignal || g_displayLost) return wxID_CANCEL;
         m_open.push_back(dialog);
         return wxID_NONE;
     }
@@ -58,17 +73,22 @@ protected:
 private:
     void EndProgram() {
         if (!m_end) return;
-        // A loop of the toolkit's own (the print dialog's) runs on the main
-        // window's stack: its dialog is cancelled, and the window goes once
-        // the loop has returned.
+        // A loop of the toolkit's own (a popup menu's, the print dialog's)
+        // runs on the main window's stack: its menu or dialog is cancelled,
+        // and the window goes once the loop has returned.
+        CancelPopupMenus();
         if (g_main_depth() > 1) {
             CancelToolkitDialogs();
             g_timeout_add(100, EndLater, nullptr);
             return;
         }
+        ReleaseMouse();
         const std::function<void()> end = std::move(m_end);
         m_end = nullptr;
         end();
+        // The closed frame is deleted in wx's idle time, which only an
+        // event of the toolkit's would start otherwise.
+        wxWakeUpIdle();
     }
 
     static gboolean EndLater(gpointer);
@@ -85,6 +105,30 @@ private:
         g_list_free(windows);
     }
 
+    // Menus are shown in popup windows of their own; a cancelled one hands
+    // back its grab.
+    static void CancelPopupMenus() {
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* item = windows; item; item = item->next) {
+            GtkWidget* child = gtk_bin_get_child(GTK_BIN(item->data));
+            if (child && GTK_IS_MENU(child) && gtk_widget_get_visible(child))
+                gtk_menu_shell_cancel(GTK_MENU_SHELL(child));
+        }
+        g_list_free(windows);
+    }
+
+    // A window that holds the mouse (a row being dragged) is told that it
+    // lost it, as when another program takes it: its drag ends unfinished,
+    // and no window is destroyed while it holds the mouse.
+    static void ReleaseMouse() {
+        while (wxWindow* holder = wxWindow::GetCapture()) {
+            holder->ReleaseMouse();
+            wxMouseCaptureLostEvent lost(holder->GetId());
+            lost.SetEventObject(holder);
+            holder->GetEventHandler()->ProcessEvent(lost);
+        }
+    }
+
     std::vector<wxDialog*> m_open; // in the order shown, the innermost last
     std::function<void()> m_end;
 };
@@ -99,12 +143,6 @@ gboolean QuitHook::EndLater(gpointer) {
     return G_SOURCE_REMOVE;
 }
 
-gboolean OnQuitSignal(gpointer signal) {
-    if (!g_quitSignal) g_quitSignal = GPOINTER_TO_INT(signal);
-    Hook().EndInnermost();
-    return G_SOURCE_CONTINUE;
-}
-
 void EndBySignal() {
     if (!g_quitSignal) return;
     std::fflush(nullptr);
@@ -117,11 +155,28 @@ std::function<void()>& DisplayLostSave() {
     return save;
 }
 
+// The bound: the program has not ended in time, in a state no one foresaw.
+gboolean EndUnfinished(gpointer) {
+    if (const std::function<void()> save = std::exchange(DisplayLostSave(), nullptr)) save();
+    EndBySignal();
+    return G_SOURCE_REMOVE;
+}
+
+gboolean OnQuitSignal(gpointer signal) {
+    if (!g_quitSignal) {
+        g_quitSignal = GPOINTER_TO_INT(signal);
+        g_timeout_add_seconds(kEndBoundSeconds, EndUnfinished, nullptr);
+    }
+    Hook().EndInnermost();
+    return G_SOURCE_CONTINUE;
+}
+
 XIOErrorHandler g_toolkitDisplayLost = nullptr;
 
 // Xlib's call once the connection is broken; the toolkit's handler, called
 // after, ends the process.
 int OnDisplayLost(Display* display) {
+    g_displayLost = true;
     // Taken first: a save that reached for the display would come back here.
     if (const std::function<void()> save = std::exchange(DisplayLostSave(), nullptr)) save();
     if (g_toolkitDisplayLost) return g_toolkitDisplayLost(display);

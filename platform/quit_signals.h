@@ -10,11 +10,15 @@ namespace platform::ui {
 // From now on SIGTERM, SIGINT and SIGHUP end the program as its own buttons
 // would. The signal only wakes the event loop (GLib's handler writes to a
 // pipe); there the innermost modal dialog gets a close that cannot be vetoed
-// (its close handler may end its work first), then each dialog out from it
-// once the one inside has ended, and dialogs opened meanwhile return
-// wxID_CANCEL unshown. Once the program has exited normally (atexit
-// functions and static objects done), the signal ends it, so its parent sees
-// what ended it. Called once, first thing in main.
+// (its close handler may end its work first; a dialog that GTK runs for wx,
+// as the page setup, is cancelled), then each dialog out from it once the
+// one inside has ended, and dialogs opened meanwhile return wxID_CANCEL
+// unshown. Open popup menus are cancelled and a window holding the mouse
+// gets wxEVT_MOUSE_CAPTURE_LOST. Once the program has exited normally
+// (atexit functions and static objects done), the signal ends it, so its
+// parent sees what ended it. A program still running a few seconds after
+// the signal runs the save given to SetDisplayLostSave and is ended by the
+// signal. Called once, first thing in main.
 void EndModalDialogsOnQuitSignals();
 
 // For a program whose main window is not a dialog: what ends it as its own
@@ -25,8 +29,9 @@ void EndModalDialogsOnQuitSignals();
 void SetQuitSignalEnd(std::function<void()> end);
 
 // What the program keeps when its X server goes away (the toolkit then ends
-// it with status 1 and nothing else runs): work on its own data and files
-// only, never on windows, which cannot be reached any more. Runs once. An
+// it with status 1 and nothing else runs), or when a quit signal has not
+// ended it in time: work on its own data and files only, never on windows,
+// which cannot be reached any more; no dialog opens meanwhile. Runs once. An
 // empty one is forgotten. Only once the toolkit has opened its display.
 void SetDisplayLostSave(std::function<void()> save);
 

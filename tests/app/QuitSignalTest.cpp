@@ -1,20 +1,38 @@
 // The chart program ended from outside, as a desktop's logout ends it: a
-// quit signal (SIGTERM, SIGHUP, SIGINT) closes it as 終了 does, an open box
-// ended first and the settings written, and then ends it by that signal; a
-// kill no program can take still leaves the bookmark made in the session in
-// the settings. A real Tessaro under openbox, read back from its files.
+// quit signal (SIGTERM, SIGHUP, SIGINT) closes it as 終了 does, whatever is
+// open (a box, a popup menu, the preview, the page setup, a row held in a
+// drag) ended first and the settings written, and then ends it by that
+// signal, with nothing on its standard error; a kill no program can take
+// still leaves the bookmark made in the session in the settings, and a lost
+// X server the indicators and a typed name. A real Tessaro under openbox,
+// read back from its files.
 #include "StartupFixture.h"
 #include "WindowManager.h"
 
+#include "core/UserFolders.h"
+
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <optional>
 
 #include <sys/wait.h>
 
+#include <X11/Xutil.h>
+
 namespace {
 
-enum class Before { kStartBox, kPrintDialog, kNewBookmark };
+enum class Before {
+    kStartBox,
+    kPrintDialog,
+    kNewBookmark,
+    kTreePopup,
+    kListPopup,
+    kToolBarPopup,
+    kPreview,
+    kPageSetup,
+    kListDrag,
+};
 
 struct EndCase {
     const char* name;
@@ -29,6 +47,14 @@ const EndCase kEndCases[] = {
     {"TermOverThePrintDialog", SIGTERM, Before::kPrintDialog},
     {"HangUpAfterANewBookmark", SIGHUP, Before::kNewBookmark},
     {"InterruptAfterANewBookmark", SIGINT, Before::kNewBookmark},
+    // Loops of GTK's own under the main one, which no hook of wx sees.
+    {"TermOverATreeNodesMenu", SIGTERM, Before::kTreePopup},
+    {"HangUpOverAListRowsMenu", SIGHUP, Before::kListPopup},
+    {"InterruptOverTheToolBarsMenu", SIGINT, Before::kToolBarPopup},
+    {"HangUpOverThePreview", SIGHUP, Before::kPreview},
+    // A wx dialog without a window of its own, which runs GTK's dialog.
+    {"TermOverThePageSetup", SIGTERM, Before::kPageSetup},
+    {"TermOverAHeldDrag", SIGTERM, Before::kListDrag},
     {"KillAfterANewBookmark", SIGKILL, Before::kNewBookmark},
     // Its X server goes away: GTK ends the program with status 1.
     {"XServerGoneAfterANewBookmark", 0, Before::kNewBookmark},
@@ -39,6 +65,70 @@ void PrintTo(const EndCase& c, std::ostream* out) {
 }
 
 const char kNewBookmark[] = "新規お気に入り";
+// Typed into a new bookmark's name box before the X server goes.
+const char kTypedName[] = "typed";
+
+// Where things are in the frame, from its top left corner as xdotool gives
+// it, in the frame's first-start place and layout on a 1280x1024 screen.
+const wxPoint kTreeNode(63, 223);      // "株式"
+const wxPoint kIndexNode(80, 91);      // "指数"
+const wxPoint kBookmarksNode(84, 351); // "お気に入り"
+const wxPoint kBookmarkNode(80, 377);  // "held", the one bookmark, once shown
+const wxPoint kListRow(298, 89);       // the list's first row
+const wxPoint kToolBarArrow(1155, 28); // the toolbar's overflow arrow
+
+// The screen's pixels in a rectangle, as the X server shows them.
+std::vector<unsigned long> Pixels(const wxRect& rect) {
+    Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+    std::vector<unsigned long> pixels;
+    XImage* image = XGetImage(display, DefaultRootWindow(display), rect.x, rect.y, rect.width,
+                              rect.height, AllPlanes, ZPixmap);
+    if (!image) return pixels;
+    for (int y = 0; y < rect.height; ++y)
+        for (int x = 0; x < rect.width; ++x)
+            pixels.push_back(XGetPixel(image, x, y));
+    XDestroyImage(image);
+    return pixels;
+}
+
+// The share of a picture's pixels that are of a kind.
+double Share(const std::vector<unsigned long>& pixels,
+             const std::function<bool(unsigned long)>& ofKind) {
+    if (pixels.empty()) return 0;
+    return static_cast<double>(std::count_if(pixels.begin(), pixels.end(), ofKind)) / pixels.size();
+}
+
+// The selection's blue (a 24-bit TrueColor screen: 0xRRGGBB).
+bool IsHighlight(unsigned long pixel) {
+    return (pixel & 0xff) > 150 && (pixel >> 16 & 0xff) < 120;
+}
+
+// The top left corner of a window on the screen, as xdotool gives it.
+wxPoint WindowCorner(const std::string& id) {
+    const std::string text = CommandOutput("xdotool getwindowgeometry " + id);
+    const size_t at = text.find("Position: ");
+    if (at == std::string::npos) return {};
+    return {std::atoi(text.c_str() + at + 10), std::atoi(text.c_str() + text.find(',', at) + 1)};
+}
+
+std::string Click(const wxPoint& at, int button) {
+    return "timeout 10 xdotool mousemove --sync " + At(at) + " click " + std::to_string(button);
+}
+
+// Lines of a program's standard error that tell of a fault: wx's
+// assertions, GTK's criticals and warnings (GIO's note that there is no
+// system bus is about the machine).
+std::vector<std::string> Complaints(const std::string& errors) {
+    std::vector<std::string> found;
+    std::istringstream lines(errors);
+    for (std::string line; std::getline(lines, line);)
+        if ((line.find("assert") != std::string::npos ||
+             line.find("CRITICAL") != std::string::npos ||
+             line.find("WARNING") != std::string::npos) &&
+            line.find("D-Bus") == std::string::npos)
+            found.push_back(line);
+    return found;
+}
 
 class QuitSignalTest : public StartupFixture, public ::testing::WithParamInterface<EndCase> {
 protected:
@@ -56,6 +146,13 @@ TEST_P(QuitSignalTest, TheSettingsAndTheSessionsBookmarkAreKept) {
     const EndCase& c = GetParam();
     MakeData();
     if (c.before != Before::kStartBox) WriteTool("Quillet", 0);
+    // One bookmark of two brands, shown with the first column spec, for the
+    // list's menu and the drop target.
+    settings.GetList("Bookmark").AddRow(CVariant("held"), 2);
+    settings.GetList("Bookmark").SetCell(CVariant("held"), 1, CVariant(0));
+    ASSERT_TRUE(InstallDefaultProfile(GetDefaultProfileFolder(), GetProfileFolder()));
+    ASSERT_TRUE(
+        platform::fs::WriteFileAtomic(userFolder + "/profile/held.qf3", "1001\r\n1002\r\n"));
     SaveSettings();
     std::optional<OwnXServer> server;
     if (!c.signal) {
@@ -64,10 +161,12 @@ TEST_P(QuitSignalTest, TheSettingsAndTheSessionsBookmarkAreKept) {
     }
     const WindowManager manager;
     ASSERT_TRUE(manager.Running());
-    ChildProgram tessaro({TESSARO_PROGRAM});
+    const std::string errorFile = userFolder + "/stderr.txt";
+    ChildProgram tessaro({TESSARO_PROGRAM}, {}, errorFile);
     ASSERT_TRUE(tessaro.Started());
     const pid_t pid = tessaro.Pid();
 
+    wxPoint corner;
     if (c.before == Before::kStartBox) {
         ASSERT_TRUE(WaitFor([&] { return !WindowsOf(pid, "DIALOG").empty(); }, 30000))
             << "no start-up box";
@@ -81,12 +180,30 @@ TEST_P(QuitSignalTest, TheSettingsAndTheSessionsBookmarkAreKept) {
             30000))
             << "no frame";
         CommandOutput("timeout 10 xdotool windowactivate --sync " + frame[0]);
+        corner = WindowCorner(frame[0]);
     }
-    if (c.before == Before::kPrintDialog) {
+    // A menu of the program's own (popup) or of GTK's (drop-down) on screen.
+    const auto popupShown = [&] {
+        return !WindowsOf(pid, "POPUP_MENU").empty() || !WindowsOf(pid, "DROPDOWN_MENU").empty();
+    };
+    // How much of a rectangle of the frame's shows pixels of a kind, once
+    // that is more than a share.
+    const auto shows = [&](const wxPoint& from, const wxSize& size, double share,
+                           const std::function<bool(unsigned long)>& ofKind) {
+        return WaitFor([&] { return Share(Pixels(wxRect(corner + from, size)), ofKind) > share; },
+                       20000);
+    };
+    bool buttonHeld = false;
+    switch (c.before) {
+    case Before::kPrintDialog:
         CommandOutput("timeout 10 xdotool key ctrl+p");
         ASSERT_TRUE(WaitFor([&] { return !WindowsOf(pid, "DIALOG").empty(); }, 30000))
             << "no print dialog";
-    } else if (c.before == Before::kNewBookmark) {
+        break;
+    case Before::kNewBookmark:
+        // Before the X server goes, a new screening, which the settings get
+        // only at the end.
+        if (!c.signal) CommandOutput("timeout 10 xdotool key alt+e s Return");
         // 編集 → お気に入りの新規作成: the bookmark's file is written at once.
         CommandOutput("timeout 10 xdotool key alt+e b");
         ASSERT_TRUE(WaitFor(
@@ -99,19 +216,98 @@ TEST_P(QuitSignalTest, TheSettingsAndTheSessionsBookmarkAreKept) {
             EXPECT_TRUE(WaitFor([&] { return HasBookmarkRow(); }, 10000))
                 << "the new bookmark's row is not in the settings file";
         if (!c.signal) {
-            // Then a new screening, which the settings get only at the end,
-            // and a price check whose tool run shows that the screening,
-            // typed before it, has been made.
-            CommandOutput("timeout 10 xdotool key Return alt+e s Return alt+d a");
+            // Its name typed and left unconfirmed; 移動平均 and MACD on, and a
+            // price check whose tool run shows that what was typed before it
+            // has been taken.
+            CommandOutput(std::string("timeout 10 xdotool type ") + kTypedName);
+            CommandOutput("timeout 10 xdotool key alt+c a alt+c d alt+d a");
             EXPECT_TRUE(WaitFor([&] { return ToolRuns("Quillet").size() == 2; }, 20000))
                 << "no second price check";
         }
+        break;
+    case Before::kTreePopup:
+        CommandOutput(Click(corner + kTreeNode, 3));
+        ASSERT_TRUE(WaitFor(popupShown, 20000)) << "no tree menu";
+        break;
+    case Before::kListPopup:
+        // The bookmark's brands in the list, and the first row's menu.
+        CommandOutput(Click(corner + kBookmarksNode, 1));
+        CommandOutput("timeout 10 xdotool key Right Down");
+        CommandOutput(Click(corner + kListRow, 3));
+        ASSERT_TRUE(WaitFor(popupShown, 20000)) << "no list menu";
+        break;
+    case Before::kToolBarPopup:
+        // The arrow shows once GTK has laid out the toolbar in the shown
+        // frame: clicked again, as a user would, until its menu opens.
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                CommandOutput(Click(corner + kToolBarArrow, 1));
+                return WaitFor(popupShown, 2000);
+            },
+            20000))
+            << "no toolbar menu";
+        break;
+    case Before::kPreview: {
+        // ファイル → 印刷プレビュー: the page takes the place of the views,
+        // and the tree's rows and icons go from its corner.
+        CommandOutput("timeout 10 xdotool key alt+f v");
+        const wxRect tree(corner + wxPoint(10, 80), wxSize(140, 250));
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const std::vector<unsigned long> pixels = Pixels(tree);
+                return !pixels.empty() && Share(pixels, [&](unsigned long pixel) {
+                                              return pixel == pixels.front();
+                                          }) == 1;
+            },
+            20000))
+            << "no preview";
+        // and the frame has settled: a signal that came while the program
+        // still had the preview's paint and layout to take would find the
+        // toolkit busy, as a user's logout never does.
+        const wxRect client(corner, wxSize(1100, 600));
+        std::vector<unsigned long> last;
+        int still = 0;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                std::vector<unsigned long> now = Pixels(client);
+                still = now == last ? still + 1 : 0;
+                last = std::move(now);
+                return still >= 10;
+            },
+            20000))
+            << "the preview never settled";
+        break;
+    }
+    case Before::kPageSetup:
+        CommandOutput("timeout 10 xdotool key alt+f r");
+        ASSERT_TRUE(WaitFor([&] { return !WindowsOf(pid, "DIALOG").empty(); }, 30000))
+            << "no page setup";
+        break;
+    case Before::kListDrag: {
+        // The bookmark shown, and the indices back in the list.
+        CommandOutput(Click(corner + kBookmarksNode, 1));
+        CommandOutput("timeout 10 xdotool key Right");
+        CommandOutput(Click(corner + kIndexNode, 1));
+        CommandOutput("timeout 10 xdotool mousemove --sync " + At(corner + kListRow) +
+                      " mousedown 1");
+        buttonHeld = true;
+        for (int step = 1; step <= 10; ++step)
+            CommandOutput("timeout 10 xdotool mousemove --sync " +
+                          At(corner + kListRow + (kBookmarkNode - kListRow) * step / 10));
+        // The bookmark's row lights up as the drop target under the held row.
+        ASSERT_TRUE(shows(kBookmarkNode - wxPoint(15, 6), wxSize(30, 12), 0.3, IsHighlight))
+            << "no drop target shown";
+        break;
+    }
+    case Before::kStartBox:
+        break;
     }
     if (c.signal)
         tessaro.Signal(c.signal);
     else
         server->Stop();
     const std::optional<int> status = tessaro.Ended(30000);
+    if (buttonHeld) CommandOutput("timeout 10 xdotool mouseup 1");
     ASSERT_TRUE(status) << "still running";
     if (c.signal)
         EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal)
@@ -120,14 +316,27 @@ TEST_P(QuitSignalTest, TheSettingsAndTheSessionsBookmarkAreKept) {
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "exit status " << *status;
 
     CSettingsDocument written = Written();
-    if (c.signal && c.signal != SIGKILL)
+    if (c.signal != SIGKILL)
         EXPECT_FALSE(written.GetSection("Window").Get("MainWindowRect", "").ToString().empty())
             << "the frame's state was not written";
-    if (c.before == Before::kNewBookmark) EXPECT_TRUE(HasBookmarkRow());
-    // Without its X server the program writes the settings as they stand.
-    if (!c.signal)
+    if (c.before == Before::kNewBookmark && c.signal) EXPECT_TRUE(HasBookmarkRow());
+    // Without its X server the program writes the settings as they stand:
+    // the typed name, the indicators and the screening made.
+    if (!c.signal) {
+        EXPECT_TRUE(written.GetList("Bookmark").HasRow(CVariant(kTypedName)))
+            << "the typed name was lost";
+        EXPECT_TRUE(platform::fs::Exists(userFolder + "/profile/" + kTypedName + ".qf3"));
+        EXPECT_FALSE(HasBookmarkRow());
+        for (const char* key : {"MAToggle", "MACDToggle"})
+            EXPECT_EQ(written.GetSection("Window").Get(key, 0).ToInt(), 1) << key;
         EXPECT_TRUE(written.GetList("Screening").HasRow(CVariant("新規スクリーニング")))
             << "the settings were not written as the X server went away";
+    }
+    if (c.signal && c.signal != SIGKILL) {
+        std::string errors;
+        platform::fs::ReadFile(errorFile, errors);
+        EXPECT_EQ(Complaints(errors), std::vector<std::string>());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, QuitSignalTest, ::testing::ValuesIn(kEndCases),

@@ -51,8 +51,10 @@ inline bool HasWindowManager() {
 // of the object; `environment` ("NAME=value") replaces or adds to the test's.
 class ChildProgram {
 public:
+    // Its standard error goes to errorFile when one is named.
     explicit ChildProgram(std::vector<std::string> arguments,
-                          std::vector<std::string> environment = {}) {
+                          std::vector<std::string> environment = {},
+                          const std::string& errorFile = "") {
         std::vector<char*> argv;
         for (std::string& argument : arguments)
             argv.push_back(argument.data());
@@ -69,8 +71,14 @@ public:
                 envp.push_back(*entry);
         }
         envp.push_back(nullptr);
-        if (::posix_spawnp(&m_pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
+        posix_spawn_file_actions_t actions;
+        ::posix_spawn_file_actions_init(&actions);
+        if (!errorFile.empty())
+            ::posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(),
+                                               O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (::posix_spawnp(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
             m_pid = 0;
+        ::posix_spawn_file_actions_destroy(&actions);
     }
     // Openbox notes a signal in a flag that its loop reads only once awake:
     // one that lands as it goes to sleep waits for the next X event, which
