@@ -5,11 +5,14 @@
 #include "platform/fs.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <mutex>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <dirent.h>
@@ -119,20 +122,29 @@ bool MoveUp(int from, const std::string& name, int to, unsigned long& next) {
     }
 }
 
+// Set when the process ends: a sweep on a thread of its own stops after the
+// step it is taking, so the exit never waits on a huge leftover.
+std::atomic<bool> g_sweepStopped{false};
+
+bool Spent(long steps) {
+    return steps <= 0 || g_sweepStopped.load(std::memory_order_relaxed);
+}
+
 // Removes what the folder open as `top` holds but its mark, spending at most
 // `steps`; true when only the mark is left. A subfolder's files go where they
 // are and its own subfolders move up into `top`, so however deep the tree,
-// no more than two folders are open at once. Links are removed, never
-// followed.
+// no more than two folders are open at once, and no listing holds more than
+// kSweepSteps names, however wide. Links are removed, never followed.
 bool EmptyFolder(int top, long& steps) {
     unsigned long next = 0;
     for (;;) {
-        if (steps <= 0) return false;
-        const std::vector<std::string> names = Names(top, steps, kPrivateMark);
+        if (Spent(steps)) return false;
+        const std::vector<std::string> names =
+            Names(top, std::min(steps, kSweepSteps), kPrivateMark);
         if (names.empty()) return true;
         bool changed = false;
         for (const std::string& name : names) {
-            if (steps <= 0) return false;
+            if (Spent(steps)) return false;
             --steps;
             if (::unlinkat(top, name.c_str(), 0) == 0) {
                 changed = true;
@@ -146,7 +158,8 @@ bool EmptyFolder(int top, long& steps) {
             const int sub =
                 ::openat(top, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (sub < 0) continue;
-            for (const std::string& inner : Names(sub, steps)) {
+            for (const std::string& inner : Names(sub, std::min(steps, kSweepSteps))) {
+                if (Spent(steps)) break;
                 --steps;
                 if (::unlinkat(sub, inner.c_str(), 0) == 0 || MoveUp(sub, inner, top, next))
                     changed = true;
@@ -242,17 +255,19 @@ std::string PrivateTempFolder(int* error) {
     return folder.path;
 }
 
-void RemoveEndedPrivateFolders() {
+namespace {
+// Removes the marked folders that no process holds, spending at most `steps`;
+// true when the steps ran out, so that some may be left.
+bool Sweep(long steps) {
     const std::string native = fs::NativePath(TempFolder());
     DIR* dir = native.empty() ? nullptr : ::opendir(native.c_str());
-    if (!dir) return;
+    if (!dir) return false;
     const int parent = ::dirfd(dir);
     std::vector<std::string> names;
     while (const dirent* e = ::readdir(dir))
         if (IsPrivateName(e->d_name)) names.emplace_back(e->d_name);
-    long steps = kSweepSteps;
     for (const std::string& name : names) {
-        if (steps <= 0) break;
+        if (Spent(steps)) break;
         const int fd =
             ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) continue;
@@ -272,6 +287,34 @@ void RemoveEndedPrivateFolders() {
         ::close(fd);
     }
     ::closedir(dir);
+    return steps <= 0;
+}
+
+// The sweep that goes on beside the window. A static of its own: made after
+// the exit's handlers are registered, it is undone before them, so the
+// process's own folder goes and a quit signal ends the process only once the
+// sweep has stopped.
+struct BackgroundSweep {
+    ~BackgroundSweep() {
+        g_sweepStopped = true;
+        if (thread.joinable()) thread.join();
+    }
+    std::thread thread;
+};
+} // namespace
+
+bool RemoveEndedPrivateFolders() {
+    return Sweep(kSweepSteps);
+}
+
+void RemoveEndedPrivateFoldersInBackground() {
+    static BackgroundSweep background;
+    if (background.thread.joinable()) return;
+    try {
+        background.thread = std::thread([] { Sweep(LONG_MAX); });
+    } catch (const std::system_error&) {
+        // No thread to be had: what is left goes at a later start.
+    }
 }
 
 } // namespace platform::folders
