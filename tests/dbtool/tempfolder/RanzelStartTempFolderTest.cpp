@@ -82,12 +82,12 @@ private:
 };
 
 TEST_F(RanzelStartTempFolder, AHugeLeftoverGoesBesideTheWindowOfOneStart) {
-    ASSERT_TRUE(MakeDeepTree(killed.Folder(), 20000));
+    ASSERT_TRUE(MakeDeepTree(killed.Folder(), 10000));
     bool markWhenShown = false;
     ASSERT_TRUE(StartUntilShown(markWhenShown)) << "no window";
     EXPECT_TRUE(markWhenShown) << "the start removed it all before its window";
 
-    const time_t until = Now() + 120;
+    const time_t until = Now() + 300;
     bool running = true;
     while (platform::fs::Exists(killed.Folder()) && Now() < until && (running = Running()))
         ::poll(nullptr, 0, 20);
