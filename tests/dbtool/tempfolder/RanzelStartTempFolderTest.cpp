@@ -58,6 +58,14 @@ protected:
         return shown;
     }
 
+    // The private folders left in TMPDIR.
+    std::vector<std::string> Left() const {
+        std::vector<std::string> left;
+        for (const std::string& name : platform::fs::ListDirectory(temp.Path()))
+            if (name.starts_with("ranzel-")) left.push_back(name + "/");
+        return left;
+    }
+
     bool Running() {
         int exitCode = 0;
         return !platform::process::Poll(m_pid, exitCode);
@@ -94,6 +102,7 @@ TEST_F(RanzelStartTempFolder, AHugeLeftoverGoesBesideTheWindowOfOneStart) {
     ASSERT_TRUE(running) << "the tool ended";
     EXPECT_FALSE(platform::fs::Exists(killed.Folder())) << "still there while the tool runs";
     EXPECT_EQ(Terminate(), 128 + SIGTERM);
+    EXPECT_EQ(Left(), std::vector<std::string>{}) << "the tool's own folder stayed";
 }
 
 TEST_F(RanzelStartTempFolder, AQuitSignalMidSweepEndsTheToolWithTheRestMarked) {
@@ -115,6 +124,8 @@ TEST_F(RanzelStartTempFolder, AQuitSignalMidSweepEndsTheToolWithTheRestMarked) {
     EXPECT_EQ(Terminate(), 128 + SIGTERM);
     // Gone would mean the exit waited for the whole sweep.
     EXPECT_TRUE(platform::fs::IsRegularFile(mark)) << "what is left lost its mark, or is gone";
+    // The tool's own folder went all the same.
+    EXPECT_EQ(Left(), std::vector<std::string>{killed.Folder().substr(temp.Path().size() + 1)});
 }
 
 } // namespace
