@@ -38,7 +38,7 @@ bool RemoveEndedPrivateFolders();
 // bounded one left: it touches only folders whose lock it takes, so it runs
 // beside the window. The process's exit stops it after the step it is taking
 // and waits for it; what it had yet to remove keeps its mark and goes at a
-// later start. A second call while it runs does nothing.
+// later start. One call a process: later ones do nothing.
 void RemoveEndedPrivateFoldersInBackground();
 
 } // namespace platform::folders
