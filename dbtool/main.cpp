@@ -50,10 +50,11 @@ int main(int argc, char** argv) {
     // Before anything the exit undoes: a quit signal ends the tool as 終了 does.
     platform::ui::EndModalDialogsOnQuitSignals();
     // The private folders of tools that ended without their exit path go, a
-    // bounded part of them a start, so the window never waits on a huge one;
-    // this tool's own is made, and held, from its start, or else by the first
-    // job that needs it, whose closing box says why it could not be.
-    platform::folders::RemoveEndedPrivateFolders();
+    // bounded part of them before the window, so it never waits on a huge
+    // one, and the rest once it shows; this tool's own is made, and held,
+    // from its start, or else by the first job that needs it, whose closing
+    // box says why it could not be.
+    const bool sweepLeft = platform::folders::RemoveEndedPrivateFolders();
     platform::folders::PrivateTempFolder();
     const CRanzelArguments arguments = CRanzelArguments::Parse(argc, argv);
     // So do the temporary files of saves that a kill cut short in the data
@@ -67,6 +68,9 @@ int main(int argc, char** argv) {
     int wxArgc = 1;
     wxApp::SetInstance(new RanzelApp);
     if (!wxEntryStart(wxArgc, argv) || !wxTheApp->CallOnInit()) return 0;
+    // Run by the dialog's own loop, once it is shown.
+    if (sweepLeft)
+        wxTheApp->CallAfter([] { platform::folders::RemoveEndedPrivateFoldersInBackground(); });
     int result = 0;
     {
         CMainDlg dialog(nullptr, arguments.dataFolder, arguments.fragmentTolerance,

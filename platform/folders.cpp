@@ -5,11 +5,14 @@
 #include "platform/fs.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <mutex>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <dirent.h>
@@ -119,21 +122,34 @@ bool MoveUp(int from, const std::string& name, int to, unsigned long& next) {
     }
 }
 
-// Removes what the folder open as `top` holds but its mark, spending at most
-// `steps`; true when only the mark is left. A subfolder's files go where they
+// Set when the process ends: the sweep beside the window stops after the step
+// it is taking, so the exit never waits on a huge leftover.
+std::atomic<bool> g_sweepStopped{false};
+
+// What a removal may still do: its steps, and whether the exit's stop holds
+// for it (not for the process's own folder, which the exit removes).
+struct Budget {
+    long steps;
+    const std::atomic<bool>* stop = nullptr;
+    bool Spent() const { return steps <= 0 || (stop && stop->load(std::memory_order_relaxed)); }
+};
+
+// Removes what the folder open as `top` holds but its mark, within `budget`;
+// true when only the mark is left. A subfolder's files go where they
 // are and its own subfolders move up into `top`, so however deep the tree,
-// no more than two folders are open at once. Links are removed, never
-// followed.
-bool EmptyFolder(int top, long& steps) {
+// no more than two folders are open at once, and no listing holds more than
+// kSweepSteps names, however wide. Links are removed, never followed.
+bool EmptyFolder(int top, Budget& budget) {
     unsigned long next = 0;
     for (;;) {
-        if (steps <= 0) return false;
-        const std::vector<std::string> names = Names(top, steps, kPrivateMark);
+        if (budget.Spent()) return false;
+        const std::vector<std::string> names =
+            Names(top, std::min(budget.steps, kSweepSteps), kPrivateMark);
         if (names.empty()) return true;
         bool changed = false;
         for (const std::string& name : names) {
-            if (steps <= 0) return false;
-            --steps;
+            if (budget.Spent()) return false;
+            --budget.steps;
             if (::unlinkat(top, name.c_str(), 0) == 0) {
                 changed = true;
                 continue;
@@ -146,8 +162,9 @@ bool EmptyFolder(int top, long& steps) {
             const int sub =
                 ::openat(top, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (sub < 0) continue;
-            for (const std::string& inner : Names(sub, steps)) {
-                --steps;
+            for (const std::string& inner : Names(sub, std::min(budget.steps, kSweepSteps))) {
+                if (budget.Spent()) break;
+                --budget.steps;
                 if (::unlinkat(sub, inner.c_str(), 0) == 0 || MoveUp(sub, inner, top, next))
                     changed = true;
             }
@@ -160,11 +177,11 @@ bool EmptyFolder(int top, long& steps) {
 }
 
 // Removes the private folder open as `folder` with all it holds, then the
-// folder by its name in `parent`, spending at most `steps`. The mark goes
-// last, so a removal cut short, by the bound or by a kill, leaves a folder
-// that the next sweep still knows as a tool's.
-void RemoveHeldFolder(int parent, const std::string& name, int folder, long& steps) {
-    if (!EmptyFolder(folder, steps)) return;
+// folder by its name in `parent`, within `budget`. The mark goes last, so a
+// removal cut short, by the bound, the exit or a kill, leaves a folder that
+// the next sweep still knows as a tool's.
+void RemoveHeldFolder(int parent, const std::string& name, int folder, Budget& budget) {
+    if (!EmptyFolder(folder, budget)) return;
     ::unlinkat(folder, kPrivateMark, 0);
     ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
 }
@@ -173,9 +190,9 @@ void RemovePrivateFolder() {
     PrivateFolder& folder = Private();
     if (folder.path.empty()) return;
     // Its own folder holds a few files at the most: no bound.
-    long steps = LONG_MAX;
+    Budget budget{LONG_MAX};
     RemoveHeldFolder(AT_FDCWD, fs::NativePath(folder.path.substr(0, folder.path.size() - 1)),
-                     folder.lock, steps);
+                     folder.lock, budget);
     ::close(folder.lock);
 }
 
@@ -242,17 +259,19 @@ std::string PrivateTempFolder(int* error) {
     return folder.path;
 }
 
-void RemoveEndedPrivateFolders() {
+namespace {
+// Removes the marked folders that no process holds, within `budget`; true
+// when its steps ran out, so that some may be left.
+bool Sweep(Budget budget) {
     const std::string native = fs::NativePath(TempFolder());
     DIR* dir = native.empty() ? nullptr : ::opendir(native.c_str());
-    if (!dir) return;
+    if (!dir) return false;
     const int parent = ::dirfd(dir);
     std::vector<std::string> names;
     while (const dirent* e = ::readdir(dir))
         if (IsPrivateName(e->d_name)) names.emplace_back(e->d_name);
-    long steps = kSweepSteps;
     for (const std::string& name : names) {
-        if (steps <= 0) break;
+        if (budget.Spent()) break;
         const int fd =
             ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) continue;
@@ -268,10 +287,38 @@ void RemoveEndedPrivateFolders() {
             ::fstatat(parent, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
             SameFile(held, named) && ::fstatat(fd, kPrivateMark, &mark, AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISREG(mark.st_mode))
-            RemoveHeldFolder(parent, name, fd, steps);
+            RemoveHeldFolder(parent, name, fd, budget);
         ::close(fd);
     }
     ::closedir(dir);
+    return budget.steps <= 0;
+}
+
+// The sweep that goes on beside the window. A static of its own: made after
+// the exit's handlers are registered, it is undone before them, so the
+// process's own folder goes and a quit signal ends the process only once the
+// sweep has stopped.
+struct BackgroundSweep {
+    ~BackgroundSweep() {
+        g_sweepStopped = true;
+        if (thread.joinable()) thread.join();
+    }
+    std::thread thread;
+};
+} // namespace
+
+bool RemoveEndedPrivateFolders() {
+    return Sweep({kSweepSteps});
+}
+
+void RemoveEndedPrivateFoldersInBackground() {
+    static BackgroundSweep background;
+    if (background.thread.joinable()) return;
+    try {
+        background.thread = std::thread([] { Sweep({LONG_MAX, &g_sweepStopped}); });
+    } catch (const std::system_error&) {
+        // No thread to be had: what is left goes at a later start.
+    }
 }
 
 } // namespace platform::folders

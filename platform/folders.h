@@ -23,16 +23,22 @@ std::string TempFolder();
 // process of this program made the folder; a folder that cannot be marked is
 // removed at once, never used.
 std::string PrivateTempFolder(int* error = nullptr);
-// The most steps (an entry removed or moved) that one call of
-// RemoveEndedPrivateFolders takes, so a start stays quick whatever an ended
-// process left: what is left keeps its mark and goes at a later start.
+// The most steps (an entry removed or moved) that RemoveEndedPrivateFolders
+// takes, so a start shows its window quickly whatever an ended process left.
 constexpr long kSweepSteps = 1000;
 // Removes, with what they hold, this user's private folders under
 // TempFolder() that no running process holds: those of processes that ended
 // without their exit path (killed, crashed). A running process's folder is
 // never touched, nor one that no process of this program made (a folder of
 // the same form of the user's own). A folder's mark goes only with its last
-// entry, and no walk holds more than two folders open, however deep.
-void RemoveEndedPrivateFolders();
+// entry, and no walk holds more than two folders open, however deep. Stops
+// after kSweepSteps; true when it did, so that some may be left, still marked.
+bool RemoveEndedPrivateFolders();
+// The same sweep without the bound, on a thread of its own, for what the
+// bounded one left: it touches only folders whose lock it takes, so it runs
+// beside the window. The process's exit stops it after the step it is taking
+// and waits for it; what it had yet to remove keeps its mark and goes at a
+// later start. One call a process: later ones do nothing.
+void RemoveEndedPrivateFoldersInBackground();
 
 } // namespace platform::folders

@@ -1,6 +1,7 @@
 // A start of the database tool beside a killed tool's folder holding a tree
-// far deeper than one start removes: the window shows while the folder is
-// still there, marked, and later starts remove it whole.
+// far deeper than one start removes before its window: the window shows
+// while the folder is still there, marked, and the running tool removes the
+// rest beside it; a quit signal meanwhile ends the tool, the rest still marked.
 #ifdef RANZEL_PROGRAM
 #include "platform/fs.h"
 #include "platform/process.h"
@@ -15,50 +16,116 @@
 #include <csignal>
 #include <ctime>
 
+#include <poll.h>
+#include <sys/inotify.h>
+
 namespace {
 
-TEST(RanzelStartTempFolder, AHugeLeftoverGoesOverStartsWithoutHoldingTheWindow) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (xvfb-run)";
-    ScratchFolder temp;
-    ScratchFolder data;
-    ScopedEnv tmpdir("TMPDIR", temp.Path().c_str());
-    SavingTool killed(data.File("list.txt"), "cut short");
-    ASSERT_FALSE(killed.Folder().empty());
-    killed.Kill();
-    ASSERT_TRUE(MakeDeepTree(killed.Folder(), 3000));
-    const std::string mark = killed.Folder() + ".ranzel-folder";
+time_t Now() {
+    timespec t;
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec;
+}
 
-    const int pid = platform::process::Start({RANZEL_PROGRAM, data.Path()});
-    ASSERT_GT(pid, 0);
-    const std::string search =
-        "xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null";
-    const auto now = [] {
-        timespec t;
-        ::clock_gettime(CLOCK_MONOTONIC, &t);
-        return t.tv_sec;
-    };
-    const time_t until = now() + 120;
-    bool shown = false;
-    int exitCode = 0;
-    while (!shown && now() < until && !platform::process::Poll(pid, exitCode))
-        shown = !CommandOutput(search).empty();
-    const bool markWhenShown = platform::fs::IsRegularFile(mark);
-    ::kill(pid, SIGTERM);
-    platform::process::Wait(pid);
-    ASSERT_TRUE(shown) << "no window";
-    EXPECT_TRUE(markWhenShown) << "the start removed it all before its window";
-
-    ScopedEnv display("DISPLAY", nullptr);
-    ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
-    for (int start = 0; start < 20 && platform::fs::Exists(killed.Folder()); ++start) {
-        const int later = platform::process::Start({RANZEL_PROGRAM, data.Path()});
-        ASSERT_GT(later, 0);
-        ASSERT_EQ(platform::process::Wait(later), 0);
-        if (platform::fs::Exists(killed.Folder())) {
-            ASSERT_TRUE(platform::fs::IsRegularFile(mark)) << "a part left without its mark";
+// Sizes such that what the tool sweeps once its window shows takes far longer
+// than the test takes to look at the mark.
+class RanzelStartTempFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (xvfb-run)";
+        ASSERT_FALSE(killed.Folder().empty());
+        killed.Kill();
+    }
+    void TearDown() override {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            platform::process::Wait(m_pid);
         }
     }
-    EXPECT_FALSE(platform::fs::Exists(killed.Folder()));
+
+    // Starts the tool beside the leftover and waits for its window; whether
+    // the leftover was still marked when it showed.
+    bool StartUntilShown(bool& markWhenShown) {
+        m_pid = platform::process::Start({RANZEL_PROGRAM, data.Path()});
+        if (m_pid <= 0) return false;
+        const std::string search =
+            "xdotool search --onlyvisible --pid " + std::to_string(m_pid) + " 2>/dev/null";
+        const time_t until = Now() + 120;
+        bool shown = false;
+        while (!shown && Now() < until && Running())
+            shown = !CommandOutput(search).empty();
+        markWhenShown = platform::fs::IsRegularFile(mark);
+        return shown;
+    }
+
+    // The private folders left in TMPDIR.
+    std::vector<std::string> Left() const {
+        std::vector<std::string> left;
+        for (const std::string& name : platform::fs::ListDirectory(temp.Path()))
+            if (name.starts_with("ranzel-")) left.push_back(name + "/");
+        return left;
+    }
+
+    bool Running() {
+        int exitCode = 0;
+        return !platform::process::Poll(m_pid, exitCode);
+    }
+
+    // Ends the tool by SIGTERM; its exit code.
+    int Terminate() {
+        ::kill(m_pid, SIGTERM);
+        const int exitCode = platform::process::Wait(m_pid);
+        m_pid = 0;
+        return exitCode;
+    }
+
+    ScratchFolder temp;
+    ScratchFolder data;
+    ScopedEnv tmpdir{"TMPDIR", temp.Path().c_str()};
+    SavingTool killed{data.File("list.txt"), "cut short"};
+    const std::string mark = killed.Folder() + ".ranzel-folder";
+
+private:
+    int m_pid = 0;
+};
+
+TEST_F(RanzelStartTempFolder, AHugeLeftoverGoesBesideTheWindowOfOneStart) {
+    ASSERT_TRUE(MakeDeepTree(killed.Folder(), 10000));
+    bool markWhenShown = false;
+    ASSERT_TRUE(StartUntilShown(markWhenShown)) << "no window";
+    EXPECT_TRUE(markWhenShown) << "the start removed it all before its window";
+
+    const time_t until = Now() + 300;
+    bool running = true;
+    while (platform::fs::Exists(killed.Folder()) && Now() < until && (running = Running()))
+        ::poll(nullptr, 0, 20);
+    ASSERT_TRUE(running) << "the tool ended";
+    EXPECT_FALSE(platform::fs::Exists(killed.Folder())) << "still there while the tool runs";
+    EXPECT_EQ(Terminate(), 128 + SIGTERM);
+    EXPECT_EQ(Left(), std::vector<std::string>{}) << "the tool's own folder stayed";
+}
+
+TEST_F(RanzelStartTempFolder, AQuitSignalMidSweepEndsTheToolWithTheRestMarked) {
+    ASSERT_TRUE(MakeDeepTree(killed.Folder(), 60000));
+    bool markWhenShown = false;
+    ASSERT_TRUE(StartUntilShown(markWhenShown)) << "no window";
+    ASSERT_TRUE(markWhenShown);
+
+    // The sweep beside the window has begun once the leftover changes after
+    // the window showed (the part before it is done by then).
+    const int changes = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(changes, 0);
+    ASSERT_GE(::inotify_add_watch(changes, killed.Folder().c_str(), IN_DELETE | IN_MOVED_TO), 0);
+    pollfd changed{changes, POLLIN, 0};
+    const int ready = ::poll(&changed, 1, 120000);
+    ::close(changes);
+    ASSERT_EQ(ready, 1) << "no sweep beside the window";
+
+    EXPECT_EQ(Terminate(), 128 + SIGTERM);
+    // Gone would mean the exit waited for the whole sweep.
+    EXPECT_TRUE(platform::fs::IsRegularFile(mark)) << "what is left lost its mark, or is gone";
+    // The tool's own folder went all the same.
+    EXPECT_EQ(Left(), std::vector<std::string>{killed.Folder().substr(temp.Path().size() + 1)});
 }
 
 } // namespace
