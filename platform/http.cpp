@@ -222,9 +222,14 @@ Response Perform(const Request& request, BodySink& sink) {
         // Given up for time, the body is not the server's answer: a page or
         // a file cut here would pass for a whole one.
         response.outcome = Outcome::TooSlow;
+    } else if (code != CURLE_OK && x.headersDone && response.status == 200 &&
+               code != CURLE_ABORTED_BY_CALLBACK) {
+        // A body that ends before its announced length or last chunk, or a
+        // connection lost in it, is not the server's answer: a page cut here
+        // reads as one without rows.
+        response.outcome = Outcome::TransferFailed;
     } else if (code == CURLE_OK || (x.headersDone && code != CURLE_ABORTED_BY_CALLBACK)) {
-        // A body cut short after a whole header block is the answer as far
-        // as it came; the reader of the page judges what is missing.
+        // Only the status of another answer counts, whatever came of its body.
         response.outcome = Outcome::Answered;
         // An empty 200 body never reached the write callback.
         if (response.status == 200 && !x.begun && !sink.Begin())

@@ -39,10 +39,10 @@ struct Request {
 };
 
 enum class Outcome {
-    Answered,          // a whole header block arrived; the body may be cut short
+    Answered,          // a whole header block arrived, and a 200 answer's whole body
     SetupFailed,       // the request could not be prepared
     ConnectFailed,     // name look-up or connection failed
-    TransferFailed,    // sending failed or the header block did not arrive whole
+    TransferFailed,    // sending failed, or the header block or a 200 body was cut short
     Stalled,           // the request went out, then the header block fell under the low speed
     TooSlow,           // the header block came, then the body fell under the low speed or the floor
     SinkFailed,        // the sink refused the body

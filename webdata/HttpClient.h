@@ -20,7 +20,7 @@ public:
         kCannotOpen = -1001,
         kConnectFailed = -1002,
         kCannotOpenRequest = -1003,
-        kSendFailed = -1004, // also: no whole header block, or the job was cancelled
+        kSendFailed = -1004, // also: the head or body cut short, or the job was cancelled
         kBadUrl = -1005,
         kBadHeader = -1006,
         kNoLocation = -1007,

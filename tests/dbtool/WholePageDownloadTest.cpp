@@ -492,8 +492,7 @@ TEST_F(WholePageDownloadTest, ATricklingArchiveFileIsGivenUpOncePerJobAndTheStat
     constexpr int kToday = 20261215; // a Tuesday, after the sample's last day
     constexpr int kFrom = 20260901;
     const std::string file = "priceyear-20261215.bin";
-    const std::string receiving =
-        "アーカイブファイル" + file + "をダウンロード中(3/100,000バイト)";
+    const std::string receiving = "アーカイブファイル" + file + "をダウンロード中(3/100,000バイト)";
     std::mutex seenMutex;
     std::vector<std::string> seen; // the status line once the first piece went out
     server.Trickle("/market/archive/v2/" + file, std::string(100000, 'x'), 10, [&](size_t sent) {
@@ -543,35 +542,52 @@ TEST_F(WholePageDownloadTest, ATricklingArchiveFileIsGivenUpOncePerJobAndTheStat
     }
 }
 
-// A history page that comes a few bytes at a time ends each try as a
-// stalled page does: five tries, then the download stops at that brand with
-// the reason. The brand before it is saved, the one after it not asked.
-TEST_F(WholePageDownloadTest, ATricklingPageEndsItsTriesAndTheDownloadStopsAtItsBrand) {
-    const std::string before = codes[0], slow = codes[1], after = codes[2];
+// A history page that comes a few bytes at a time, or whose connection
+// closes before the length its head announced, ends each try as a failed
+// page does: five tries, then the download stops at that brand with the
+// reason. The brand before it is saved; the brand's own file stays as it
+// was, and the one after it is not asked.
+TEST_F(WholePageDownloadTest, ATricklingOrCutPageEndsItsTriesAndTheDownloadStopsAtItsBrand) {
+    const std::string before = codes[0], failing = codes[1], after = codes[2];
+    const std::string path = "/quote/" + failing + "/history";
     std::map<int, double> closes;
     const std::string history = HistoryPage(20261116, 20261120, 700, 400, closes);
     for (const std::string& code : {before, after})
         server.Serve("/quote/" + code + "/history", history, "text/html; charset=utf-8");
-    server.Trickle("/quote/" + slow + "/history", history, 4);
-    const std::string slowFile = Bytes(PricePath(slow));
+    const std::string failingFile = Bytes(PricePath(failing));
     const std::string afterFile = Bytes(PricePath(after));
-
-    auto market = ServerMarket(server);
-    CHttpClient& client = market->History().Stock().GetClient();
-    client.stallSeconds = 1;
-    client.retryWait = 0;
-    CPriceEditor editor(host, std::move(market));
-    editor.SetDataFolder(Data());
-    editor.Download(Period(20261116, 20261120), Codes({before, slow, after}));
-    ASSERT_EQ(host.jobs.size(), 1u);
-    const std::string error = host.jobs[0].error;
-    EXPECT_EQ(error.rfind("ダウンロードに失敗したので処理を中断します。\n\n", 0), 0u) << error;
-    EXPECT_NE(error.find(kTooSlowText), std::string::npos) << error;
-    EXPECT_EQ(Asked("/quote/" + slow + "/history"), 5u);
-    EXPECT_EQ(Asked("/quote/" + after + "/history"), 0u);
-    ExpectDays(before, closes, 400);
-    EXPECT_EQ(Bytes(PricePath(slow)), slowFile);
-    EXPECT_EQ(Bytes(PricePath(after)), afterFile);
+    const struct {
+        bool trickle;
+        std::string reason;
+    } cases[] = {
+        {true, kTooSlowText},
+        {false, "ダウンロード先サイトが応答しないか、応答の途中で接続が切断されました。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        if (c.trickle)
+            server.Trickle(path, history, 4);
+        else
+            server.Cut(path, history.substr(0, 12), history.size());
+        server.ClearLog();
+        host.jobs.clear();
+        auto market = ServerMarket(server);
+        CHttpClient& client = market->History().Stock().GetClient();
+        client.stallSeconds = 1;
+        client.retryWait = 0;
+        CPriceEditor editor(host, std::move(market));
+        editor.SetDataFolder(Data());
+        editor.Download(Period(20261116, 20261120), Codes({before, failing, after}));
+        ASSERT_EQ(host.jobs.size(), 1u);
+        const std::string error = host.jobs[0].error;
+        EXPECT_EQ(error.rfind("ダウンロードに失敗したので処理を中断します。\n\n", 0), 0u) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_EQ(Asked(path), 5u);
+        EXPECT_EQ(Asked("/quote/" + after + "/history"), 0u);
+        ExpectDays(before, closes, 400);
+        EXPECT_EQ(Bytes(PricePath(failing)), failingFile);
+        EXPECT_EQ(Bytes(PricePath(after)), afterFile);
+    }
 }
 
 // A price download of a stock, 1001 and another stock, where 1001's page

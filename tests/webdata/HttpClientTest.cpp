@@ -277,27 +277,29 @@ TEST_F(HttpClientTest, RetryWaitFollowsEveryRetryableFailure) {
     EXPECT_GE(elapsed, std::chrono::milliseconds(300));
 }
 
-TEST_F(HttpClientTest, BodyCutShortKeepsWhatCameAndHeadersCutShortAreRetried) {
-    int calls = 0;
-    server.On("/cut", [&](const httplib::Request&, httplib::Response& res) {
-        ++calls;
-        res.set_content_provider(1000, "application/octet-stream",
-                                 [](size_t offset, size_t, httplib::DataSink& sink) {
-                                     if (offset > 0) return false;
-                                     sink.write("0123456789", 10);
-                                     return true;
-                                 });
-    });
+// A 200 answer cut short, in its header block or its body (before the
+// announced length or the last chunk), is no answer: retried as a failed
+// transfer. Another status stands as sent, whatever came of its body.
+TEST_F(HttpClientTest, AnswersCutShortAreRetriedAsFailedTransfers) {
+    const struct {
+        const char* reply;
+        int result;
+        int connections;
+    } cases[] = {
+        {"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n", CHttpClient::kSendFailed, 2},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n<html><head>", CHttpClient::kSendFailed,
+         2},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nc\r\n<html><head>\r\n",
+         CHttpClient::kSendFailed, 2},
+        {"HTTP/1.1 404 Not Found\r\nContent-Length: 100\r\n\r\nNot", -404, 1},
+    };
     client.retryCount = 2;
-    // The body as far as it came, once: the page's reader judges what is missing.
-    EXPECT_EQ(client.Get(server.HttpUrl("/cut"), page), 0);
-    EXPECT_EQ(Text(page), "0123456789");
-    EXPECT_EQ(calls, 1);
-
-    // A 200 whose header block ends early has no answer to keep.
-    RawServer headersOnly("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n", false);
-    EXPECT_EQ(client.Get(headersOnly.Url(), page), CHttpClient::kSendFailed);
-    EXPECT_EQ(headersOnly.Connections(), 2);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        RawServer cut(c.reply, false);
+        EXPECT_EQ(client.Get(cut.Url(), page), c.result);
+        EXPECT_EQ(cut.Connections(), c.connections);
+    }
 }
 
 TEST_F(HttpClientTest, ConnectionFailuresAreRetried) {

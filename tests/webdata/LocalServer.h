@@ -98,6 +98,19 @@ public:
         });
     }
 
+    // Answers 200 announcing `announced` bytes, sends `part` of them and
+    // closes the connection: an answer cut short after its head.
+    void Cut(const std::string& path, std::string part, size_t announced,
+             std::string type = "text/html; charset=utf-8") {
+        On(path, [part = std::move(part), announced,
+                  type = std::move(type)](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(announced, type.c_str(),
+                                     [part](size_t offset, size_t, httplib::DataSink& sink) {
+                                         return offset == 0 && sink.write(part.data(), part.size());
+                                     });
+        });
+    }
+
     // Answers 200 with the head at once, its length announced, then sends
     // the body a few bytes every tenth of a second: slower than any line,
     // yet never idle long enough to stall. After `seconds` it closes the

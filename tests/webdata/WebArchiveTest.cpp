@@ -281,18 +281,26 @@ TEST_F(WebArchiveTest, AYearThatCannotBeHadIsAskedForOncePerJob) {
         {"past the cap", GzipZeros(CWebArchive::kMaxPriceYearBytes + 1),
          GzipZeros(CWebArchive::kMaxMarginYearBytes + 1), CWebArchive::kUnpackFailed, 1, true},
         {"server error", "", "", -500, 5, true},
+        // The connection closed before the announced length: half of each.
+        {"cut in transfer", Gzip(price), Gzip(margin), CHttpClient::kSendFailed, 5, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CWebArchive fresh(server.HttpHost());
         for (const auto& [path, body] :
-             {std::pair{priceFile, c.price}, std::pair{marginFile, c.margin}})
+             {std::pair{priceFile, c.price}, std::pair{marginFile, c.margin}}) {
+            if (c.result == CHttpClient::kSendFailed) {
+                server.Cut(path, body.substr(0, body.size() / 2), body.size(),
+                           "application/octet-stream");
+                continue;
+            }
             server.On(path, [&c, body = body](const httplib::Request&, httplib::Response& res) {
                 if (c.result == -500)
                     res.status = 500;
                 else
                     res.set_content(body, "application/octet-stream");
             });
+        }
         server.ClearLog();
         for (int job = 0; job < 2; ++job) {
             fresh.BeginJob();

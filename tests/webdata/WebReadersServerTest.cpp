@@ -58,24 +58,15 @@ TEST_F(WebReadersTest, BrandPageMustShowTheAskedCode) {
     EXPECT_EQ(r.market, "東証1部"); // the record is filled all the same
 }
 
-// A page whose connection drops part-way is read as far as it came: the
-// reader's own result names the cut, not a retried send failure.
-TEST_F(WebReadersTest, PageCutShortIsNotRecognised) {
+// A page whose connection drops part-way is no page: its tries are made
+// again, and the result names the cut, not a page the reader misread.
+TEST_F(WebReadersTest, PageCutShortIsAFailedTransfer) {
     const std::string page = Utf8(kBrandPage);
-    const std::string half = page.substr(0, page.find("<a title"));
-    int calls = 0;
-    server.On("/quote/7203", [&](const httplib::Request&, httplib::Response& res) {
-        ++calls;
-        res.set_content_provider(page.size(), "text/html; charset=utf-8",
-                                 [&](size_t offset, size_t, httplib::DataSink& sink) {
-                                     if (offset > 0) return false;
-                                     sink.write(half.data(), half.size());
-                                     return true;
-                                 });
-    });
+    server.Cut("/quote/7203", page.substr(0, page.find("<a title")), page.size());
+    stock.GetClient().retryWait = 0;
     CBrandRecord r;
-    EXPECT_EQ(stock.GetBrand("7203", r), kWebPageNotRecognised);
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(stock.GetBrand("7203", r), CHttpClient::kSendFailed);
+    EXPECT_EQ(server.Targets("/quote/7203").size(), 5u);
 }
 
 TEST_F(WebReadersTest, SplitsComeFromThePlainHttpChartPage) {
