@@ -13,6 +13,8 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
+#include <gtk/gtk.h>
+
 namespace platform::ui {
 
 namespace {
@@ -122,9 +124,13 @@ DatePicker::DatePicker(wxWindow* parent, wxWindowID id, const wxDateTime& date, 
         // The combo makes its entry 10 pixels wide until its first layout, and
         // GTK warns about an entry narrower than its own frame.
         text->SetSize(text->GetBestSize().x, -1);
+        // Only the user leaving the box confirms it: a window manager that
+        // takes the keyboard from the window for a moment (openbox picking
+        // it again after a box closed) must not turn a day half typed into
+        // the old day, and the rest of the typing into nothing.
         text->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
             event.Skip();
-            Confirm();
+            if (WindowHasKeyboard()) Confirm();
         });
         // Return confirms too, for a window where Tab does not move the focus;
         // it still reaches the window's default button after that.
@@ -143,6 +149,13 @@ wxDateTime DatePicker::GetValue() const {
 void DatePicker::SetValue(const wxDateTime& date) {
     if (date.IsValid()) m_date = date.GetDateOnly();
     ShowDate();
+}
+
+bool DatePicker::WindowHasKeyboard() const {
+    // GTK marks the window as without the keyboard before its focused entry
+    // hears that it lost it.
+    const wxWindow* top = wxGetTopLevelParent(const_cast<DatePicker*>(this));
+    return top && top->GetHandle() && gtk_window_has_toplevel_focus(GTK_WINDOW(top->GetHandle()));
 }
 
 void DatePicker::Confirm() {

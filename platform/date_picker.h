@@ -34,13 +34,14 @@ public:
 
     // The typed text becomes the day, or gives way to the day when it names
     // none; the text is written again as yyyy/mm/dd either way. Done on
-    // Return in the field, when the field loses the focus and when the
-    // calendar opens.
+    // Return in the field, when the focus moves to another control and when
+    // the calendar opens; not when the window itself loses the keyboard.
     void Confirm();
     // A day of the calendar.
     void Pick(const wxDateTime& date);
 
 private:
+    bool WindowHasKeyboard() const;
     void ShowDate();
     void Change(const wxDateTime& date);
 
