@@ -171,16 +171,11 @@ TEST_P(QuitSignalTest, TheSettingsAndTheSessionsBookmarkAreKept) {
         ASSERT_TRUE(WaitFor([&] { return !WindowsOf(pid, "DIALOG").empty(); }, 30000))
             << "no start-up box";
     } else {
-        std::vector<std::string> frame;
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                frame = WindowsOf(pid, "NORMAL");
-                return frame.size() == 1 && platform::fs::Exists(LogPath("Quillet"));
-            },
-            30000))
-            << "no frame";
-        CommandOutput("timeout 10 xdotool windowactivate --sync " + frame[0]);
-        corner = WindowCorner(frame[0]);
+        const std::string frame =
+            ProgramFrame(pid, [&] { return platform::fs::Exists(LogPath("Quillet")); });
+        ASSERT_FALSE(frame.empty()) << "no frame";
+        CommandOutput("timeout 10 xdotool windowactivate --sync " + frame);
+        corner = WindowCorner(frame);
     }
     // A menu of the program's own (popup) or of GTK's (drop-down) on screen.
     const auto popupShown = [&] {

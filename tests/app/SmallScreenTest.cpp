@@ -61,14 +61,9 @@ TEST_F(SmallScreenTest, PlacesSavedOnALargerScreenAreFittedIntoIt) {
     ASSERT_TRUE(tessaro.Started());
     const pid_t pid = tessaro.Pid();
 
-    std::vector<std::string> frame;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            frame = WindowsOf(pid, "NORMAL");
-            return frame.size() == 1 && platform::fs::Exists(LogPath("Quillet"));
-        },
-        30000))
-        << "no frame";
+    const std::string frame =
+        ProgramFrame(pid, [&] { return platform::fs::Exists(LogPath("Quillet")); });
+    ASSERT_FALSE(frame.empty()) << "no frame";
     // The window manager places the windows first; the program then moves
     // them where they belong.
     std::optional<CRect> framePlace;
@@ -76,7 +71,7 @@ TEST_F(SmallScreenTest, PlacesSavedOnALargerScreenAreFittedIntoIt) {
     const bool placed = WaitFor(
         [&] {
             const std::vector<std::string> cursor = WindowsOf(pid, "UTILITY");
-            framePlace = OuterRect(frame[0]);
+            framePlace = OuterRect(frame);
             cursorPlace = cursor.size() == 1 ? OuterRect(cursor[0]) : std::nullopt;
             return framePlace && cursorPlace && OnTheScreen(*framePlace) &&
                    OnTheScreen(*cursorPlace) && framePlace->right - framePlace->left >= 1000;
@@ -86,7 +81,7 @@ TEST_F(SmallScreenTest, PlacesSavedOnALargerScreenAreFittedIntoIt) {
     EXPECT_TRUE(placed) << "frame " << Text(*framePlace) << ", cursor window "
                         << Text(*cursorPlace);
 
-    CommandOutput("timeout 10 xdotool windowactivate --sync " + frame[0] + " key alt+f x");
+    CommandOutput("timeout 10 xdotool windowactivate --sync " + frame + " key alt+f x");
     ASSERT_TRUE(tessaro.Ended(30000)) << "still running after 終了";
     CSettingsDocument written;
     written.Load(userFolder + "/Tessaro.ini");

@@ -20,15 +20,10 @@ TEST_F(TreeKillTest, AScreeningNodeMadeBeforeAKillIsInTheNextStartsTree) {
     {
         ChildProgram tessaro({TESSARO_PROGRAM});
         ASSERT_TRUE(tessaro.Started());
-        std::vector<std::string> frame;
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                frame = WindowsOf(tessaro.Pid(), "NORMAL");
-                return frame.size() == 1 && platform::fs::Exists(LogPath("Quillet"));
-            },
-            30000))
-            << "no frame";
-        CommandOutput("timeout 10 xdotool windowactivate --sync " + frame[0]);
+        const std::string frame =
+            ProgramFrame(tessaro.Pid(), [&] { return platform::fs::Exists(LogPath("Quillet")); });
+        ASSERT_FALSE(frame.empty()) << "no frame";
+        CommandOutput("timeout 10 xdotool windowactivate --sync " + frame);
         // 編集 → スクリーニングの新規作成; its name box stays open.
         CommandOutput("timeout 10 xdotool key alt+e s");
         EXPECT_TRUE(WaitFor(written, 10000)) << "the new screening is not in the settings file";

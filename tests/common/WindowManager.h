@@ -168,6 +168,19 @@ inline std::vector<std::string> WindowsOf(pid_t pid, const std::string& type) {
     return found;
 }
 
+// The one frame (a NORMAL window) of a program started under the window
+// manager, once it shows and `started` holds; empty when not within 30 s.
+inline std::string ProgramFrame(pid_t pid, const std::function<bool()>& started) {
+    std::vector<std::string> frame;
+    WaitFor(
+        [&] {
+            frame = WindowsOf(pid, "NORMAL");
+            return frame.size() == 1 && started();
+        },
+        30000);
+    return frame.size() == 1 && started() ? frame[0] : std::string();
+}
+
 // An X server of the test's own, of the given screen size, which can be
 // taken away from the program: DISPLAY names it to the programs started
 // while it lives. The test's own connection stays with the display it opened.

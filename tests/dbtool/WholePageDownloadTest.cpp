@@ -115,6 +115,39 @@ protected:
         }
     }
 
+    // Three brands whose pages serve the period from 2026/09/01 are fetched in
+    // two jobs on 2026/12/15 (a Tuesday, after the sample's last day) with the
+    // archive on: each job asks for the archive's `file` once, the pages fill
+    // the period, and the closing box names the file with `reason`. `afterJob`
+    // looks at more once a job has ended.
+    void ExpectArchiveMissOncePerJob(const std::string& file, const std::string& reason,
+                                     const std::function<void(size_t job)>& afterJob = {}) {
+        constexpr int kToday = 20261215;
+        constexpr int kFrom = 20260901;
+        const std::vector<std::string> brands{codes[0], codes[1], codes[2]};
+        std::map<int, double> closes;
+        const std::string history = HistoryPage(kFrom, kToday - 1, 800, 600, closes);
+        for (const std::string& code : brands)
+            server.Serve("/quote/" + code + "/history", history, "text/html; charset=utf-8");
+
+        CPriceEditor prices(host, ArchiveMarket(server, kToday, 1));
+        prices.SetDataFolder(Data());
+        for (size_t job = 1; job <= 2; ++job) {
+            SCOPED_TRACE(job);
+            prices.Download(Period(kFrom, kToday - 1), Codes(brands));
+            ASSERT_EQ(host.jobs.size(), job);
+            EXPECT_EQ(host.jobs.back().error, "");
+            EXPECT_EQ(host.jobs.back().closing,
+                      "ダウンロードまたは処理を完了しました\n\n"
+                      "次のアーカイブファイルを取得できなかったので、Webページを使用しました。\n" +
+                          file + ": " + reason);
+            EXPECT_EQ(Asked("/market/archive/v2/" + file), job);
+            if (afterJob) afterJob(job);
+            for (const std::string& code : brands)
+                ExpectDays(code, closes, 600);
+        }
+    }
+
     // Writes the records twice each, as the faulty release did.
     static void WriteTwice(const std::string& path, const std::string& records, size_t size) {
         std::string doubled;
@@ -451,31 +484,10 @@ TEST_F(WholePageDownloadTest, AnArchiveFileThatCannotBeHadIsAskedForOncePerJobAn
 // job, so each job asks once. The pages fill the period, and the box that
 // closes the job names the file and why.
 TEST_F(WholePageDownloadTest, AStalledArchiveFileIsAskedForOncePerJobAndTheBoxSaysSo) {
-    constexpr int kToday = 20261215; // a Tuesday, after the sample's last day
-    constexpr int kFrom = 20260901;
     const std::string file = "priceyear-20261215.bin";
     server.Stall("/market/archive/v2/" + file);
-    const std::vector<std::string> brands{codes[0], codes[1], codes[2]};
-    std::map<int, double> closes;
-    const std::string history = HistoryPage(kFrom, kToday - 1, 800, 600, closes);
-    for (const std::string& code : brands)
-        server.Serve("/quote/" + code + "/history", history, "text/html; charset=utf-8");
-
-    CPriceEditor prices(host, ArchiveMarket(server, kToday, 1));
-    prices.SetDataFolder(Data());
-    for (size_t job = 1; job <= 2; ++job) {
-        SCOPED_TRACE(job);
-        prices.Download(Period(kFrom, kToday - 1), Codes(brands));
-        ASSERT_EQ(host.jobs.size(), job);
-        EXPECT_EQ(host.jobs.back().error, "");
-        EXPECT_EQ(host.jobs.back().closing,
-                  "ダウンロードまたは処理を完了しました\n\n"
-                  "次のアーカイブファイルを取得できなかったので、Webページを使用しました。\n" +
-                      file + ": ダウンロード先サイトが要求を受け付けたまま応答しませんでした。");
-        EXPECT_EQ(Asked("/market/archive/v2/" + file), job);
-        for (const std::string& code : brands)
-            ExpectDays(code, closes, 600);
-    }
+    ExpectArchiveMissOncePerJob(file,
+                                "ダウンロード先サイトが要求を受け付けたまま応答しませんでした。");
 }
 
 // The text of a try given up because the answer came too slowly.
@@ -489,8 +501,6 @@ const std::string kTooSlowText =
 // line is back. The pages fill the period, and the closing box names the
 // file and why.
 TEST_F(WholePageDownloadTest, ATricklingArchiveFileIsGivenUpOncePerJobAndTheStatusLineTellsOfIt) {
-    constexpr int kToday = 20261215; // a Tuesday, after the sample's last day
-    constexpr int kFrom = 20260901;
     const std::string file = "priceyear-20261215.bin";
     const std::string receiving = "アーカイブファイル" + file + "をダウンロード中(3/100,000バイト)";
     std::mutex seenMutex;
@@ -509,24 +519,7 @@ TEST_F(WholePageDownloadTest, ATricklingArchiveFileIsGivenUpOncePerJobAndTheStat
         std::lock_guard<std::mutex> lock(seenMutex);
         return seen.size();
     };
-    const std::vector<std::string> brands{codes[0], codes[1], codes[2]};
-    std::map<int, double> closes;
-    const std::string history = HistoryPage(kFrom, kToday - 1, 800, 600, closes);
-    for (const std::string& code : brands)
-        server.Serve("/quote/" + code + "/history", history, "text/html; charset=utf-8");
-
-    CPriceEditor prices(host, ArchiveMarket(server, kToday, 1));
-    prices.SetDataFolder(Data());
-    for (size_t job = 1; job <= 2; ++job) {
-        SCOPED_TRACE(job);
-        prices.Download(Period(kFrom, kToday - 1), Codes(brands));
-        ASSERT_EQ(host.jobs.size(), job);
-        EXPECT_EQ(host.jobs.back().error, "");
-        EXPECT_EQ(host.jobs.back().closing,
-                  "ダウンロードまたは処理を完了しました\n\n"
-                  "次のアーカイブファイルを取得できなかったので、Webページを使用しました。\n" +
-                      file + ": " + kTooSlowText);
-        EXPECT_EQ(Asked("/market/archive/v2/" + file), job);
+    ExpectArchiveMissOncePerJob(file, kTooSlowText, [&](size_t job) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (seenCount() < job && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -537,9 +530,7 @@ TEST_F(WholePageDownloadTest, ATricklingArchiveFileIsGivenUpOncePerJobAndTheStat
         }
         EXPECT_EQ(host.lastProgress.GetStatus().find("アーカイブファイル"), std::string::npos)
             << host.lastProgress.GetStatus();
-        for (const std::string& code : brands)
-            ExpectDays(code, closes, 600);
-    }
+    });
 }
 
 // A history page that comes a few bytes at a time, or whose connection
