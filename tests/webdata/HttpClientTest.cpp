@@ -263,6 +263,8 @@ TEST_F(HttpClientTest, AnswersCutShortAreRetriedAsFailedTransfers) {
         {"HTTP/1.1 304 Not Modified\r\n\r\n", -304, ""},
         {"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", 0, ""},
         {"HTTP/1.0 200 OK\r\n\r\nto the close", 0, "to the close"},
+        {"HTTP/1.1 200\r\nContent-Length: 4\r\n\r\npage", 0, "page"},
+        {"HTTP/2 200 \r\nContent-Length: 4\r\n\r\npage", 0, "page"},
         {"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\npage", 0,
          "page"},
         {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\npage\r\n0\r\nX-Sum: 1\r\n\r\n",
