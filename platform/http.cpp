@@ -23,6 +23,8 @@ struct Exchange {
     bool begun = false;
     bool sinkFailed = false;
     bool headersDone = false; // the final answer's header block ended
+    bool atStatusLine = true; // the next header line begins a block
+    bool badStatus = false;   // a status line without a readable code
     bool sent = false;        // connected, the request about to go out
     bool tooSlow = false;     // the body fell under the request's floor
     long long headEnd = 0;    // steady milliseconds
@@ -55,21 +57,44 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     return bytes;
 }
 
-// Keeps the Location of the last header block: an interim 100 answer has its own.
+// "HTTP/1.1 200 OK", "HTTP/2 200": a version and three digits. curl takes
+// some lines without a code ("HTTP/x 404 Not Found") for a 200 answer.
+bool HasReadableCode(const std::string& line) {
+    auto digit = [&](size_t i) { return i < line.size() && line[i] >= '0' && line[i] <= '9'; };
+    if (line.rfind("HTTP/", 0) != 0 || !digit(5)) return false;
+    size_t at = 6;
+    if (at < line.size() && line[at] == '.') {
+        if (!digit(at + 1)) return false;
+        at += 2;
+    }
+    if (at >= line.size() || line[at] != ' ') return false;
+    return digit(at + 1) && digit(at + 2) && digit(at + 3) && !digit(at + 4);
+}
+
+// Checks each block's status line and keeps the Location of the last block:
+// an interim 100 answer has its own.
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     auto* x = static_cast<Exchange*>(user);
     const size_t bytes = size * count;
     std::string line(data, bytes);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.pop_back();
-    if (line.empty()) {
+    if (x->atStatusLine) {
+        // Lines after the final block are trailers, not status lines.
+        x->atStatusLine = false;
+        x->hasLocation = false;
+        x->location.clear();
+        if (!HasReadableCode(line)) {
+            // Whatever curl read into it, there is no status to go by.
+            x->badStatus = true;
+            return CURL_WRITEFUNC_ERROR;
+        }
+    } else if (line.empty()) {
         // The blank line after an interim 1xx block is not the answer's end.
         const long status = StatusOf(x->curl);
         x->headersDone = status >= 200;
+        x->atStatusLine = !x->headersDone;
         if (x->headersDone) x->headEnd = clock::SteadyMilliseconds();
-    } else if (line.rfind("HTTP/", 0) == 0) {
-        x->hasLocation = false;
-        x->location.clear();
     } else if (line.size() >= 9 && strncasecmp(line.c_str(), "location:", 9) == 0) {
         size_t from = 9;
         while (from < line.size() && (line[from] == ' ' || line[from] == '\t'))
@@ -197,6 +222,8 @@ Response Perform(const Request& request, BodySink& sink) {
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &x);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &x);
+    // A proxy's answer to CONNECT is no block of the server's answer.
+    curl_easy_setopt(c, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     curl_easy_setopt(c, CURLOPT_PREREQFUNCTION, OnPrerequest);
     curl_easy_setopt(c, CURLOPT_PREREQDATA, &x);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, OnProgress);
@@ -217,6 +244,10 @@ Response Perform(const Request& request, BodySink& sink) {
     response.error = errorText[0] ? errorText : curl_easy_strerror(code);
     if (x.sinkFailed) {
         response.outcome = Outcome::SinkFailed;
+    } else if (x.badStatus || (x.sent && !x.headersDone && code == CURLE_UNSUPPORTED_PROTOCOL)) {
+        // A status line with no code to read; curl refuses some itself
+        // (no "HTTP/" at all, a code of four digits).
+        response.outcome = Outcome::TransferFailed;
     } else if (code != CURLE_OK && x.headersDone &&
                (x.tooSlow || code == CURLE_OPERATION_TIMEDOUT)) {
         // Given up for time, the body is not the server's answer: a page or
@@ -228,7 +259,7 @@ Response Perform(const Request& request, BodySink& sink) {
         // connection lost in it, is not the server's answer: a page cut here
         // reads as one without rows.
         response.outcome = Outcome::TransferFailed;
-    } else if (code == CURLE_OK || (x.headersDone && code != CURLE_ABORTED_BY_CALLBACK)) {
+    } else if (x.headersDone && code != CURLE_ABORTED_BY_CALLBACK) {
         // Only the status of another answer counts, whatever came of its body.
         response.outcome = Outcome::Answered;
         // An empty 200 body never reached the write callback.
@@ -237,8 +268,10 @@ Response Perform(const Request& request, BodySink& sink) {
     } else if (code == CURLE_OPERATION_TIMEDOUT && x.sent) {
         // Sent, then too little came; a connect that timed out was never sent.
         response.outcome = Outcome::Stalled;
-    } else if (response.status && code != CURLE_ABORTED_BY_CALLBACK) {
-        response.outcome = Outcome::TransferFailed; // the header block was cut short
+    } else if ((response.status || code == CURLE_OK) && code != CURLE_ABORTED_BY_CALLBACK) {
+        // The header block was cut short: curl ends without an error when
+        // the connection closes before a length was announced.
+        response.outcome = Outcome::TransferFailed;
     } else {
         response.outcome = OutcomeOf(code);
     }

@@ -42,7 +42,8 @@ enum class Outcome {
     Answered,          // a whole header block arrived, and a 200 answer's whole body
     SetupFailed,       // the request could not be prepared
     ConnectFailed,     // name look-up or connection failed
-    TransferFailed,    // sending failed, or the header block or a 200 body was cut short
+    TransferFailed,    // sending failed, the header block or a 200 body was cut short,
+                       // or the status line had no code to read
     Stalled,           // the request went out, then the header block fell under the low speed
     TooSlow,           // the header block came, then the body fell under the low speed or the floor
     SinkFailed,        // the sink refused the body

@@ -95,6 +95,7 @@ public:
         return m_cursor != nullptr;
     }
     bool Data(const char* bytes, size_t count) override {
+        m_received += count;
         while (count) {
             const size_t n = std::min(count, CHttpClient::kReadBufferSize - m_held);
             std::memcpy(m_chunk + m_held, bytes, n);
@@ -113,6 +114,7 @@ public:
         m_cursor = nullptr;
         return m_ok;
     }
+    uint64_t Received() const { return m_received; }
 
 private:
     bool Flush() {
@@ -125,6 +127,7 @@ private:
     char* m_chunk;
     CBufferCursor* m_cursor = nullptr;
     size_t m_held = 0;
+    uint64_t m_received = 0;
     bool m_ok = true;
 };
 
@@ -283,7 +286,10 @@ int CHttpClient::Request(const String& url, const StringList* headers, const CCG
             break;
         }
         const int status = response.status;
-        if (status == 200) return written ? 0 : kNoWriteCursor;
+        if (status == 200) {
+            if (!written) return kNoWriteCursor;
+            return emptyBodyFails && sink.Received() == 0 ? kSendFailed : 0;
+        }
         if (status < 100 || status > 599) return kSendFailed;
         if (status != 301 && status != 302 && status != 303 && status != 307) return -status;
         if (!response.hasLocation) return kNoLocation;

@@ -20,7 +20,9 @@ public:
         kCannotOpen = -1001,
         kConnectFailed = -1002,
         kCannotOpenRequest = -1003,
-        kSendFailed = -1004, // also: the head or body cut short, or the job was cancelled
+        // Also: the head or body cut short, a status line without a code,
+        // an empty page (emptyBodyFails), or the job was cancelled.
+        kSendFailed = -1004,
         kBadUrl = -1005,
         kBadHeader = -1006,
         kNoLocation = -1007,
@@ -93,6 +95,9 @@ public:
     // Whether a try given up for time (kStalled, kTooSlow) counts among the
     // retried failures.
     bool retryStalled = true;
+    // Whether a 200 answer with an empty body is a failed transfer
+    // (kSendFailed, retried): no page of a site is empty, though a file may be.
+    bool emptyBodyFails = false;
     // Told, on the job's thread, the bytes of the answer's body received so
     // far and its announced length (0 when not announced) as they change.
     std::function<void(uint64_t received, uint64_t expected)> progress;

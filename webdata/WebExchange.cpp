@@ -24,6 +24,7 @@ int Failed(const char* key, const String& code, int result) {
 CWebExchange::CWebExchange() : m_clock(SystemWebClock()) {
     m_client.retryCount = 5;
     m_client.retryWait = 3000;
+    m_client.emptyBodyFails = true;
 }
 
 String CWebExchange::HistoryUrl(const String& code) const {

@@ -10,6 +10,7 @@
 CWebFutures::CWebFutures() : m_clock(SystemWebClock()) {
     m_client.retryCount = 5;
     m_client.retryWait = 3000;
+    m_client.emptyBodyFails = true;
 }
 
 int CWebFutures::GetFuturesHistory(int& cursor, int lastDate, CWebFuturesRecords& rows) {

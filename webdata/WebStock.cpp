@@ -70,6 +70,7 @@ bool FindListCode(std::string_view text, String& code) {
 CWebStock::CWebStock() : m_clock(SystemWebClock()) {
     m_client.retryCount = 5;
     m_client.retryWait = 3000;
+    m_client.emptyBodyFails = true;
 }
 
 int CWebStock::Fetch(const String& url, CBufferString& page) {

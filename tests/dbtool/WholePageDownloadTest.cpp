@@ -581,6 +581,77 @@ TEST_F(WholePageDownloadTest, ATricklingOrCutPageEndsItsTriesAndTheDownloadStops
     }
 }
 
+// A history page answered with an empty body, with a head that never ends
+// or with a status line that has no code is no page: the window is asked
+// again. A page that comes on a later try is taken and the job ends done
+// with every served day saved; one that never comes stops the job at its
+// brand, with the first window's rows fetched and the brand's file as it
+// was, byte for byte: never old bars of a window beside new ones.
+TEST_F(WholePageDownloadTest, AHistoryPageThatIsNoPageIsAskedAgainAndLeavesNoGap) {
+    const std::string before = codes[0], failing = codes[1], after = codes[2];
+    const std::string path = "/quote/" + failing + "/history";
+    constexpr int kFrom = 20261102, kTo = 20261214; // two windows
+    std::map<int, double> closes;
+    const std::string history = HistoryPage(kFrom, kTo, 700, 400, closes);
+    for (const std::string& code : {before, after})
+        server.Serve("/quote/" + code + "/history", history, "text/html; charset=utf-8");
+    RawServer cutHead("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n", false);
+    RawServer noCode("HTTP/x 404 Not Found\r\nContent-Length: 22\r\n\r\n<html>Not Found</html>",
+                     false);
+    const std::string failed =
+        "ダウンロードに失敗したので処理を中断します。\n\n"
+        "ダウンロード先サイトが応答しないか、応答の途中で接続が切断されました。";
+    const struct {
+        const char* what;
+        const RawServer* raw; // answers the failing tries; none: an empty 200 body
+        int firstFailing;     // the page's first failing request, from 1
+        int failingTries;
+        std::string error;
+        size_t asked;
+    } cases[] = {
+        {"empty once", nullptr, 1, 1, "", 3},
+        {"empty from the second window", nullptr, 2, 5, failed, 6},
+        {"head cut", &cutHead, 2, 5, failed, 6},
+        {"no code", &noCode, 2, 5, failed, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int calls = 0;
+        server.On(path, [&](const httplib::Request&, httplib::Response& res) {
+            ++calls;
+            if (calls < c.firstFailing || calls >= c.firstFailing + c.failingTries)
+                res.set_content(history, "text/html; charset=utf-8");
+            else if (c.raw) {
+                res.status = 302;
+                res.set_header("Location", c.raw->Url());
+            } else
+                res.set_content("", "text/html; charset=utf-8");
+        });
+        server.ClearLog();
+        host.jobs.clear();
+        const std::string failingFile = Bytes(PricePath(failing));
+        const std::string afterFile = Bytes(PricePath(after));
+        auto market = ServerMarket(server);
+        market->History().Stock().GetClient().retryWait = 0;
+        CPriceEditor editor(host, std::move(market));
+        editor.SetDataFolder(Data());
+        editor.Download(Period(kFrom, kTo), Codes({before, failing, after}));
+        ASSERT_EQ(host.jobs.size(), 1u);
+        EXPECT_EQ(host.jobs[0].error, c.error);
+        EXPECT_EQ(Asked(path), c.asked);
+        ExpectDays(before, closes, 400);
+        if (c.error.empty()) {
+            EXPECT_EQ(host.jobs[0].closing, "ダウンロードまたは処理を完了しました");
+            ExpectDays(failing, closes, 400);
+            ExpectDays(after, closes, 400);
+        } else {
+            EXPECT_EQ(Bytes(PricePath(failing)), failingFile);
+            EXPECT_EQ(Bytes(PricePath(after)), afterFile);
+            EXPECT_EQ(Asked("/quote/" + after + "/history"), 0u);
+        }
+    }
+}
+
 // A price download of a stock, 1001 and another stock, where 1001's page
 // cannot be had: its own address gives a page without a table or does not
 // answer, or the site it would be on is left out. The stock before it is

@@ -2,19 +2,16 @@
 // retries, result codes, TLS with the test's own certificate, form encoding.
 #include "LocalServer.h"
 #include "platform/cancel.h"
+#include "webdata/BufferFile.h"
 #include "webdata/HttpClient.h"
 
 #include <gtest/gtest.h>
-
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 
 namespace {
 
-std::string Text(CBufferString& buffer) {
+std::string Text(CBuffer& buffer) {
     std::string text;
     CBufferCursor* c = buffer.OpenRead();
     for (int ch; (ch = buffer.GetChar(c)) != -1 || !buffer.IsEnd(c);)
@@ -22,52 +19,6 @@ std::string Text(CBufferString& buffer) {
     buffer.Close(c);
     return text;
 }
-
-// A listener on 127.0.0.1 that sends every connection the same bytes (none:
-// a server that accepts and never answers), then holds it open or closes it.
-class RawServer {
-public:
-    RawServer(std::string reply, bool hold) : m_reply(std::move(reply)), m_hold(hold) {
-        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        m_port = BindLoopback(m_listener);
-        ::listen(m_listener, 8);
-        m_thread = std::thread([this] { Serve(); });
-    }
-    ~RawServer() {
-        m_stop = true;
-        m_thread.join();
-        for (int fd : m_held)
-            ::close(fd);
-        ::close(m_listener);
-    }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/"; }
-    int Connections() const { return m_connections; }
-
-private:
-    void Serve() {
-        while (!m_stop) {
-            pollfd p{m_listener, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0) continue;
-            const int fd = ::accept(m_listener, nullptr, nullptr);
-            if (fd < 0) continue;
-            ++m_connections;
-            if (!m_reply.empty()) (void)::send(fd, m_reply.data(), m_reply.size(), MSG_NOSIGNAL);
-            if (m_hold)
-                m_held.push_back(fd);
-            else
-                ::close(fd);
-        }
-    }
-
-    std::string m_reply;
-    bool m_hold;
-    int m_listener = -1;
-    int m_port = 0;
-    std::atomic<bool> m_stop{false};
-    std::atomic<int> m_connections{0};
-    std::vector<int> m_held;
-    std::thread m_thread;
-};
 
 class HttpClientTest : public ::testing::Test {
 protected:
@@ -277,28 +228,104 @@ TEST_F(HttpClientTest, RetryWaitFollowsEveryRetryableFailure) {
     EXPECT_GE(elapsed, std::chrono::milliseconds(300));
 }
 
-// A 200 answer cut short, in its header block or its body (before the
-// announced length or the last chunk), is no answer: retried as a failed
-// transfer. Another status stands as sent, whatever came of its body.
+// An answer cut short, in its header block or a 200 answer's body (before
+// the announced length or the last chunk), or one whose status line has no
+// code to read, is no answer: retried as a failed transfer, by a GET, a POST
+// and a download into a file alike. Another status stands as sent, whatever
+// came of its body, and so does a whole 200 answer, even an empty one.
 TEST_F(HttpClientTest, AnswersCutShortAreRetriedAsFailedTransfers) {
+    constexpr int kFailed = CHttpClient::kSendFailed;
     const struct {
         const char* reply;
         int result;
-        int connections;
+        const char* body; // of a whole answer
     } cases[] = {
-        {"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n", CHttpClient::kSendFailed, 2},
-        {"HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n<html><head>", CHttpClient::kSendFailed,
-         2},
-        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nc\r\n<html><head>\r\n",
-         CHttpClient::kSendFailed, 2},
-        {"HTTP/1.1 404 Not Found\r\nContent-Length: 100\r\n\r\nNot", -404, 1},
+        // The head ends early: after the status line, inside a header line,
+        // after a header line, with or without a length announced.
+        {"HTTP/1.1 200 OK\r\n", kFailed, ""},
+        {"HTTP/1.1 200 OK\r\nContent-Ty", kFailed, ""},
+        {"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n", kFailed, ""},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n", kFailed, ""},
+        {"HTTP/1.1 404 Not Found\r\n", kFailed, ""},
+        {"HTTP/1.1 100 Continue\r\n\r\n", kFailed, ""},
+        // The body ends early.
+        {"HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n<html><head>", kFailed, ""},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nc\r\n<html><head>\r\n", kFailed, ""},
+        // No code to read in the status line.
+        {"HTTP/x 404 Not Found\r\nContent-Length: 4\r\n\r\npage", kFailed, ""},
+        {"HTTP/x 500 Internal Server Error\r\n\r\npage", kFailed, ""},
+        {"HTTP/1.1 abc OK\r\nContent-Length: 4\r\n\r\npage", kFailed, ""},
+        {"HTTP/1.1 2000 OK\r\nContent-Length: 4\r\n\r\npage", kFailed, ""},
+        {"garbage\r\n\r\npage", kFailed, ""},
+        // Whole answers.
+        {"HTTP/1.1 404 Not Found\r\nContent-Length: 100\r\n\r\nNot", -404, ""},
+        {"HTTP/1.1 204 No Content\r\n\r\n", -204, ""},
+        {"HTTP/1.1 304 Not Modified\r\n\r\n", -304, ""},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", 0, ""},
+        {"HTTP/1.0 200 OK\r\n\r\nto the close", 0, "to the close"},
+        {"HTTP/1.1 200\r\nContent-Length: 4\r\n\r\npage", 0, "page"},
+        {"HTTP/2 200 \r\nContent-Length: 4\r\n\r\npage", 0, "page"},
+        {"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\npage", 0,
+         "page"},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\npage\r\n0\r\nX-Sum: 1\r\n\r\n",
+         0, "page"},
     };
     client.retryCount = 2;
+    CHttpClient::CCGIParams form;
+    form.Add("code", "7203");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply);
-        RawServer cut(c.reply, false);
-        EXPECT_EQ(client.Get(cut.Url(), page), c.result);
-        EXPECT_EQ(cut.Connections(), c.connections);
+        const int tries = c.result == kFailed ? 2 : 1;
+        {
+            RawServer raw(c.reply, false);
+            page.SetText("old text");
+            EXPECT_EQ(client.Get(raw.Url(), page), c.result);
+            EXPECT_EQ(raw.Connections(), tries);
+            if (c.result == 0) {
+                EXPECT_EQ(Text(page), c.body);
+            }
+        }
+        {
+            RawServer raw(c.reply, false);
+            EXPECT_EQ(client.Post(raw.Url(), nullptr, form, page), c.result) << "POST";
+            EXPECT_EQ(raw.Connections(), tries) << "POST";
+        }
+        {
+            RawServer raw(c.reply, false);
+            CBufferFile file;
+            EXPECT_EQ(client.Get(raw.Url(), file), c.result) << "file";
+            EXPECT_EQ(raw.Connections(), tries) << "file";
+            if (c.result == 0) {
+                EXPECT_EQ(Text(file), c.body) << "file";
+            }
+        }
+    }
+}
+
+// An empty 200 body is no page of a site: where the owner says so it is
+// retried as a failed transfer, and a page that comes on a later try is
+// taken. Elsewhere it is an answer, as an empty file may be.
+TEST_F(HttpClientTest, AnEmptyBodyFailsOnlyWhereAsked) {
+    int calls = 0;
+    server.On("/empty-once", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(++calls == 1 ? "" : "page", "text/html");
+    });
+    server.Serve("/empty", "", "text/html");
+    client.retryCount = 3;
+    CHttpClient::CCGIParams form;
+    form.Add("code", "7203");
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails);
+        client.emptyBodyFails = fails;
+        server.ClearLog();
+        calls = 0;
+        EXPECT_EQ(client.Get(server.HttpUrl("/empty"), page), fails ? CHttpClient::kSendFailed : 0);
+        EXPECT_EQ(client.Post(server.HttpUrl("/empty"), nullptr, form, page),
+                  fails ? CHttpClient::kSendFailed : 0);
+        EXPECT_EQ(server.Targets("/empty").size(), fails ? 6u : 2u);
+        EXPECT_EQ(client.Get(server.HttpUrl("/empty-once"), page), 0);
+        EXPECT_EQ(Text(page), fails ? "page" : "");
+        EXPECT_EQ(calls, fails ? 2 : 1);
     }
 }
 

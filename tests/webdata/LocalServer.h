@@ -14,10 +14,13 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <condition_variable>
 #include <cstdio>
 #include <functional>
@@ -297,4 +300,80 @@ public:
 private:
     int m_socket;
     int m_port;
+};
+
+// A listener on 127.0.0.1 that reads each request whole, sends it the same
+// bytes (none: a server that takes the request and never answers), then
+// holds the connection open or closes it: answers no HTTP library would send.
+class RawServer {
+public:
+    RawServer(std::string reply, bool hold) : m_reply(std::move(reply)), m_hold(hold) {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        m_port = BindLoopback(m_listener);
+        ::listen(m_listener, 8);
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~RawServer() {
+        m_stop = true;
+        m_thread.join();
+        for (int fd : m_held)
+            ::close(fd);
+        ::close(m_listener);
+    }
+    RawServer(const RawServer&) = delete;
+    RawServer& operator=(const RawServer&) = delete;
+
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/"; }
+    int Connections() const { return m_connections; }
+
+private:
+    void Serve() {
+        while (!m_stop) {
+            pollfd p{m_listener, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0) continue;
+            const int fd = ::accept(m_listener, nullptr, nullptr);
+            if (fd < 0) continue;
+            ++m_connections;
+            // The request is read first, so that closing never resets the
+            // connection before the client has read the answer.
+            ReadRequest(fd);
+            if (!m_reply.empty()) (void)::send(fd, m_reply.data(), m_reply.size(), MSG_NOSIGNAL);
+            if (m_hold)
+                m_held.push_back(fd);
+            else
+                ::close(fd);
+        }
+    }
+
+    // The head and as much body as it announces; gives up after five
+    // seconds without a byte.
+    static void ReadRequest(int fd) {
+        std::string request;
+        size_t wanted = std::string::npos;
+        while (request.size() < wanted) {
+            pollfd p{fd, POLLIN, 0};
+            char piece[4096];
+            if (::poll(&p, 1, 5000) <= 0) return;
+            const ssize_t n = ::recv(fd, piece, sizeof piece, 0);
+            if (n <= 0) return;
+            request.append(piece, static_cast<size_t>(n));
+            const size_t end = request.find("\r\n\r\n");
+            if (wanted != std::string::npos || end == std::string::npos) continue;
+            size_t length = 0;
+            std::string head = request.substr(0, end);
+            std::transform(head.begin(), head.end(), head.begin(), ::tolower);
+            if (const size_t at = head.find("\r\ncontent-length:"); at != std::string::npos)
+                length = std::stoul(head.substr(at + 17));
+            wanted = end + 4 + length;
+        }
+    }
+
+    std::string m_reply;
+    bool m_hold;
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_connections{0};
+    std::vector<int> m_held;
+    std::thread m_thread;
 };

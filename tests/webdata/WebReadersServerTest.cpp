@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 namespace {
@@ -67,6 +68,77 @@ TEST_F(WebReadersTest, PageCutShortIsAFailedTransfer) {
     CBrandRecord r;
     EXPECT_EQ(stock.GetBrand("7203", r), CHttpClient::kSendFailed);
     EXPECT_EQ(server.Targets("/quote/7203").size(), 5u);
+}
+
+// An empty 200 answer is no page of any site: each reader's fetch is tried
+// again as a failed transfer and its cursor or index stays. A whole page
+// without the history table still reads as a window without rows.
+TEST_F(WebReadersTest, AnEmptyPageIsAFailedTransferAndAPageWithoutTheTableHasNoRows) {
+    server.OnOther([](const httplib::Request&, httplib::Response& res) {
+        res.set_content("", "text/html; charset=utf-8");
+    });
+    for (CHttpClient* client : {&stock.GetClient(), &exchange.GetClient(), &futures.GetClient()})
+        client->retryWait = 0;
+    constexpr int kFailed = CHttpClient::kSendFailed;
+    int cursor = 20240101;
+    CWebPriceRecords prices;
+    CWebMarginRecords margins;
+    CWebExchangeRows exchangeRows;
+    CWebFuturesRecords futuresRows;
+    CBrandRecord brand;
+    bool adjust = true;
+    const struct {
+        const char* what;
+        std::function<int()> call;
+        std::vector<std::string> asked; // the paths, five tries each
+    } cases[] = {
+        {"history",
+         [&] { return stock.GetHistory(cursor, 20240110, "7203", prices, adjust); },
+         {"/quote/7203/history"}},
+        {"margin",
+         [&] { return stock.GetMargin(cursor, 20240110, "7203", margins); },
+         {"/quote/7203/history"}},
+        {"brand", [&] { return stock.GetBrand("7203", brand); }, {"/quote/7203"}},
+        {"index",
+         [&] { return exchange.GetHistory(cursor, 20240110, "1001", exchangeRows, &adjust); },
+         {"/contents/historicalTbody.aspx"}},
+        {"Dow",
+         [&] { return futures.GetDowHistory(cursor, 20240110, futuresRows); },
+         {"/nydow/data/"}},
+        {"futures",
+         [&] { return futures.GetFuturesHistory(cursor, 20240110, futuresRows); },
+         {"/data/"}},
+        {"latest",
+         [&] {
+             int index = 0;
+             const int result = stock.GetLast(index, {"7203"}, prices);
+             return index == 0 ? result : 1;
+         },
+         {"/bsite/price/searchStock.do", "/stock/7203"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.ClearLog();
+        cursor = 20240101;
+        EXPECT_EQ(c.call(), kFailed);
+        EXPECT_EQ(cursor, 20240101);
+        std::vector<std::string> asked;
+        for (const LocalServer::Logged& r : server.Requests())
+            asked.push_back(r.path);
+        std::vector<std::string> expected;
+        for (const std::string& path : c.asked)
+            expected.insert(expected.end(), 5, path);
+        EXPECT_EQ(asked, expected);
+    }
+
+    ServeUtf8(server, "/quote/7203/history",
+              u8"<html><body><p>該当するデータはありません</p></body></html>");
+    server.ClearLog();
+    cursor = 20240101;
+    ASSERT_EQ(stock.GetHistory(cursor, 20240110, "7203", prices, adjust), 0);
+    EXPECT_TRUE(prices.empty());
+    EXPECT_EQ(cursor, 20240111);
+    EXPECT_EQ(server.Requests().size(), 1u);
 }
 
 TEST_F(WebReadersTest, SplitsComeFromThePlainHttpChartPage) {
