@@ -18,6 +18,7 @@ const char kBuiltinSection[] = "BuiltinFilter";
 const char kScreeningTable[] = "Screening";
 const char kBookmarkTable[] = "Bookmark";
 const char kBookmarkExtension[] = "qf3";
+const char kNotedBookmarkTable[] = "PendingBookmarkFile";
 
 const char kProperties[] = "プロパティ";
 const char kNew[] = "新規作成";
@@ -31,8 +32,8 @@ BTIPropertyPrompt& PropertyPrompt() {
     return prompt;
 }
 
-BookmarkFailureReport& FailureReport() {
-    static BookmarkFailureReport report;
+TreeFailureReport& FailureReport() {
+    static TreeFailureReport report;
     return report;
 }
 
@@ -66,13 +67,25 @@ String BookmarkPath(const String& name) {
     return CUserFilterManager::Instance().GetFilePath(name, kBookmarkExtension);
 }
 
+// The bookmarks read from the file other than `kept` go, and every use of them.
+void DropOtherBookmarks(const CFilterBookmark& kept, const String& path) {
+    CUserFilterManager& filters = CUserFilterManager::Instance();
+    std::vector<const CBrandFilter*> others;
+    for (const auto& filter : filters)
+        if (const auto* bookmark = dynamic_cast<const CFilterBookmark*>(filter.get());
+            bookmark && bookmark != &kept && bookmark->path == path)
+            others.push_back(bookmark);
+    for (const CBrandFilter* other : others)
+        filters.Remove(other);
+}
+
 } // namespace
 
 void SetBTIPropertyPrompt(BTIPropertyPrompt prompt) {
     PropertyPrompt() = std::move(prompt);
 }
 
-void SetBookmarkFailureReport(BookmarkFailureReport report) {
+void SetTreeFailureReport(TreeFailureReport report) {
     FailureReport() = std::move(report);
 }
 
@@ -80,14 +93,43 @@ void SetSettingsWriter(std::function<bool()> writer) {
     SettingsWriter() = std::move(writer);
 }
 
-void ReportBookmarkNotSaved(const String& name) {
-    if (const BookmarkFailureReport& report = FailureReport())
-        report(FormatText("お気に入り「%s」を保存できませんでした", name.c_str()));
+void ReportNotSaved(const char* table, const String& name) {
+    const char* kind = String(table) == kScreeningTable ? "スクリーニング" : "お気に入り";
+    if (const TreeFailureReport& report = FailureReport())
+        report(FormatText("%s「%s」を保存できませんでした", kind, name.c_str()));
 }
 
 bool WriteSettingsNow() {
     const std::function<bool()>& writer = SettingsWriter();
     return !writer || writer();
+}
+
+bool WriteSettingsOrRestore(const char* table, const String& name,
+                            std::vector<CCsvTable::Row> before) {
+    if (WriteSettingsNow()) return true;
+    Table(table).GetRows() = std::move(before);
+    ReportNotSaved(table, name);
+    return false;
+}
+
+void NoteBookmarkFile(const String& name) {
+    CCsvTable& noted = Table(kNotedBookmarkTable);
+    if (!noted.HasRow(CVariant(name))) noted.AddRow(CVariant(name), 1);
+}
+
+void ForgetBookmarkFile(const String& name) {
+    CCsvTable& noted = Table(kNotedBookmarkTable);
+    noted.DeleteRows(CVariant(name));
+    // No empty table is left in the settings file.
+    if (noted.GetRows().empty()) Settings().RemoveList(kNotedBookmarkTable);
+}
+
+StringList TakeNotedBookmarkFiles() {
+    StringList names;
+    for (const CCsvTable::Row& row : Table(kNotedBookmarkTable).GetRows())
+        if (!row.empty()) names.push_back(row.front().ToString());
+    Settings().RemoveList(kNotedBookmarkTable);
+    return names;
 }
 
 bool SaveBookmark(CFilterBookmark& bookmark, const String& path) {
@@ -96,7 +138,7 @@ bool SaveBookmark(CFilterBookmark& bookmark, const String& path) {
     // a word: the list goes back to the file (nothing without one).
     CBrandList& brands = bookmark;
     brands.Load(brands.path);
-    ReportBookmarkNotSaved(bookmark.GetName());
+    ReportNotSaved(kBookmarkTable, bookmark.GetName());
     return false;
 }
 
@@ -258,10 +300,18 @@ void CBTIScreeningItem::OnMenuCommand(const String& text) {
         choice.filter = GetFilter();
         choice.spec = FindItemColumnSpec(this);
         if (!AskProperties(choice)) return;
+        const std::vector<CCsvTable::Row> before = Table(kScreeningTable).GetRows();
+        CBrandFilter* const filter = GetFilter();
+        const String spec = GetColumnSpecName();
         if (choice.filter) SetFilter(choice.filter);
         if (choice.spec) SetColumnSpec(choice.spec);
-        // Kept at once, as the node's name is: a kill loses no choice.
-        WriteSettingsNow();
+        // Kept at once, as the node's name is: a kill loses no choice, and
+        // one that cannot be kept is not made.
+        if (!WriteSettingsOrRestore(kScreeningTable, m_name, before)) {
+            CBrandTreeItem::SetFilter(filter);
+            SetColumnSpecName(spec);
+            return;
+        }
         SendGroupChanged();
     } else if (text == kDelete) {
         // The tree view destroys this item during the send.
@@ -273,10 +323,12 @@ void CBTIScreeningItem::OnMenuCommand(const String& text) {
     }
 }
 
-void CBTIScreeningItem::Rename(const String& name) {
+bool CBTIScreeningItem::Rename(const String& name) {
+    const std::vector<CCsvTable::Row> before = Table(kScreeningTable).GetRows();
     WriteCell(kScreeningTable, m_name, 0, name);
+    if (!WriteSettingsOrRestore(kScreeningTable, m_name, before)) return false;
     m_name = name;
-    WriteSettingsNow();
+    return true;
 }
 
 CBTIBookmarkItem::CBTIBookmarkItem(const String& name, const String& source) : m_name(name) {
@@ -343,10 +395,9 @@ bool CBTIBookmarkItem::SaveList() {
 
 bool CBTIBookmarkItem::IsNameTaken(const String& name) const {
     if (Table(kBookmarkTable).HasRow(CVariant(name))) return true;
-    // A bookmark file without a row must not be taken over by a rename.
+    // A folder, say, holds no brands to take over.
     const String path = BookmarkPath(name);
-    const CFilterBookmark* bookmark = GetBookmark();
-    return platform::fs::Exists(path) && !(bookmark && bookmark->path == path);
+    return platform::fs::Exists(path) && !platform::fs::IsRegularFile(path);
 }
 
 bool CBTIBookmarkItem::Rename(const String& name) {
@@ -355,24 +406,47 @@ bool CBTIBookmarkItem::Rename(const String& name) {
     CFilterBookmark* bookmark = GetBookmark();
     const String oldPath = bookmark ? bookmark->path : String();
     const String newPath = BookmarkPath(name);
+    const bool hasFile = bookmark && platform::fs::Exists(oldPath);
+    // A file of the new name that no row names (one the user put there, or
+    // what the settings forgot) keeps its brands: they join this bookmark's.
+    const bool orphan = bookmark && platform::fs::Exists(newPath) &&
+                        !(hasFile && platform::fs::IsSameFile(oldPath, newPath));
+    const CBrandList kept = bookmark ? CBrandList(*bookmark) : CBrandList();
     // Both names lead to the brands until the settings name the new one; a
     // link never replaces another file.
-    const bool hasFile = bookmark && platform::fs::Exists(oldPath);
-    if (hasFile && !platform::fs::Link(oldPath, newPath)) {
-        ReportBookmarkNotSaved(old);
+    if (orphan ? !JoinOrphan(*bookmark, newPath)
+               : hasFile && !platform::fs::Link(oldPath, newPath)) {
+        ReportNotSaved(kBookmarkTable, old);
         return false;
     }
+    // The old name, once the settings no longer give it, is a leftover.
+    if (hasFile) NoteBookmarkFile(old);
     TakeName(name, newPath);
     if (!WriteSettingsNow()) {
-        if (hasFile) platform::fs::Remove(newPath);
+        if (hasFile) ForgetBookmarkFile(old);
+        // The file taken over keeps the brands of both, without a row.
+        if (hasFile && !orphan) platform::fs::Remove(newPath);
         TakeName(old, oldPath);
-        ReportBookmarkNotSaved(old);
+        if (bookmark) static_cast<CBrandList&>(*bookmark) = kept;
+        ReportNotSaved(kBookmarkTable, old);
         return false;
     }
+    if (orphan) DropOtherBookmarks(*bookmark, newPath);
     // A name left behind by a failed removal holds the same brands and is
-    // shown by no row.
-    if (hasFile) platform::fs::Remove(oldPath);
+    // shown by no row; the next start removes it.
+    if (hasFile && platform::fs::Remove(oldPath)) ForgetBookmarkFile(old);
     return true;
+}
+
+bool CBTIBookmarkItem::JoinOrphan(CFilterBookmark& bookmark, const String& path) {
+    CBrandList orphan;
+    if (!orphan.Load(path)) return false;
+    CBrandList& brands = bookmark;
+    const CBrandList kept = brands;
+    brands.Append(orphan);
+    if (brands.Save(path)) return true;
+    brands = kept;
+    return false;
 }
 
 void CBTIBookmarkItem::TakeName(const String& name, const String& path) {

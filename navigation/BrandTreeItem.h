@@ -5,6 +5,7 @@
 // open a window: the property dialog is reached through a registered prompt.
 #pragma once
 
+#include "core/CsvTable.h"
 #include "core/String.h"
 #include "engine/BrandFilter.h"
 
@@ -27,12 +28,13 @@ struct BTIPropertyChoice {
 using BTIPropertyPrompt = std::function<bool(BTIPropertyChoice&)>;
 void SetBTIPropertyPrompt(BTIPropertyPrompt prompt);
 
-// Tells the user why a bookmark file was not written; the tree view
-// registers its box. With none registered nothing is shown.
-using BookmarkFailureReport = std::function<void(const String& message)>;
-void SetBookmarkFailureReport(BookmarkFailureReport report);
-// The box that tells the bookmark of the name was not saved.
-void ReportBookmarkNotSaved(const String& name);
+// Tells the user why a screening or bookmark node was not saved; the tree
+// view registers its box. With none registered nothing is shown.
+using TreeFailureReport = std::function<void(const String& message)>;
+void SetTreeFailureReport(TreeFailureReport report);
+// The box that tells the node of the table ("Screening" or "Bookmark") and
+// the name was not saved.
+void ReportNotSaved(const char* table, const String& name);
 // Every write of a bookmark's file: to `path` (which it then remembers), or
 // to its own file. A write that fails is reported, and the bookmark reads its
 // file again, so it holds what the next start will show.
@@ -44,6 +46,19 @@ bool SaveBookmark(CFilterBookmark& bookmark, const String& path = String());
 // writer nothing is written (true).
 void SetSettingsWriter(std::function<bool()> writer);
 bool WriteSettingsNow();
+// The settings written after a change of the table's rows; when they cannot
+// be, the rows go back to `before` and the box tells of the named node.
+bool WriteSettingsOrRestore(const char* table, const String& name,
+                            std::vector<CCsvTable::Row> before);
+
+// A bookmark file that an action leaves without a row for a while (a new or
+// copied bookmark's before its row is written, a deleted or renamed one's
+// old name after) is noted in the settings meanwhile, so that a start after
+// a kill removes it; a file without a row that no action left stays.
+void NoteBookmarkFile(const String& name);
+void ForgetBookmarkFile(const String& name);
+// The names noted, which are then forgotten.
+StringList TakeNotedBookmarkFiles();
 
 class CBrandTreeItem {
 public:
@@ -187,8 +202,9 @@ public:
 
     const String& GetName() const { return m_name; }
     // The name's row takes the new name and the settings are written; the
-    // filter and its file stay.
-    void Rename(const String& name);
+    // filter and its file stay. Settings that cannot be written are told and
+    // nothing changes (false).
+    bool Rename(const String& name);
 
 private:
     void ReadRow(const String& name);
@@ -216,15 +232,18 @@ public:
     // which it remembers; false when that cannot be written (the caller,
     // which takes the new bookmark back first, tells the user).
     bool SaveList();
-    // True when another bookmark row or another file has the name already.
+    // True when another bookmark row has the name, or something that is no
+    // bookmark file is in the way of its file. A file that no row names
+    // does not take the name: a rename takes its brands over.
     bool IsNameTaken(const String& name) const;
-    // The bookmark's file gets the new name beside the old one, the row, the
-    // item and the bookmark take it, the settings are written, and only then
-    // the old name goes: a kill at any step leaves the brands under the name
-    // the settings give. A file that cannot be named anew, or settings that
-    // cannot be written, are reported and nothing changes (false). A
-    // bookmark without a file yet is written under the new name at its next
-    // save.
+    // The bookmark's file gets the new name beside the old one (or, over a
+    // file no row names, the brands of both are written there), the row,
+    // the item and the bookmark take it, the settings are written, and only
+    // then the old name goes: a kill at any step leaves the brands under the
+    // name the settings give. A file that cannot be named anew or written,
+    // or settings that cannot be written, are reported and nothing changes
+    // (false). A bookmark without a file yet is written under the new name at
+    // its next save.
     bool Rename(const String& name);
 
 private:
@@ -232,6 +251,10 @@ private:
     // The row, the item and the bookmark take the name; the bookmark's file
     // is then at `path`.
     void TakeName(const String& name, const String& path);
+    // The brands of the file at `path`, which no row names, join the
+    // bookmark's, written there; false, the bookmark as it was, when that
+    // file cannot be read or written.
+    static bool JoinOrphan(CFilterBookmark& bookmark, const String& path);
 
     String m_name;
 };
@@ -240,7 +263,8 @@ private:
 enum class TreeNameCheck { kAccepted, kUnusable, kInUse };
 // Unusable unless a user may give it (IsAcceptableUserName) and, for a
 // bookmark, its file could exist; in use when it differs from the old name
-// and the table (or, for bookmarks, a file or another bookmark) has it.
+// and the table has it (or, for bookmarks, something else is in the way of
+// its file: IsNameTaken).
 TreeNameCheck CheckTreeName(const CBrandTreeItem& item, const String& name);
 // The base name, or base(2), base(3) ... until neither a row of the table nor
 // (with avoidFiles, for copied bookmarks) a bookmark file has it.

@@ -169,28 +169,40 @@ void CBrandTreeModel::AddScreeningGroup() {
 void CBrandTreeModel::AddBookmarkGroup() {
     AddGroup(m_bookmarkGroup, "お気に入り");
     const StringList names = ReadTreeItemNames(kBookmarkTable, 2);
-    RemoveRenameLeftovers(names);
+    RemoveLeftovers(names);
     for (const String& name : names)
         AddItem(std::make_unique<CBTIBookmarkItem>(name), name, m_bookmarkGroup);
 }
 
-void CBrandTreeModel::RemoveRenameLeftovers(const StringList& names) {
+void CBrandTreeModel::RemoveLeftovers(const StringList& names) {
     CUserFilterManager& filters = CUserFilterManager::Instance();
-    const auto isRowsFile = [&](const String& path) {
-        return std::any_of(names.begin(), names.end(), [&](const String& name) {
-            return platform::fs::IsSameFile(path, filters.GetFilePath(name, kBookmarkExtension));
-        });
+    const auto has = [](const StringList& list, const String& name) {
+        return std::find(list.begin(), list.end(), name) != list.end();
+    };
+    StringList noted = TakeNotedBookmarkFiles();
+    std::erase_if(noted, [&](const String& name) { return has(names, name); });
+    const auto isLeftover = [&](const CFilterBookmark& bookmark) {
+        return !has(names, bookmark.GetName()) &&
+               (has(noted, bookmark.GetName()) ||
+                std::any_of(names.begin(), names.end(), [&](const String& name) {
+                    return platform::fs::IsSameFile(bookmark.path,
+                                                    filters.GetFilePath(name, kBookmarkExtension));
+                }));
     };
     std::vector<CFilterBookmark*> leftovers;
     for (const auto& filter : filters)
         if (auto* bookmark = dynamic_cast<CFilterBookmark*>(filter.get());
-            bookmark && std::find(names.begin(), names.end(), bookmark->GetName()) == names.end() &&
-            isRowsFile(bookmark->path))
+            bookmark && isLeftover(*bookmark))
             leftovers.push_back(bookmark);
     for (CFilterBookmark* bookmark : leftovers) {
         bookmark->DeleteFile();
         filters.Remove(bookmark);
     }
+    // Also a noted file that did not load as a bookmark.
+    for (const String& name : noted)
+        if (const String path = filters.GetFilePath(name, kBookmarkExtension);
+            !path.empty() && platform::fs::IsRegularFile(path))
+            platform::fs::Remove(path);
 }
 
 CBTIScreeningItem* CBrandTreeModel::FindScreeningItem(const String& name) const {
@@ -215,8 +227,7 @@ CBTIScreeningItem* CBrandTreeModel::NewScreening() {
     CBTIScreeningItem* added = item.get();
     AddItem(std::move(item), name, m_screeningGroup);
     Table(kScreeningTable).AddRow(CVariant(name), 3);
-    WriteSettingsNow();
-    return added;
+    return KeepScreening(*added);
 }
 
 CBTIScreeningItem* CBrandTreeModel::CopyScreening(const String& source) {
@@ -226,15 +237,37 @@ CBTIScreeningItem* CBrandTreeModel::CopyScreening(const String& source) {
     CBTIScreeningItem* added = item.get();
     AddItem(std::move(item), name, m_screeningGroup);
     Table(kScreeningTable).CopyRow(CVariant(name), CVariant(source));
-    WriteSettingsNow();
-    return added;
+    return KeepScreening(*added);
+}
+
+CBTIScreeningItem* CBrandTreeModel::KeepScreening(CBTIScreeningItem& added) {
+    const String name = added.GetName();
+    if (KeepAdded(added, m_screeningGroup, kScreeningTable, true)) return &added;
+    ReportNotSaved(kScreeningTable, name);
+    return nullptr;
+}
+
+bool CBrandTreeModel::KeepAdded(CBrandTreeItem& added, CBTIGroup& group, const char* table,
+                                bool saved) {
+    if (saved && WriteSettingsNow()) return true;
+    const String name = GetItemName(added);
+    DestroyItem(added, group);
+    Table(table).DeleteRows(CVariant(name));
+    return false;
+}
+
+bool CBrandTreeModel::DropRows(const char* table, const String& name) {
+    CCsvTable& rows = Table(table);
+    const std::vector<CCsvTable::Row> before = rows.GetRows();
+    rows.DeleteRows(CVariant(name));
+    return WriteSettingsOrRestore(table, name, before);
 }
 
 bool CBrandTreeModel::DeleteScreening(const String& name) {
+    // Settings that cannot forget the node keep it whole.
+    if (!DropRows(kScreeningTable, name)) return false;
     CBTIScreeningItem* item = FindScreeningItem(name);
     if (item) DestroyItem(*item, m_screeningGroup);
-    Table(kScreeningTable).DeleteRows(CVariant(name));
-    WriteSettingsNow();
     return item != nullptr;
 }
 
@@ -245,6 +278,8 @@ CBTIBookmarkItem* CBrandTreeModel::NewBookmark() {
     // bookmark cannot be kept.
     const bool ownBookmark = !filters.FindBookmark(name);
     const bool ownFile = !platform::fs::Exists(filters.GetFilePath(name, kBookmarkExtension));
+    // A file made for it is noted before it exists.
+    if (ownFile && !NoteNewFile(name)) return nullptr;
     auto item = std::make_unique<CBTIBookmarkItem>(name);
     std::vector<CBrandColumnSpec*> specs;
     CColumnSpecManager::Instance().GetAll(specs);
@@ -254,53 +289,65 @@ CBTIBookmarkItem* CBrandTreeModel::NewBookmark() {
     if (!specs.empty()) item->SetColumnSpec(specs.front());
     CBTIBookmarkItem* added = item.get();
     AddItem(std::move(item), name, m_bookmarkGroup);
-    return KeepAdded(*added, ownBookmark, ownFile);
+    return KeepBookmark(*added, ownBookmark, ownFile);
 }
 
 CBTIBookmarkItem* CBrandTreeModel::CopyBookmark(const String& source) {
     if (!FindBookmarkItem(source)) return nullptr;
     // The copy writes its own file: it must not take over another one.
     const String name = MakeUniqueTreeName(kBookmarkTable, source, true);
+    if (!NoteNewFile(name)) return nullptr;
     auto item = std::make_unique<CBTIBookmarkItem>(name, source);
     CBTIBookmarkItem* added = item.get();
     AddItem(std::move(item), name, m_bookmarkGroup);
     Table(kBookmarkTable).CopyRow(CVariant(name), CVariant(source));
-    return KeepAdded(*added, true, true);
+    return KeepBookmark(*added, true, true);
 }
 
-CBTIBookmarkItem* CBrandTreeModel::KeepAdded(CBTIBookmarkItem& added, bool ownBookmark,
-                                             bool ownFile) {
-    // The file first: settings naming a bookmark whose file is missing would
-    // show it empty at the next start.
-    if (added.SaveList() && WriteSettingsNow()) return &added;
+bool CBrandTreeModel::NoteNewFile(const String& name) {
+    NoteBookmarkFile(name);
+    if (WriteSettingsNow()) return true;
+    ForgetBookmarkFile(name);
+    ReportNotSaved(kBookmarkTable, name);
+    return false;
+}
+
+CBTIBookmarkItem* CBrandTreeModel::KeepBookmark(CBTIBookmarkItem& added, bool ownBookmark,
+                                                bool ownFile) {
     const String name = added.GetName();
     CFilterBookmark* bookmark = added.GetBookmark();
-    DestroyItem(added, m_bookmarkGroup);
-    Table(kBookmarkTable).DeleteRows(CVariant(name));
-    if (bookmark && ownFile) bookmark->DeleteFile();
+    // The file first: settings naming a bookmark whose file is missing would
+    // show it empty at the next start. Once the row names it, the file is
+    // no leftover.
+    if (KeepAdded(added, m_bookmarkGroup, kBookmarkTable, added.SaveList())) {
+        ForgetBookmarkFile(name);
+        return &added;
+    }
+    // A file that cannot be removed stays noted for the next start.
+    if (bookmark && ownFile && (bookmark->DeleteFile() || !platform::fs::Exists(bookmark->path)))
+        ForgetBookmarkFile(name);
     if (bookmark && ownBookmark) CUserFilterManager::Instance().Remove(bookmark);
     // Told once the node has gone.
-    ReportBookmarkNotSaved(name);
+    ReportNotSaved(kBookmarkTable, name);
     return nullptr;
 }
 
 bool CBrandTreeModel::DeleteBookmark(const String& name) {
-    CCsvTable& table = Table(kBookmarkTable);
-    const std::vector<CCsvTable::Row> rows = table.GetRows();
-    table.DeleteRows(CVariant(name));
-    // The settings forget the bookmark before its file goes: a kill between
-    // leaves a file that no row names, which is not shown. Settings that
-    // cannot be written keep the bookmark whole.
-    if (!WriteSettingsNow()) {
-        table.GetRows() = rows;
-        ReportBookmarkNotSaved(name);
-        return false;
-    }
+    // The settings forget the bookmark before its file goes, and note the
+    // file: a kill between leaves a file no row names, which the next start
+    // removes. Settings that cannot be written keep the bookmark whole.
     CBTIBookmarkItem* item = FindBookmarkItem(name);
     CFilterBookmark* bookmark = item ? item->GetBookmark() : nullptr;
+    const bool noted = bookmark && bookmark->path == CUserFilterManager::Instance().GetFilePath(
+                                                         name, kBookmarkExtension);
+    if (noted) NoteBookmarkFile(name);
+    if (!DropRows(kBookmarkTable, name)) {
+        if (noted) ForgetBookmarkFile(name);
+        return false;
+    }
     if (item) DestroyItem(*item, m_bookmarkGroup);
     if (bookmark) {
-        bookmark->DeleteFile();
+        if (bookmark->DeleteFile()) ForgetBookmarkFile(name);
         // Every item using it as its filter forgets it (OnFilterRemoving).
         CUserFilterManager::Instance().Remove(bookmark);
     }
@@ -329,13 +376,11 @@ TreeNameCheck CBrandTreeModel::EndRename(const String& text, bool cancelled, Str
     label = Trimmed(text);
     const TreeNameCheck check = CheckTreeName(*item, label);
     if (check != TreeNameCheck::kAccepted) return check;
-    if (auto* screening = dynamic_cast<CBTIScreeningItem*>(item)) {
-        screening->Rename(label);
-    } else if (auto* bookmark = dynamic_cast<CBTIBookmarkItem*>(item);
-               bookmark && !bookmark->Rename(label)) {
-        // Its file kept the old name, and so does the bookmark.
-        label = bookmark->GetName();
-    }
+    auto* screening = dynamic_cast<CBTIScreeningItem*>(item);
+    auto* bookmark = dynamic_cast<CBTIBookmarkItem*>(item);
+    // One that cannot be saved under the new name keeps the old one.
+    if (screening ? !screening->Rename(label) : bookmark && !bookmark->Rename(label))
+        label = GetItemName(*item);
     m_pendingRename = nullptr;
     return TreeNameCheck::kAccepted;
 }

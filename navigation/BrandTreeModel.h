@@ -44,28 +44,31 @@ public:
     CBTIBookmarkItem* FindBookmarkItem(const String& name) const;
 
     // "新規スクリーニング", or the first of "新規スクリーニング(2)", ... that
-    // table "Screening" does not hold: its node and an empty row of three.
+    // table "Screening" does not hold: its node and an empty row of three;
+    // the settings are written. Null, told in a box, when they cannot be.
     CBTIScreeningItem* NewScreening();
-    // A copy named after the source with the source's filter, spec and row;
-    // null when there is no such screening item.
+    // A copy named after the source with the source's filter, spec and row,
+    // then the settings written; null when there is no such screening item,
+    // or (told in a box) when the settings cannot be written.
     CBTIScreeningItem* CopyScreening(const String& source);
-    // The item and its node go (false when there is none), the rows of the
-    // name always; the screening filter and its file stay. The settings are
-    // written, as after NewScreening and CopyScreening.
+    // The rows of the name go and the settings are written, then the item and
+    // its node; the screening filter and its file stay. Settings that cannot
+    // be written refuse the delete, told in a box. False when no item went.
     bool DeleteScreening(const String& name);
 
     // "新規お気に入り" or the first free "新規お気に入り(n)": the bookmark of
     // that name (an orphaned file's brands are taken over), the first column
-    // spec, its row of two and its file; the settings are written.
-    // Null, told in a box, when the file or the settings cannot be written.
+    // spec, its row of two and its file; the settings are written (first
+    // with a file it makes noted). Null, told in a box, when the file or the
+    // settings cannot be written.
     CBTIBookmarkItem* NewBookmark();
     // A copy with its own brands and file, named after the source and never
     // after an existing file, then the settings written; null when there is
     // no such bookmark item, or (told in a box) when either write fails.
     CBTIBookmarkItem* CopyBookmark(const String& source);
-    // The rows go and the settings are written, then the item, its node, its
-    // file and its bookmark; every item that used the bookmark as its filter
-    // forgets it first. Settings that cannot be written refuse the delete,
+    // The rows go and the settings are written (noting the file until it
+    // has gone), then the item, its node, its file and its bookmark; every item that used the
+    // bookmark as its filter forgets it first. Settings that cannot be written refuse the delete,
     // told in a box, and nothing changes. False when no item went.
     bool DeleteBookmark(const String& name);
 
@@ -99,10 +102,21 @@ private:
     CBrandFilter* Own(std::unique_ptr<CBrandFilter> filter);
     // The item leaves its group, its node and the owned items.
     void DestroyItem(CBrandTreeItem& item, CBTIGroup& group);
-    // A bookmark item just added with its row: its file and the settings are
-    // written, or it goes again (with its bookmark and file where they were
-    // made for it) and null is returned.
-    CBTIBookmarkItem* KeepAdded(CBTIBookmarkItem& added, bool ownBookmark, bool ownFile);
+    // An item just added with its row: when `saved` (its file written, for a
+    // bookmark) the settings are written, or it goes again with its row
+    // (the item destroyed): false.
+    bool KeepAdded(CBrandTreeItem& added, CBTIGroup& group, const char* table, bool saved);
+    // KeepAdded for a screening; one that goes is told.
+    CBTIScreeningItem* KeepScreening(CBTIScreeningItem& added);
+    // KeepAdded for a bookmark, after its file; one that goes takes its
+    // bookmark and file where they were made for it, and is told.
+    CBTIBookmarkItem* KeepBookmark(CBTIBookmarkItem& added, bool ownBookmark, bool ownFile);
+    // The file a new or copied bookmark is about to make, noted in the
+    // settings written now; false, told, when they cannot be.
+    static bool NoteNewFile(const String& name);
+    // The rows of the name leave the table and the settings are written; when
+    // they cannot be, the rows come back and the box tells: false.
+    static bool DropRows(const char* table, const String& name);
 
     void AddCategoryGroup();
     void AddStockGroup();
@@ -110,10 +124,12 @@ private:
     void AddRankingGroup();
     void AddScreeningGroup();
     void AddBookmarkGroup();
-    // A rename killed between its steps leaves the bookmark's file under a
-    // second name that no row names: that name goes, with the bookmark the
-    // user filter manager read from it. Other files without a row stay.
-    static void RemoveRenameLeftovers(const StringList& names);
+    // What a kill left of a bookmark action goes, with the bookmark the user
+    // filter manager read from it: a file that no row names and that the
+    // settings noted (a new or copied bookmark's, a deleted or renamed one's
+    // old name), and a second name of a row's file (a rename's). Other files
+    // without a row stay: a new or renamed bookmark takes their brands over.
+    static void RemoveLeftovers(const StringList& names);
 
     CBrandTreeNodes& m_nodes;
     std::vector<std::unique_ptr<CBrandTreeItem>> m_items;

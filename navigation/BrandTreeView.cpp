@@ -58,7 +58,7 @@ CBrandTreeView::CBrandTreeView()
 
 CBrandTreeView::~CBrandTreeView() {
     CMessageBus::GetInstance().Unsubscribe(this);
-    SetBookmarkFailureReport({});
+    SetTreeFailureReport({});
     // The nodes go before the items they point to.
     if (GetHandle()) DeleteAllItems();
     m_model.reset();
@@ -73,7 +73,7 @@ bool CBrandTreeView::Create(wxWindow* parent) {
     CMessageBus& bus = CMessageBus::GetInstance();
     for (const char* name : kSubscriptions)
         bus.Subscribe(this, name);
-    SetBookmarkFailureReport([this](const String& message) { ReportBookmarkFailure(message); });
+    SetTreeFailureReport([this](const String& message) { ReportFailure(message); });
 
     auto* images = new wxImageList(16, 16, true, 2);
     for (const char* art : {wxART_FOLDER, wxART_NORMAL_FILE})
@@ -241,7 +241,7 @@ void CBrandTreeView::EndNameEdit() {
     EndEditLabel(editing ? GetItemNode(*editing) : GetSelection(), false);
 }
 
-void CBrandTreeView::ReportBookmarkFailure(const String& message) {
+void CBrandTreeView::ReportFailure(const String& message) {
     // A rename that failed as its name box ends is told once the box has
     // closed, as a refused name is; as the frame closes, at once.
     if (GetEditControl() && !m_finished)

@@ -73,8 +73,8 @@ private:
     void OnEndLabelEdit(wxTreeEvent& event);
     // Edits the pending item's label, if one is still pending.
     void EditPending();
-    // The box of a bookmark file that could not be written.
-    void ReportBookmarkFailure(const String& message);
+    // The box of a screening or bookmark node that could not be saved.
+    void ReportFailure(const String& message);
     void StopRenameTimer();
     void ShowAdded(CBrandTreeItem* item, bool expand, const char* renameMessage);
     wxTreeItemId HitNode(const wxPoint& point) const;

@@ -36,6 +36,10 @@ CCsvTable& CSettingsDocument::GetList(std::string_view name) {
     return it != m_tables.end() ? it->second : m_tables[String(name)];
 }
 
+void CSettingsDocument::RemoveList(std::string_view name) {
+    if (auto it = m_tables.find(name); it != m_tables.end()) m_tables.erase(it);
+}
+
 bool CSettingsDocument::Load(const std::string& path) {
     m_sections.clear();
     m_tables.clear();

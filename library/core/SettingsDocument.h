@@ -23,6 +23,8 @@ public:
     // Created empty when absent. References stay valid until the next Load.
     CVariantMap& GetSection(std::string_view name);
     CCsvTable& GetList(std::string_view name);
+    // The table goes, and is not written; its references with it.
+    void RemoveList(std::string_view name);
 
     // Replaces the whole document by the file; false, leaving an empty
     // document with the stored path unchanged, when it cannot be read.

@@ -3,12 +3,14 @@
 // own name box across layout changes, the items' menus copying and deleting
 // bookmarks, and brand rows dropped on the tree.
 #include "../library/CommandOutput.h"
+#include "../common/ModalDriver.h"
 #include "../common/SmallDisk.h"
 #include "../library/FileSizeLimit.h"
 #include "GtkComplaints.h"
 #include "StartupFixture.h"
 
 #include "core/UserFolders.h"
+#include "navigation/BTIEditDlg.h"
 #include "navigation/BrandListView.h"
 #include "navigation/BrandTreeView.h"
 
@@ -831,6 +833,135 @@ TEST_F(BrandTreeViewTest, ABookmarkMadeCopiedOrDeletedOnAFullDiskIsToldAndUndone
                       CUserFilterManager::Instance().FindBookmark("BM1");
                   ASSERT_NE(bookmark, nullptr);
                   EXPECT_EQ(Codes(*bookmark), kept);
+              }),
+              1)
+        << testing::PrintToString(boxes);
+}
+
+// The rows of a table as texts.
+std::vector<std::vector<String>> RowTexts(const CCsvTable& table) {
+    std::vector<std::vector<String>> rows;
+    for (const CCsvTable::Row& row : table.GetRows()) {
+        rows.emplace_back();
+        for (const CVariant& cell : row)
+            rows.back().push_back(cell.ToString());
+    }
+    return rows;
+}
+
+// On a full disk a screening node made, copied, renamed, given a filter or
+// deleted cannot be kept in the settings, as a bookmark cannot: each is told,
+// the new and the copied node go, the rest is refused, the settings file
+// keeps the table it had, and the next start, with room again, shows the
+// tree as it was.
+TEST_F(BrandTreeViewTest, AScreeningMadeCopiedRenamedFilteredOrDeletedOnAFullDiskIsToldAndUndone) {
+    const std::string xdg = m_scratch.Path() + "/xdg";
+    const SmallDisk disk(xdg, 1 << 20);
+    ASSERT_TRUE(disk.Mounted());
+    // A second screening filter to choose in the property dialog.
+    const std::string profile = GetProfileFolder();
+    ASSERT_TRUE(InstallDefaultProfile(GetDefaultProfileFolder(), profile));
+    ASSERT_TRUE(platform::fs::WriteFileAtomic(profile + "/安い.qf4",
+                                              "[Config]\r\nName,安い\r\nCondExpr,PER() < 10\r\n"));
+    const char kFilter[] = "ゴールデンクロス(5日・25日)";
+    const std::vector<String> before{"GC"};
+    const std::vector<std::vector<String>> rows = RowTexts(settings.GetList("Screening"));
+    ASSERT_EQ(
+        Run([&](CMainFrame& frame) {
+            CBrandTreeView& tree = *frame.GetTreeView();
+            const wxTreeItemId group = Child(tree, "株式スクリーニング");
+            tree.Expand(group);
+            const auto told = [](const char* name) {
+                return std::vector<CapturedBox>{
+                    {FormatText("スクリーニング「%s」を保存できませんでした", name), "Ostrala"}};
+            };
+            const auto asBefore = [&] {
+                EXPECT_EQ(ChildLabels(tree, group), before);
+                EXPECT_EQ(RowTexts(Table("Screening")), rows);
+                EXPECT_EQ(tree.GetEditControl(), nullptr);
+                EXPECT_EQ(tree.GetModel().GetPendingRename(), nullptr);
+                const CBTIScreeningItem* item = tree.GetModel().FindScreeningItem("GC");
+                ASSERT_NE(item, nullptr);
+                ASSERT_NE(item->GetFilter(), nullptr);
+                EXPECT_EQ(item->GetFilter()->GetName(), kFilter);
+            };
+            ASSERT_TRUE(disk.LeaveFree(0));
+            boxes.clear();
+
+            CMessageBus::GetInstance().Send("NewScreening", &frame);
+            wxTheApp->ProcessPendingEvents();
+            EXPECT_EQ(boxes, told("新規スクリーニング"));
+            asBefore();
+
+            boxes.clear();
+            tree.SelectItem(Child(tree, "GC", group));
+            ChooseMenuEntry(tree, "コピーの作成");
+            wxTheApp->ProcessPendingEvents();
+            EXPECT_EQ(boxes, told("GC(2)"));
+            asBefore();
+
+            boxes.clear();
+            tree.SelectItem(Child(tree, "GC", group));
+            ChooseMenuEntry(tree, "名前の変更");
+            wxTheApp->ProcessPendingEvents();
+            ASSERT_TRUE(Editing(frame, "GC"));
+            tree.GetEditControl()->SetValue("KEEPX");
+            TypeKey(*tree.GetEditControl(), WXK_RETURN);
+            wxTheApp->ProcessPendingEvents();
+            EXPECT_EQ(boxes, told("GC"));
+            asBefore();
+
+            boxes.clear();
+            tree.SelectItem(Child(tree, "GC", group));
+            String offered;
+            RunModal(
+                [&tree] {
+                    ChooseMenuEntry(tree, "プロパティ");
+                    return 0;
+                },
+                [&offered] {
+                    wxDialog* property = ShownModal();
+                    ASSERT_NE(property, nullptr);
+                    auto* filters =
+                        dynamic_cast<wxChoice*>(property->FindWindow(CBTIEditDlg::kIdFilters));
+                    ASSERT_NE(filters, nullptr);
+                    const int index = filters->FindString(platform::ui::ToWx("安い"));
+                    ASSERT_NE(index, wxNOT_FOUND);
+                    Choose(property, CBTIEditDlg::kIdFilters, index);
+                    offered = platform::ui::FromWx(filters->GetStringSelection());
+                    Click(property, wxID_OK);
+                });
+            EXPECT_EQ(offered, "安い");
+            EXPECT_EQ(boxes, told("GC"));
+            asBefore();
+
+            boxes.clear();
+            tree.SelectItem(Child(tree, "GC", group));
+            ChooseMenuEntry(tree, "削除");
+            wxTheApp->ProcessPendingEvents();
+            EXPECT_EQ(boxes, told("GC"));
+            asBefore();
+            boxes.clear();
+        }),
+        1);
+    EXPECT_EQ(boxes, (std::vector<CapturedBox>{{"設定ファイルを保存できませんでした", "Ostrala"}}));
+    CSettingsDocument written;
+    ASSERT_TRUE(written.Load(userFolder + "/Tessaro.ini"));
+    EXPECT_EQ(RowTexts(written.GetList("Screening")), rows);
+
+    // Room again, and the next start.
+    ASSERT_EQ(::unlink((xdg + "/filler").c_str()), 0);
+    writeSettings = false;
+    ForgetLastStart();
+    ASSERT_EQ(::unlink(LogPath("Quillet").c_str()), 0);
+    boxes.clear();
+    ASSERT_EQ(Run([&](CMainFrame& frame) {
+                  CBrandTreeView& tree = *frame.GetTreeView();
+                  EXPECT_EQ(ChildLabels(tree, Child(tree, "株式スクリーニング")), before);
+                  const CBTIScreeningItem* item = tree.GetModel().FindScreeningItem("GC");
+                  ASSERT_NE(item, nullptr);
+                  ASSERT_NE(item->GetFilter(), nullptr);
+                  EXPECT_EQ(item->GetFilter()->GetName(), kFilter);
               }),
               1)
         << testing::PrintToString(boxes);

@@ -300,7 +300,9 @@ TEST_F(BrandTreeItemTest, CopiedBookmarkHasItsOwnListAndFile) {
     EXPECT_EQ(m_profile.Read("mark(2).qf3"), "7203\r\n1301\r\n9984\r\n6758\r\n");
 }
 
-TEST_F(BrandTreeItemTest, RenamedBookmarkMovesItsFileButNeverOverAnother) {
+// Only the rows decide which names are used: a file that no row names
+// takes none (a rename takes its brands over).
+TEST_F(BrandTreeItemTest, RenamedBookmarkMovesItsFileAndOnlyRowsTakeNames) {
     CCsvTable& table = Table("Bookmark");
     table.AddRow(CVariant("mark"), 2);
     table.AddRow(CVariant("other"), 2);
@@ -309,7 +311,7 @@ TEST_F(BrandTreeItemTest, RenamedBookmarkMovesItsFileButNeverOverAnother) {
 
     const std::pair<const char*, TreeNameCheck> checks[] = {
         {"mark", TreeNameCheck::kAccepted},   {"新しい名前", TreeNameCheck::kAccepted},
-        {"other", TreeNameCheck::kInUse},     {"stray", TreeNameCheck::kInUse},
+        {"other", TreeNameCheck::kInUse},     {"stray", TreeNameCheck::kAccepted},
         {"a?b", TreeNameCheck::kUnusable},    {"..", TreeNameCheck::kUnusable},
         {"末尾.", TreeNameCheck::kUnusable},  {"", TreeNameCheck::kUnusable},
         {"(null)", TreeNameCheck::kUnusable}, {"[x]", TreeNameCheck::kUnusable},

@@ -1,6 +1,7 @@
 // The brand tree's model over a scratch profile and a generated stock
 // database: the groups it builds, and what making, copying, renaming,
 // deleting and dropping do to the nodes, the rows and the bookmark files.
+#include "../common/KillAtWrite.h"
 #include "../library/ScratchFolder.h"
 #include "core/Ranzel3.h"
 #include "core/SettingsDocument.h"
@@ -15,11 +16,8 @@
 #include <functional>
 #include <iterator>
 #include <map>
-
-#include <csignal>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <memory>
+#include <set>
 
 namespace {
 
@@ -83,6 +81,7 @@ protected:
     static CColumnSpecManager& Specs() { return CColumnSpecManager::Instance(); }
     static CUserFilterManager& Filters() { return CUserFilterManager::Instance(); }
     static CCsvTable& Table(const char* name) { return Settings().GetList(name); }
+    static bool HasTable(const char* name) { return Settings().GetLists().contains(name); }
     static std::vector<String> FirstCells(const char* table) {
         std::vector<String> names;
         for (const CCsvTable::Row& row : Table(table).GetRows())
@@ -242,6 +241,7 @@ const std::string kHundredWide = [] {
 
 TEST_F(BrandTreeModelTest, RenameRules) {
     Table("Bookmark").AddRow(CVariant("other"), 2);
+    ASSERT_TRUE(platform::fs::MakeDirectory(m_profile.File("folder.qf3")));
     CBrandTreeModel model(nodes);
     model.Build();
     CBTIBookmarkItem* mark = model.FindBookmarkItem("mark");
@@ -260,8 +260,8 @@ TEST_F(BrandTreeModelTest, RenameRules) {
         {mark, "a?b", TreeNameCheck::kUnusable, "a?b"},
         {cheap, "a/b", TreeNameCheck::kUnusable, "a/b"},
         {mark, " other", TreeNameCheck::kInUse, "other"},
-        // A bookmark file of the name exists, though no row names it.
-        {mark, "orphan", TreeNameCheck::kInUse, "orphan"},
+        // A folder, which holds no brands, is in the way of the file.
+        {mark, "folder", TreeNameCheck::kInUse, "folder"},
         {cheap, "新規スクリーニング\t", TreeNameCheck::kInUse, "新規スクリーニング"},
         // Its file's name would be too long for the disk.
         {mark, kHundredWide.c_str(), TreeNameCheck::kUnusable, kHundredWide},
@@ -427,6 +427,32 @@ std::vector<std::vector<String>> Rows(const char* table) {
     return rows;
 }
 
+// A file that no row names (the user's, or one the settings forgot) does not
+// take its name: a bookmark renamed to it takes its brands over, and the
+// bookmark the start read from it goes.
+TEST_F(BrandTreeModelTest, ABookmarkRenamedToAFileNoRowNamesTakesItsBrandsOver) {
+    const WrittenSettings written(m_profile.File("written.ini"));
+    CBrandTreeModel model(nodes);
+    model.Build();
+    CBTIBookmarkItem* mark = model.FindBookmarkItem("mark");
+    ASSERT_NE(Filters().FindBookmark("orphan"), nullptr);
+    model.SetPendingRename(mark);
+    String label;
+    EXPECT_EQ(model.EndRename("orphan", false, label), TreeNameCheck::kAccepted);
+    EXPECT_EQ(label, "orphan");
+    EXPECT_EQ(mark->GetName(), "orphan");
+    EXPECT_EQ(m_profile.Read("orphan.qf3"), "7203\r\n1301\r\n6758\r\n");
+    EXPECT_FALSE(HasFile("mark.qf3"));
+    ASSERT_EQ(written.Rows("Bookmark").size(), 1u);
+    EXPECT_EQ(written.Rows("Bookmark")[0][0], "orphan");
+    EXPECT_EQ(Filters().FindBookmark("orphan"), mark->GetBookmark());
+    EXPECT_EQ(std::count_if(Filters().begin(), Filters().end(),
+                            [](const auto& filter) { return filter->GetName() == "orphan"; }),
+              1);
+    // Its brands are where the next start reads them.
+    EXPECT_EQ(mark->GetBookmark()->path, m_profile.File("orphan.qf3"));
+}
+
 // A screening node made, renamed, given a filter, copied or deleted is in
 // the settings file at once, as a bookmark is: a kill loses none of it.
 TEST_F(BrandTreeModelTest, ScreeningNodesAreWrittenAsTheyChange) {
@@ -468,68 +494,87 @@ struct KillCase {
     const char* name;
     std::function<void(CBrandTreeModel&)> act;
     BookmarkTree after;
+    // A name the action makes or gives up, and the base a copy or a new
+    // bookmark would be named from: free whenever the tree does not show it.
+    const char* freed;
+    const char* base;
 };
 
-// A kill that lands between a bookmark action's writes (as the settings are
-// about to be written, or just after) leaves a next start that shows the
-// bookmarks as before the action or as after it, each with its brands.
-TEST_F(BrandTreeModelTest, AKillBetweenTheWritesLeavesTheTreeAsBeforeOrAfter) {
+void RenameMark(CBrandTreeModel& model, const char* name) {
+    model.SetPendingRename(model.FindBookmarkItem("mark"));
+    String label;
+    model.EndRename(name, false, label);
+}
+
+// A kill at any step of a bookmark action (before each system call that
+// changes a file) leaves a next start that shows the bookmarks as before the
+// action or as after it, each with its brands; it leaves no file behind that
+// no row names, but for the user's own, and no name that a new, renamed or
+// copied bookmark could not take.
+TEST_F(BrandTreeModelTest, AKillAtAnyStepLeavesTheTreeAsBeforeOrAfterAndNoFileBehind) {
     const std::string settingsPath = m_profile.File("Tessaro.ini");
     const BookmarkTree before{{"mark", "7203\r\n1301\r\n"}};
     const KillCase cases[] = {
         {"rename",
-         [](CBrandTreeModel& model) {
-             model.SetPendingRename(model.FindBookmarkItem("mark"));
-             String label;
-             model.EndRename("moved", false, label);
-         },
-         {{"moved", "7203\r\n1301\r\n"}}},
-        {"delete", [](CBrandTreeModel& model) { model.DeleteBookmark("mark"); }, {}},
+         [](CBrandTreeModel& model) { RenameMark(model, "moved"); },
+         {{"moved", "7203\r\n1301\r\n"}},
+         "mark",
+         "mark"},
+        {"rename over a file no row names",
+         [](CBrandTreeModel& model) { RenameMark(model, "orphan"); },
+         {{"orphan", "7203\r\n1301\r\n6758\r\n"}},
+         "mark",
+         "mark"},
+        {"delete",
+         [](CBrandTreeModel& model) { model.DeleteBookmark("mark"); },
+         {},
+         "mark",
+         "mark"},
         {"new",
          [](CBrandTreeModel& model) { model.NewBookmark(); },
-         {{"mark", "7203\r\n1301\r\n"}, {"新規お気に入り", ""}}},
+         {{"mark", "7203\r\n1301\r\n"}, {"新規お気に入り", ""}},
+         "新規お気に入り",
+         "新規お気に入り"},
         {"copy",
          [](CBrandTreeModel& model) { model.CopyBookmark("mark"); },
-         {{"mark", "7203\r\n1301\r\n"}, {"mark(2)", "7203\r\n1301\r\n"}}},
+         {{"mark", "7203\r\n1301\r\n"}, {"mark(2)", "7203\r\n1301\r\n"}},
+         "mark(2)",
+         "mark"},
     };
-    // The state before every case: the files as SetUp made them.
+    // The state before every case: the files as SetUp made them, and the
+    // settings naming "mark".
     std::map<std::string, std::string> files;
     for (const std::string& name : platform::fs::ListDirectory(m_profile.Path()))
         files[name] = m_profile.Read(name);
+    files["Tessaro.ini"] = "<Bookmark>\r\nmark,\r\n\r\n";
     for (const KillCase& c : cases) {
-        for (const bool written : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + (written ? ", killed after the settings"
-                                                        : ", killed before the settings"));
+        int kills = 0;
+        for (int step = 1;; ++step) {
+            SCOPED_TRACE(std::string(c.name) + ", killed at step " + std::to_string(step));
             for (const std::string& name : platform::fs::ListDirectory(m_profile.Path()))
                 if (!files.contains(name)) platform::fs::Remove(m_profile.File(name));
             for (const auto& [name, data] : files)
                 m_profile.Write(name, data);
-            Settings().Load(m_profile.File("none.ini"));
-            Table("Bookmark").AddRow(CVariant("mark"), 2);
-            ASSERT_TRUE(Settings().Save(settingsPath.c_str()));
+            Settings().Load(settingsPath);
             Filters().Clear();
             ASSERT_TRUE(Filters().LoadAll(m_profile.Path()));
 
-            const pid_t pid = ::fork();
-            ASSERT_GE(pid, 0);
-            if (pid == 0) {
-                FakeNodes childNodes;
-                CBrandTreeModel model(childNodes);
-                model.Build();
-                SetSettingsWriter([&] {
-                    if (written) Settings().Save(settingsPath.c_str());
-                    ::raise(SIGKILL);
-                    return false;
-                });
-                c.act(model);
-                ::_exit(3);
-            }
-            int status = 0;
-            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+            std::unique_ptr<FakeNodes> childNodes;
+            std::unique_ptr<CBrandTreeModel> model;
+            const bool killed = KillAtWrite(
+                step,
+                [&] {
+                    childNodes = std::make_unique<FakeNodes>();
+                    model = std::make_unique<CBrandTreeModel>(*childNodes);
+                    model->Build();
+                    SetSettingsWriter([&] { return Settings().Save(settingsPath.c_str()); });
+                },
+                [&] { c.act(*model); });
+            kills += killed;
 
             // The next start.
-            Settings().Load(settingsPath);
+            platform::fs::RemoveEndedSaves(m_profile.Path());
+            ASSERT_TRUE(Settings().Load(settingsPath));
             Filters().Clear();
             ASSERT_TRUE(Filters().LoadAll(m_profile.Path()));
             FakeNodes nextNodes;
@@ -544,15 +589,38 @@ TEST_F(BrandTreeModelTest, AKillBetweenTheWritesLeavesTheTreeAsBeforeOrAfter) {
                     codes += brand.Code() + "\r\n";
                 shown[name] = codes;
             }
-            EXPECT_TRUE(shown == before || shown == c.after) << testing::PrintToString(shown);
-            // And no second name of a bookmark's file is left to take a name.
-            std::vector<std::string> links;
-            for (const std::string& name : platform::fs::ListDirectory(m_profile.Path()))
-                if (struct stat st;
-                    ::stat(m_profile.File(name).c_str(), &st) == 0 && st.st_nlink > 1)
-                    links.push_back(name);
-            EXPECT_TRUE(links.empty()) << testing::PrintToString(links);
+            if (killed)
+                EXPECT_TRUE(shown == before || shown == c.after) << testing::PrintToString(shown);
+            else
+                EXPECT_EQ(shown, c.after);
+            // The folder: the files of the shown bookmarks, the user's own
+            // file without a row (its brands kept), and nothing more.
+            std::set<std::string> expected;
+            for (const auto& [name, data] : files)
+                if (!name.ends_with(".qf3")) expected.insert(name);
+            for (const auto& [name, codes] : shown)
+                expected.insert(name + ".qf3");
+            expected.insert("orphan.qf3");
+            const std::vector<std::string> listed = platform::fs::ListDirectory(m_profile.Path());
+            EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), expected);
+            EXPECT_NE(m_profile.Read("orphan.qf3").find("6758\r\n"), std::string::npos);
+            EXPECT_FALSE(HasTable("PendingBookmarkFile"));
+            // The name is free: no file holds it for a copy or a new
+            // bookmark, and a new bookmark renamed to it starts empty.
+            if (!shown.contains(c.freed)) {
+                EXPECT_EQ(MakeUniqueTreeName("Bookmark", c.base, true), c.freed);
+                CBTIBookmarkItem* made = next.NewBookmark();
+                ASSERT_NE(made, nullptr);
+                next.SetPendingRename(made);
+                String label;
+                EXPECT_EQ(next.EndRename(c.freed, false, label), TreeNameCheck::kAccepted);
+                EXPECT_EQ(made->GetName(), c.freed);
+                EXPECT_TRUE(made->GetBookmark()->empty());
+            }
+            if (!killed) break;
         }
+        // Every step of the action was reached.
+        EXPECT_GT(kills, 3) << c.name;
     }
 }
 
