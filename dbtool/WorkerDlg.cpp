@@ -49,9 +49,9 @@ void CWorkerDlg::OnTick() {
     const long elapsed = static_cast<long>(std::time(nullptr) - m_startTime);
     m_elapsed->SetLabel(platform::ui::ToWx(FormatDuration(static_cast<unsigned>(elapsed))));
     CWorkerProgress& progress = GetProgress();
-    const long remaining = RemainingSeconds(elapsed, progress.current, progress.total);
-    if (remaining >= 0)
-        m_remaining->SetLabel(platform::ui::ToWx(FormatDuration(static_cast<unsigned>(remaining))));
+    const std::optional<String> remaining =
+        RemainingText(elapsed, progress.current, progress.total, progress.GetTransfer());
+    if (remaining) m_remaining->SetLabel(platform::ui::ToWx(*remaining));
     if (!HasJobEnded()) return;
     StopJob();
     m_start->Enable();
