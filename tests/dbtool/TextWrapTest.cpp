@@ -58,8 +58,8 @@ TEST(TextWrapTest, BreaksWhereALineMay) {
 TEST(TextWrapTest, AGrowingByteCountStaysWhole) {
     for (const wchar_t* count : {L"3", L"149,760", L"2,330,868"}) {
         const std::wstring number = std::wstring(count) + L"/2,330,868";
-        const std::wstring text = L"アーカイブファイルpriceyear-20261228.binをダウンロード中(" +
-                                  number + L"バイト)";
+        const std::wstring text =
+            L"アーカイブファイルpriceyear-20261228.binをダウンロード中(" + number + L"バイト)";
         for (int width = Measure(L"(" + number); width <= Measure(text); ++width) {
             SCOPED_TRACE(Shown(number) + " at " + std::to_string(width));
             const std::wstring wrapped = WrapText(text, width, Measure);
