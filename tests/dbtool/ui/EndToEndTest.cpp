@@ -239,18 +239,23 @@ TEST(EndToEndTest, APriceDownloadOnAFullDiskSaysSoUnderTheJobsCaption) {
     EXPECT_TRUE(stayedOpen);
 }
 
-// A history page whose second try the server holds until the test lets it
-// answer; every try of it answers 500.
+// A history page whose try `heldTry` the server holds until the test lets
+// it answer; every try of it answers `page`, or 500 without one.
 class HeldPage {
 public:
-    HeldPage(LocalServer& server, const std::string& path) {
-        server.On(path, [this](const httplib::Request&, httplib::Response& res) {
+    HeldPage(LocalServer& server, const std::string& path, int heldTry = 2,
+             std::string page = std::string()) {
+        server.On(path, [this, heldTry, page = std::move(page)](const httplib::Request&,
+                                                                httplib::Response& res) {
             std::unique_lock<std::mutex> lock(m_mutex);
-            if (++m_tries == 2) {
+            if (++m_tries == heldTry) {
                 m_held = true;
                 m_gate.wait(lock, [this] { return m_released; });
             }
-            res.status = 500;
+            if (page.empty())
+                res.status = 500;
+            else
+                res.set_content(page, "text/html; charset=utf-8");
         });
     }
     ~HeldPage() { Release(); }
@@ -419,7 +424,8 @@ long ShownSeconds(const std::string& text) {
 // file (100,000 bytes) comes as the test lets it. With its length announced
 // the bar shows the share that has come, and the remaining time is blank
 // until the first bytes, then the time the rest needs at the rate so far.
-// Without a length the bar pulses and the remaining time stays blank. The
+// Without a length the bar pulses and the remaining time stays blank. After
+// the file the remaining time is blank until the job's steps tell it. The
 // file is no archive, so the pages answer for it and the job completes.
 TEST(EndToEndTest, AnArrivingArchiveFileMovesTheBarAndTheRemainingTime) {
     constexpr size_t kSize = 100000;
@@ -439,7 +445,7 @@ TEST(EndToEndTest, AnArrivingArchiveFileMovesTheBarAndTheRemainingTime) {
             page += "<tr><td>" + d.Format(0) +
                     "</td><td>700</td><td>710</td><td>690</td>"
                     "<td>705</td><td>1000</td><td>705</td></tr>";
-        server.Serve("/quote/1301/history", page + "</table>", "text/html; charset=utf-8");
+        HeldPage history(server, "/quote/1301/history", 1, page + "</table>");
         GatedFile archive(server, "/market/archive/v2/" + file, kSize, announced);
 
         RealEditors editors;
@@ -498,7 +504,15 @@ TEST(EndToEndTest, AnArrivingArchiveFileMovesTheBarAndTheRemainingTime) {
                                 << "the bar does not pulse";
                         }
                     }
+                    // The file has come; its time says nothing of the job's
+                    // steps after it, the first of which the page server holds.
                     archive.Release(kSize);
+                    EXPECT_TRUE(PumpUntil([&] { return history.Held(); }));
+                    EXPECT_TRUE(PumpUntil([&] {
+                        return shown(status).find("アーカイブファイル") == std::string::npos;
+                    }));
+                    EXPECT_EQ(shown(remaining), "");
+                    history.Release();
                     EXPECT_TRUE(PumpUntil([&] { return !boxes.boxes.empty(); }, 30000));
                 });
                 Click(&dialog, D::kIdDownload);
