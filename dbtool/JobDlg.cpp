@@ -6,51 +6,8 @@
 #include <wx/gauge.h>
 #include <wx/stattext.h>
 
+#include "dbtool/TextWrap.h"
 #include "platform/ui.h"
-
-namespace {
-
-// Marks that Japanese never starts a line with: they go down with the
-// character before them.
-bool StaysAfterItsCharacter(wxUniChar c) {
-    static const wxString marks =
-        platform::ui::ToWx("、。，．）」』ー…・ぁぃぅぇぉっゃゅょァィゥェォッャュョ");
-    return marks.Find(c) != wxNOT_FOUND;
-}
-
-// The text broken into lines no wider than `width` as the window draws it:
-// at the last space that lets a line fit, else before the first character
-// that does not (Japanese has no spaces).
-wxString WrapToWidth(const wxWindow& window, const wxString& text, int width) {
-    wxString wrapped;
-    wxString line;
-    for (const wxUniChar c : text) {
-        if (c == '\n') {
-            wrapped += line + '\n';
-            line.clear();
-            continue;
-        }
-        const wxString longer = line + c;
-        if (line.empty() || window.GetTextExtent(longer).x <= width) {
-            line = longer;
-            continue;
-        }
-        const size_t space = line.rfind(' ');
-        if (c != ' ' && space != wxString::npos && space > 0) {
-            wrapped += line.substr(0, space) + '\n';
-            line = line.substr(space + 1) + c;
-        } else if (StaysAfterItsCharacter(c) && line.length() > 1) {
-            wrapped += line.substr(0, line.length() - 1) + '\n';
-            line = line.substr(line.length() - 1) + c;
-        } else {
-            wrapped += line + '\n';
-            line = c == ' ' ? wxString() : wxString(c);
-        }
-    }
-    return wrapped + line;
-}
-
-} // namespace
 
 CJobDlg::CJobDlg(wxWindow* parent, const String& title, CWorker* worker, int mode, int tickMs)
     : wxDialog(parent, wxID_ANY, platform::ui::ToWx(title), wxDefaultPosition, wxDefaultSize,
@@ -84,8 +41,13 @@ bool CJobDlg::StartJob() {
 }
 
 void CJobDlg::ShowProgress() {
-    m_bar->SetRange(100);
-    m_bar->SetValue(ProgressPercent(m_progress.current, m_progress.total));
+    const int percent = BarPercent(m_progress.current, m_progress.total, m_progress.GetTransfer());
+    if (percent < 0) {
+        m_bar->Pulse();
+    } else {
+        m_bar->SetRange(100);
+        m_bar->SetValue(percent);
+    }
     const wxString status = platform::ui::ToWx(m_progress.GetStatus());
     if (status != m_shownStatus) ShowStatus(status);
 }
@@ -95,7 +57,11 @@ void CJobDlg::ShowProgress() {
 // it down and make the dialog taller (never shorter, so it does not jump).
 void CJobDlg::ShowStatus(const wxString& status) {
     m_shownStatus = status;
-    m_status->SetLabelText(WrapToWidth(*m_status, status, m_status->GetSize().x));
+    const auto measure = [this](const std::wstring& line) {
+        return m_status->GetTextExtent(wxString(line)).x;
+    };
+    m_status->SetLabelText(
+        wxString(WrapText(status.ToStdWstring(), m_status->GetSize().x, measure)));
     m_status->InvalidateBestSize();
     const int lack = m_status->GetBestSize().y - m_status->GetSize().y;
     if (lack <= 0) return;

@@ -30,13 +30,17 @@ public:
 
     void OnDialogInit(int mode) override { m_editor.OnDialogInit(mode); }
     void Run(CWorkerProgress* progress, int mode) override {
-        // While an archive file arrives the status line tells of it; after,
-        // the job's own line is back.
+        // While an archive file arrives the status line tells of it and the
+        // bar follows its bytes; after, the job's own line and steps are back.
         String before;
         bool fetching = false;
-        m_market.BeginJob([&](const String& text) {
+        m_market.BeginJob([&](const String& text, uint64_t received, uint64_t expected) {
             if (!fetching) before = progress->GetStatus();
             fetching = !text.empty();
+            if (fetching)
+                progress->Receiving(received, expected);
+            else
+                progress->Received();
             progress->SetStatus(fetching ? text : before);
         });
         m_editor.Run(progress, mode);

@@ -1,6 +1,8 @@
 // The progress block's texts, replaced and read under one lock.
 #include "Worker.h"
 
+#include "platform/clock.h"
+
 void CWorkerProgress::SetStatus(const String& text) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_status = text;
@@ -53,6 +55,28 @@ String CWorkerProgress::ClosingText() const {
     return WithNote(text.empty() ? String("ダウンロードまたは処理を完了しました") : text);
 }
 
+void CWorkerProgress::Receiving(uint64_t received, uint64_t expected) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_transfer.active) m_transferStart = platform::clock::SteadyMilliseconds();
+    m_transfer.active = true;
+    m_transfer.received = received;
+    m_transfer.expected = expected;
+}
+
+void CWorkerProgress::Received() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_transfer = CTransferProgress();
+}
+
+CTransferProgress CWorkerProgress::GetTransfer() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    CTransferProgress transfer = m_transfer;
+    if (transfer.active)
+        transfer.seconds =
+            static_cast<double>(platform::clock::SteadyMilliseconds() - m_transferStart) / 1000;
+    return transfer;
+}
+
 void CWorkerProgress::Reset() {
     cancel = false;
     total = 100;
@@ -61,4 +85,5 @@ void CWorkerProgress::Reset() {
     m_error.clear();
     m_note.clear();
     m_brand.clear();
+    m_transfer = CTransferProgress();
 }

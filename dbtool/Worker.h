@@ -4,10 +4,21 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 
 #include "core/Date.h"
 #include "core/String.h"
+
+// A file the job is receiving (an archive file): how much of it has come,
+// its length (0 when the server announced none) and the seconds since its
+// first count.
+struct CTransferProgress {
+    bool active = false;
+    uint64_t received = 0;
+    uint64_t expected = 0;
+    double seconds = 0;
+};
 
 // Counters and the cancel flag are atomics; the two texts are replaced whole
 // under a lock so the dialog always reads a consistent copy.
@@ -34,8 +45,15 @@ public:
     // stopped at, else "ダウンロードまたは処理を完了しました"; the note below.
     String ClosingText() const;
 
-    // Before a run: cancel false, error, note and brand empty, total 100,
-    // current 0.
+    // While a file arrives its bytes stand for the job's steps on the bar and
+    // in the remaining time: each count as it comes (the first starts the
+    // file's clock), and Received when its transfer has ended.
+    void Receiving(uint64_t received, uint64_t expected);
+    void Received();
+    CTransferProgress GetTransfer() const;
+
+    // Before a run: cancel false, error, note and brand empty, no file
+    // arriving, total 100, current 0.
     void Reset();
     bool IsCancelled() const { return cancel.load(); }
 
@@ -45,6 +63,8 @@ private:
     String m_error;
     String m_note;
     String m_brand;
+    CTransferProgress m_transfer;
+    long long m_transferStart = 0; // platform::clock::SteadyMilliseconds
 };
 
 class CWorker {

@@ -49,9 +49,13 @@ void CWorkerDlg::OnTick() {
     const long elapsed = static_cast<long>(std::time(nullptr) - m_startTime);
     m_elapsed->SetLabel(platform::ui::ToWx(FormatDuration(static_cast<unsigned>(elapsed))));
     CWorkerProgress& progress = GetProgress();
-    const long remaining = RemainingSeconds(elapsed, progress.current, progress.total);
-    if (remaining >= 0)
-        m_remaining->SetLabel(platform::ui::ToWx(FormatDuration(static_cast<unsigned>(remaining))));
+    const CTransferProgress transfer = progress.GetTransfer();
+    std::optional<String> remaining =
+        RemainingText(elapsed, progress.current, progress.total, transfer);
+    // A file's time says nothing of the steps after it: blank until they do.
+    if (!remaining && m_timedByFile) remaining = String();
+    m_timedByFile = transfer.active;
+    if (remaining) m_remaining->SetLabel(platform::ui::ToWx(*remaining));
     if (!HasJobEnded()) return;
     StopJob();
     m_start->Enable();

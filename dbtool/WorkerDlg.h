@@ -29,4 +29,5 @@ private:
     wxStaticText* m_elapsed = nullptr;
     wxStaticText* m_remaining = nullptr;
     std::time_t m_startTime = 0;
+    bool m_timedByFile = false; // the remaining time shown is an arriving file's
 };

@@ -2,10 +2,12 @@
 // throwing, which becomes the false result the dialogs report.
 #include "dbtool/WorkerThread.h"
 
+#include "core/TextUtil.h"
 #include "platform/cancel.h"
 #include "platform/memory.h"
 
 #include <algorithm>
+#include <limits>
 #include <system_error>
 
 CWorkerThread::~CWorkerThread() {
@@ -45,4 +47,26 @@ long RemainingSeconds(long elapsed, int current, int total) {
     if (current <= 0) return -1;
     const double remaining = static_cast<double>(elapsed) / current * (total - current);
     return std::max(0L, static_cast<long>(remaining));
+}
+
+int BarPercent(int current, int total, const CTransferProgress& transfer) {
+    if (!transfer.active) return ProgressPercent(current, total);
+    if (transfer.expected == 0) return -1;
+    return static_cast<int>(std::min<uint64_t>(transfer.received, transfer.expected) * 100 /
+                            transfer.expected);
+}
+
+std::optional<String> RemainingText(long elapsed, int current, int total,
+                                    const CTransferProgress& transfer) {
+    if (transfer.active) {
+        if (transfer.received == 0 || transfer.expected == 0) return String();
+        const uint64_t rest = transfer.expected - std::min(transfer.received, transfer.expected);
+        const double remaining =
+            transfer.seconds / static_cast<double>(transfer.received) * static_cast<double>(rest);
+        return FormatDuration(static_cast<unsigned>(
+            std::min(remaining, static_cast<double>(std::numeric_limits<unsigned>::max()))));
+    }
+    const long remaining = RemainingSeconds(elapsed, current, total);
+    if (remaining < 0) return std::nullopt;
+    return FormatDuration(static_cast<unsigned>(remaining));
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 #include "dbtool/Worker.h"
@@ -35,3 +36,14 @@ int ProgressPercent(int current, int total);
 // Whole seconds left: elapsed / current x (total - current), truncated; -1
 // when current is 0 or less (nothing to estimate from yet).
 long RemainingSeconds(long elapsed, int current, int total);
+
+// The bar's position at a tick: the file's received share while a file of
+// known length arrives; -1 while one of unknown length does (the bar pulses:
+// how much is left cannot be shown); else ProgressPercent.
+int BarPercent(int current, int total, const CTransferProgress& transfer);
+// The remaining time's text at a tick, `elapsed` whole seconds into the job.
+// While a file arrives: the time its rate so far needs for the rest, blank
+// while that cannot be known (no byte yet, or no length). Else from the
+// job's steps; none while current is 0 (the text shown stays).
+std::optional<String> RemainingText(long elapsed, int current, int total,
+                                    const CTransferProgress& transfer);

@@ -127,14 +127,14 @@ int CWebArchive::Download(const Kind& kind, const String& file, Set& set, bool h
     const String url = "http://" + m_host + kArchivePath + file;
     const StringList headers{"Accept-Encoding: gzip, deflat"};
     if (m_status) {
-        m_status(ReceivingText(file, 0, 0));
+        m_status(ReceivingText(file, 0, 0), 0, 0);
         m_client.progress = [this, &file](uint64_t received, uint64_t expected) {
-            m_status(ReceivingText(file, received, expected));
+            m_status(ReceivingText(file, received, expected), received, expected);
         };
     }
     const int result = m_client.Get(url, download, &headers);
     m_client.progress = nullptr;
-    if (m_status) m_status(String());
+    if (m_status) m_status(String(), 0, 0);
     // A write the folder refused is the folder's failure, not the server's.
     if (result == CHttpClient::kNoWriteCursor && download.GetError())
         return kTempFolderFailed - download.GetError();

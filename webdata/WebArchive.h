@@ -14,8 +14,11 @@
 #include <vector>
 
 // Told, on the job's thread, the status line while an archive file arrives
-// (which file, how much has come), and the empty text once its transfer ended.
-using CArchiveStatus = std::function<void(const String& text)>;
+// (which file, how much has come) with the bytes received and the file's
+// announced length (0 when the server announced none), and the empty text
+// once its transfer ended.
+using CArchiveStatus =
+    std::function<void(const String& text, uint64_t received, uint64_t expected)>;
 
 // An archive file that a job could not use, and the result that says why.
 struct CArchiveMiss {

@@ -312,6 +312,45 @@ TEST(WorkerFiguresTest, BarAndRemainingTime) {
     EXPECT_EQ(RemainingSeconds(10, 12, 10), 0);
 }
 
+// While an archive file arrives the bar and the remaining time follow its
+// bytes, whatever the job's steps say; what cannot be known shows blank,
+// never as a time of nothing left.
+TEST(WorkerFiguresTest, WhileAFileArrives) {
+    auto file = [](uint64_t received, uint64_t expected, double seconds) {
+        return CTransferProgress{true, received, expected, seconds};
+    };
+    const struct {
+        CTransferProgress transfer;
+        int bar;
+        std::optional<String> remaining;
+    } cases[] = {
+        {{}, 30, String("00分23秒")},                       // the job's steps: 30 of 100 in 10 s
+        {file(0, 2330868, 3), 0, String()},                 // no byte yet: unknown
+        {file(149760, 2330868, 30), 6, String("07分16秒")}, // 30 / 149,760 x 2,181,108
+        {file(2330868, 2330868, 480), 100, String("00分00秒")},
+        {file(3, 100000, 1), 0, String("09時間15分")},
+        {file(12345, 0, 5), -1, String()}, // no length: the bar pulses
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.transfer.received) + "/" +
+                     std::to_string(c.transfer.expected));
+        EXPECT_EQ(BarPercent(30, 100, c.transfer), c.bar);
+        EXPECT_EQ(RemainingText(10, 30, 100, c.transfer), c.remaining);
+    }
+    EXPECT_EQ(RemainingText(10, 0, 100, {}), std::nullopt); // keeps its text
+
+    CWorkerProgress progress;
+    progress.Receiving(0, 2330868);
+    progress.Receiving(149760, 2330868);
+    EXPECT_TRUE(progress.GetTransfer().active);
+    EXPECT_EQ(progress.GetTransfer().received, 149760u);
+    progress.Received();
+    EXPECT_FALSE(progress.GetTransfer().active);
+    progress.Receiving(5, 10);
+    progress.Reset();
+    EXPECT_FALSE(progress.GetTransfer().active);
+}
+
 // A job that waits for the test before it returns.
 class GatedJob : public CWorker {
 public:

@@ -24,6 +24,11 @@
 #include <gtest/gtest.h>
 
 #include <wx/checkbox.h>
+#include <wx/gauge.h>
+
+#include <gtk/gtk.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -234,18 +239,23 @@ TEST(EndToEndTest, APriceDownloadOnAFullDiskSaysSoUnderTheJobsCaption) {
     EXPECT_TRUE(stayedOpen);
 }
 
-// A history page whose second try the server holds until the test lets it
-// answer; every try of it answers 500.
+// A history page whose try `heldTry` the server holds until the test lets
+// it answer; every try of it answers `page`, or 500 without one.
 class HeldPage {
 public:
-    HeldPage(LocalServer& server, const std::string& path) {
-        server.On(path, [this](const httplib::Request&, httplib::Response& res) {
+    HeldPage(LocalServer& server, const std::string& path, int heldTry = 2,
+             std::string page = std::string()) {
+        server.On(path, [this, heldTry, page = std::move(page)](const httplib::Request&,
+                                                                httplib::Response& res) {
             std::unique_lock<std::mutex> lock(m_mutex);
-            if (++m_tries == 2) {
+            if (++m_tries == heldTry) {
                 m_held = true;
                 m_gate.wait(lock, [this] { return m_released; });
             }
-            res.status = 500;
+            if (page.empty())
+                res.status = 500;
+            else
+                res.set_content(page, "text/html; charset=utf-8");
         });
     }
     ~HeldPage() { Release(); }
@@ -337,6 +347,181 @@ TEST(EndToEndTest, AHeldHistoryPageShowsItsBrandAndTheFailureBoxNamesIt) {
     EXPECT_EQ(boxes.boxes[0].caption, "ダウンロードまたは処理");
     EXPECT_TRUE(stayedOpen);
     EXPECT_TRUE(server.Targets("/quote/7203/").empty());
+}
+
+// An archive file of `size` bytes that the server sends as the test lets it:
+// its head at once (its length announced, or chunked without one), then the
+// bytes up to each count the test releases.
+class GatedFile {
+public:
+    GatedFile(LocalServer& server, const std::string& path, size_t size, bool announced)
+        : m_size(size) {
+        server.On(path, [this, announced](const httplib::Request&, httplib::Response& res) {
+            if (announced)
+                res.set_content_provider(m_size, "application/octet-stream",
+                                         [this](size_t offset, size_t, httplib::DataSink& sink) {
+                                             return Send(offset, sink);
+                                         });
+            else
+                res.set_chunked_content_provider("application/octet-stream",
+                                                 [this](size_t offset, httplib::DataSink& sink) {
+                                                     if (offset < m_size) return Send(offset, sink);
+                                                     sink.done();
+                                                     return true;
+                                                 });
+        });
+    }
+    ~GatedFile() { Release(m_size); }
+    void Release(size_t upTo) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_released = upTo;
+        m_gate.notify_all();
+    }
+
+private:
+    bool Send(size_t offset, httplib::DataSink& sink) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_gate.wait(lock, [&] { return m_released > offset; });
+        const std::string piece(m_released - offset, 'x');
+        lock.unlock();
+        return sink.write(piece.data(), piece.size());
+    }
+
+    const size_t m_size;
+    std::mutex m_mutex;
+    std::condition_variable m_gate;
+    size_t m_released = 0;
+};
+
+// The bar as GTK shows it: its fraction, and its pixels (which move while
+// it pulses).
+double BarFraction(wxWindow* bar) {
+    return gtk_progress_bar_get_fraction(GTK_PROGRESS_BAR(bar->GetHandle()));
+}
+std::string BarPixels(wxWindow* bar) {
+    GtkWidget* widget = bar->GetHandle();
+    GtkAllocation at;
+    gtk_widget_get_allocation(widget, &at);
+    GdkPixbuf* shot =
+        gdk_pixbuf_get_from_window(gtk_widget_get_window(widget), at.x, at.y, at.width, at.height);
+    if (!shot) return std::string();
+    const std::string pixels(reinterpret_cast<const char*>(gdk_pixbuf_read_pixels(shot)),
+                             gdk_pixbuf_get_byte_length(shot));
+    g_object_unref(shot);
+    return pixels;
+}
+
+// Seconds in a remaining time's text ("07分16秒", "01時間02分"); -1 for any
+// other text.
+long ShownSeconds(const std::string& text) {
+    unsigned a = 0, b = 0;
+    if (std::sscanf(text.c_str(), "%u分%u秒", &a, &b) == 2) return a * 60 + b;
+    if (std::sscanf(text.c_str(), "%u時間%u分", &a, &b) == 2) return a * 3600 + b * 60;
+    return -1;
+}
+
+// A price download of 1301 with the archive on, while the year's archive
+// file (100,000 bytes) comes as the test lets it. With its length announced
+// the bar shows the share that has come, and the remaining time is blank
+// until the first bytes, then the time the rest needs at the rate so far.
+// Without a length the bar pulses and the remaining time stays blank. After
+// the file the remaining time is blank until the job's steps tell it. The
+// file is no archive, so the pages answer for it and the job completes.
+TEST(EndToEndTest, AnArrivingArchiveFileMovesTheBarAndTheRemainingTime) {
+    constexpr size_t kSize = 100000;
+    const std::string file = "priceyear-20261215.bin";
+    for (const bool announced : {true, false}) {
+        SCOPED_TRACE(announced ? "length announced" : "no length");
+        CapturedBoxes boxes;
+        ScratchFolder scratch;
+        const std::string folder = scratch.File("data");
+        SampleDataOptions options;
+        options.brands = 1;
+        options.years = 1;
+        ASSERT_TRUE(WriteSampleDataFolder(folder, options));
+        LocalServer server;
+        std::string page = "<table><tr><th>" + Utf8(u8"調整後終値*") + "</th></tr>";
+        for (CDate d(20261211); d.ToInt() >= 20261102; d.PrevBusinessDay())
+            page += "<tr><td>" + d.Format(0) +
+                    "</td><td>700</td><td>710</td><td>690</td>"
+                    "<td>705</td><td>1000</td><td>705</td></tr>";
+        HeldPage history(server, "/quote/1301/history", 1, page + "</table>");
+        GatedFile archive(server, "/market/archive/v2/" + file, kSize, announced);
+
+        RealEditors editors;
+        editors.priceWebMarket = ArchiveMarket(server, 20261215);
+        CMainDlg dialog(nullptr, folder, 20, editors.Source());
+        RunModal(
+            [&] { return dialog.DoModal(); },
+            [&] {
+                Choose(&dialog, D::kIdPriceTable);
+                Choose(&dialog, D::kIdTypedCodes);
+                static_cast<wxCheckBox*>(dialog.FindWindow(D::kIdArchiveFirst))->SetValue(true);
+                Type(&dialog, D::kIdCodesEdit, "1301");
+                SetDate(&dialog, D::kIdFrom, 2026, 11, 2);
+                SetDate(&dialog, D::kIdTo, 2026, 12, 14);
+                wxTheApp->CallAfter([&] {
+                    wxDialog* progress = ShownModal();
+                    ASSERT_NE(progress, nullptr);
+                    const wxStopWatch sinceStart;
+                    Click(progress, CWorkerDlg::kIdStart);
+                    wxWindow* status = progress->FindWindow(CJobDlg::kIdStatus);
+                    wxWindow* bar = progress->FindWindow(CJobDlg::kIdBar);
+                    wxWindow* remaining = progress->FindWindow(CWorkerDlg::kIdRemaining);
+                    const auto shown = [](wxWindow* label) {
+                        wxString text = label->GetLabel();
+                        text.Replace("\n", "");
+                        return platform::ui::FromWx(text);
+                    };
+                    // The line says `received`; a tick shows all three from one look.
+                    const auto showsCount = [&](uint64_t received) {
+                        const std::string text =
+                            CWebArchive::ReceivingText(file, received, announced ? kSize : 0);
+                        return PumpUntil([&] { return shown(status) == text; });
+                    };
+                    for (const uint64_t received : {0, 25000, 99999}) {
+                        SCOPED_TRACE(received);
+                        archive.Release(received);
+                        ASSERT_TRUE(showsCount(received));
+                        if (!announced || received == 0) {
+                            EXPECT_EQ(shown(remaining), "") << "nothing to tell the time by";
+                        } else {
+                            // The tick that shows the count came at least one
+                            // tick after the one that showed the file begun.
+                            const double rest = double(kSize - received) / double(received);
+                            const long seconds = ShownSeconds(shown(remaining));
+                            EXPECT_GE(seconds, long(0.5 * rest)) << shown(remaining);
+                            EXPECT_LE(seconds, long(sinceStart.Time() / 1000.0 * rest) + 1)
+                                << shown(remaining);
+                        }
+                        if (announced) {
+                            EXPECT_NEAR(BarFraction(bar), received * 100 / kSize / 100.0, 1e-9);
+                            EXPECT_EQ(static_cast<wxGauge*>(bar)->GetValue(),
+                                      int(received * 100 / kSize));
+                        } else {
+                            const std::string before = BarPixels(bar);
+                            EXPECT_TRUE(PumpUntil([&] { return BarPixels(bar) != before; }))
+                                << "the bar does not pulse";
+                        }
+                    }
+                    // The file has come; its time says nothing of the job's
+                    // steps after it, the first of which the page server holds.
+                    archive.Release(kSize);
+                    EXPECT_TRUE(PumpUntil([&] { return history.Held(); }));
+                    EXPECT_TRUE(PumpUntil([&] {
+                        return shown(status).find("アーカイブファイル") == std::string::npos;
+                    }));
+                    EXPECT_EQ(shown(remaining), "");
+                    history.Release();
+                    EXPECT_TRUE(PumpUntil([&] { return !boxes.boxes.empty(); }, 30000));
+                });
+                Click(&dialog, D::kIdDownload);
+                Click(&dialog, D::kIdExit);
+            });
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text.rfind("ダウンロードまたは処理を完了しました", 0), 0u)
+            << boxes.boxes[0].text;
+    }
 }
 
 // クイックDB作成 of the price table: the builder's load job runs under the

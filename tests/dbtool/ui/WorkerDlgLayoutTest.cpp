@@ -1,6 +1,7 @@
-// The progress dialogs' status line with the jobs' longest texts, read back
-// from GTK's layout: never shortened or cut, in the dialog, on screens of
-// 1600x1000 and 1024x768 and under the Japanese and the C locale.
+// The progress dialogs' status line with the jobs' longest texts and an
+// archive file's growing byte count, read back from GTK's layout: never
+// shortened or cut, never broken inside a number, in the dialog, on screens
+// of 1600x1000 and 1024x768 and under the Japanese and the C locale.
 #include "TestEditors.h"
 
 #include "dbtool/MiniWorkerDlg.h"
@@ -13,6 +14,7 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <cwctype>
 
 #include <wx/display.h>
 #include <wx/stattext.h>
@@ -35,6 +37,23 @@ std::vector<std::string> LongestStatusTexts() {
         FormatText("銘柄コード %s のデータをロードしました", code),
         CWebArchive::ReceivingText("priceyear-20261228.bin", 2345678, 2345678),
     };
+}
+
+// An archive file's line as its bytes come, the count growing a digit at a
+// time, with its length and without.
+std::vector<std::string> GrowingByteCounts() {
+    std::vector<std::string> texts;
+    for (const uint64_t received : {0, 3, 149760, 1234567, 2330868})
+        texts.push_back(CWebArchive::ReceivingText("priceyear-20261228.bin", received, 2330868));
+    texts.push_back(CWebArchive::ReceivingText("marginyear-20261209.bin", 12345678, 0));
+    return texts;
+}
+
+std::vector<std::string> StatusTexts() {
+    std::vector<std::string> texts = LongestStatusTexts();
+    for (const std::string& text : GrowingByteCounts())
+        texts.push_back(text);
+    return texts;
 }
 
 // Shows each text in turn, holding on each until the test has looked.
@@ -94,10 +113,43 @@ testing::AssertionResult LaidOutWhole(wxWindow* label) {
     return testing::AssertionSuccess();
 }
 
+// The lines GTK laid the label's text out in.
+std::vector<std::wstring> LaidOutLines(wxWindow* label) {
+    PangoLayout* layout = gtk_label_get_layout(GTK_LABEL(label->GetHandle()));
+    const std::string text = pango_layout_get_text(layout);
+    std::vector<std::wstring> lines;
+    for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next) {
+        const auto* line = static_cast<PangoLayoutLine*>(l->data);
+        lines.push_back(
+            wxString::FromUTF8(text.substr(line->start_index, line->length)).ToStdWstring());
+    }
+    return lines;
+}
+
+// No laid-out line starts inside a number ("2,330,868", "2026/12/28") or
+// with a closing bracket or a comma, and none ends with an opening bracket.
+testing::AssertionResult BrokenWhereALineMay(wxWindow* label) {
+    auto inNumber = [](wchar_t c) { return std::iswdigit(c) || c == L',' || c == L'/'; };
+    const std::wstring closing = L")）、。,";
+    const std::vector<std::wstring> lines = LaidOutLines(label);
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const std::wstring& before = lines[i - 1];
+        const std::wstring& after = lines[i];
+        if (before.empty() || after.empty()) continue;
+        if ((inNumber(before.back()) && inNumber(after.front())) ||
+            closing.find(after.front()) != std::wstring::npos ||
+            std::wstring(L"(（").find(before.back()) != std::wstring::npos)
+            return testing::AssertionFailure()
+                   << "line " << i << " breaks at \"" << wxString(before).utf8_string() << "\" / \""
+                   << wxString(after).utf8_string() << "\"";
+    }
+    return testing::AssertionSuccess();
+}
+
 // Runs the dialog over the texts and checks each as the tick shows it.
 void CheckEachText(CJobDlg& dialog, StatusJob& job, const std::function<int()>& run,
                    const std::function<void()>& start) {
-    const std::vector<std::string> texts = LongestStatusTexts();
+    const std::vector<std::string> texts = StatusTexts();
     RunModal(run, [&] {
         start();
         wxWindow* label = dialog.FindWindow(CJobDlg::kIdStatus);
@@ -105,6 +157,7 @@ void CheckEachText(CJobDlg& dialog, StatusJob& job, const std::function<int()>& 
             SCOPED_TRACE(text);
             EXPECT_TRUE(PumpUntil([&] { return Shown(label) == text && LaidOut(label); }));
             EXPECT_TRUE(LaidOutWhole(label));
+            EXPECT_TRUE(BrokenWhereALineMay(label));
             ExpectLabelsClear(&dialog);
             const wxRect screen = wxDisplay(&dialog).GetGeometry();
             EXPECT_TRUE(screen.Contains(dialog.GetScreenRect()))
@@ -128,7 +181,7 @@ TEST(WorkerDlgLayoutTest, EveryJobsLongestStatusTextShowsWhole) {
     CapturedBoxes boxes;
     {
         SCOPED_TRACE("the cancellable dialog");
-        StatusJob job(LongestStatusTexts());
+        StatusJob job(StatusTexts());
         CWorkerDlg dialog(nullptr, "", &job, 0);
         CheckEachText(
             dialog, job, [&] { return dialog.DoModal(); },
@@ -136,7 +189,7 @@ TEST(WorkerDlgLayoutTest, EveryJobsLongestStatusTextShowsWhole) {
     }
     {
         SCOPED_TRACE("the dialog without buttons");
-        StatusJob job(LongestStatusTexts());
+        StatusJob job(StatusTexts());
         CMiniWorkerDlg dialog(nullptr, "株価データの削除", &job, 1);
         CheckEachText(
             dialog, job, [&] { return dialog.DoModal(); }, [] {});
