@@ -14,6 +14,8 @@
 namespace {
 
 constexpr const char* kNoChartData = "チャートデータのある銘柄を選択してください";
+constexpr const char* kNoPastStart =
+    "トレーニング開始日を過去の日付で入力してから＞ボタンを押してください";
 
 constexpr int kRed = 255;       // 0x00BBGGRR
 constexpr int kBlue = 16711680; // 0x00BBGGRR
@@ -77,14 +79,16 @@ TrainingOutcome CTrainingSimulator::Step(const CDate& pickerDate, const String& 
                               : "イグジット逆指値は現在価格よりも大きくしてください");
     }
 
+    // A date box whose text names no day has no day to start after: the
+    // brand's first bar would be taken in its place.
+    if (m_state == kTrainingNotStarted && pickerDate.IsEmpty()) return Box(kNoPastStart);
     CDate date = pickerDate;
     date.NextDay();
     if (m_state == kTrainingNotStarted) m_brand = m_chartBrand();
     const ChartPtr whole = m_pool.GetDailyChart(m_brand, 0, true);
     int index = 0;
     if (!whole || !whole->FindIndex(date.ToInt(), index, kFindAtOrAfter)) {
-        if (m_state == kTrainingNotStarted)
-            return Box("トレーニング開始日を過去の日付で入力してから＞ボタンを押してください");
+        if (m_state == kTrainingNotStarted) return Box(kNoPastStart);
         TrainingOutcome outcome = Box("最新日のデータに達したのでトレーニング終了です");
         outcome.end = true;
         return outcome;

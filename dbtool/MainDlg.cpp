@@ -193,6 +193,8 @@ bool CMainDlg::ReadBrandList(CBrandList& brands) {
 
 bool CMainDlg::ReadPeriod(CDownloadPeriod& period) {
     period.latestDayOnly = IsChecked(kIdLatestDay);
+    // A box whose text names no day reads as the empty date, which stops the
+    // command below.
     auto date = [this](int id) {
         const wxDateTime value = static_cast<platform::ui::DatePicker*>(FindWindow(id))->GetValue();
         CDate result;

@@ -27,7 +27,7 @@ public:
     explicit CalendarPopup(DatePicker& picker) : m_picker(picker) {}
 
     bool Create(wxWindow* parent) override {
-        if (!wxCalendarCtrl::Create(parent, wxID_ANY, m_picker.GetValue(), wxDefaultPosition,
+        if (!wxCalendarCtrl::Create(parent, wxID_ANY, m_picker.GetLastDay(), wxDefaultPosition,
                                     wxDefaultSize, wxCAL_SHOW_HOLIDAYS))
             return false;
         // GTK's calendar also selects when its month or year is changed:
@@ -35,7 +35,7 @@ public:
         // click could have ended, so that its second click never reaches
         // the control under the calendar (a 削除 button, say).
         Bind(wxEVT_CALENDAR_SEL_CHANGED, [this](wxCalendarEvent& event) {
-            const wxDateTime before = m_picker.GetValue();
+            const wxDateTime before = m_picker.GetLastDay();
             const wxDateTime picked = event.GetDate();
             m_picker.Pick(picked);
             if (picked.GetMonth() == before.GetMonth() && picked.GetYear() == before.GetYear()) {
@@ -63,9 +63,12 @@ public:
     // The combo hands over the field's text as the calendar opens.
     void SetStringValue(const wxString&) override {
         m_picker.Confirm();
-        SetDate(m_picker.GetValue());
+        SetDate(m_picker.GetLastDay());
     }
-    wxString GetStringValue() const override { return FormatDate(m_picker.GetValue()); }
+    // The combo writes this into the field as the calendar closes: a day
+    // picked is there already, and text that names no day stays unless one
+    // was picked.
+    wxString GetStringValue() const override { return m_picker.GetField()->GetValue(); }
     wxSize GetAdjustedSize(int minWidth, int, int) override {
         const wxSize best = GetBestSize();
         return wxSize(std::max(best.x, minWidth), best.y);
@@ -143,7 +146,7 @@ DatePicker::DatePicker(wxWindow* parent, wxWindowID id, const wxDateTime& date, 
 }
 
 wxDateTime DatePicker::GetValue() const {
-    return ParseDate(m_field->GetValue()).value_or(m_date);
+    return ParseDate(m_field->GetValue()).value_or(wxDateTime());
 }
 
 void DatePicker::SetValue(const wxDateTime& date) {
@@ -159,7 +162,7 @@ bool DatePicker::WindowHasKeyboard() const {
 }
 
 void DatePicker::Confirm() {
-    Change(GetValue());
+    if (const std::optional<wxDateTime> typed = ParseDate(m_field->GetValue())) Change(*typed);
 }
 
 void DatePicker::Pick(const wxDateTime& date) {

@@ -26,16 +26,22 @@ public:
     DatePicker(wxWindow* parent, wxWindowID id, const wxDateTime& date, const wxPoint& pos,
                const wxSize& size);
 
-    // The day shown; a typed day not yet confirmed counts, so that a command
-    // started with Enter reads what the user sees.
+    // The day the box shows; a typed day not yet confirmed counts, so that a
+    // command started with Enter reads what the user sees. Invalid when the
+    // text names no day: the command that reads it says so, rather than
+    // going on with a day the user no longer sees.
     wxDateTime GetValue() const;
     void SetValue(const wxDateTime& date);
+    // The last day the box held (set, picked or confirmed), whatever its
+    // text; the calendar opens on it.
+    const wxDateTime& GetLastDay() const { return m_date; }
     wxComboCtrl* GetField() const { return m_field; }
 
-    // The typed text becomes the day, or gives way to the day when it names
-    // none; the text is written again as yyyy/mm/dd either way. Done on
-    // Return in the field, when the focus moves to another control and when
-    // the calendar opens; not when the window itself loses the keyboard.
+    // A typed day becomes the box's day and is written again as yyyy/mm/dd;
+    // text that names no day is left as typed, for the user to see and put
+    // right. Done on Return in the field, when the focus moves to another
+    // control and when the calendar opens; not when the window itself loses
+    // the keyboard.
     void Confirm();
     // A day of the calendar.
     void Pick(const wxDateTime& date);

@@ -153,6 +153,44 @@ TEST_F(TrainingDlgTest, TheDateReadsYearFirstAndTheResultFieldsLookReadOnly) {
     }
 }
 
+// Text that names no day typed into the date box, then a click on ">"
+// through the X server: the box keeps the text and the step is refused with
+// the box for a missing start, neither from the day the box held before nor
+// from the brand's first bar.
+TEST_F(TrainingDlgTest, TextThatNamesNoDayIsKeptAndStartsNoTraining) {
+    wxDialog* dialog = m_dlg.GetWindow();
+    auto* picker = Find<platform::ui::DatePicker>(CTrainingDlg::kIdDate);
+    picker->SetValue(wxDateTime(2, wxDateTime::Mar, 2025));
+    wxComboCtrl* combo = picker->GetField();
+    wxWindow* field = combo->GetTextCtrl();
+    const wxRect step = dialog->FindWindow(CTrainingDlg::kIdStep)->GetScreenRect();
+    // Without a window manager this gives the dialog the X keyboard.
+    dialog->Raise();
+    const auto pump = [](const std::function<bool()>& done) {
+        for (int waited = 0; waited < 5000 && !done(); waited += 5) {
+            wxTheApp->Yield(true);
+            wxMilliSleep(5);
+        }
+        return done();
+    };
+    for (const std::string typed : {"2025/02/30", "abcdefgh"}) {
+        const size_t boxes = m_boxes.size();
+        field->SetFocus();
+        ASSERT_TRUE(pump([&] { return field->HasFocus(); })) << typed;
+        combo->SelectAll();
+        CommandOutput("xdotool type " + typed);
+        ASSERT_TRUE(pump([&] { return combo->GetValue() == typed; })) << typed;
+        CommandOutput("xdotool mousemove " + std::to_string(step.x + step.width / 2) + " " +
+                      std::to_string(step.y + step.height / 2) + " click 1");
+        ASSERT_TRUE(pump([&] { return m_boxes.size() > boxes; })) << typed;
+        EXPECT_EQ(m_boxes.back(),
+                  "トレーニング開始日を過去の日付で入力してから＞ボタンを押してください");
+        EXPECT_EQ(combo->GetValue(), typed);
+        EXPECT_EQ(m_dlg.GetSimulator()->GetState(), kTrainingNotStarted) << typed;
+        EXPECT_TRUE(Enabled(CTrainingDlg::kIdDate)) << typed;
+    }
+}
+
 TEST_F(TrainingDlgTest, ATradeFillsTheFieldsAndTheFundShareSizesTheUnits) {
     StartOn(20250302);
     EXPECT_FALSE(Enabled(CTrainingDlg::kIdDate));

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/calctrl.h>
 #include <wx/checkbox.h>
 #include <wx/combo.h>
 #include <wx/textctrl.h>
@@ -103,8 +104,9 @@ TEST(MainDlgTest, OpensWithTheDefaultsAndEndsWithOneOnExit) {
 }
 
 // The period boxes keep the Japanese order whatever the locale (the tests
-// run under C): a typed day, text that names none, the focus leaving, the
-// calendar closed with Escape; keys and focus go through the X server.
+// run under C): a typed day, text that names none (kept as typed), the focus
+// leaving, the calendar closed with Escape; keys and focus go through the X
+// server.
 TEST(MainDlgTest, PeriodBoxesShowYearFirstAndTakeATypedDay) {
     TestEditors editors;
     CMainDlg dialog(nullptr, "", 20, editors.Source());
@@ -126,8 +128,8 @@ TEST(MainDlgTest, PeriodBoxesShowYearFirstAndTakeATypedDay) {
                      int changes;
                  } cases[] = {
                      {"2026/12/14", "2026/12/14", 1}, {"2026-1-5", "2026/01/05", 2},
-                     {"12/14/2026", "2026/01/05", 2}, {"2026/02/30", "2026/01/05", 2},
-                     {"", "2026/01/05", 2},           {"2026/12/1", "2026/12/01", 3},
+                     {"12/14/2026", "12/14/2026", 2}, {"2026/02/30", "2026/02/30", 2},
+                     {"", "", 2},                     {"2026/12/1", "2026/12/01", 3},
                  };
                  for (const auto& c : cases) {
                      field->SetFocus();
@@ -155,6 +157,24 @@ TEST(MainDlgTest, PeriodBoxesShowYearFirstAndTakeATypedDay) {
                  codes->SetFocus();
                  PumpUntil([] { return false; }, 100);
                  EXPECT_EQ(DateText(&dialog, D::kIdFrom), "2026/12/01");
+                 // Over text that names no day the calendar opens on the
+                 // box's last day, and Escape leaves the text as typed.
+                 field->SetFocus();
+                 PumpUntil([&] { return field->HasFocus(); }, 2000);
+                 combo->SelectAll();
+                 keys.Text("abcdefgh");
+                 PumpUntil([&] { return DateText(&dialog, D::kIdFrom) == "abcdefgh"; }, 2000);
+                 combo->Popup();
+                 auto* calendar =
+                     static_cast<wxCalendarCtrl*>(combo->GetPopupControl()->GetControl());
+                 EXPECT_TRUE(PumpUntil([&] { return calendar->HasFocus(); }, 2000));
+                 EXPECT_EQ(calendar->GetDate(), wxDateTime(1, wxDateTime::Dec, 2026));
+                 keys.Char(WXK_ESCAPE);
+                 EXPECT_TRUE(PumpUntil([&] { return !combo->IsPopupShown(); }, 2000));
+                 codes->SetFocus();
+                 EXPECT_TRUE(PumpUntil([&] { return codes->HasFocus(); }, 2000));
+                 EXPECT_EQ(DateText(&dialog, D::kIdFrom), "abcdefgh");
+                 EXPECT_EQ(changes, 3);
                  // A click on a day of the month picks it and closes the
                  // calendar; a double click reaches nothing beneath it.
                  int buttons = 0;
