@@ -105,7 +105,8 @@ protected:
 
 // A day typed and ended with Return (or the keypad's Enter) is the training
 // date at once: the chart ends there before the start, as after a click
-// elsewhere. Text that names no day gives way to the day before it.
+// elsewhere. Text that names no day stays as typed, and the chart keeps its
+// cut: no other day is put in its place.
 TEST_F(ToolWindowsTest, ReturnInTheSimulatorsDateBoxCutsTheChartAtTheTypedDay) {
     struct Case {
         const char* key;
@@ -123,7 +124,7 @@ TEST_F(ToolWindowsTest, ReturnInTheSimulatorsDateBoxCutsTheChartAtTheTypedDay) {
         TypeIntoTheDateBox(
             steps,
             [&, c](CMainFrame& frame) {
-                if (c.back < 0) return std::string("2026/13/01");
+                if (c.back < 0) return shown = "2026/13/01";
                 return shown = DayText(frame, c.back, &expected);
             },
             c.key);
