@@ -202,13 +202,24 @@ int MakeTemp(const std::string& native, std::string& temp) {
     return -1;
 }
 
+// True for the answers of a file system that cannot sync a folder at all
+// (SMB and some Ceph mounts answer EINVAL, gocryptfs ENOTSUP), or of a
+// folder this user may not open to sync (no read permission): the new name
+// is then as durable as that file system makes it, as SQLite takes it.
+bool CannotSyncFolders(int error) {
+    return error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS ||
+           error == EACCES || error == EPERM;
+}
+
 // Puts the folder's names on disk: a rename or link is durable only then.
+// False for a real failure (EIO, ENOSPC...), never for a folder that cannot
+// be synced, which would fail every save there after its file landed.
 bool SyncFolderOf(const std::string& native) {
     const size_t slash = native.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : native.substr(0, slash + 1);
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
+    if (fd < 0) return CannotSyncFolders(errno);
+    const bool ok = ::fsync(fd) == 0 || CannotSyncFolders(errno);
     ::close(fd);
     return ok;
 }
@@ -255,12 +266,20 @@ bool WriteFileAtomic(const std::string& path, std::string_view data, AtomicWrite
     return held->Open(path) && held->Write(data) && held->Flush();
 }
 
-void RemoveEndedSaves(const std::string& folder) {
+void RemoveEndedSaves(const std::string& folder, std::initializer_list<std::string_view> targets) {
     const std::string native = NativePath(folder);
     std::vector<std::string> temps;
     if (native.empty() || !ListTemps(native, temps)) return;
-    for (const std::string& name : temps)
-        RemoveUnheldTemp(native + "/" + name);
+    const size_t tail = sizeof kTempMark - 1 + kTempRandom;
+    for (const std::string& name : temps) {
+        const std::string_view target = std::string_view(name).substr(0, name.size() - tail);
+        // "Tessaro.ini" names one file, ".dat" every file of a name before it.
+        const bool ours = std::any_of(targets.begin(), targets.end(), [&](std::string_view t) {
+            return t.starts_with('.') ? target.size() > t.size() && target.ends_with(t)
+                                      : target == t;
+        });
+        if (ours) RemoveUnheldTemp(native + "/" + name);
+    }
 }
 
 bool WriteNewFile(const std::string& path, std::string_view data) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,9 +43,12 @@ class AtomicWriter;
 // and the rename waits for held->Commit() (or held->Discard()).
 bool WriteFileAtomic(const std::string& path, std::string_view data, AtomicWriter* held);
 // Removes the temporary files in `folder` of saves whose processes ended
-// before renaming them (killed, crashed): names of a save's own form that no
-// save holds. A save in progress, in any process, keeps its file.
-void RemoveEndedSaves(const std::string& folder);
+// before renaming them (killed, crashed): names of a save's own form, of a
+// target the caller saves there, that no save holds. A target is a whole
+// name ("Tessaro.ini") or, with a leading '.', an extension (".dat"); any
+// other name of that form is the user's own and stays. A save in progress,
+// in any process, keeps its file.
+void RemoveEndedSaves(const std::string& folder, std::initializer_list<std::string_view> targets);
 // As WriteFileAtomic for a file that must not exist yet: false, and nothing
 // changed, when it does (also when another process makes it meanwhile).
 bool WriteNewFile(const std::string& path, std::string_view data);
