@@ -211,17 +211,25 @@ bool CannotSyncFolders(int error) {
            error == EACCES || error == EPERM;
 }
 
-// Puts the folder's names on disk: a rename or link is durable only then.
-// False for a real failure (EIO, ENOSPC...), never for a folder that cannot
-// be synced, which would fail every save there after its file landed.
-bool SyncFolderOf(const std::string& native) {
-    const size_t slash = native.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : native.substr(0, slash + 1);
+// Puts the names of a native folder on disk: a rename or link is durable
+// only then. False for a real failure (EIO, ENOSPC...), never for a folder
+// that cannot be synced, which would fail every save there after its file
+// landed.
+bool SyncNativeFolder(const std::string& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return CannotSyncFolders(errno);
     const bool ok = ::fsync(fd) == 0 || CannotSyncFolders(errno);
     ::close(fd);
     return ok;
+}
+
+std::string FolderOf(const std::string& native) {
+    const size_t slash = native.rfind('/');
+    return slash == std::string::npos ? "." : native.substr(0, slash + 1);
+}
+
+bool SyncFolderOf(const std::string& native) {
+    return SyncNativeFolder(FolderOf(native));
 }
 
 bool WriteAll(int fd, std::string_view data) {
@@ -351,7 +359,7 @@ bool AtomicWriter::Flush() {
     return m_ok;
 }
 
-bool AtomicWriter::Commit() {
+bool AtomicWriter::Commit(UnsyncedFolders* later) {
     if (m_fd < 0) return false;
     bool ok = m_flushed || Flush();
     // Freeing the blocks of a large file that is replaced takes a while on
@@ -365,7 +373,14 @@ bool AtomicWriter::Commit() {
     if (old >= 0) LetGo(old);
     if (ok && !m_replace && ::link(m_temp.c_str(), m_native.c_str()) != 0) ok = false;
     if (!ok || !m_replace) ::unlink(m_temp.c_str());
-    if (ok) ok = SyncFolderOf(m_native);
+    // A link followed may have put the file in a folder of its own.
+    if (ok && later) {
+        std::vector<std::string>& folders = later->m_folders;
+        if (std::find(folders.begin(), folders.end(), FolderOf(m_native)) == folders.end())
+            folders.push_back(FolderOf(m_native));
+    } else if (ok) {
+        ok = SyncFolderOf(m_native);
+    }
     ::close(m_fd); // the data is on disk already; closing only lets go of the lock
     m_fd = -1;
     m_buffer.clear();
@@ -470,6 +485,14 @@ bool Rename(const std::string& from, const std::string& to) {
 bool Link(const std::string& from, const std::string& to) {
     std::string a = NativePath(from), b = NativePath(to);
     return !a.empty() && !b.empty() && ::link(a.c_str(), b.c_str()) == 0 && SyncFolderOf(b);
+}
+
+bool UnsyncedFolders::Sync() {
+    bool ok = true;
+    for (const std::string& folder : m_folders)
+        ok = SyncNativeFolder(folder) && ok;
+    m_folders.clear();
+    return ok;
 }
 
 std::vector<std::string> ListDirectory(const std::string& folder) {

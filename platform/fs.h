@@ -39,6 +39,7 @@ int64_t RegularFileSize(FILE* file);
 // is on disk (the folder synced) when it returns true.
 bool WriteFileAtomic(const std::string& path, std::string_view data);
 class AtomicWriter;
+class UnsyncedFolders;
 // With `held`, the data is written and flushed under the temporary name only,
 // and the rename waits for held->Commit() (or held->Discard()).
 bool WriteFileAtomic(const std::string& path, std::string_view data, AtomicWriter* held);
@@ -77,7 +78,10 @@ public:
     // later Commit only renames: writers of several files may flush side by
     // side and commit in their own order.
     bool Flush();
-    bool Commit();
+    // With `later`, the folder that takes the new name is synced by
+    // later->Sync() in place of here: a job that puts many files in one
+    // folder syncs it once for them all, before it says it is done.
+    bool Commit(UnsyncedFolders* later = nullptr);
     void Discard();
     bool IsOpen() const { return m_fd >= 0; }
 
@@ -127,6 +131,18 @@ bool Remove(const std::string& path);
 // power loss cannot undo it behind a later write that depends on it.
 bool Rename(const std::string& from, const std::string& to);
 bool Link(const std::string& from, const std::string& to);
+// The folders of files committed with their syncs left for later.
+class UnsyncedFolders {
+public:
+    // Puts the new names on disk, each folder synced once. True also where
+    // the file system cannot sync a folder (EINVAL, ENOTSUP) or the folder
+    // may not be read, as for a save; false after a real error (EIO).
+    bool Sync();
+
+private:
+    friend class AtomicWriter;
+    std::vector<std::string> m_folders; // native paths, each once
+};
 
 // Names (not paths) of the entries of a folder, sorted in CP932 byte order so
 // that results never depend on the order of the directory. Entries whose

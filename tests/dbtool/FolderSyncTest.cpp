@@ -167,4 +167,25 @@ TEST_F(FolderSyncTest, JobsSayDoneWhereTheFolderCannotBeSyncedAndTellARealError)
     }
 }
 
+// An import of many brands syncs their folder once, not once a file, and
+// says done only after that sync.
+TEST_F(FolderSyncTest, AnImportSyncsItsFolderOnceBeforeItSaysDone) {
+    std::string text = "コード,日付,始値,高値,安値,終値,出来高\r\n";
+    for (int code = 9100; code < 9200; ++code)
+        text += FormatText("%d,2026/1/5,%d,%d,%d,%d,1\r\n", code, code, code, code, code);
+    Import(text);
+    const FolderSyncs syncs;
+    int syncedAtBox = -1;
+    host.whileShowingBox = [&](const FakeEditorHost::Box&) {
+        syncedAtBox = syncs.CountOf(Daily().c_str());
+    };
+    CCsvTransfer::ImportPrices(host, Data());
+    EXPECT_EQ(LastBox(), "インポートに成功しました");
+    EXPECT_EQ(syncedAtBox, 1);
+    EXPECT_EQ(syncs.CountOf(Daily().c_str()), 1);
+    CChart chart;
+    ASSERT_TRUE(chart.Load(std::make_unique<CChartLoaderFile>(Daily(), "9199", 0)));
+    EXPECT_EQ(chart.back().close, 9199);
+}
+
 } // namespace

@@ -213,6 +213,31 @@ TEST(FsNames, AFolderThatMayNotBeReadTakesSaves) {
     EXPECT_EQ(scratch.Read("write-only/d"), "z");
 }
 
+// Files committed for a later sync: each folder that took a name (also one
+// a link led to) is synced once, at the caller's Sync, with the answers of a
+// save's sync.
+TEST(FsNames, CommitsLeftForLaterSyncEachFolderOnceAtTheSync) {
+    for (const int answer : {0, EINVAL, EIO}) {
+        SCOPED_TRACE(answer);
+        ScratchFolder folder;
+        ScratchFolder elsewhere;
+        ASSERT_EQ(::symlink(elsewhere.File("c").c_str(), folder.File("c").c_str()), 0);
+        const FolderSyncs syncs(answer);
+        platform::fs::UnsyncedFolders later;
+        for (const char* name : {"a", "b", "c"}) {
+            platform::fs::AtomicWriter writer;
+            ASSERT_TRUE(writer.Open(folder.File(name)) && writer.Write(name));
+            EXPECT_TRUE(writer.Commit(&later)) << name;
+        }
+        EXPECT_EQ(syncs.Synced().size(), 0u);
+        EXPECT_EQ(later.Sync(), answer != EIO);
+        EXPECT_EQ(syncs.CountOf(folder.Path().c_str()), 1);
+        EXPECT_EQ(syncs.CountOf(elsewhere.Path().c_str()), 1);
+        EXPECT_EQ(syncs.Synced().size(), 2u);
+        EXPECT_EQ(folder.Read("a") + folder.Read("b") + elsewhere.Read("c"), "abc");
+    }
+}
+
 TEST(FsWriteFileAtomic, TargetsWithoutWritePermissionAreRefused) {
     // Also for root, who could write them: the mode says nobody is to.
     ScratchFolder folder;
