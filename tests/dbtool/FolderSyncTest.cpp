@@ -104,8 +104,8 @@ const Job kJobs[] = {
      [](FolderSyncTest& t) {
          for (int code = 9100; code < 9140; ++code) {
              CChart chart;
-             ASSERT_TRUE(
-                 chart.Load(std::make_unique<CChartLoaderFile>(t.Daily(), std::to_string(code), 0)));
+             ASSERT_TRUE(chart.Load(
+                 std::make_unique<CChartLoaderFile>(t.Daily(), std::to_string(code), 0)));
              ASSERT_EQ(chart.size(), 1u);
              EXPECT_EQ(chart[0].close, code);
          }
@@ -139,8 +139,7 @@ const Job kJobs[] = {
      },
      [](FolderSyncTest& t) {
          std::set<String> prices, margins;
-         EXPECT_TRUE(
-             CQuickDB2::ReadHeader(t.Daily() + "/quick2.dat", nullptr, nullptr, &prices));
+         EXPECT_TRUE(CQuickDB2::ReadHeader(t.Daily() + "/quick2.dat", nullptr, nullptr, &prices));
          EXPECT_TRUE(CQuickMarginDB2::ReadHeader(t.MarginFolder() + "/quickmg2.dat", nullptr,
                                                  nullptr, &margins));
          EXPECT_EQ(prices.size(), t.Listed().size());

@@ -24,10 +24,10 @@ TEST(RanzelStartLeftovers, GoesWhereKilledToolsLeftThemAndNowhereElse) {
     for (const char* file : {"daily/1301.dat", "daily/1332.dat", "margin/mg1332.dat", "list.txt"})
         data.Write(file, "old");
     // Files of the user's own whose names only look like a save's.
-    const std::vector<std::string> own = {
-        "memo.txt.tmp2024ab",       "readme.tmpABCDEF",        "stock.mdb.bak.tmpAb12Cd",
-        "daily/prices.csv.tmp2024ab", "daily/notes.tmpABCDEF", "margin/memo.txt.tmp2024ab",
-        "margin/readme.tmpABCDEF"};
+    const std::vector<std::string> own = {"memo.txt.tmp2024ab",      "readme.tmpABCDEF",
+                                          "stock.mdb.bak.tmpAb12Cd", "daily/prices.csv.tmp2024ab",
+                                          "daily/notes.tmpABCDEF",   "margin/memo.txt.tmp2024ab",
+                                          "margin/readme.tmpABCDEF"};
     for (const std::string& file : own)
         data.Write(file, "mine");
     // A folder of the user's own of the private form, with a subfolder.
@@ -86,7 +86,8 @@ TEST(RanzelStartLeftovers, GoesWhereKilledToolsLeftThemAndNowhereElse) {
     ASSERT_EQ(names.size(), expected.size() + 2) << testing::PrintToString(names);
     std::vector<std::string> saves;
     std::erase_if(names, [&](const std::string& name) {
-        const bool save = name.starts_with("daily/1301.dat.tmp") || name.starts_with("list.txt.tmp");
+        const bool save =
+            name.starts_with("daily/1301.dat.tmp") || name.starts_with("list.txt.tmp");
         if (save) saves.push_back(name);
         return save;
     });

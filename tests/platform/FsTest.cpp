@@ -114,9 +114,8 @@ TEST(FsRemoveEndedSaves, TakesTheFilesOfDeadSavesOfTheCallersFilesOnly) {
               (std::vector<std::string>{".tmpAb12Cd", ".txt.tmpAb12Cd", "a.txt",
                                         "a.txt.bak.tmpAb12Cd", "b.txt.tmp-1234", "b.txt.tmp12345",
                                         "b.txt.tmpABCDEFG", "b.txt.tmpLive01", "c.txt.tmpFolder",
-                                        "d.txt.tmpLinked", "memo.txt.tmp2024ab",
-                                        "notes.tmpABCDEF", "prices.csv.tmp2024ab",
-                                        "xa.txt.tmpAb12Cd"}));
+                                        "d.txt.tmpLinked", "memo.txt.tmp2024ab", "notes.tmpABCDEF",
+                                        "prices.csv.tmp2024ab", "xa.txt.tmpAb12Cd"}));
     EXPECT_EQ(folder.Read("a.txt"), "old");
     EXPECT_EQ(elsewhere.Read("d.txt.tmpTarget"), "theirs");
 
@@ -124,11 +123,10 @@ TEST(FsRemoveEndedSaves, TakesTheFilesOfDeadSavesOfTheCallersFilesOnly) {
     platform::fs::RemoveEndedSaves(folder.Path(), {".txt"});
     ::close(live);
     EXPECT_EQ(platform::fs::ListDirectory(folder.Path()),
-              (std::vector<std::string>{".tmpAb12Cd", ".txt.tmpAb12Cd", "a.txt",
-                                        "a.txt.bak.tmpAb12Cd", "b.txt.tmp-1234", "b.txt.tmp12345",
-                                        "b.txt.tmpABCDEFG", "b.txt.tmpLive01", "c.txt.tmpFolder",
-                                        "d.txt.tmpLinked", "notes.tmpABCDEF",
-                                        "prices.csv.tmp2024ab"}));
+              (std::vector<std::string>{
+                  ".tmpAb12Cd", ".txt.tmpAb12Cd", "a.txt", "a.txt.bak.tmpAb12Cd", "b.txt.tmp-1234",
+                  "b.txt.tmp12345", "b.txt.tmpABCDEFG", "b.txt.tmpLive01", "c.txt.tmpFolder",
+                  "d.txt.tmpLinked", "notes.tmpABCDEF", "prices.csv.tmp2024ab"}));
 }
 
 // A new name is on disk when the call returns: its folder is synced, so a
