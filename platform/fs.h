@@ -36,7 +36,8 @@ int64_t RegularFileSize(FILE* file);
 // without write permission is refused (false, untouched); a symbolic link is
 // written through, its final target replaced and the link kept. Temporary
 // files left next to the target by saves that died are removed. The new name
-// is on disk (the folder synced) when it returns true.
+// is on disk (the folder synced, where its file system can sync a folder)
+// when it returns true.
 bool WriteFileAtomic(const std::string& path, std::string_view data);
 class AtomicWriter;
 class UnsyncedFolders;
@@ -127,8 +128,9 @@ bool MakeDirectory(const std::string& path);
 bool MakeDirectories(const std::string& path);
 bool Remove(const std::string& path);
 // Rename, and a second name for a file that never replaces one: each puts
-// the change on disk (the folder synced) before it returns true, so that a
-// power loss cannot undo it behind a later write that depends on it.
+// the change on disk (the folder synced, where its file system can sync a
+// folder) before it returns true, so that a power loss cannot undo it behind
+// a later write that depends on it.
 bool Rename(const std::string& from, const std::string& to);
 bool Link(const std::string& from, const std::string& to);
 // The folders of files committed with their syncs left for later.
