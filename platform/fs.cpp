@@ -82,6 +82,7 @@ namespace {
 // is renamed, so one that nobody holds was left by a save that died.
 constexpr char kTempMark[] = ".tmp";
 constexpr size_t kTempRandom = 6;
+constexpr size_t kTempTail = sizeof kTempMark - 1 + kTempRandom;
 constexpr int kMaxLinks = 40;
 
 bool IsTempOf(std::string_view name, std::string_view base) {
@@ -96,8 +97,7 @@ bool IsTempOf(std::string_view name, std::string_view base) {
 
 // A save's temporary name of any file.
 bool IsTemp(std::string_view name) {
-    const size_t tail = sizeof kTempMark - 1 + kTempRandom;
-    return name.size() > tail && IsTempOf(name, name.substr(0, name.size() - tail));
+    return name.size() > kTempTail && IsTempOf(name, name.substr(0, name.size() - kTempTail));
 }
 
 // The names in the folder that are saves' temporary names; false when the
@@ -278,9 +278,8 @@ void RemoveEndedSaves(const std::string& folder, std::initializer_list<std::stri
     const std::string native = NativePath(folder);
     std::vector<std::string> temps;
     if (native.empty() || !ListTemps(native, temps)) return;
-    const size_t tail = sizeof kTempMark - 1 + kTempRandom;
     for (const std::string& name : temps) {
-        const std::string_view target = std::string_view(name).substr(0, name.size() - tail);
+        const std::string_view target = std::string_view(name).substr(0, name.size() - kTempTail);
         // "Tessaro.ini" names one file, ".dat" every file of a name before it.
         const bool ours = std::any_of(targets.begin(), targets.end(), [&](std::string_view t) {
             return t.starts_with('.') ? target.size() > t.size() && target.ends_with(t)
@@ -300,10 +299,9 @@ bool CanHoldFile(const std::string& path) {
     const size_t slash = native.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : native.substr(0, slash + 1);
     const size_t name = native.size() - (slash == std::string::npos ? 0 : slash + 1);
-    const size_t tail = sizeof kTempMark - 1 + kTempRandom;
     const long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
-    return name + tail <= static_cast<size_t>(longest > 0 ? longest : NAME_MAX) &&
-           native.size() + tail < PATH_MAX;
+    return name + kTempTail <= static_cast<size_t>(longest > 0 ? longest : NAME_MAX) &&
+           native.size() + kTempTail < PATH_MAX;
 }
 
 AtomicWriter::~AtomicWriter() {
