@@ -60,10 +60,13 @@ const char* OpenData(const String& dataFolder, const CVariantMap& config) {
 } // namespace
 
 int RunApplication() {
-    // The temporary files of saves that a kill cut short; a save of another
-    // chart program that still runs keeps its file.
-    for (const String& folder : {GetUserFolder(), GetProfileFolder()})
-        platform::fs::RemoveEndedSaves(folder);
+    // The temporary files of saves that a kill cut short: of the settings,
+    // and of the profile's styles, bookmarks, screenings and column specs.
+    // A save of another chart program that still runs keeps its file, and
+    // the user's own files of the same form stay.
+    platform::fs::RemoveEndedSaves(GetUserFolder(), {"Tessaro.ini"});
+    platform::fs::RemoveEndedSaves(GetProfileFolder(),
+                                   {".qf1", ".qf3", ".qf4", ".qf5", ".qf6", ".qf7"});
     CSettingsDocument& settings = CSettingsDocument::GetInstance();
     const String settingsPath = GetSettingsFilePath();
     // A file that exists but cannot be read is never replaced by defaults.

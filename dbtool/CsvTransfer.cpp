@@ -284,7 +284,9 @@ void RunImportJob(const CCsvImportFile& file, const String& folder, ImportJob<Fi
 // take room of their own: a file that cannot be written beside them is
 // written again alone, and from there the import goes one file at a time; only
 // a file that cannot be written alone stops it. Every file held ahead is gone
-// before the closing message.
+// before the closing message. The folder is synced once for all the files
+// put in place, not once a file, before the closing message: a disk's error
+// then names the first of them.
 template <class Files> void ImportSeries(IEditorHost& host, const String& dataFolder) {
     using Result = typename ImportJob<Files>::Result;
     CCsvImportFile file(host, Files::kCaption, Files::kHeaders);
@@ -294,6 +296,8 @@ template <class Files> void ImportSeries(IEditorHost& host, const String& dataFo
     size_t ahead = kFilesAhead;
     Result failure = Result::Written;
     std::string_view failedCode;
+    platform::fs::UnsyncedFolders unsynced;
+    std::string_view firstPut;
     for (auto next = codes.begin(); next != codes.end() && failure == Result::Written;) {
         // A run of brands whose mixed rows fit in memory together.
         const auto runStart = next;
@@ -320,8 +324,12 @@ template <class Files> void ImportSeries(IEditorHost& host, const String& dataFo
                 jobs.size(), ahead, [&](size_t i) { RunImportJob(file, folder, jobs[i]); },
                 [&](size_t i) {
                     ImportJob<Files>& job = jobs[i];
-                    if (job.result == Result::Written && job.file.IsOpen() && !job.file.Commit())
-                        job.result = Result::NotWritten;
+                    if (job.result == Result::Written && job.file.IsOpen()) {
+                        if (!job.file.Commit(&unsynced))
+                            job.result = Result::NotWritten;
+                        else if (firstPut.empty())
+                            firstPut = job.code;
+                    }
                     if (job.result != Result::Written) failedAt = i;
                     return failedAt == jobs.size();
                 });
@@ -335,6 +343,10 @@ template <class Files> void ImportSeries(IEditorHost& host, const String& dataFo
             ahead = 1;
             failure = Result::Written;
         }
+    }
+    if (!unsynced.Sync() && failure == Result::Written) {
+        failure = Result::NotWritten;
+        failedCode = firstPut;
     }
     if (failure == Result::Unreadable)
         file.SayUnreadable();

@@ -57,11 +57,13 @@ int main(int argc, char** argv) {
     const bool sweepLeft = platform::folders::RemoveEndedPrivateFolders();
     platform::folders::PrivateTempFolder();
     const CRanzelArguments arguments = CRanzelArguments::Parse(argc, argv);
-    // So do the temporary files of saves that a kill cut short in the data
-    // folder; a save of another tool that still runs keeps its file.
+    // So do the temporary files of saves of price, margin and quick files
+    // that a kill cut short (the database keeps its own journal); a save of
+    // another tool that still runs keeps its file, and the user's own files
+    // of the same form stay.
     if (!arguments.dataFolder.empty())
-        for (const char* sub : {"", "/daily", "/margin"})
-            platform::fs::RemoveEndedSaves(arguments.dataFolder + sub);
+        for (const char* sub : {"/daily", "/margin"})
+            platform::fs::RemoveEndedSaves(arguments.dataFolder + sub, {".dat"});
     // Before any job: the pseudo-brands' quote pages come from Ranzel.conf.
     LoadPrivateBrandAddresses(CWebHosts::ConfigPath());
     // The folder may look like an option to GTK: wx sees the program name only.

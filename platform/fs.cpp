@@ -82,6 +82,7 @@ namespace {
 // is renamed, so one that nobody holds was left by a save that died.
 constexpr char kTempMark[] = ".tmp";
 constexpr size_t kTempRandom = 6;
+constexpr size_t kTempTail = sizeof kTempMark - 1 + kTempRandom;
 constexpr int kMaxLinks = 40;
 
 bool IsTempOf(std::string_view name, std::string_view base) {
@@ -96,8 +97,7 @@ bool IsTempOf(std::string_view name, std::string_view base) {
 
 // A save's temporary name of any file.
 bool IsTemp(std::string_view name) {
-    const size_t tail = sizeof kTempMark - 1 + kTempRandom;
-    return name.size() > tail && IsTempOf(name, name.substr(0, name.size() - tail));
+    return name.size() > kTempTail && IsTempOf(name, name.substr(0, name.size() - kTempTail));
 }
 
 // The names in the folder that are saves' temporary names; false when the
@@ -202,15 +202,34 @@ int MakeTemp(const std::string& native, std::string& temp) {
     return -1;
 }
 
-// Puts the folder's names on disk: a rename or link is durable only then.
-bool SyncFolderOf(const std::string& native) {
-    const size_t slash = native.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : native.substr(0, slash + 1);
+// True for the answers of a file system that cannot sync a folder at all
+// (SMB and some Ceph mounts answer EINVAL, gocryptfs ENOTSUP), or of a
+// folder this user may not open to sync (no read permission): the new name
+// is then as durable as that file system makes it, as SQLite takes it.
+bool CannotSyncFolders(int error) {
+    return error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS ||
+           error == EACCES || error == EPERM;
+}
+
+// Puts the names of a native folder on disk: a rename or link is durable
+// only then. False for a real failure (EIO, ENOSPC...), never for a folder
+// that cannot be synced, which would fail every save there after its file
+// landed.
+bool SyncNativeFolder(const std::string& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
+    if (fd < 0) return CannotSyncFolders(errno);
+    const bool ok = ::fsync(fd) == 0 || CannotSyncFolders(errno);
     ::close(fd);
     return ok;
+}
+
+std::string FolderOf(const std::string& native) {
+    const size_t slash = native.rfind('/');
+    return slash == std::string::npos ? "." : native.substr(0, slash + 1);
+}
+
+bool SyncFolderOf(const std::string& native) {
+    return SyncNativeFolder(FolderOf(native));
 }
 
 bool WriteAll(int fd, std::string_view data) {
@@ -255,12 +274,19 @@ bool WriteFileAtomic(const std::string& path, std::string_view data, AtomicWrite
     return held->Open(path) && held->Write(data) && held->Flush();
 }
 
-void RemoveEndedSaves(const std::string& folder) {
+void RemoveEndedSaves(const std::string& folder, std::initializer_list<std::string_view> targets) {
     const std::string native = NativePath(folder);
     std::vector<std::string> temps;
     if (native.empty() || !ListTemps(native, temps)) return;
-    for (const std::string& name : temps)
-        RemoveUnheldTemp(native + "/" + name);
+    for (const std::string& name : temps) {
+        const std::string_view target = std::string_view(name).substr(0, name.size() - kTempTail);
+        // "Tessaro.ini" names one file, ".dat" every file of a name before it.
+        const bool ours = std::any_of(targets.begin(), targets.end(), [&](std::string_view t) {
+            return t.starts_with('.') ? target.size() > t.size() && target.ends_with(t)
+                                      : target == t;
+        });
+        if (ours) RemoveUnheldTemp(native + "/" + name);
+    }
 }
 
 bool WriteNewFile(const std::string& path, std::string_view data) {
@@ -273,10 +299,9 @@ bool CanHoldFile(const std::string& path) {
     const size_t slash = native.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : native.substr(0, slash + 1);
     const size_t name = native.size() - (slash == std::string::npos ? 0 : slash + 1);
-    const size_t tail = sizeof kTempMark - 1 + kTempRandom;
     const long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
-    return name + tail <= static_cast<size_t>(longest > 0 ? longest : NAME_MAX) &&
-           native.size() + tail < PATH_MAX;
+    return name + kTempTail <= static_cast<size_t>(longest > 0 ? longest : NAME_MAX) &&
+           native.size() + kTempTail < PATH_MAX;
 }
 
 AtomicWriter::~AtomicWriter() {
@@ -332,7 +357,7 @@ bool AtomicWriter::Flush() {
     return m_ok;
 }
 
-bool AtomicWriter::Commit() {
+bool AtomicWriter::Commit(UnsyncedFolders* later) {
     if (m_fd < 0) return false;
     bool ok = m_flushed || Flush();
     // Freeing the blocks of a large file that is replaced takes a while on
@@ -346,7 +371,14 @@ bool AtomicWriter::Commit() {
     if (old >= 0) LetGo(old);
     if (ok && !m_replace && ::link(m_temp.c_str(), m_native.c_str()) != 0) ok = false;
     if (!ok || !m_replace) ::unlink(m_temp.c_str());
-    if (ok) ok = SyncFolderOf(m_native);
+    // A link followed may have put the file in a folder of its own.
+    if (ok && later) {
+        std::vector<std::string>& folders = later->m_folders;
+        if (std::find(folders.begin(), folders.end(), FolderOf(m_native)) == folders.end())
+            folders.push_back(FolderOf(m_native));
+    } else if (ok) {
+        ok = SyncFolderOf(m_native);
+    }
     ::close(m_fd); // the data is on disk already; closing only lets go of the lock
     m_fd = -1;
     m_buffer.clear();
@@ -451,6 +483,14 @@ bool Rename(const std::string& from, const std::string& to) {
 bool Link(const std::string& from, const std::string& to) {
     std::string a = NativePath(from), b = NativePath(to);
     return !a.empty() && !b.empty() && ::link(a.c_str(), b.c_str()) == 0 && SyncFolderOf(b);
+}
+
+bool UnsyncedFolders::Sync() {
+    bool ok = true;
+    for (const std::string& folder : m_folders)
+        ok = SyncNativeFolder(folder) && ok;
+    m_folders.clear();
+    return ok;
 }
 
 std::vector<std::string> ListDirectory(const std::string& folder) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,16 +36,21 @@ int64_t RegularFileSize(FILE* file);
 // without write permission is refused (false, untouched); a symbolic link is
 // written through, its final target replaced and the link kept. Temporary
 // files left next to the target by saves that died are removed. The new name
-// is on disk (the folder synced) when it returns true.
+// is on disk (the folder synced, where its file system can sync a folder)
+// when it returns true.
 bool WriteFileAtomic(const std::string& path, std::string_view data);
 class AtomicWriter;
+class UnsyncedFolders;
 // With `held`, the data is written and flushed under the temporary name only,
 // and the rename waits for held->Commit() (or held->Discard()).
 bool WriteFileAtomic(const std::string& path, std::string_view data, AtomicWriter* held);
 // Removes the temporary files in `folder` of saves whose processes ended
-// before renaming them (killed, crashed): names of a save's own form that no
-// save holds. A save in progress, in any process, keeps its file.
-void RemoveEndedSaves(const std::string& folder);
+// before renaming them (killed, crashed): names of a save's own form, of a
+// target the caller saves there, that no save holds. A target is a whole
+// name ("Tessaro.ini") or, with a leading '.', an extension (".dat"); any
+// other name of that form is the user's own and stays. A save in progress,
+// in any process, keeps its file.
+void RemoveEndedSaves(const std::string& folder, std::initializer_list<std::string_view> targets);
 // As WriteFileAtomic for a file that must not exist yet: false, and nothing
 // changed, when it does (also when another process makes it meanwhile).
 bool WriteNewFile(const std::string& path, std::string_view data);
@@ -73,7 +79,10 @@ public:
     // later Commit only renames: writers of several files may flush side by
     // side and commit in their own order.
     bool Flush();
-    bool Commit();
+    // With `later`, the folder that takes the new name is synced by
+    // later->Sync() in place of here: a job that puts many files in one
+    // folder syncs it once for them all, before it says it is done.
+    bool Commit(UnsyncedFolders* later = nullptr);
     void Discard();
     bool IsOpen() const { return m_fd >= 0; }
 
@@ -119,10 +128,23 @@ bool MakeDirectory(const std::string& path);
 bool MakeDirectories(const std::string& path);
 bool Remove(const std::string& path);
 // Rename, and a second name for a file that never replaces one: each puts
-// the change on disk (the folder synced) before it returns true, so that a
-// power loss cannot undo it behind a later write that depends on it.
+// the change on disk (the folder synced, where its file system can sync a
+// folder) before it returns true, so that a power loss cannot undo it behind
+// a later write that depends on it.
 bool Rename(const std::string& from, const std::string& to);
 bool Link(const std::string& from, const std::string& to);
+// The folders of files committed with their syncs left for later.
+class UnsyncedFolders {
+public:
+    // Puts the new names on disk, each folder synced once. True also where
+    // the file system cannot sync a folder (EINVAL, ENOTSUP) or the folder
+    // may not be read, as for a save; false after a real error (EIO).
+    bool Sync();
+
+private:
+    friend class AtomicWriter;
+    std::vector<std::string> m_folders; // native paths, each once
+};
 
 // Names (not paths) of the entries of a folder, sorted in CP932 byte order so
 // that results never depend on the order of the directory. Entries whose

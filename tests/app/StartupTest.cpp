@@ -10,6 +10,11 @@
 
 #include <wx/uiaction.h>
 
+#include <algorithm>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace {
 
 struct StartCase {
@@ -248,6 +253,65 @@ TEST_F(ShutdownTest, QuittingWithASelectedRowEndsWithOneAndTheSettingsWrittenFir
     EXPECT_EQ(0, changes.count);
     EXPECT_NE(std::string::npos, onDiskAtFirstDestroy.find("MainWindowRect"));
     EXPECT_NE(std::string::npos, onDiskAtFirstDestroy.find("CursorWindowRect"));
+}
+
+} // namespace
+
+namespace {
+
+using StartupLeftoversTest = StartupFixture;
+
+// A start removes what saves that a kill cut short left beside the settings
+// and the profile's files (a file of the save's form, of a name the program
+// saves there, that nobody holds), and nothing else: a save that still runs
+// keeps its file, and the user's own files whose names merely look like a
+// save's stay as they were.
+TEST_F(StartupLeftoversTest, OnlyTheTemporaryFilesOfTheProgramsOwnSavesGo) {
+    MakeData();
+    WriteTool("Quillet", 0);
+    SaveSettings();
+    writeSettings = false;
+    const std::string profile = GetProfileFolder();
+    ASSERT_TRUE(InstallDefaultProfile(GetDefaultProfileFolder(), profile));
+    const std::vector<std::string> own = {
+        userFolder + "/memo.txt.tmp2024ab", userFolder + "/notes.tmpABCDEF",
+        userFolder + "/readme.tmpABCDEF",   profile + "/memo.txt.tmp2024ab",
+        profile + "/notes.tmpABCDEF",       profile + "/readme.qf3.txt.tmpAb12Cd"};
+    const std::vector<std::string> killed = {
+        userFolder + "/Tessaro.ini.tmpAb12Cd", profile + "/0.qf1.tmpAb12Cd",
+        profile + "/お気に入り.qf3.tmpAb12Cd", profile + "/ゴールデンクロス.qf4.tmp000000",
+        profile + "/0.qf5.tmpzzzzzz",          profile + "/市場ビュー.qf6.tmpAb12Cd",
+        profile + "/標準.qf7.tmpAb12Cd",       profile + "/消えた.qf3.tmpAb12Cd"};
+    const std::string held = profile + "/held.qf3.tmpLive01";
+    for (const std::string& path : own)
+        ASSERT_TRUE(platform::fs::WriteNewFile(path, "mine"));
+    for (const std::string& path : killed)
+        ASSERT_TRUE(platform::fs::WriteNewFile(path, "cut short"));
+    ASSERT_TRUE(platform::fs::WriteNewFile(held, "running"));
+    const int lock = ::open(platform::fs::NativePath(held).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+
+    EXPECT_EQ(Run(), 1);
+    ::close(lock);
+
+    for (const std::string& path : own) {
+        std::string data;
+        EXPECT_TRUE(platform::fs::ReadFile(path, data) && data == "mine") << path;
+    }
+    for (const std::string& path : killed)
+        EXPECT_FALSE(platform::fs::Exists(path)) << path;
+    EXPECT_TRUE(platform::fs::Exists(held));
+    // Nothing else of a save's form is left in either folder.
+    std::vector<std::string> left;
+    for (const std::string& folder : {userFolder, profile})
+        for (const std::string& name : platform::fs::ListDirectory(folder))
+            if (name.find(".tmp") != std::string::npos) left.push_back(folder + "/" + name);
+    std::vector<std::string> expected = own;
+    expected.push_back(held);
+    std::sort(expected.begin(), expected.end());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, expected);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Atomic saves: what a save that dies leaves behind, targets that may not be
 // written, and targets reached through symbolic links.
+#include "../common/FolderSyncs.h"
 #include "../library/ScratchFolder.h"
 #include "platform/fs.h"
 
@@ -10,7 +11,7 @@
 #include <functional>
 
 #include <csignal>
-#include <dlfcn.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
@@ -80,16 +81,22 @@ TEST(FsWriteFileAtomic, TemporaryFilesOfDeadSavesGoAtTheFirstSaveInTheirFolder) 
                                         "a.txt.tmpABCDEFG", "a.txt.tmpLive01", "b.txt"}));
 }
 
-// A start sweeps a folder of every save that died there, of whatever file;
-// a save in progress (its file locked) and names of other making stay.
-TEST(FsRemoveEndedSaves, TakesTheFilesOfDeadSavesOnly) {
+// A start sweeps a folder of every save that died there of a file the
+// caller saves there (a named file, or files of an extension); a save in
+// progress (its file locked), names of other making and the user's own files
+// of the same form stay.
+TEST(FsRemoveEndedSaves, TakesTheFilesOfDeadSavesOfTheCallersFilesOnly) {
     ScratchFolder folder;
     ScratchFolder elsewhere;
     PutFile(folder.File("a.txt"), "old");
     SaveDyingAt(folder.File("a.txt"), 100, 1000);
     SaveDyingAt(folder.File("new.txt"), 100, 1000);
+    SaveDyingAt(folder.File("1301.dat"), 100, 1000);
     for (const char* name :
-         {"b.txt.tmpLive01", "b.txt.tmp12345", "b.txt.tmpABCDEFG", "b.txt.tmp-1234", ".tmpAb12Cd"})
+         {"b.txt.tmpLive01", "b.txt.tmp12345", "b.txt.tmpABCDEFG", "b.txt.tmp-1234", ".tmpAb12Cd",
+          // The user's own, of the form of a save's file.
+          "memo.txt.tmp2024ab", "notes.tmpABCDEF", "prices.csv.tmp2024ab", ".txt.tmpAb12Cd",
+          "a.txt.bak.tmpAb12Cd", "xa.txt.tmpAb12Cd"})
         PutFile(folder.File(name), "x");
     const int live = ::open(folder.File("b.txt.tmpLive01").c_str(), O_RDONLY);
     ASSERT_EQ(::flock(live, LOCK_EX), 0);
@@ -98,64 +105,135 @@ TEST(FsRemoveEndedSaves, TakesTheFilesOfDeadSavesOnly) {
     ASSERT_EQ(::symlink(elsewhere.File("d.txt.tmpTarget").c_str(),
                         folder.File("d.txt.tmpLinked").c_str()),
               0);
-    ASSERT_EQ(platform::fs::ListDirectory(folder.Path()).size(), 10u) << "the dead saves' files";
+    ASSERT_EQ(platform::fs::ListDirectory(folder.Path()).size(), 17u) << "the dead saves' files";
 
-    platform::fs::RemoveEndedSaves(folder.Path());
-    ::close(live);
+    // The caller saves "a.txt", "new.txt" and the ".dat" and "b.txt" files.
+    platform::fs::RemoveEndedSaves(folder.Path(), {"a.txt", "new.txt", ".dat", "b.txt"});
 
     EXPECT_EQ(platform::fs::ListDirectory(folder.Path()),
-              (std::vector<std::string>{".tmpAb12Cd", "a.txt", "b.txt.tmp-1234", "b.txt.tmp12345",
+              (std::vector<std::string>{".tmpAb12Cd", ".txt.tmpAb12Cd", "a.txt",
+                                        "a.txt.bak.tmpAb12Cd", "b.txt.tmp-1234", "b.txt.tmp12345",
                                         "b.txt.tmpABCDEFG", "b.txt.tmpLive01", "c.txt.tmpFolder",
-                                        "d.txt.tmpLinked"}));
+                                        "d.txt.tmpLinked", "memo.txt.tmp2024ab", "notes.tmpABCDEF",
+                                        "prices.csv.tmp2024ab", "xa.txt.tmpAb12Cd"}));
     EXPECT_EQ(folder.Read("a.txt"), "old");
     EXPECT_EQ(elsewhere.Read("d.txt.tmpTarget"), "theirs");
+
+    // An extension takes every file of it, never a file without a name before it.
+    platform::fs::RemoveEndedSaves(folder.Path(), {".txt"});
+    ::close(live);
+    EXPECT_EQ(platform::fs::ListDirectory(folder.Path()),
+              (std::vector<std::string>{
+                  ".tmpAb12Cd", ".txt.tmpAb12Cd", "a.txt", "a.txt.bak.tmpAb12Cd", "b.txt.tmp-1234",
+                  "b.txt.tmp12345", "b.txt.tmpABCDEFG", "b.txt.tmpLive01", "c.txt.tmpFolder",
+                  "d.txt.tmpLinked", "notes.tmpABCDEF", "prices.csv.tmp2024ab"}));
 }
-
-// Directories synced while `g_syncedFolders` is set (their inode numbers).
-std::vector<ino_t>* g_syncedFolders = nullptr;
-
-} // namespace
-
-// fsync as the system's, noting the folders synced.
-extern "C" int fsync(int fd) {
-    using Real = int (*)(int);
-    static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "fsync"));
-    struct stat st;
-    if (g_syncedFolders && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
-        g_syncedFolders->push_back(st.st_ino);
-    return real(fd);
-}
-
-namespace {
 
 // A new name is on disk when the call returns: its folder is synced, so a
-// power loss cannot undo it behind a later write that relies on it.
-TEST(FsNames, RenamesLinksAndSavesSyncTheirFolder) {
-    ScratchFolder folder;
-    PutFile(folder.File("a"), "x");
-    struct stat st;
-    ASSERT_EQ(::stat(folder.Path().c_str(), &st), 0);
+// power loss cannot undo it behind a later write that relies on it. A file
+// system that cannot sync folders (SMB and some Ceph mounts answer EINVAL,
+// gocryptfs ENOTSUP) fails none of them once the name has landed; a real
+// error of the disk is told.
+TEST(FsNames, RenamesLinksAndSavesSyncTheirFolderWhereItCanBeSynced) {
     const struct {
-        const char* name;
-        std::function<bool()> act;
-    } cases[] = {
-        {"rename", [&] { return platform::fs::Rename(folder.File("a"), folder.File("b")); }},
-        {"link", [&] { return platform::fs::Link(folder.File("b"), folder.File("c")); }},
-        {"save", [&] { return platform::fs::WriteFileAtomic(folder.File("d"), "y"); }},
-        {"new file", [&] { return platform::fs::WriteNewFile(folder.File("e"), "z"); }},
-    };
-    for (const auto& c : cases) {
-        std::vector<ino_t> synced;
-        g_syncedFolders = &synced;
-        EXPECT_TRUE(c.act()) << c.name;
-        g_syncedFolders = nullptr;
-        EXPECT_EQ(std::count(synced.begin(), synced.end(), st.st_ino), 1) << c.name;
+        int answer; // of the folder's sync; 0 as the system answers
+        bool told;
+    } answers[] = {{0, false},  {EINVAL, false}, {ENOTSUP, false}, {ENOSYS, false},
+                   {EIO, true}, {ENOSPC, true},  {EDQUOT, true}};
+    for (const auto& answer : answers) {
+        SCOPED_TRACE(answer.answer);
+        ScratchFolder folder;
+        PutFile(folder.File("a"), "x");
+        PutFile(folder.File("f"), "old");
+        const struct {
+            const char* name;
+            std::function<bool()> act;
+        } cases[] = {
+            {"rename", [&] { return platform::fs::Rename(folder.File("a"), folder.File("b")); }},
+            {"link", [&] { return platform::fs::Link(folder.File("b"), folder.File("c")); }},
+            {"save", [&] { return platform::fs::WriteFileAtomic(folder.File("d"), "y"); }},
+            {"new file", [&] { return platform::fs::WriteNewFile(folder.File("e"), "z"); }},
+            {"held save",
+             [&] {
+                 platform::fs::AtomicWriter writer;
+                 return platform::fs::WriteFileAtomic(folder.File("f"), "new", &writer) &&
+                        writer.Commit();
+             }},
+        };
+        for (const auto& c : cases) {
+            FolderSyncs syncs(answer.answer);
+            EXPECT_EQ(c.act(), !answer.told) << c.name;
+            EXPECT_EQ(syncs.CountOf(folder.Path().c_str()), 1) << c.name;
+        }
+        // Each landed, whatever it answered.
+        EXPECT_EQ(platform::fs::ListDirectory(folder.Path()),
+                  (std::vector<std::string>{"b", "c", "d", "e", "f"}));
+        EXPECT_EQ(folder.Read("c"), "x");
+        EXPECT_EQ(folder.Read("d"), "y");
+        EXPECT_EQ(folder.Read("e"), "z");
+        EXPECT_EQ(folder.Read("f"), "new");
+        // A link never replaces a file.
+        EXPECT_FALSE(platform::fs::Link(folder.File("d"), folder.File("b")));
+        EXPECT_EQ(folder.Read("b"), "x");
     }
-    EXPECT_EQ(platform::fs::ListDirectory(folder.Path()),
-              (std::vector<std::string>{"b", "c", "d", "e"}));
-    // A link never replaces a file.
-    EXPECT_FALSE(platform::fs::Link(folder.File("d"), folder.File("b")));
-    EXPECT_EQ(folder.Read("b"), "x");
+}
+
+// A folder its user may write but not read cannot be opened to be synced:
+// its saves land all the same.
+TEST(FsNames, AFolderThatMayNotBeReadTakesSaves) {
+    ScratchFolder scratch;
+    const std::string folder = scratch.File("write-only");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0300), 0);
+    // Root reads any folder: the saves run as another user.
+    const bool root = ::geteuid() == 0;
+    const uid_t nobody = 65534;
+    if (root) {
+        ASSERT_EQ(::chmod(scratch.Path().c_str(), 0711), 0);
+        ASSERT_EQ(::chown(folder.c_str(), nobody, nobody), 0);
+    }
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (root && (::setgid(nobody) != 0 || ::setuid(nobody) != 0)) ::_exit(2);
+        if (::opendir(folder.c_str())) ::_exit(3);
+        const bool saved = platform::fs::WriteFileAtomic(folder + "/a", "x") &&
+                           platform::fs::WriteFileAtomic(folder + "/a", "y") &&
+                           platform::fs::Rename(folder + "/a", folder + "/b") &&
+                           platform::fs::Link(folder + "/b", folder + "/c") &&
+                           platform::fs::WriteNewFile(folder + "/d", "z");
+        ::_exit(saved ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(scratch.Read("write-only/b"), "y");
+    EXPECT_EQ(scratch.Read("write-only/c"), "y");
+    EXPECT_EQ(scratch.Read("write-only/d"), "z");
+}
+
+// Files committed for a later sync: each folder that took a name (also one
+// a link led to) is synced once, at the caller's Sync, with the answers of a
+// save's sync.
+TEST(FsNames, CommitsLeftForLaterSyncEachFolderOnceAtTheSync) {
+    for (const int answer : {0, EINVAL, EIO}) {
+        SCOPED_TRACE(answer);
+        ScratchFolder folder;
+        ScratchFolder elsewhere;
+        ASSERT_EQ(::symlink(elsewhere.File("c").c_str(), folder.File("c").c_str()), 0);
+        const FolderSyncs syncs(answer);
+        platform::fs::UnsyncedFolders later;
+        for (const char* name : {"a", "b", "c"}) {
+            platform::fs::AtomicWriter writer;
+            ASSERT_TRUE(writer.Open(folder.File(name)) && writer.Write(name));
+            EXPECT_TRUE(writer.Commit(&later)) << name;
+        }
+        EXPECT_EQ(syncs.Synced().size(), 0u);
+        EXPECT_EQ(later.Sync(), answer != EIO);
+        EXPECT_EQ(syncs.CountOf(folder.Path().c_str()), 1);
+        EXPECT_EQ(syncs.CountOf(elsewhere.Path().c_str()), 1);
+        EXPECT_EQ(syncs.Synced().size(), 2u);
+        EXPECT_EQ(folder.Read("a") + folder.Read("b") + elsewhere.Read("c"), "abc");
+    }
 }
 
 TEST(FsWriteFileAtomic, TargetsWithoutWritePermissionAreRefused) {
