@@ -572,8 +572,8 @@ TEST_F(BrandTreeModelTest, AKillAtAnyStepLeavesTheTreeAsBeforeOrAfterAndNoFileBe
                 [&] { c.act(*model); });
             kills += killed;
 
-            // The next start.
-            platform::fs::RemoveEndedSaves(m_profile.Path());
+            // The next start (this test keeps the settings beside the profile).
+            platform::fs::RemoveEndedSaves(m_profile.Path(), {"Tessaro.ini", ".qf3"});
             ASSERT_TRUE(Settings().Load(settingsPath));
             Filters().Clear();
             ASSERT_TRUE(Filters().LoadAll(m_profile.Path()));

@@ -32,11 +32,11 @@ protected:
         Settings().GetList("Bookmark").AddRow(CVariant("mark"), 2);
         Load();
         SetSettingsWriter([this] { return Settings().Save(Ini().c_str()); });
-        SetBookmarkFailureReport([this](const String& message) { told.push_back(message); });
+        SetTreeFailureReport([this](const String& message) { told.push_back(message); });
     }
     void TearDown() override {
         SetSettingsWriter({});
-        SetBookmarkFailureReport({});
+        SetTreeFailureReport({});
         CUserFilterManager::Instance().Clear();
         CColumnSpecManager::Instance().Clear();
         Settings().Load(m_profile.File("none.ini"));
