@@ -6,6 +6,7 @@
 // the session's style gives them; a small model of what the chart shows says
 // when its pixels must change.
 #include "TessaroWalk.h"
+#include "CandleShift.h"
 #include "RanzelFiles.h"
 
 #include <algorithm>
@@ -715,29 +716,6 @@ std::string TessaroWalk::CandleSlots(const Image& screen, const ScrollBar& bar,
 
 namespace {
 
-struct Shift {
-    int bars = 0, agree = 0, disagree = 0;
-};
-
-// How many places the candles moved right from `was` to `now`: the shift at
-// which the most colours agree and hardly any differ (one in ten may; at a
-// wrong shift about half of them differ).
-std::optional<Shift> CandleShift(const std::string& was, const std::string& now) {
-    const int n = static_cast<int>(was.size());
-    std::optional<Shift> best;
-    for (int s = -(n - 8); s <= n - 8; ++s) {
-        Shift here{s, 0, 0};
-        for (int k = std::max(0, -s); k < n && k + s < n; ++k) {
-            if (was[k] == '?' || now[k + s] == '?') continue;
-            (was[k] == now[k + s] ? here.agree : here.disagree)++;
-        }
-        if (here.agree >= 8 && here.disagree * 10 <= here.agree &&
-            (!best || here.agree - 4 * here.disagree > best->agree - 4 * best->disagree))
-            best = here;
-    }
-    return best;
-}
-
 int Known(const std::string& marks) {
     return static_cast<int>(marks.size() - std::count(marks.begin(), marks.end(), '?'));
 }
@@ -1144,6 +1122,9 @@ bool TessaroWalk::AfterScroll(const std::optional<ScrollBar>& now) {
     return true;
 }
 
+// How long a click's drawn change may take on a loaded machine.
+constexpr long long kDrawnWithin = 10000;
+
 // A click in the trough beside the thumb pages 10 bars toward the click:
 // the candles move that many places, or less where the view meets the end.
 bool TessaroWalk::ScrollTrough() {
@@ -1168,6 +1149,23 @@ bool TessaroWalk::ScrollTrough() {
     Sleep(30);
     m_desktop.Button(1, false);
     m_after = Settled(&seen);
+    // A loaded program can draw the paged view after the screen has stood
+    // still for a while: its thumb or candles moving are waited for.
+    const long long clicked = NowMs();
+    const auto unmoved = [&] {
+        const std::optional<ScrollBar> now = ReadScrollBar(m_after);
+        return now && now->shown && now->thumbLeft == bar->thumbLeft &&
+               CandleSlots(m_after, *now, seen) == CandleSlots(m_before, *bar, seen);
+    };
+    bool waited = false;
+    while (unmoved() && NowMs() - clicked < kDrawnWithin) {
+        waited = true;
+        Sleep(100);
+        m_after = Settled(&seen);
+    }
+    if (waited && !unmoved())
+        Note("the view moved " + std::to_string(NowMs() - clicked) +
+             " ms after the screen first stood still");
     if (!CheckAll()) return false;
     m_scrolled = true;
     m_listFocused = false;
