@@ -1122,7 +1122,7 @@ bool TessaroWalk::AfterScroll(const std::optional<ScrollBar>& now) {
     return true;
 }
 
-// How long a click's drawn change may take on a loaded machine.
+// How long a loaded program may take to draw what an action changed.
 constexpr long long kDrawnWithin = 10000;
 
 // A click in the trough beside the thumb pages 10 bars toward the click:
@@ -1484,14 +1484,30 @@ bool TessaroWalk::CheckPreviewShown(bool chartHadBars) {
     Checked("print.preview");
     FindFrame();
     const Rect client = m_frame.rect.Intersect({0, 0, m_after.w, m_after.h});
-    const auto others = m_desktop.OtherTopLevels(m_frame.id);
     int up = 0, down = 0;
-    for (int y = client.y; y < client.Bottom(); ++y)
-        for (int x = client.x; x < client.Right(); ++x) {
-            const uint32_t p = m_after.At(x, y);
-            if ((p == m_upBody || p == kDownBody) && !Covered(others, x, y))
-                (p == m_upBody ? up : down)++;
-        }
+    const auto count = [&] {
+        const auto others = m_desktop.OtherTopLevels(m_frame.id);
+        up = down = 0;
+        for (int y = client.y; y < client.Bottom(); ++y)
+            for (int x = client.x; x < client.Right(); ++x) {
+                const uint32_t p = m_after.At(x, y);
+                if ((p == m_upBody || p == kDownBody) && !Covered(others, x, y))
+                    (p == m_upBody ? up : down)++;
+            }
+        return up + down >= 50;
+    };
+    // A loaded program can draw the preview after the screen has stood
+    // still for a while (the closed print dialog still on it).
+    const long long start = NowMs();
+    bool waited = false;
+    while (!count() && NowMs() - start < kDrawnWithin) {
+        waited = true;
+        Sleep(100);
+        m_after = Settled();
+    }
+    if (waited && up + down >= 50)
+        Note("the preview showed " + std::to_string(NowMs() - start) +
+             " ms after the screen first stood still");
     if (up + down < 50)
         return Fail("the print preview shows no candles: " + std::to_string(up) + " up-body and " +
                     std::to_string(down) + " down-body pixels; " + IndicatorsText());
