@@ -93,28 +93,37 @@ private:
 
     static gboolean EndLater(gpointer);
 
-    // The toolkit's own modal dialogs, which the hook does not see.
-    static void CancelToolkitDialogs() {
+    // Each of the toolkit's top-level windows, held while it is acted on:
+    // answering one dialog destroys the ones opened from it (a file
+    // chooser over the print dialog, and the chooser's own popups), which
+    // may still be further on in the list.
+    static void ForEachToplevel(void (*act)(GtkWidget*)) {
         GList* windows = gtk_window_list_toplevels();
-        for (GList* item = windows; item; item = item->next) {
-            GtkWidget* window = GTK_WIDGET(item->data);
+        g_list_foreach(
+            windows, [](gpointer window, gpointer) { g_object_ref(window); }, nullptr);
+        for (GList* item = windows; item; item = item->next)
+            act(GTK_WIDGET(item->data));
+        g_list_free_full(windows, g_object_unref);
+    }
+
+    // The toolkit's own modal dialogs, which the hook does not see. A
+    // destroyed window is hidden, so each one goes once.
+    static void CancelToolkitDialogs() {
+        ForEachToplevel([](GtkWidget* window) {
             if (GTK_IS_DIALOG(window) && gtk_window_get_modal(GTK_WINDOW(window)) &&
                 gtk_widget_get_visible(window))
                 gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_CANCEL);
-        }
-        g_list_free(windows);
+        });
     }
 
     // Menus are shown in popup windows of their own; a cancelled one hands
     // back its grab.
     static void CancelPopupMenus() {
-        GList* windows = gtk_window_list_toplevels();
-        for (GList* item = windows; item; item = item->next) {
-            GtkWidget* child = gtk_bin_get_child(GTK_BIN(item->data));
+        ForEachToplevel([](GtkWidget* window) {
+            GtkWidget* child = gtk_bin_get_child(GTK_BIN(window));
             if (child && GTK_IS_MENU(child) && gtk_widget_get_visible(child))
                 gtk_menu_shell_cancel(GTK_MENU_SHELL(child));
-        }
-        g_list_free(windows);
+        });
     }
 
     // A window that holds the mouse (a row being dragged) is told that it

@@ -1,11 +1,11 @@
 // The chart program ended from outside, as a desktop's logout ends it: a
 // quit signal (SIGTERM, SIGHUP, SIGINT) closes it as 終了 does, whatever is
-// open (a box, a popup menu, the preview, the page setup, a row held in a
-// drag) ended first and the settings written, and then ends it by that
-// signal, with nothing on its standard error; a kill no program can take
-// still leaves the bookmark made in the session in the settings, and a lost
-// X server the indicators and a typed name. A real Tessaro under openbox,
-// read back from its files.
+// open (a box, a popup menu, the preview, the page setup, a dialog of GTK's
+// opened from another, a row held in a drag) ended first and the settings
+// written, and then ends it by that signal, with nothing on its standard
+// error; a kill no program can take still leaves the bookmark made in the
+// session in the settings, and a lost X server the indicators and a typed
+// name. A real Tessaro under openbox, read back from its files.
 #include "StartupFixture.h"
 #include "WindowManager.h"
 
@@ -32,6 +32,8 @@ enum class Before {
     kPreview,
     kPageSetup,
     kListDrag,
+    kPrintFileChooser,
+    kCustomPaperSizes,
 };
 
 struct EndCase {
@@ -55,6 +57,14 @@ const EndCase kEndCases[] = {
     // A wx dialog without a window of its own, which runs GTK's dialog.
     {"TermOverThePageSetup", SIGTERM, Before::kPageSetup},
     {"TermOverAHeldDrag", SIGTERM, Before::kListDrag},
+    // GTK's dialogs opened from GTK's dialogs: answering the outer one
+    // destroys the inner one.
+    {"TermOverThePrintDialogsFileChooser", SIGTERM, Before::kPrintFileChooser},
+    {"InterruptOverThePrintDialogsFileChooser", SIGINT, Before::kPrintFileChooser},
+    {"HangUpOverThePrintDialogsFileChooser", SIGHUP, Before::kPrintFileChooser},
+    {"TermOverThePageSetupsCustomSizes", SIGTERM, Before::kCustomPaperSizes},
+    {"InterruptOverThePageSetupsCustomSizes", SIGINT, Before::kCustomPaperSizes},
+    {"HangUpOverThePageSetupsCustomSizes", SIGHUP, Before::kCustomPaperSizes},
     {"KillAfterANewBookmark", SIGKILL, Before::kNewBookmark},
     // Its X server goes away: GTK ends the program with status 1.
     {"XServerGoneAfterANewBookmark", 0, Before::kNewBookmark},
@@ -76,6 +86,10 @@ const wxPoint kBookmarksNode(84, 351); // "お気に入り"
 const wxPoint kBookmarkNode(80, 377);  // "held", the one bookmark, once shown
 const wxPoint kListRow(298, 89);       // the list's first row
 const wxPoint kToolBarArrow(1155, 28); // the toolbar's overflow arrow
+// and in GTK's dialogs, from theirs, as they open over that frame.
+const wxPoint kFilePrinter(82, 65);  // the print dialog's "Print to File"
+const wxPoint kFileButton(158, 276); // its file's button, once chosen
+const wxPoint kPaperSize(262, 61);   // the page setup's paper size
 
 // The screen's pixels in a rectangle, as the X server shows them.
 std::vector<unsigned long> Pixels(const wxRect& rect) {
@@ -113,6 +127,13 @@ wxPoint WindowCorner(const std::string& id) {
 
 std::string Click(const wxPoint& at, int button) {
     return "timeout 10 xdotool mousemove --sync " + At(at) + " click " + std::to_string(button);
+}
+
+// A click again where the pointer already is (a --sync move there would
+// wait for a motion that never comes): off and back first.
+std::string ClickAgain(const wxPoint& at) {
+    return "timeout 10 xdotool mousemove --sync " + At(at + wxPoint(0, 5)) + " mousemove --sync " +
+           At(at) + " click 1";
 }
 
 // Lines of a program's standard error that tell of a fault: wx's
@@ -162,11 +183,16 @@ TEST_P(QuitSignalTest, TheSettingsAndTheSessionsBookmarkAreKept) {
     const WindowManager manager;
     ASSERT_TRUE(manager.Running());
     const std::string errorFile = userFolder + "/stderr.txt";
-    ChildProgram tessaro({TESSARO_PROGRAM}, {}, errorFile);
+    // GTK's own settings (the page setup's custom sizes) stay in the test's
+    // folder; the file chooser's GSettings, without a session bus, would
+    // complain of the machine.
+    ChildProgram tessaro(
+        {TESSARO_PROGRAM},
+        {"XDG_CONFIG_HOME=" + dataFolder + "/../config", "GSETTINGS_BACKEND=memory"}, errorFile);
     ASSERT_TRUE(tessaro.Started());
     const pid_t pid = tessaro.Pid();
 
-    wxPoint corner;
+    wxPoint corner, dialog;
     if (c.before == Before::kStartBox) {
         ASSERT_TRUE(WaitFor([&] { return !WindowsOf(pid, "DIALOG").empty(); }, 30000))
             << "no start-up box";
@@ -294,9 +320,48 @@ TEST_P(QuitSignalTest, TheSettingsAndTheSessionsBookmarkAreKept) {
             << "no drop target shown";
         break;
     }
+    case Before::kPrintFileChooser:
+        // Ctrl+P, the file printer, and its file button (clicked again, as
+        // a user would, until the button has come and its chooser opens).
+        CommandOutput("timeout 10 xdotool key ctrl+p");
+        ASSERT_TRUE(WaitFor([&] { return !WindowsOf(pid, "DIALOG").empty(); }, 30000))
+            << "no print dialog";
+        dialog = WindowCorner(WindowsOf(pid, "DIALOG").front());
+        CommandOutput(Click(dialog + kFilePrinter, 1));
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                CommandOutput(ClickAgain(dialog + kFileButton));
+                return WaitFor([&] { return WindowsOf(pid, "DIALOG").size() == 2; }, 3000);
+            },
+            20000))
+            << "no file chooser over the print dialog";
+        break;
+    case Before::kCustomPaperSizes:
+        // ファイル → ページ設定, the paper size's list (clicked again until
+        // the shown dialog takes the click), and its last entry.
+        CommandOutput("timeout 10 xdotool key alt+f r");
+        ASSERT_TRUE(WaitFor([&] { return !WindowsOf(pid, "DIALOG").empty(); }, 30000))
+            << "no page setup";
+        dialog = WindowCorner(WindowsOf(pid, "DIALOG").front());
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                CommandOutput(ClickAgain(dialog + kPaperSize));
+                return WaitFor([&] { return !WindowsOf(pid, "COMBO").empty(); }, 3000);
+            },
+            20000))
+            << "no paper size list";
+        CommandOutput("timeout 10 xdotool key End Return");
+        ASSERT_TRUE(WaitFor([&] { return WindowsOf(pid, "DIALOG").size() == 2; }, 20000))
+            << "no custom sizes over the page setup";
+        break;
     case Before::kStartBox:
         break;
     }
+    // GTK warns of its own as the custom sizes open (a title bar set on a
+    // realized window): only what comes after the signal counts there.
+    std::string errors;
+    if (c.before == Before::kCustomPaperSizes) platform::fs::ReadFile(errorFile, errors);
+    const size_t errorsBefore = errors.size();
     if (c.signal)
         tessaro.Signal(c.signal);
     else
@@ -328,9 +393,8 @@ TEST_P(QuitSignalTest, TheSettingsAndTheSessionsBookmarkAreKept) {
             << "the settings were not written as the X server went away";
     }
     if (c.signal && c.signal != SIGKILL) {
-        std::string errors;
         platform::fs::ReadFile(errorFile, errors);
-        EXPECT_EQ(Complaints(errors), std::vector<std::string>());
+        EXPECT_EQ(Complaints(errors.substr(errorsBefore)), std::vector<std::string>());
     }
 }
 

@@ -6,6 +6,7 @@
 // the session's style gives them; a small model of what the chart shows says
 // when its pixels must change.
 #include "TessaroWalk.h"
+#include "CandleShift.h"
 #include "RanzelFiles.h"
 
 #include <algorithm>
@@ -715,29 +716,6 @@ std::string TessaroWalk::CandleSlots(const Image& screen, const ScrollBar& bar,
 
 namespace {
 
-struct Shift {
-    int bars = 0, agree = 0, disagree = 0;
-};
-
-// How many places the candles moved right from `was` to `now`: the shift at
-// which the most colours agree and hardly any differ (one in ten may; at a
-// wrong shift about half of them differ).
-std::optional<Shift> CandleShift(const std::string& was, const std::string& now) {
-    const int n = static_cast<int>(was.size());
-    std::optional<Shift> best;
-    for (int s = -(n - 8); s <= n - 8; ++s) {
-        Shift here{s, 0, 0};
-        for (int k = std::max(0, -s); k < n && k + s < n; ++k) {
-            if (was[k] == '?' || now[k + s] == '?') continue;
-            (was[k] == now[k + s] ? here.agree : here.disagree)++;
-        }
-        if (here.agree >= 8 && here.disagree * 10 <= here.agree &&
-            (!best || here.agree - 4 * here.disagree > best->agree - 4 * best->disagree))
-            best = here;
-    }
-    return best;
-}
-
 int Known(const std::string& marks) {
     return static_cast<int>(marks.size() - std::count(marks.begin(), marks.end(), '?'));
 }
@@ -1144,6 +1122,9 @@ bool TessaroWalk::AfterScroll(const std::optional<ScrollBar>& now) {
     return true;
 }
 
+// How long a loaded program may take to draw what an action changed.
+constexpr long long kDrawnWithin = 10000;
+
 // A click in the trough beside the thumb pages 10 bars toward the click:
 // the candles move that many places, or less where the view meets the end.
 bool TessaroWalk::ScrollTrough() {
@@ -1168,6 +1149,23 @@ bool TessaroWalk::ScrollTrough() {
     Sleep(30);
     m_desktop.Button(1, false);
     m_after = Settled(&seen);
+    // A loaded program can draw the paged view after the screen has stood
+    // still for a while: its thumb or candles moving are waited for.
+    const long long clicked = NowMs();
+    const auto unmoved = [&] {
+        const std::optional<ScrollBar> now = ReadScrollBar(m_after);
+        return now && now->shown && now->thumbLeft == bar->thumbLeft &&
+               CandleSlots(m_after, *now, seen) == CandleSlots(m_before, *bar, seen);
+    };
+    bool waited = false;
+    while (unmoved() && NowMs() - clicked < kDrawnWithin) {
+        waited = true;
+        Sleep(100);
+        m_after = Settled(&seen);
+    }
+    if (waited && !unmoved())
+        Note("the view moved " + std::to_string(NowMs() - clicked) +
+             " ms after the screen first stood still");
     if (!CheckAll()) return false;
     m_scrolled = true;
     m_listFocused = false;
@@ -1486,14 +1484,30 @@ bool TessaroWalk::CheckPreviewShown(bool chartHadBars) {
     Checked("print.preview");
     FindFrame();
     const Rect client = m_frame.rect.Intersect({0, 0, m_after.w, m_after.h});
-    const auto others = m_desktop.OtherTopLevels(m_frame.id);
     int up = 0, down = 0;
-    for (int y = client.y; y < client.Bottom(); ++y)
-        for (int x = client.x; x < client.Right(); ++x) {
-            const uint32_t p = m_after.At(x, y);
-            if ((p == m_upBody || p == kDownBody) && !Covered(others, x, y))
-                (p == m_upBody ? up : down)++;
-        }
+    const auto count = [&] {
+        const auto others = m_desktop.OtherTopLevels(m_frame.id);
+        up = down = 0;
+        for (int y = client.y; y < client.Bottom(); ++y)
+            for (int x = client.x; x < client.Right(); ++x) {
+                const uint32_t p = m_after.At(x, y);
+                if ((p == m_upBody || p == kDownBody) && !Covered(others, x, y))
+                    (p == m_upBody ? up : down)++;
+            }
+        return up + down >= 50;
+    };
+    // A loaded program can draw the preview after the screen has stood
+    // still for a while (the closed print dialog still on it).
+    const long long start = NowMs();
+    bool waited = false;
+    while (!count() && NowMs() - start < kDrawnWithin) {
+        waited = true;
+        Sleep(100);
+        m_after = Settled();
+    }
+    if (waited && up + down >= 50)
+        Note("the preview showed " + std::to_string(NowMs() - start) +
+             " ms after the screen first stood still");
     if (up + down < 50)
         return Fail("the print preview shows no candles: " + std::to_string(up) + " up-body and " +
                     std::to_string(down) + " down-body pixels; " + IndicatorsText());

@@ -1,0 +1,40 @@
+#include "CandleShift.h"
+
+#include <algorithm>
+
+namespace session {
+
+namespace {
+
+// Colours that must agree at a shift.
+constexpr int kAgreeing = 8;
+// Fewer will do where other windows cover the rest of the slots that shift
+// compares, as long as none differs: at a wrong shift six colours agree by
+// chance once in 64 times.
+constexpr int kAgreeingBesideWindows = 6;
+
+bool Matches(const Shift& shift) {
+    if (shift.agree >= kAgreeing) return shift.disagree * 10 <= shift.agree;
+    return shift.agree >= kAgreeingBesideWindows && shift.disagree == 0;
+}
+
+} // namespace
+
+std::optional<Shift> CandleShift(const std::string& was, const std::string& now) {
+    const int n = static_cast<int>(std::min(was.size(), now.size()));
+    std::optional<Shift> best;
+    // Shifts that leave at least kAgreeing slots in both views.
+    for (int s = -(n - kAgreeing); s <= n - kAgreeing; ++s) {
+        Shift here{s, 0, 0};
+        for (int k = std::max(0, -s); k < n && k + s < n; ++k) {
+            if (was[k] == '?' || now[k + s] == '?') continue;
+            (was[k] == now[k + s] ? here.agree : here.disagree)++;
+        }
+        if (Matches(here) &&
+            (!best || here.agree - 4 * here.disagree > best->agree - 4 * best->disagree))
+            best = here;
+    }
+    return best;
+}
+
+} // namespace session
