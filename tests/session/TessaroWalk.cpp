@@ -780,8 +780,16 @@ bool TessaroWalk::ClickTitleBar(const Client& window) {
 
 void TessaroWalk::Menu(const std::string& menuKey, const std::vector<std::string>& keys) {
     FocusFrame();
+    // The item's key goes only once the menu is on the screen: a loaded
+    // program may open it late, and the key would then reach the frame.
+    const size_t before = m_desktop.OtherTopLevels(m_frame.id).size();
     m_desktop.Key("alt+" + menuKey);
-    Sleep(200);
+    const long long end = NowMs() + 20000;
+    while (m_desktop.OtherTopLevels(m_frame.id).size() <= before && NowMs() < end &&
+           m_program.Running())
+        Sleep(40);
+    if (m_desktop.OtherTopLevels(m_frame.id).size() <= before)
+        Note("the menu of alt+" + menuKey + " did not show within 20 s");
     for (const std::string& key : keys) {
         m_desktop.Key(key);
         Sleep(80);
