@@ -78,6 +78,11 @@ CRect OpeningRect(const CVariantMap& section, const wxWindow* owner, int width, 
                           height);
 }
 
+// Whether the rectangle lies wholly inside one of the areas.
+bool WhollyOnAScreen(const CRect& rect, const std::vector<CRect>& areas) {
+    return !areas.empty() && FitOntoScreens(rect, areas, 0, 0) == rect;
+}
+
 } // namespace
 
 CCandleCursorWnd::CCandleCursorWnd() = default;
@@ -100,12 +105,11 @@ bool CCandleCursorWnd::Create(wxWindow* owner) {
     }
     m_frame = frame;
     m_width = std::max(m_width, platform::ui::CaptionWidth(*frame, frame->GetTitle()));
-    // Only the place of the saved rectangle is used: painting sizes the
-    // window to its rows.
+    // As tall as it was saved until painting sizes the window to its rows.
     const CRect place = OpeningRect(CSettingsDocument::GetInstance().GetSection("Window"), owner,
                                     m_width, WindowHeight());
-    m_frame->SetSize(wxSize(m_width, WindowHeight()));
-    PlaceWhenShown(m_frame, place.left, place.top, -1, -1);
+    m_frame->SetSize(wxSize(m_width, place.bottom - place.top));
+    m_place = PlaceWhenShown(m_frame, place.left, place.top, -1, -1);
     CMessageBus::GetInstance().Subscribe(this, "CandleCursorMove");
     m_style.Bind();
     // A window of figures to read: the keyboard stays where the user works.
@@ -121,7 +125,7 @@ void CCandleCursorWnd::Destroy() {
 }
 
 void CCandleCursorWnd::SavePlacement() const {
-    if (!m_frame) return;
+    if (!m_frame || !m_place->Settled()) return;
     const wxRect r = m_frame->GetRect();
     CSettingsDocument::GetInstance().GetSection("Window").Set(
         "CursorWindowRect",
@@ -184,6 +188,24 @@ void CCandleCursorWnd::BuildRows(const CCandleCursorInfo& cursor) {
         AddRow(value.label, FormatNumber(value.value, true), text);
 }
 
+void CCandleCursorWnd::FitToRows() {
+    const wxSize size = m_frame->GetSize();
+    if (size.x == m_width && size.y == WindowHeight()) return;
+    // Only the size: the window manager may still be placing the window.
+    m_frame->SetSize(wxSize(m_width, WindowHeight()));
+    // A window wholly on its screen stays so as it grows: its place was
+    // chosen before its rows were known, or more rows came since.
+    const wxPoint corner =
+        m_place->Settled() ? m_frame->GetPosition() : wxPoint(m_place->Left(), m_place->Top());
+    const CRect before{corner.x, corner.y, corner.x + size.x, corner.y + size.y};
+    const CRect after{corner.x, corner.y, corner.x + m_width, corner.y + WindowHeight()};
+    const std::vector<CRect> screens = ScreenWorkAreas();
+    if (WhollyOnAScreen(before, screens) && !WhollyOnAScreen(after, screens)) {
+        const CRect fitted = FitOntoScreens(after, screens, m_width, WindowHeight());
+        m_place->MoveTo(fitted.left, fitted.top);
+    }
+}
+
 int CCandleCursorWnd::WindowHeight() const {
     return 4 * m_margin + m_rowHeight * static_cast<int>(m_rows.size()) + 30;
 }
@@ -193,12 +215,7 @@ void CCandleCursorWnd::DoPaint(wxDC& dc) {
     const CFontSetting font(m_style.Get("FO_Cursor", "ＭＳ　Ｐゴシック,100,0,0,0").ToString());
     dc.SetFont(ChartFont(font.face, font.size));
     m_rowHeight = std::max(kLeastRowHeight, dc.GetCharHeight());
-    if (m_frame) {
-        // Only the size: the window manager may still be placing the window.
-        const wxSize size = m_frame->GetSize();
-        if (size.x != m_width || size.y != WindowHeight())
-            m_frame->SetSize(wxSize(m_width, WindowHeight()));
-    }
+    if (m_frame) FitToRows();
     const wxSize client = m_frame ? m_frame->GetClientSize() : dc.GetSize();
     const int back = m_style.GetInt("CR_Cursor_Back", 0xFFFFFF);
     const int text = m_style.GetInt("CR_Cursor_Char", 0);

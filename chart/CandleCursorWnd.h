@@ -8,8 +8,10 @@
 #include "chart/ChartStyle.h"
 #include "core/MessageBus.h"
 
+#include <memory>
 #include <vector>
 
+class CWindowPlace;
 class wxDC;
 class wxFrame;
 class wxWindow;
@@ -40,7 +42,8 @@ public:
     void DoPaint(wxDC& dc);
     // The window is going away: store its rectangle and leave the bus.
     void OnDestroy();
-    // Its rectangle into "Window"/"CursorWindowRect" while it is open.
+    // Its rectangle into "Window"/"CursorWindowRect" while it is open and
+    // has reached its place; before that the key keeps what was read.
     void SavePlacement() const;
 
     const std::vector<Row>& GetRows() const { return m_rows; }
@@ -53,6 +56,9 @@ public:
 private:
     class Frame;
 
+    // The window sized to its rows, and moved back onto its screen where
+    // that made it cross the screen's edge.
+    void FitToRows();
     // Rebuilds the rows from a record; one without a date gives the rows of no bar.
     void BuildRows(const CCandleCursorInfo& cursor);
 
@@ -64,4 +70,5 @@ private:
     std::vector<Row> m_rows;
     CChartStyle m_style;
     Frame* m_frame = nullptr;
+    std::shared_ptr<CWindowPlace> m_place;
 };
