@@ -78,6 +78,12 @@ CRect OpeningRect(const CVariantMap& section, const wxWindow* owner, int width, 
                           height);
 }
 
+// Where the window stands; until it stands at its place, the one it is being
+// put at: the window manager's first place for it is not the user's.
+wxPoint Corner(const wxFrame& window, const CWindowPlace& place) {
+    return place.Settled() ? window.GetPosition() : wxPoint(place.Left(), place.Top());
+}
+
 // Whether the rectangle lies wholly inside one of the areas.
 bool WhollyOnAScreen(const CRect& rect, const std::vector<CRect>& areas) {
     return !areas.empty() && FitOntoScreens(rect, areas, 0, 0) == rect;
@@ -125,11 +131,12 @@ void CCandleCursorWnd::Destroy() {
 }
 
 void CCandleCursorWnd::SavePlacement() const {
-    if (!m_frame || !m_place->Settled()) return;
+    if (!m_frame) return;
     const wxRect r = m_frame->GetRect();
+    const wxPoint corner = Corner(*m_frame, *m_place);
     CSettingsDocument::GetInstance().GetSection("Window").Set(
         "CursorWindowRect",
-        RectToVariant({r.GetLeft(), r.GetTop(), r.GetRight() + 1, r.GetBottom() + 1}));
+        RectToVariant({corner.x, corner.y, corner.x + r.width, corner.y + r.height}));
 }
 
 void CCandleCursorWnd::OnDestroy() {
@@ -195,8 +202,7 @@ void CCandleCursorWnd::FitToRows() {
     m_frame->SetSize(wxSize(m_width, WindowHeight()));
     // A window wholly on its screen stays so as it grows: its place was
     // chosen before its rows were known, or more rows came since.
-    const wxPoint corner =
-        m_place->Settled() ? m_frame->GetPosition() : wxPoint(m_place->Left(), m_place->Top());
+    const wxPoint corner = Corner(*m_frame, *m_place);
     const CRect before{corner.x, corner.y, corner.x + size.x, corner.y + size.y};
     const CRect after{corner.x, corner.y, corner.x + m_width, corner.y + WindowHeight()};
     const std::vector<CRect> screens = ScreenWorkAreas();
