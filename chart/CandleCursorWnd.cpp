@@ -114,7 +114,8 @@ bool CCandleCursorWnd::Create(wxWindow* owner) {
     // As tall as it was saved until painting sizes the window to its rows.
     const CRect place = OpeningRect(CSettingsDocument::GetInstance().GetSection("Window"), owner,
                                     m_width, WindowHeight());
-    m_frame->SetSize(wxSize(m_width, place.bottom - place.top));
+    m_height = place.bottom - place.top;
+    m_frame->SetSize(wxSize(m_width, m_height));
     m_place = PlaceWhenShown(m_frame, place.left, place.top, -1, -1);
     CMessageBus::GetInstance().Subscribe(this, "CandleCursorMove");
     m_style.Bind();
@@ -132,11 +133,13 @@ void CCandleCursorWnd::Destroy() {
 
 void CCandleCursorWnd::SavePlacement() const {
     if (!m_frame) return;
-    const wxRect r = m_frame->GetRect();
-    const wxPoint corner = Corner(*m_frame, *m_place);
+    // Until it stands at its place, also the size asked for: the window
+    // manager may not have told its border yet.
+    const wxRect r = m_place->Settled()
+                         ? m_frame->GetRect()
+                         : wxRect(m_place->Left(), m_place->Top(), m_width, m_height);
     CSettingsDocument::GetInstance().GetSection("Window").Set(
-        "CursorWindowRect",
-        RectToVariant({corner.x, corner.y, corner.x + r.width, corner.y + r.height}));
+        "CursorWindowRect", RectToVariant({r.x, r.y, r.x + r.width, r.y + r.height}));
 }
 
 void CCandleCursorWnd::OnDestroy() {
@@ -199,7 +202,8 @@ void CCandleCursorWnd::FitToRows() {
     const wxSize size = m_frame->GetSize();
     if (size.x == m_width && size.y == WindowHeight()) return;
     // Only the size: the window manager may still be placing the window.
-    m_frame->SetSize(wxSize(m_width, WindowHeight()));
+    m_height = WindowHeight();
+    m_frame->SetSize(wxSize(m_width, m_height));
     // A window wholly on its screen stays so as it grows: its place was
     // chosen before its rows were known, or more rows came since.
     const wxPoint corner = Corner(*m_frame, *m_place);

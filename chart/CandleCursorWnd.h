@@ -64,6 +64,8 @@ private:
 
     // 160 pixels, or as wide as the title bar needs to show the caption whole.
     int m_width = 160;
+    // The outer height last asked for.
+    int m_height = 0;
     const int m_margin = 5;
     static constexpr int kLeastRowHeight = 14;
     int m_rowHeight = kLeastRowHeight;
