@@ -105,6 +105,10 @@ int RunApplication() {
         }
     }
 
+    // A quit signal while the data loaded: no session has begun, and the
+    // settings file stays as it was read.
+    if (platform::ui::QuitSignalCame()) return 0;
+
     // The tree items' property command runs the property dialog, whose
     // filter button runs the screening editor.
     InstallBTIEditDlg();

@@ -159,6 +159,12 @@ void CMainFrame::OnCreate() {
     Bind(wxEVT_SIZE, [this](wxSizeEvent&) {
         KeepNormalRect();
         LayoutClient();
+        if (IsMaximized()) m_maximizePending = false;
+    });
+    // The window manager may tell the state after the new size.
+    Bind(wxEVT_MAXIMIZE, [this](wxMaximizeEvent& event) {
+        event.Skip();
+        if (IsMaximized()) m_maximizePending = false;
     });
     Bind(wxEVT_MOVE, [this](wxMoveEvent& event) {
         KeepNormalRect();
@@ -201,7 +207,8 @@ void CMainFrame::OnCreate() {
 
     const int layout = m_window->Get("Layout", kCmdTopList).ToInt();
     PostCommand(IsLayoutCommand(layout) ? layout : kCmdTopList);
-    if (m_window->Get("Maximized", 0).ToInt() != 0) CallAfter([this] { Maximize(); });
+    m_maximizePending = m_window->Get("Maximized", 0).ToInt() != 0;
+    if (m_maximizePending) CallAfter([this] { Maximize(); });
     PostCommand(kCmdShowChart);
 
     ShowCursorWindow(m_window->Get("CursorToggle", 1).ToInt() != 0);
@@ -242,7 +249,8 @@ void CMainFrame::RestorePlacement() {
     rect = FitOntoScreens(rect, screens, leastWidth, 0);
     SetMinSize(wxSize(leastWidth, -1));
     m_normalRect = rect;
-    PlaceWhenShown(this, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    m_place =
+        PlaceWhenShown(this, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
 }
 
 void CMainFrame::OnDestroy() {
@@ -257,21 +265,22 @@ void CMainFrame::WriteHeldState() {
     m_tree->KeepTypedName();
     WriteIndicatorKeys();
     m_window->Set("MainWindowRect", RectToVariant(m_normalRect));
-    m_window->Set("Maximized", IsMaximized() ? 1 : 0);
+    if (!m_maximizePending) m_window->Set("Maximized", IsMaximized() ? 1 : 0);
     m_window->Set("CursorToggle", IsCommandChecked(kCmdCursorWindow) ? 1 : 0);
     m_window->Set("StatusBarToggle", IsCommandChecked(kCmdStatusBar) ? 1 : 0);
     m_window->Set("ToolBarToggle", IsCommandChecked(kCmdToolBar) ? 1 : 0);
     m_window->Set("ChartBarWidth", m_chart->GetZoom());
     m_window->Set("ChartBarWidth2", m_chart->GetBodyPosition());
-    m_window->Set("Layout", GetLayout());
-    SaveSplitterPositions();
+    if (!m_layoutPending) m_window->Set("Layout", GetLayout());
+    // Before the frame has its size the splitters are cut to the size they have.
+    if (!m_layoutPending && !m_maximizePending) SaveSplitterPositions();
     // What the children also write as they are destroyed.
     m_list->SaveColumnWidths();
     m_cursorWnd.SavePlacement();
 }
 
 void CMainFrame::KeepNormalRect() {
-    if (IsMaximized() || IsIconized()) return;
+    if (!m_place || !m_place->Settled() || IsMaximized() || IsIconized()) return;
     const wxRect r = GetRect();
     m_normalRect = {r.x, r.y, r.x + r.width, r.y + r.height};
 }
@@ -323,6 +332,7 @@ void CMainFrame::SetLayout(int command) {
     m_tree->EndNameEdit();
     SaveSplitterPositions();
     m_layout = command;
+    m_layoutPending = false;
     for (int layout : kLayoutCommands)
         CheckCommand(layout, layout == command);
 

@@ -12,6 +12,7 @@
 #include "app/ProcessWait.h"
 #include "app/TrainingDlg.h"
 #include "chart/CandleCursorWnd.h"
+#include "chart/ScreenPlacement.h"
 #include "core/MessageBus.h"
 #include "core/Rect.h"
 
@@ -172,8 +173,15 @@ private:
     bool m_toolBarPending = false;
     // What fills the client area: the vertical splitter, or the shown pane alone.
     wxWindow* m_client = nullptr;
-    // The restored rectangle, kept while the window is maximized.
+    // The restored rectangle, kept while the window is maximized; the one
+    // asked for until the window manager has placed the frame.
     CRect m_normalRect;
+    std::shared_ptr<CWindowPlace> m_place;
+    // The saved layout and maximized state are applied once the loop runs
+    // and the window manager answers: a close before that keeps their keys
+    // (and the splitters') as they were read.
+    bool m_layoutPending = true;
+    bool m_maximizePending = false;
     CProcessWait m_databaseToolWait;
     CProcessWait m_updateToolWait;
     std::function<void()> m_onClose;

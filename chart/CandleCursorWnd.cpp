@@ -78,6 +78,17 @@ CRect OpeningRect(const CVariantMap& section, const wxWindow* owner, int width, 
                           height);
 }
 
+// Where the window stands; until it stands at its place, the one it is being
+// put at: the window manager's first place for it is not the user's.
+wxPoint Corner(const wxFrame& window, const CWindowPlace& place) {
+    return place.Settled() ? window.GetPosition() : wxPoint(place.Left(), place.Top());
+}
+
+// Whether the rectangle lies wholly inside one of the areas.
+bool WhollyOnAScreen(const CRect& rect, const std::vector<CRect>& areas) {
+    return !areas.empty() && FitOntoScreens(rect, areas, 0, 0) == rect;
+}
+
 } // namespace
 
 CCandleCursorWnd::CCandleCursorWnd() = default;
@@ -100,12 +111,12 @@ bool CCandleCursorWnd::Create(wxWindow* owner) {
     }
     m_frame = frame;
     m_width = std::max(m_width, platform::ui::CaptionWidth(*frame, frame->GetTitle()));
-    // Only the place of the saved rectangle is used: painting sizes the
-    // window to its rows.
+    // As tall as it was saved until painting sizes the window to its rows.
     const CRect place = OpeningRect(CSettingsDocument::GetInstance().GetSection("Window"), owner,
                                     m_width, WindowHeight());
-    m_frame->SetSize(wxSize(m_width, WindowHeight()));
-    PlaceWhenShown(m_frame, place.left, place.top, -1, -1);
+    m_height = place.bottom - place.top;
+    m_frame->SetSize(wxSize(m_width, m_height));
+    m_place = PlaceWhenShown(m_frame, place.left, place.top, -1, -1);
     CMessageBus::GetInstance().Subscribe(this, "CandleCursorMove");
     m_style.Bind();
     // A window of figures to read: the keyboard stays where the user works.
@@ -122,10 +133,13 @@ void CCandleCursorWnd::Destroy() {
 
 void CCandleCursorWnd::SavePlacement() const {
     if (!m_frame) return;
-    const wxRect r = m_frame->GetRect();
+    // Until it stands at its place, also the size asked for: the window
+    // manager may not have told its border yet.
+    const wxRect r = m_place->Settled()
+                         ? m_frame->GetRect()
+                         : wxRect(m_place->Left(), m_place->Top(), m_width, m_height);
     CSettingsDocument::GetInstance().GetSection("Window").Set(
-        "CursorWindowRect",
-        RectToVariant({r.GetLeft(), r.GetTop(), r.GetRight() + 1, r.GetBottom() + 1}));
+        "CursorWindowRect", RectToVariant({r.x, r.y, r.x + r.width, r.y + r.height}));
 }
 
 void CCandleCursorWnd::OnDestroy() {
@@ -184,6 +198,24 @@ void CCandleCursorWnd::BuildRows(const CCandleCursorInfo& cursor) {
         AddRow(value.label, FormatNumber(value.value, true), text);
 }
 
+void CCandleCursorWnd::FitToRows() {
+    const wxSize size = m_frame->GetSize();
+    if (size.x == m_width && size.y == WindowHeight()) return;
+    // Only the size: the window manager may still be placing the window.
+    m_height = WindowHeight();
+    m_frame->SetSize(wxSize(m_width, m_height));
+    // A window wholly on its screen stays so as it grows: its place was
+    // chosen before its rows were known, or more rows came since.
+    const wxPoint corner = Corner(*m_frame, *m_place);
+    const CRect before{corner.x, corner.y, corner.x + size.x, corner.y + size.y};
+    const CRect after{corner.x, corner.y, corner.x + m_width, corner.y + WindowHeight()};
+    const std::vector<CRect> screens = ScreenWorkAreas();
+    if (WhollyOnAScreen(before, screens) && !WhollyOnAScreen(after, screens)) {
+        const CRect fitted = FitOntoScreens(after, screens, m_width, WindowHeight());
+        m_place->MoveTo(fitted.left, fitted.top);
+    }
+}
+
 int CCandleCursorWnd::WindowHeight() const {
     return 4 * m_margin + m_rowHeight * static_cast<int>(m_rows.size()) + 30;
 }
@@ -193,12 +225,7 @@ void CCandleCursorWnd::DoPaint(wxDC& dc) {
     const CFontSetting font(m_style.Get("FO_Cursor", "ＭＳ　Ｐゴシック,100,0,0,0").ToString());
     dc.SetFont(ChartFont(font.face, font.size));
     m_rowHeight = std::max(kLeastRowHeight, dc.GetCharHeight());
-    if (m_frame) {
-        // Only the size: the window manager may still be placing the window.
-        const wxSize size = m_frame->GetSize();
-        if (size.x != m_width || size.y != WindowHeight())
-            m_frame->SetSize(wxSize(m_width, WindowHeight()));
-    }
+    if (m_frame) FitToRows();
     const wxSize client = m_frame ? m_frame->GetClientSize() : dc.GetSize();
     const int back = m_style.GetInt("CR_Cursor_Back", 0xFFFFFF);
     const int text = m_style.GetInt("CR_Cursor_Char", 0);

@@ -8,8 +8,10 @@
 #include "chart/ChartStyle.h"
 #include "core/MessageBus.h"
 
+#include <memory>
 #include <vector>
 
+class CWindowPlace;
 class wxDC;
 class wxFrame;
 class wxWindow;
@@ -40,7 +42,8 @@ public:
     void DoPaint(wxDC& dc);
     // The window is going away: store its rectangle and leave the bus.
     void OnDestroy();
-    // Its rectangle into "Window"/"CursorWindowRect" while it is open.
+    // Its rectangle into "Window"/"CursorWindowRect" while it is open; the
+    // place it is being put at until it has reached it.
     void SavePlacement() const;
 
     const std::vector<Row>& GetRows() const { return m_rows; }
@@ -53,15 +56,21 @@ public:
 private:
     class Frame;
 
+    // The window sized to its rows, and moved back onto its screen where
+    // that made it cross the screen's edge.
+    void FitToRows();
     // Rebuilds the rows from a record; one without a date gives the rows of no bar.
     void BuildRows(const CCandleCursorInfo& cursor);
 
     // 160 pixels, or as wide as the title bar needs to show the caption whole.
     int m_width = 160;
+    // The outer height last asked for.
+    int m_height = 0;
     const int m_margin = 5;
     static constexpr int kLeastRowHeight = 14;
     int m_rowHeight = kLeastRowHeight;
     std::vector<Row> m_rows;
     CChartStyle m_style;
     Frame* m_frame = nullptr;
+    std::shared_ptr<CWindowPlace> m_place;
 };

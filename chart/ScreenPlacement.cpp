@@ -87,50 +87,59 @@ std::vector<CRect> ScreenWorkAreas() {
     return areas;
 }
 
-void PlaceWhenShown(wxTopLevelWindow* window, int left, int top, int width, int height) {
+void CWindowPlace::Place() {
+    if (m_window->IsBeingDeleted() || m_window->IsMaximized()) return;
+    // wx asks GTK only for a change it knows of; the window manager may have
+    // placed or sized the window otherwise without wx hearing of it.
+    m_window->SetSize(m_left + 1, m_top, m_width < 0 ? -1 : m_width - 1,
+                      m_height < 0 ? -1 : m_height - 1, wxSIZE_USE_EXISTING);
+    m_window->SetSize(m_left, m_top, m_width, m_height, wxSIZE_USE_EXISTING);
+}
+
+void CWindowPlace::Check() {
+    if (!m_shown || m_settled || m_window->IsBeingDeleted() || m_window->IsMaximized()) return;
+    const wxRect r = m_window->GetRect();
+    const bool holds = r.GetPosition() == wxPoint(m_left, m_top) &&
+                       (m_width < 0 || r.width == m_width) &&
+                       (m_height < 0 || r.height == m_height);
+    if (holds || --m_tries < 0) {
+        m_settled = true;
+        return;
+    }
+    m_window->CallAfter([this] { Place(); });
+}
+
+void CWindowPlace::MoveTo(int left, int top) {
+    if (left == m_left && top == m_top) return;
+    m_left = left;
+    m_top = top;
+    m_settled = false;
+    m_tries = 6;
+    if (m_shown)
+        m_window->CallAfter([this] { Place(); });
+    else
+        m_window->SetSize(left, top, -1, -1, wxSIZE_USE_EXISTING);
+}
+
+std::shared_ptr<CWindowPlace> PlaceWhenShown(wxTopLevelWindow* window, int left, int top, int width,
+                                             int height) {
     window->SetSize(left, top, width, height, wxSIZE_USE_EXISTING);
     platform::ui::PrepareFirstShow(window);
-    // A window manager places a new window itself, and may answer the first
-    // requests with a place or size of its own after the window is mapped:
-    // the rectangle is asked for again until it holds, a few times at most.
-    struct State {
-        bool shown = false;
-        int tries = 6;
-    };
-    auto state = std::make_shared<State>();
-    auto place = [=] {
-        if (window->IsBeingDeleted() || window->IsMaximized()) return;
-        // wx asks GTK only for a change it knows of; the window manager may
-        // have placed or sized the window otherwise without wx hearing of it.
-        window->SetSize(left + 1, top, width < 0 ? -1 : width - 1, height < 0 ? -1 : height - 1,
-                        wxSIZE_USE_EXISTING);
-        window->SetSize(left, top, width, height, wxSIZE_USE_EXISTING);
-    };
-    auto check = [=] {
-        if (!state->shown || state->tries <= 0 || window->IsBeingDeleted() || window->IsMaximized())
-            return;
-        const wxRect r = window->GetRect();
-        const bool holds = r.GetPosition() == wxPoint(left, top) &&
-                           (width < 0 || r.width == width) && (height < 0 || r.height == height);
-        if (holds) {
-            state->tries = 0;
-            return;
-        }
-        --state->tries;
-        window->CallAfter(place);
-    };
-    window->Bind(wxEVT_SHOW, [=](wxShowEvent& event) {
+    std::shared_ptr<CWindowPlace> place(new CWindowPlace(window, left, top, width, height));
+    // The handlers keep the object while the window lives.
+    window->Bind(wxEVT_SHOW, [place](wxShowEvent& event) {
         event.Skip();
-        if (state->shown || !event.IsShown() || event.GetEventObject() != window) return;
-        state->shown = true;
-        window->CallAfter(place);
+        if (place->m_shown || !event.IsShown() || event.GetEventObject() != place->m_window) return;
+        place->m_shown = true;
+        place->m_window->CallAfter([place] { place->Place(); });
     });
-    window->Bind(wxEVT_SIZE, [=](wxSizeEvent& event) {
+    window->Bind(wxEVT_SIZE, [place](wxSizeEvent& event) {
         event.Skip();
-        check();
+        place->Check();
     });
-    window->Bind(wxEVT_MOVE, [=](wxMoveEvent& event) {
+    window->Bind(wxEVT_MOVE, [place](wxMoveEvent& event) {
         event.Skip();
-        check();
+        place->Check();
     });
+    return place;
 }

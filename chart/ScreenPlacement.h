@@ -5,6 +5,7 @@
 
 #include "core/Rect.h"
 
+#include <memory>
 #include <vector>
 
 class wxTopLevelWindow;
@@ -28,7 +29,42 @@ CRect ShrinkIntoArea(const CRect& rect, const CRect& area, int leastWidth, int l
 
 // The work areas of the connected screens (without panels and docks).
 std::vector<CRect> ScreenWorkAreas();
+// A window being put at its place: a window manager places a new window
+// itself, and may answer the first requests with a place or size of its own
+// after the window is mapped, so the place is asked for again until it
+// holds, a few times at most.
+class CWindowPlace {
+public:
+    // The window stands where it was asked to be, or the window manager has
+    // refused that a few times: from now on its place is the user's. Never
+    // while the window is maximized.
+    bool Settled() const { return m_settled; }
+    // Where the window is being put, or was last put.
+    int Left() const { return m_left; }
+    int Top() const { return m_top; }
+    // Another place for the window, asked for as the first one was (a window
+    // that grew across its screen's edge); its size stays.
+    void MoveTo(int left, int top);
+
+private:
+    friend std::shared_ptr<CWindowPlace> PlaceWhenShown(wxTopLevelWindow*, int, int, int, int);
+    CWindowPlace(wxTopLevelWindow* window, int left, int top, int width, int height)
+        : m_window(window), m_left(left), m_top(top), m_width(width), m_height(height) {}
+    void Place();
+    void Check();
+
+    wxTopLevelWindow* m_window;
+    int m_left;
+    int m_top;
+    int m_width;
+    int m_height;
+    bool m_shown = false;
+    bool m_settled = false;
+    int m_tries = 6;
+};
+
 // The window is placed at the rectangle, and again once it is first shown;
 // a width or height of -1 keeps the window's own. Called before the first
 // Show, so that GTK makes the window at that size.
-void PlaceWhenShown(wxTopLevelWindow* window, int left, int top, int width, int height);
+std::shared_ptr<CWindowPlace> PlaceWhenShown(wxTopLevelWindow* window, int left, int top, int width,
+                                             int height);

@@ -1,11 +1,13 @@
-// Quit signals through the event loop: GLib's signal source runs the close
-// on the loop's thread, and a modal dialog hook knows which dialogs are open
-// and keeps new ones from opening once the program is ending. What the hook
-// cannot see (popup menus, GTK's own dialogs, a held mouse) is ended from
-// GTK's side, and a bound ends whatever no one foresaw.
+// Quit signals through the event loop: a thread of its own hears the signal
+// and has the close run on the loop's thread, and a modal dialog hook knows
+// which dialogs are open and keeps new ones from opening once the program is
+// ending. What the hook cannot see (popup menus, GTK's own dialogs, a held
+// mouse) is ended from GTK's side, and a bound ends whatever no one foresaw,
+// also while the loop is held (the start's data load).
 #include "platform/quit_signals.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -13,9 +15,14 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <time.h>
+#include <unistd.h>
+
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
-#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/dialog.h>
@@ -25,14 +32,20 @@
 namespace platform::ui {
 namespace {
 
-// The signal that asked the program to end; 0 while none has. Read and
-// written on the event loop's thread and at exit only.
+// The first quit signal, as it arrived: set by the signal handler only.
+volatile std::sig_atomic_t g_arrived = 0;
+// The signal that asked the program to end once the event loop has taken
+// it; 0 before. Read and written on the event loop's thread and at exit only.
 int g_quitSignal = 0;
 // Set once the X server has gone: no dialog may open any more.
 bool g_displayLost = false;
-// How long a quit signal waits for the program's own end before the
-// settings are written as they stand and the signal ends it.
-constexpr guint kEndBoundSeconds = 5;
+// The handler's wake-up of the thread that hears the signals.
+int g_heard[2] = {-1, -1};
+// How long after a quit signal the settings are written as they stand from
+// the loop, if the program has not ended by then, and when the signal ends
+// it whatever the loop is doing.
+constexpr long long kSaveBoundMs = 4000;
+constexpr long long kEndBoundMs = 5000;
 
 class QuitHook : public wxModalDialogHook {
 public:
@@ -57,7 +70,7 @@ public:
 
 protected:
     int Enter(wxDialog* dialog) override {
-        if (g_quitSignal || g_displayLost) return wxID_CANCEL;
+        if (g_arrived || g_displayLost) return wxID_CANCEL;
         m_open.push_back(dialog);
         return wxID_NONE;
     }
@@ -153,10 +166,11 @@ gboolean QuitHook::EndLater(gpointer) {
 }
 
 void EndBySignal() {
-    if (!g_quitSignal) return;
+    const int signal = g_arrived;
+    if (!signal) return;
     std::fflush(nullptr);
-    std::signal(g_quitSignal, SIG_DFL);
-    std::raise(g_quitSignal);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
 }
 
 std::function<void()>& DisplayLostSave() {
@@ -172,12 +186,66 @@ gboolean EndUnfinished(gpointer) {
 }
 
 gboolean OnQuitSignal(gpointer signal) {
-    if (!g_quitSignal) {
-        g_quitSignal = GPOINTER_TO_INT(signal);
-        g_timeout_add_seconds(kEndBoundSeconds, EndUnfinished, nullptr);
-    }
+    if (!g_quitSignal) g_quitSignal = GPOINTER_TO_INT(signal);
     Hook().EndInnermost();
-    return G_SOURCE_CONTINUE;
+    return G_SOURCE_REMOVE;
+}
+
+void OnSignalArrived(int signal) {
+    const int saved = errno;
+    if (!g_arrived) g_arrived = signal;
+    const char number = static_cast<char>(signal);
+    // A full pipe holds signals enough already.
+    [[maybe_unused]] const ssize_t written = ::write(g_heard[1], &number, 1);
+    errno = saved;
+}
+
+// The loop did not end the program in time, or could not even begin to
+// (a start loading its data holds it): the signal ends it from this thread.
+// Nothing is written or flushed here, as the loop's thread may hold what
+// that needs; the settings file keeps its last whole save, as after a kill.
+[[noreturn]] void EndFromBound() {
+    const int signal = g_arrived;
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    ::sigaction(signal, &action, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(signal);
+    ::_exit(128 + signal);
+}
+
+// The thread that hears the signals: each one is handed to the loop, and
+// the first starts the bound, which needs no loop to end the program.
+void* HearSignals(void*) {
+    const auto now = [] {
+        timespec t;
+        ::clock_gettime(CLOCK_MONOTONIC, &t);
+        return t.tv_sec * 1000LL + t.tv_nsec / 1000000;
+    };
+    long long first = -1;
+    bool saveAsked = false;
+    for (;;) {
+        const long long next = first + (saveAsked ? kEndBoundMs : kSaveBoundMs);
+        const int wait = first < 0 ? -1 : static_cast<int>(std::max(0LL, next - now()));
+        pollfd pipe = {g_heard[0], POLLIN, 0};
+        if (::poll(&pipe, 1, wait) > 0) {
+            char numbers[16];
+            const ssize_t got = ::read(g_heard[0], numbers, sizeof numbers);
+            for (ssize_t i = 0; i < got; ++i)
+                g_idle_add_full(G_PRIORITY_DEFAULT, OnQuitSignal, GINT_TO_POINTER(numbers[i]),
+                                nullptr);
+            if (got > 0 && first < 0) first = now();
+        }
+        if (first < 0) continue;
+        if (!saveAsked && now() >= first + kSaveBoundMs) {
+            saveAsked = true;
+            g_idle_add_full(G_PRIORITY_HIGH, EndUnfinished, nullptr, nullptr);
+        }
+        if (now() >= first + kEndBoundMs) EndFromBound();
+    }
 }
 
 XIOErrorHandler g_toolkitDisplayLost = nullptr;
@@ -199,8 +267,31 @@ void EndModalDialogsOnQuitSignals() {
     // program registers or constructs later has been undone.
     std::atexit(EndBySignal);
     Hook().Register();
+    // Without the pipe or the thread the signals keep their default: they
+    // end the program at once.
+    if (::pipe2(g_heard, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    // The thread takes no signal itself: the loop's thread is interrupted
+    // by none but these, and only for the handler's write.
+    sigset_t all;
+    sigset_t kept;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_BLOCK, &all, &kept);
+    pthread_t thread;
+    const bool started = ::pthread_create(&thread, nullptr, HearSignals, nullptr) == 0;
+    ::pthread_sigmask(SIG_SETMASK, &kept, nullptr);
+    if (!started) return;
+    ::pthread_detach(thread);
+    struct sigaction action = {};
+    action.sa_handler = OnSignalArrived;
+    sigemptyset(&action.sa_mask);
+    // A read or wait of the loop's thread goes on as if nothing came.
+    action.sa_flags = SA_RESTART;
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
-        g_unix_signal_add(signal, OnQuitSignal, GINT_TO_POINTER(signal));
+        ::sigaction(signal, &action, nullptr);
+}
+
+bool QuitSignalCame() {
+    return g_arrived != 0;
 }
 
 void SetDisplayLostSave(std::function<void()> save) {

@@ -8,18 +8,23 @@
 namespace platform::ui {
 
 // From now on SIGTERM, SIGINT and SIGHUP end the program as its own buttons
-// would. The signal only wakes the event loop (GLib's handler writes to a
-// pipe); there the innermost modal dialog gets a close that cannot be vetoed
+// would. The signal only wakes the event loop (a thread of this module hears
+// it); there the innermost modal dialog gets a close that cannot be vetoed
 // (its close handler may end its work first; a dialog that GTK runs for wx,
 // as the page setup, is cancelled), then each dialog out from it once the
 // one inside has ended, and dialogs opened meanwhile return wxID_CANCEL
 // unshown. Open popup menus are cancelled and a window holding the mouse
 // gets wxEVT_MOUSE_CAPTURE_LOST. Once the program has exited normally
 // (atexit functions and static objects done), the signal ends it, so its
-// parent sees what ended it. A program still running a few seconds after
-// the signal runs the save given to SetDisplayLostSave and is ended by the
-// signal. Called once, first thing in main.
+// parent sees what ended it. A program still running 4 seconds after the
+// signal runs the save given to SetDisplayLostSave from its loop; one still
+// running after 5 seconds, its loop held or not, is ended by the signal at
+// once, writing nothing more. Called once, first thing in main.
 void EndModalDialogsOnQuitSignals();
+
+// Whether a quit signal has come, whether or not the loop has run since:
+// a start that has not shown its frame yet need not begin its session.
+bool QuitSignalCame();
 
 // For a program whose main window is not a dialog: what ends it as its own
 // exit command does (closing that window), run once a quit signal has come

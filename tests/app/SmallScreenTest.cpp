@@ -43,11 +43,12 @@ std::string Text(const CRect& r) {
     return RectToString(r);
 }
 
-class SmallScreenTest : public StartupFixture {};
+// Whether the window manager is held while the program starts.
+class SmallScreenTest : public StartupFixture, public ::testing::WithParamInterface<bool> {};
 
 // The frame and the cursor window come up whole on the smaller screen, the
 // frame as wide as the screen allows, and 終了 writes those places back.
-TEST_F(SmallScreenTest, PlacesSavedOnALargerScreenAreFittedIntoIt) {
+TEST_P(SmallScreenTest, PlacesSavedOnALargerScreenAreFittedIntoIt) {
     MakeData();
     WriteTool("Quillet", 0);
     Window().Set("MainWindowRect", "100;100;1600;820");
@@ -57,9 +58,18 @@ TEST_F(SmallScreenTest, PlacesSavedOnALargerScreenAreFittedIntoIt) {
     ASSERT_TRUE(server.Up());
     const WindowManager manager;
     ASSERT_TRUE(manager.Running());
+    // The window manager reads what the program asked of it only once the
+    // start has run its loop, all at once, as on a loaded machine.
+    if (GetParam()) manager.Hold();
     ChildProgram tessaro({TESSARO_PROGRAM});
     ASSERT_TRUE(tessaro.Started());
     const pid_t pid = tessaro.Pid();
+    if (GetParam()) {
+        const bool checked =
+            WaitFor([&] { return platform::fs::Exists(LogPath("Quillet")); }, 30000);
+        manager.Release();
+        ASSERT_TRUE(checked) << "no price check";
+    }
 
     const std::string frame =
         ProgramFrame(pid, [&] { return platform::fs::Exists(LogPath("Quillet")); });
@@ -92,5 +102,10 @@ TEST_F(SmallScreenTest, PlacesSavedOnALargerScreenAreFittedIntoIt) {
     EXPECT_GE(mainRect.right - mainRect.left, 1000) << Text(mainRect);
     EXPECT_TRUE(OnTheScreen(cursorRect)) << Text(cursorRect);
 }
+
+INSTANTIATE_TEST_SUITE_P(Manager, SmallScreenTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "HeldWhileItStarts" : "Answering");
+                         });
 
 } // namespace

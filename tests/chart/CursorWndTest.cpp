@@ -5,8 +5,13 @@
 #include "ChartFixture.h"
 #include "platform/ui.h"
 
+#include "core/Rect.h"
+
 #include <wx/app.h>
+#include <wx/display.h>
 #include <wx/frame.h>
+#include <wx/stopwatch.h>
+#include <wx/utils.h>
 
 namespace {
 
@@ -153,6 +158,44 @@ TEST_F(CursorWndTest, WindowFollowsTheBusAndRemembersItsPlace) {
     ASSERT_TRUE(wnd.Create(nullptr));
     CMessageBus::GetInstance().Send("CandleCursorMove", nullptr, Params(Record(950, -50)));
     EXPECT_EQ("前日比=-50", Texts(wnd)[5]);
+}
+
+// Placed from a rectangle saved shorter than its rows are now (fewer rows
+// then, or another font) at the screen's foot: grown to its rows as the
+// toolkit paints it, the window moves up to stay wholly on the screen, and
+// remembers that place.
+TEST_F(CursorWndTest, AWindowGrownToItsRowsStaysOnItsScreen) {
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    const CRect saved{area.x + 300, area.GetBottom() + 1 - 100, area.x + 460, area.GetBottom() + 1};
+    CSettingsDocument::GetInstance().GetSection("Window").Set("CursorWindowRect",
+                                                              RectToVariant(saved));
+    CCandleCursorWnd wnd;
+    ASSERT_TRUE(wnd.Create(nullptr));
+    CCandleCursorInfo cursor = Record(1050, 50);
+    for (int i = 0; i < 6; ++i)
+        cursor.AddValue("v", i);
+    CMessageBus::GetInstance().Send("CandleCursorMove", nullptr, Params(cursor));
+    wxFrame* window = wnd.GetWindow();
+    const auto placed = [&] {
+        const wxRect r = window->GetRect();
+        return r.height == wnd.WindowHeight() && r.height > saved.bottom - saved.top &&
+               area.Contains(r) && r.x == saved.left;
+    };
+    const wxStopWatch clock;
+    while (!placed() && clock.Time() < 10000) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(10);
+    }
+    const wxRect shown = window->GetRect();
+    EXPECT_TRUE(placed()) << "window " << shown.x << "," << shown.y << " " << shown.width << "x"
+                          << shown.height << ", rows " << wnd.WindowHeight() << " high";
+    wnd.Destroy();
+    EXPECT_EQ(RectToString(RectFromString(CSettingsDocument::GetInstance()
+                                              .GetSection("Window")
+                                              .Get("CursorWindowRect")
+                                              .ToString())),
+              RectToString({shown.x, shown.y, shown.GetRight() + 1, shown.GetBottom() + 1}));
+    wxTheApp->ProcessIdle();
 }
 
 } // namespace

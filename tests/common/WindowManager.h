@@ -76,8 +76,24 @@ public:
         if (!errorFile.empty())
             ::posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(),
                                                O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (::posix_spawnp(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+        // The quit signals at their defaults and none blocked, as a desktop
+        // starts a program, whatever the test inherited: a test run as a
+        // background job ignores SIGINT, and a signal that came before the
+        // program took it would be lost.
+        posix_spawnattr_t attributes;
+        ::posix_spawnattr_init(&attributes);
+        sigset_t quit;
+        sigemptyset(&quit);
+        for (int signal : {SIGTERM, SIGINT, SIGHUP})
+            sigaddset(&quit, signal);
+        sigset_t none;
+        sigemptyset(&none);
+        ::posix_spawnattr_setsigdefault(&attributes, &quit);
+        ::posix_spawnattr_setsigmask(&attributes, &none);
+        ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        if (::posix_spawnp(&m_pid, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0)
             m_pid = 0;
+        ::posix_spawnattr_destroy(&attributes);
         ::posix_spawn_file_actions_destroy(&actions);
     }
     // Openbox notes a signal in a flag that its loop reads only once awake:
