@@ -21,6 +21,10 @@ namespace session {
 // when no rules are found.
 std::vector<std::vector<Rect>> FindListCells(const Image& screen, const Rect& within);
 
+// The glyphs of a cell as keys of their exact pixels: runs of columns with
+// dark ink, each over the cell's height; or its whole ink as one.
+std::vector<std::string> CutGlyphs(const Image& screen, const Rect& cell, bool whole);
+
 // A cell the list should show: its text, and whether the cell is read as
 // one glyph (a text of characters cut apart inside, such as a Japanese
 // name).
