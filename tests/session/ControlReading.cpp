@@ -19,6 +19,26 @@ std::optional<bool> ReadMark(const Image& screen, const Rect& rect) {
     return std::nullopt;
 }
 
+Rect FindTextBox(const Image& screen, const Rect& within) {
+    const Rect r = within.Intersect({0, 0, screen.w, screen.h});
+    constexpr uint32_t kWhite = 0xffffff;
+    for (int y = r.y; y < r.Bottom(); ++y)
+        for (int x = r.x; x < r.Right();) {
+            int end = x;
+            while (end < r.Right() && screen.At(end, y) == kWhite)
+                ++end;
+            if (end - x >= 40 && (end - x) * 2 < r.w) {
+                // Down its left edge, which no glyph reaches.
+                int bottom = y;
+                while (bottom < r.Bottom() && screen.At(x + 1, bottom) == kWhite)
+                    ++bottom;
+                return {x, y, end - x, bottom - y};
+            }
+            x = end + 1;
+        }
+    return {};
+}
+
 std::string TextBoxReading::Check(const Image& screen, const Rect& box, const std::string& text) {
     const std::vector<std::string> glyphs = CutGlyphs(screen, box, false);
     if (glyphs.size() != text.size())

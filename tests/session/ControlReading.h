@@ -19,6 +19,11 @@ namespace session {
 // it, a repaint under way).
 std::optional<bool> ReadMark(const Image& screen, const Rect& rect);
 
+// The first text box from the top of `within`, for a dialog laid out by
+// sizers: its white inside, narrower than half the dialog (a list below it
+// is as wide as the dialog). Empty when there is none.
+Rect FindTextBox(const Image& screen, const Rect& within);
+
 // One text box read back. Figures, slashes and a code's closing letter
 // stand on whole pixels in a box, so each character is one glyph of its
 // own; the reading holds over every read of the box: a glyph always the same

@@ -230,18 +230,22 @@ std::string RanzelWalk::Shows(const RanzelSetting& setting, const Image& screen)
     return *marked == setting.mark ? "" : *marked ? "it is marked" : "it is not marked";
 }
 
-std::string RanzelWalk::AwaitShown(const RanzelSetting& setting) {
+std::string RanzelWalk::AwaitShown(const std::function<std::string(const Image&)>& shows) {
     // The program has read the input once it answers a ping; it shows it
     // moments later, or by the time its screen stands still.
     Image screen = Settled(nullptr, 0);
     std::string wrong;
     for (const long long soon = NowMs() + 500; !m_failed; screen = m_desktop.Grab()) {
-        if ((wrong = Shows(setting, screen)).empty() || NowMs() > soon) break;
+        if ((wrong = shows(screen)).empty() || NowMs() > soon) break;
         Sleep(20);
     }
     for (int i = 0; i < 2 && !wrong.empty() && !m_failed; ++i)
-        wrong = Shows(setting, Settled());
+        wrong = shows(Settled());
     return wrong;
+}
+
+std::string RanzelWalk::AwaitShown(const RanzelSetting& setting) {
+    return AwaitShown([&](const Image& screen) { return Shows(setting, screen); });
 }
 
 bool RanzelWalk::StartReading(const std::string& field) {
@@ -790,13 +794,33 @@ bool RanzelWalk::Show() {
     const std::string caption = price ? "株価データの表示" : "信用残データの表示";
     if (!Confirm()) return false;
     Press("kIdDisplay");
-    if (auto box = AwaitBox(15000); !box || box->name != caption)
-        return Fail("表示 showed no \"" + caption + "\"");
+    const auto box = AwaitBox(15000);
+    if (!box || box->name != caption) return Fail("表示 showed no \"" + caption + "\"");
     m_after = Settled();
     if (!CheckAll()) return false;
-    // The code field has the keyboard; 表示 is the next control.
-    m_desktop.Type(code);
-    m_desktop.Key("Tab");
+    // The code field is the first text box from the dialog's top; 表示 is
+    // the next control. The code is read back once the focus has left the
+    // field, and typed again until it shows. The field starts empty (and
+    // with the caret), so no old text can pass for the code.
+    const Rect field = FindTextBox(m_after, box->rect);
+    if (field.Empty()) return Fail("\"" + caption + "\" shows no code field");
+    TextBoxReading reading;
+    const long long end = NowMs() + 60000;
+    for (int sent = 1;; ++sent) {
+        if (!Lost()) m_desktop.Click(field.x + field.w / 2, field.y + field.h / 2);
+        if (!Lost()) m_desktop.Key("ctrl+a");
+        for (char c : code)
+            if (!Lost()) m_desktop.Type(std::string(1, c));
+        if (!Lost()) m_desktop.Key("Tab");
+        const std::string wrong =
+            AwaitShown([&](const Image& screen) { return reading.Check(screen, field, code); });
+        if (m_failed) return false;
+        if (wrong.empty()) break;
+        if (NowMs() > end)
+            return Fail(code + " typed into 表示's code field did not land: " + wrong);
+        Note(code + " typed into 表示's code field did not land (" + wrong + "): sent again");
+    }
+    Checked("settings");
     m_desktop.Key("space");
     Note(code);
     m_after = Settled();
@@ -818,10 +842,10 @@ bool RanzelWalk::Show() {
     }
     // The dialog has grown to show every column.
     Checked("list");
-    const auto box = Box();
+    const auto grown = Box();
     const std::string wrong =
-        box ? CheckListReading(m_after, FindListCells(m_after, box->rect), rows)
-            : "the display dialog closed";
+        grown ? CheckListReading(m_after, FindListCells(m_after, grown->rect), rows)
+              : "the display dialog closed";
     // Back to the code field, whose Return presses the default 閉じる.
     m_desktop.Key("shift+Tab");
     if (!wrong.empty()) return Fail("表示 of " + code + ": " + wrong);

@@ -69,6 +69,7 @@ private:
     // Read once the program has taken the input (a ping answered) and, when
     // the setting does not show yet, once the screen has stood still too.
     std::string AwaitShown(const RanzelSetting& setting);
+    std::string AwaitShown(const std::function<std::string(const Image&)>& shows);
     // A text box read first as the tool starts it: empty, or today's date.
     bool StartReading(const std::string& field);
     // Every setting of the action read back before its command.
