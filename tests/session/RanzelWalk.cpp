@@ -231,11 +231,12 @@ std::string RanzelWalk::Shows(const RanzelSetting& setting, const Image& screen)
 }
 
 std::string RanzelWalk::AwaitShown(const std::function<std::string(const Image&)>& shows) {
-    // The program has read the input once it answers a ping; it shows it
-    // moments later, or by the time its screen stands still.
+    // The program answers a ping once it has read the input; it handles and
+    // paints it after that, and a loaded desktop can keep the screen still
+    // meanwhile: two seconds, then twice the screen standing still.
     Image screen = Settled(nullptr, 0);
     std::string wrong;
-    for (const long long soon = NowMs() + 500; !m_failed; screen = m_desktop.Grab()) {
+    for (const long long soon = NowMs() + 2000; !m_failed; screen = m_desktop.Grab()) {
         if ((wrong = shows(screen)).empty() || NowMs() > soon) break;
         Sleep(20);
     }
@@ -653,7 +654,7 @@ bool RanzelWalk::BuildQuickFile(bool append) {
     // later: a key can be lost too). A loaded desktop makes a build slow, so
     // the bound is that of a download.
     const auto unwritten = [&] { return std::filesystem::last_write_time(path, error) == old; };
-    const long long end = NowMs() + 120000;
+    const long long start = NowMs(), end = start + 120000;
     Window answered = 0;
     long long answeredAt = 0;
     while (writes && unwritten()) {
@@ -672,6 +673,9 @@ bool RanzelWalk::BuildQuickFile(bool append) {
         }
     }
     if (!AwaitClosingBox(command)) return false;
+    char took[32];
+    std::snprintf(took, sizeof took, "ended after %.1f s", (NowMs() - start) / 1000.0);
+    Note(took);
     const bool held = AwaitEffect(0, [&]() -> std::string {
         int span[2] = {};
         const auto brands =
