@@ -40,26 +40,21 @@ Rect FindTextBox(const Image& screen, const Rect& within) {
 }
 
 std::string TextBoxReading::Check(const Image& screen, const Rect& box, const std::string& text) {
-    const std::vector<std::string> glyphs = CutGlyphs(screen, box, false);
+    const std::vector<std::string> glyphs = CutGlyphs(screen, box, false, true);
     if (glyphs.size() != text.size())
         return "it shows " + std::to_string(glyphs.size()) + " glyphs, not the " +
                std::to_string(text.size()) + " of \"" + text + "\"";
     if (m_started && glyphs == m_last && text != m_lastText)
         return "it still shows \"" + m_lastText + "\"";
     std::map<std::string, char> meaning = m_meaning;
-    std::map<char, std::string> glyphOf = m_glyphOf;
     for (size_t i = 0; i < glyphs.size(); ++i) {
         const char c = text[i];
         const char known = meaning.emplace(glyphs[i], c).first->second;
         if (known != c)
             return "it shows the glyph of '" + std::string(1, known) + "' where '" +
                    std::string(1, c) + "' was typed";
-        if (glyphOf.emplace(c, glyphs[i]).first->second != glyphs[i])
-            return "it shows another glyph than '" + std::string(1, c) + "' where '" +
-                   std::string(1, c) + "' was typed";
     }
     m_meaning = std::move(meaning);
-    m_glyphOf = std::move(glyphOf);
     m_last = glyphs;
     m_lastText = text;
     m_started = true;

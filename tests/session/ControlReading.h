@@ -25,10 +25,11 @@ std::optional<bool> ReadMark(const Image& screen, const Rect& rect);
 Rect FindTextBox(const Image& screen, const Rect& within);
 
 // One text box read back. Figures, slashes and a code's closing letter
-// stand on whole pixels in a box, so each character is one glyph of its
-// own; the reading holds over every read of the box: a glyph always the same
-// character and a character always the same glyph. What the box showed when
-// last read is kept: an old text as long as the typed one, left by keys that
+// are each a glyph of their own in a box, told by where their dark ink
+// lies; the reading holds over every read of the box: a glyph always the
+// same character (a character may come out as more than one glyph, its
+// ink falling on other fractions of a pixel). What the box showed when last
+// read is kept: an old text as long as the typed one, left by keys that
 // never landed, is not taken for the new.
 class TextBoxReading {
 public:
@@ -40,7 +41,6 @@ public:
 
 private:
     std::map<std::string, char> m_meaning;
-    std::map<char, std::string> m_glyphOf;
     std::vector<std::string> m_last;
     std::string m_lastText;
     bool m_started = false;

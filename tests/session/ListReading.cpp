@@ -66,7 +66,8 @@ private:
 
 } // namespace
 
-std::vector<std::string> CutGlyphs(const Image& screen, const Rect& cell, bool whole) {
+std::vector<std::string> CutGlyphs(const Image& screen, const Rect& cell, bool whole,
+                                   bool darkOnly) {
     std::vector<std::pair<int, int>> runs;
     for (int x = cell.x; x < cell.Right(); ++x) {
         bool ink = false;
@@ -84,7 +85,10 @@ std::vector<std::string> CutGlyphs(const Image& screen, const Rect& cell, bool w
         for (int x = from; x < to; ++x)
             for (int y = cell.y; y < cell.Bottom(); ++y) {
                 const uint32_t c = screen.At(x, y);
-                key.append(reinterpret_cast<const char*>(&c), 3);
+                if (darkOnly)
+                    key += Dark(c) ? '#' : '.';
+                else
+                    key.append(reinterpret_cast<const char*>(&c), 3);
             }
         glyphs.push_back(key);
     }
