@@ -202,18 +202,24 @@ void RanzelWalk::Set(const RanzelSetting& setting) {
     Land(setting, true);
 }
 
+void RanzelWalk::TypeAt(int x, int y, const std::string& text) {
+    if (!Lost()) m_desktop.Click(x, y);
+    if (!Lost()) m_desktop.Key("ctrl+a");
+    for (char c : text)
+        if (!Lost()) m_desktop.Type(std::string(1, c));
+    // Leaving the field confirms a typed date.
+    if (!Lost()) m_desktop.Key("Tab");
+}
+
 bool RanzelWalk::Lost() {
     return m_options.lose > 0 && ++m_inputs % m_options.lose == 0;
 }
 
 void RanzelWalk::Send(const RanzelSetting& setting) {
     if (setting.typed) {
-        if (!Lost()) Press(setting.id);
-        if (!Lost()) m_desktop.Key("ctrl+a");
-        for (char c : setting.text)
-            if (!Lost()) m_desktop.Type(std::string(1, c));
-        // Leaving the field confirms a typed date.
-        if (!Lost()) m_desktop.Key("Tab");
+        FindDialog();
+        const Rect r = Placed(setting.id);
+        TypeAt(r.x + r.w / 2, r.y + r.h / 2, setting.text);
     } else if (setting.key == "archive") {
         // A click turns the box over: only one that shows the other state.
         const std::optional<bool> marked = ReadMark(m_desktop.Grab(), Placed(setting.id));
@@ -810,12 +816,8 @@ bool RanzelWalk::Show() {
     if (field.Empty()) return Fail("\"" + caption + "\" shows no code field");
     TextBoxReading reading;
     const long long end = NowMs() + 60000;
-    for (int sent = 1;; ++sent) {
-        if (!Lost()) m_desktop.Click(field.x + field.w / 2, field.y + field.h / 2);
-        if (!Lost()) m_desktop.Key("ctrl+a");
-        for (char c : code)
-            if (!Lost()) m_desktop.Type(std::string(1, c));
-        if (!Lost()) m_desktop.Key("Tab");
+    for (;;) {
+        TypeAt(field.x + field.w / 2, field.y + field.h / 2, code);
         const std::string wrong =
             AwaitShown([&](const Image& screen) { return reading.Check(screen, field, code); });
         if (m_failed) return false;

@@ -74,6 +74,8 @@ private:
     bool StartReading(const std::string& field);
     // Every setting of the action read back before its command.
     bool Confirm();
+    // Clicks into a text box, replaces its text and leaves it with Tab.
+    void TypeAt(int x, int y, const std::string& text);
     // With --lose N, every Nth click or key that gives a setting is not sent.
     bool Lost();
     // Types a chosen brand's code into 個別指定 and gives it; for a price
