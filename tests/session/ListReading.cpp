@@ -18,33 +18,6 @@ bool Dark(uint32_t c) {
     return Lightness(c) < 265;
 }
 
-// The glyphs of a cell as keys of their exact pixels: runs of columns with
-// dark ink, each over the cell's height; or its whole ink as one.
-std::vector<std::string> CutGlyphs(const Image& screen, const Rect& cell, bool whole) {
-    std::vector<std::pair<int, int>> runs;
-    for (int x = cell.x; x < cell.Right(); ++x) {
-        bool ink = false;
-        for (int y = cell.y; y < cell.Bottom() && !ink; ++y)
-            ink = Dark(screen.At(x, y));
-        if (!ink) continue;
-        if (!runs.empty() && (whole || runs.back().second == x))
-            runs.back().second = x + 1;
-        else
-            runs.push_back({x, x + 1});
-    }
-    std::vector<std::string> glyphs;
-    for (const auto& [from, to] : runs) {
-        std::string key = std::to_string(to - from) + ":";
-        for (int x = from; x < to; ++x)
-            for (int y = cell.y; y < cell.Bottom(); ++y) {
-                const uint32_t c = screen.At(x, y);
-                key.append(reinterpret_cast<const char*>(&c), 3);
-            }
-        glyphs.push_back(key);
-    }
-    return glyphs;
-}
-
 // The search for one reading over every cell in order: each glyph stands
 // for the same one or two characters wherever it comes (a whole cell for its
 // whole text), and no two glyphs for the same.
@@ -92,6 +65,35 @@ private:
 };
 
 } // namespace
+
+std::vector<std::string> CutGlyphs(const Image& screen, const Rect& cell, bool whole,
+                                   bool darkOnly) {
+    std::vector<std::pair<int, int>> runs;
+    for (int x = cell.x; x < cell.Right(); ++x) {
+        bool ink = false;
+        for (int y = cell.y; y < cell.Bottom() && !ink; ++y)
+            ink = Dark(screen.At(x, y));
+        if (!ink) continue;
+        if (!runs.empty() && (whole || runs.back().second == x))
+            runs.back().second = x + 1;
+        else
+            runs.push_back({x, x + 1});
+    }
+    std::vector<std::string> glyphs;
+    for (const auto& [from, to] : runs) {
+        std::string key = std::to_string(to - from) + ":";
+        for (int x = from; x < to; ++x)
+            for (int y = cell.y; y < cell.Bottom(); ++y) {
+                const uint32_t c = screen.At(x, y);
+                if (darkOnly)
+                    key += Dark(c) ? '#' : '.';
+                else
+                    key.append(reinterpret_cast<const char*>(&c), 3);
+            }
+        glyphs.push_back(key);
+    }
+    return glyphs;
+}
 
 std::vector<std::vector<Rect>> FindListCells(const Image& screen, const Rect& within) {
     // The rule colour: the one that spans most rows of the list, lighter

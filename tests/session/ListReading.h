@@ -21,6 +21,13 @@ namespace session {
 // when no rules are found.
 std::vector<std::vector<Rect>> FindListCells(const Image& screen, const Rect& within);
 
+// The glyphs of a cell as keys of their exact pixels: runs of columns with
+// dark ink, each over the cell's height; or its whole ink as one. With
+// `darkOnly` a key holds only where the dark ink is, which the faint edge
+// of a neighbouring glyph reaching into its columns does not change.
+std::vector<std::string> CutGlyphs(const Image& screen, const Rect& cell, bool whole,
+                                   bool darkOnly = false);
+
 // A cell the list should show: its text, and whether the cell is read as
 // one glyph (a text of characters cut apart inside, such as a Japanese
 // name).

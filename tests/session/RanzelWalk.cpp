@@ -12,7 +12,9 @@
 // brand's file as it was; a killed tool's folder goes at the next start,
 // which leaves a running tool's folder alone. The controls
 // are found through the dialog's own layout: its places in dialog units,
-// scaled by its client area (330 by 258 units).
+// scaled by its client area (330 by 258 units). Each choice and text given
+// to the dialog is read back from the screen (ControlReading) and sent again
+// until it shows, and read back again before the command that relies on it.
 #include "RanzelWalk.h"
 
 #include "ListReading.h"
@@ -22,6 +24,7 @@
 #include <csignal>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <iconv.h>
 #include <filesystem>
 #include <fstream>
@@ -41,7 +44,8 @@ const char* const kSelections[] = {"kIdFromCode", "kIdAllListed", "kIdQuickFileC
 
 // The layout of every control that CreateControls places, read from its
 // source: a radio button or check box by its indicator, a date box by its
-// text (not its calendar button), and the client area as "kClient".
+// text (left of its calendar button, no wider than the box is high), and
+// the client area as "kClient".
 std::map<std::string, Place> ReadLayout(const std::string& source) {
     std::map<std::string, Place> places;
     const std::regex labelled(R"re((radio|button)\((kId\w+), "([^"]*)", (\d+), (\d+), (\d+))re");
@@ -65,7 +69,7 @@ std::map<std::string, Place> ReadLayout(const std::string& source) {
         } else if (std::regex_search(line, m, placed)) {
             const std::string kind = m[1];
             const bool check = kind == "wxCheckBox";
-            const int w = check ? 8 : kind == "DatePicker" ? number(5) / 2 : number(5);
+            const int w = check ? 8 : kind == "DatePicker" ? number(5) - number(6) : number(5);
             places[m[2]] = {m[2], number(3), number(4), w, check ? 10 : number(6)};
         } else if (std::regex_search(line, m, client)) {
             places["kClient"] = {"client", 0, 0, number(1), number(2)};
@@ -124,6 +128,14 @@ std::string Mismatch(const std::string& what, const Records& got, const Records&
     return "";
 }
 
+// A setting as the run's notes name it.
+std::string Described(const RanzelSetting& setting, const std::string& label) {
+    if (setting.typed) return "\"" + setting.text + "\" typed into " + setting.id;
+    if (setting.key == "archive")
+        return std::string("the archive box ") + (setting.mark ? "on" : "off");
+    return label;
+}
+
 } // namespace
 
 std::string RanzelWalk::Daily(const std::string& code) const {
@@ -157,21 +169,136 @@ std::string RanzelWalk::Label(const std::string& id) const {
 
 void RanzelWalk::Press(const std::string& id) {
     FindDialog();
+    const Rect r = Placed(id);
+    m_desktop.Click(r.x + r.w / 2, r.y + r.h / 2);
+}
+
+Rect RanzelWalk::Placed(const std::string& id) const {
     const Place& place = m_layout.at(id);
     const Place& client = m_layout.at("kClient");
     const Rect& r = m_dialog.rect;
-    m_desktop.Click(r.x + (2 * place.x + place.w) * r.w / (2 * client.w),
-                    r.y + (2 * place.y + place.h) * r.h / (2 * client.h));
-    Sleep(60);
+    const int left = r.x + place.x * r.w / client.w, top = r.y + place.y * r.h / client.h;
+    return {left, top, r.x + (place.x + place.w) * r.w / client.w - left,
+            r.y + (place.y + place.h) * r.h / client.h - top};
+}
+
+void RanzelWalk::Select(const std::string& group, const std::string& id) {
+    Set({group, id, false, "", true});
+}
+
+void RanzelWalk::SetArchive(bool on) {
+    Set({"archive", "kIdArchiveFirst", false, "", on});
+    Note(on ? "archive on" : "archive off");
 }
 
 void RanzelWalk::TypeInto(const std::string& field, const std::string& text) {
-    Press(field);
-    m_desktop.Key("ctrl+a");
-    m_desktop.Type(text);
+    Set({field, field, true, text});
+}
+
+void RanzelWalk::Set(const RanzelSetting& setting) {
+    const auto same = [&](const RanzelSetting& s) { return s.key == setting.key; };
+    std::erase_if(m_settings, same);
+    m_settings.push_back(setting);
+    Land(setting, true);
+}
+
+void RanzelWalk::TypeAt(int x, int y, const std::string& text) {
+    if (!Lost()) m_desktop.Click(x, y);
+    if (!Lost()) m_desktop.Key("ctrl+a");
+    for (char c : text)
+        if (!Lost()) m_desktop.Type(std::string(1, c));
     // Leaving the field confirms a typed date.
-    m_desktop.Key("Tab");
-    Sleep(60);
+    if (!Lost()) m_desktop.Key("Tab");
+}
+
+bool RanzelWalk::Lost() {
+    return m_options.lose > 0 && ++m_inputs % m_options.lose == 0;
+}
+
+void RanzelWalk::Send(const RanzelSetting& setting) {
+    if (setting.typed) {
+        FindDialog();
+        const Rect r = Placed(setting.id);
+        TypeAt(r.x + r.w / 2, r.y + r.h / 2, setting.text);
+    } else if (setting.key == "archive") {
+        // A click turns the box over: only one that shows the other state.
+        const std::optional<bool> marked = ReadMark(m_desktop.Grab(), Placed(setting.id));
+        if (marked == !setting.mark && !Lost()) Press(setting.id);
+    } else if (!Lost()) {
+        Press(setting.id);
+    }
+}
+
+std::string RanzelWalk::Shows(const RanzelSetting& setting, const Image& screen) {
+    if (setting.typed) return m_boxes[setting.id].Check(screen, Placed(setting.id), setting.text);
+    const std::optional<bool> marked = ReadMark(screen, Placed(setting.id));
+    if (!marked) return "its mark cannot be read";
+    return *marked == setting.mark ? "" : *marked ? "it is marked" : "it is not marked";
+}
+
+std::string RanzelWalk::AwaitShown(const std::function<std::string(const Image&)>& shows) {
+    // The program answers a ping once it has read the input; it handles and
+    // paints it after that, and a loaded desktop can keep the screen still
+    // meanwhile: two seconds, then twice the screen standing still.
+    Image screen = Settled(nullptr, 0);
+    std::string wrong;
+    for (const long long soon = NowMs() + 2000; !m_failed; screen = m_desktop.Grab()) {
+        if ((wrong = shows(screen)).empty() || NowMs() > soon) break;
+        Sleep(20);
+    }
+    for (int i = 0; i < 2 && !wrong.empty() && !m_failed; ++i)
+        wrong = shows(Settled());
+    return wrong;
+}
+
+std::string RanzelWalk::AwaitShown(const RanzelSetting& setting) {
+    return AwaitShown([&](const Image& screen) { return Shows(setting, screen); });
+}
+
+bool RanzelWalk::StartReading(const std::string& field) {
+    if (m_boxes[field].Started()) return true;
+    std::string start;
+    if (field != "kIdCodesEdit") {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        start = SlashDate((local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday,
+                          true);
+    }
+    if (const std::string wrong = AwaitShown({field, field, true, start}); !wrong.empty())
+        return Fail(field + " does not show \"" + start + "\" as the tool starts it: " + wrong);
+    return true;
+}
+
+bool RanzelWalk::Land(const RanzelSetting& setting, bool send) {
+    if (m_failed || (setting.typed && !StartReading(setting.id))) return false;
+    const std::string what = Described(setting, setting.typed ? "" : Label(setting.id));
+    const long long end = NowMs() + 60000;
+    for (int sent = 0;;) {
+        if (const auto box = Box())
+            return Fail("\"" + box->name + "\" stands over the main dialog: " + what +
+                        " cannot be read");
+        if (send) {
+            Send(setting);
+            ++sent;
+        }
+        const std::string wrong = AwaitShown(setting);
+        if (m_failed) return false;
+        if (wrong.empty()) {
+            Checked("settings");
+            if (sent > 1) Note(what + " landed when sent " + std::to_string(sent) + " times");
+            return true;
+        }
+        if (NowMs() > end) return Fail(what + " did not land within 60 s: " + wrong);
+        Note(what + " did not land (" + wrong + "): sent again");
+        send = true;
+    }
+}
+
+bool RanzelWalk::Confirm() {
+    for (const RanzelSetting& setting : m_settings)
+        if (!Land(setting, false)) return false;
+    return !m_failed;
 }
 
 bool RanzelWalk::Prepare() {
@@ -241,7 +368,8 @@ bool RanzelWalk::Prepare() {
 bool RanzelWalk::StartTool() {
     m_foldersBefore = PrivateFolders();
     m_dialog = {};
-    m_archive = true;
+    // A new dialog's boxes are read afresh from what it starts with.
+    m_boxes.clear();
     if (!m_program.Start({m_options.ranzel, Folder("data")}, ProgramEnvironment(), Folder("export"),
                          Folder("ranzel.out"), m_errorPath))
         return Fail("Ranzel does not start");
@@ -334,7 +462,7 @@ std::string RanzelWalk::TypeCodes(bool pricesServed) {
     std::string code = m_codes[first];
     for (size_t i = 1; pricesServed && !RanzelSite::ServesPrices(code) && i < m_codes.size(); ++i)
         code = m_codes[(first + i) % m_codes.size()];
-    Press("kIdTypedCodes");
+    Select("selection", "kIdTypedCodes");
     TypeInto("kIdCodesEdit", code);
     Note("個別指定 " + code);
     return code;
@@ -342,18 +470,21 @@ std::string RanzelWalk::TypeCodes(bool pricesServed) {
 
 bool RanzelWalk::ChooseSeriesTable() {
     const bool price = Random(2) == 0;
-    Press(kTables[price ? 2 : 3]);
+    Select("table", kTables[price ? 2 : 3]);
     Note(Label(kTables[price ? 2 : 3]));
     return price;
 }
 
 void RanzelWalk::ChoosePeriod(int from, int to) {
     if (from == 0) {
-        Press("kIdLatestDay");
+        Select("period", "kIdLatestDay");
         Note("直近日のみ");
         return;
     }
-    Press("kIdPeriod");
+    Select("period", "kIdPeriod");
+    // Both boxes are read as they stand before either is typed into: the
+    // focus may come to the second from the first, selecting its text.
+    if (!StartReading("kIdFrom") || !StartReading("kIdTo")) return;
     TypeInto("kIdFrom", SlashDate(from, true));
     TypeInto("kIdTo", SlashDate(to, true));
     Note(SlashDate(from, true) + "～" + SlashDate(to, true));
@@ -370,6 +501,7 @@ bool RanzelWalk::Delete() {
     Records expected = before;
     const Records chosen = Chosen(before, from, to);
     expected.resize(expected.size() - chosen.size());
+    if (!Confirm()) return false;
     Press("kIdDelete");
     if (!AwaitEffect(30000, [&] {
             const Records after = price ? ReadPriceFile(path) : ReadMarginFile(path);
@@ -389,6 +521,7 @@ bool RanzelWalk::Export() {
     ChoosePeriod(from, to);
     const std::string file = Folder("export/export" + std::to_string(m_number) + ".csv");
     Note("to " + file);
+    if (!Confirm()) return false;
     Press("kIdExportCsv");
     auto box = AwaitBox(15000);
     if (!box || box->name == "データベースエディタ" || box->type != "DIALOG" || box->rect.w <= 600)
@@ -416,11 +549,8 @@ bool RanzelWalk::Export() {
 }
 
 bool RanzelWalk::RunDownload() {
-    if (m_archive) {
-        Press("kIdArchiveFirst");
-        m_archive = false;
-        Note("archive off");
-    }
+    SetArchive(false);
+    if (!Confirm()) return false;
     Press("kIdDownload");
     // The download dialog starts with its default 開始 and ends in a box.
     const auto job = AwaitBox(15000);
@@ -463,7 +593,7 @@ bool RanzelWalk::Download() {
 }
 
 bool RanzelWalk::DownloadSplits() {
-    Press("kIdDivideTable");
+    Select("table", "kIdDivideTable");
     Note(Label("kIdDivideTable"));
     const std::string code = TypeCodes();
     const std::string database = Folder("data/stock.mdb");
@@ -503,7 +633,7 @@ bool RanzelWalk::DownloadSplits() {
 bool RanzelWalk::BuildQuickFile(bool append) {
     const bool price = ChooseSeriesTable();
     if (!append) {
-        Press(kSelections[2]);
+        Select("selection", kSelections[2]);
         Note(Label(kSelections[2]));
     }
     const std::string path =
@@ -513,27 +643,46 @@ bool RanzelWalk::BuildQuickFile(bool append) {
     int oldSpan[2] = {};
     const auto before =
         price ? ReadPriceQuickFile(path, oldSpan) : ReadMarginQuickFile(path, oldSpan);
+    // A create always writes the file; an append when one of its brands has
+    // a day after the file's end (else it ends with a box saying so).
+    bool writes = !append;
+    for (const auto& [code, records] : before) {
+        const Records whole =
+            AsRead(price ? ReadPriceFile(Daily(code)) : ReadMarginFile(MarginFile(code)), price);
+        writes = writes || (!whole.empty() && whole.back().date > oldSpan[1]);
+    }
+    if (!Confirm()) return false;
+    const std::string command = append ? "クイックDB追加" : "クイックDB作成";
     Press(append ? "kIdAddQuickDB" : "kIdCreateQuickDB");
-    // The short-brand question, if any, is answered yes and the closing box
-    // closed: the build has ended when no box has come for a second after one.
-    const long long end = NowMs() + 60000;
-    long long quiet = 0;
-    for (bool answered = false; NowMs() < end; Sleep(100)) {
+    // The file is put in place by its name before the closing box comes;
+    // until then a box is the progress dialog, which takes no key, or the
+    // short-brand question, answered yes (again if it still stands a while
+    // later: a key can be lost too). A loaded desktop makes a build slow, so
+    // the bound is that of a download.
+    const auto unwritten = [&] { return std::filesystem::last_write_time(path, error) == old; };
+    const long long start = NowMs(), end = start + 120000;
+    Window answered = 0;
+    long long answeredAt = 0;
+    while (writes && unwritten()) {
         if (!CheckAlive()) return false;
-        if (auto box = Box()) {
-            answered = true;
-            quiet = 0;
+        if (NowMs() > end) return Fail("the quick file " + path + " was not written within 120 s");
+        const auto box = Box();
+        if (!box || (box->id == answered && NowMs() < answeredAt + 5000)) {
+            Sleep(100);
+            continue;
+        }
+        m_after = Settled();
+        if (const auto still = Box(); still && still->id == box->id && unwritten()) {
             m_desktop.Key("Return");
-            Sleep(300);
-        } else if (answered && (quiet += 100) >= 1000) {
-            break;
+            answered = box->id;
+            answeredAt = NowMs();
         }
     }
-    // A new file is put in place by its name; an append that finds no new
-    // day may leave it as it was.
-    if (!append && std::filesystem::last_write_time(path, error) == old)
-        return Fail("the quick file " + path + " was not built again");
-    return AwaitEffect(0, [&]() -> std::string {
+    if (!AwaitClosingBox(command)) return false;
+    char took[32];
+    std::snprintf(took, sizeof took, "ended after %.1f s", (NowMs() - start) / 1000.0);
+    Note(took);
+    const bool held = AwaitEffect(0, [&]() -> std::string {
         int span[2] = {};
         const auto brands =
             price ? ReadPriceQuickFile(path, span) : ReadMarginQuickFile(path, span);
@@ -561,6 +710,13 @@ bool RanzelWalk::BuildQuickFile(bool append) {
         }
         return "";
     });
+    if (!held) return false;
+    // The build closes its own boxes, the closing one too.
+    const auto box = Box();
+    m_desktop.Key("Return");
+    for (const long long end = NowMs() + 10000; box && Box() && Box()->id == box->id; Sleep(50))
+        if (NowMs() > end) return Fail("\"" + box->name + "\" did not close");
+    return true;
 }
 
 bool RanzelWalk::Import() {
@@ -595,6 +751,7 @@ bool RanzelWalk::Import() {
     }
     std::ofstream(file, std::ios::binary) << ToCp932(text);
     Note(code + " from " + file);
+    if (!Confirm()) return false;
     Press("kIdImportCsv");
     auto box = AwaitBox(15000);
     if (!box || box->name == "データベースエディタ" || box->type != "DIALOG" || box->rect.w <= 600)
@@ -645,14 +802,31 @@ bool RanzelWalk::Show() {
     }
     if (records.empty()) return true;
     const std::string caption = price ? "株価データの表示" : "信用残データの表示";
+    if (!Confirm()) return false;
     Press("kIdDisplay");
-    if (auto box = AwaitBox(15000); !box || box->name != caption)
-        return Fail("表示 showed no \"" + caption + "\"");
+    const auto box = AwaitBox(15000);
+    if (!box || box->name != caption) return Fail("表示 showed no \"" + caption + "\"");
     m_after = Settled();
     if (!CheckAll()) return false;
-    // The code field has the keyboard; 表示 is the next control.
-    m_desktop.Type(code);
-    m_desktop.Key("Tab");
+    // The code field is the first text box from the dialog's top; 表示 is
+    // the next control. The code is read back once the focus has left the
+    // field, and typed again until it shows. The field starts empty (and
+    // with the caret), so no old text can pass for the code.
+    const Rect field = FindTextBox(m_after, box->rect);
+    if (field.Empty()) return Fail("\"" + caption + "\" shows no code field");
+    TextBoxReading reading;
+    const long long end = NowMs() + 60000;
+    for (;;) {
+        TypeAt(field.x + field.w / 2, field.y + field.h / 2, code);
+        const std::string wrong =
+            AwaitShown([&](const Image& screen) { return reading.Check(screen, field, code); });
+        if (m_failed) return false;
+        if (wrong.empty()) break;
+        if (NowMs() > end)
+            return Fail(code + " typed into 表示's code field did not land: " + wrong);
+        Note(code + " typed into 表示's code field did not land (" + wrong + "): sent again");
+    }
+    Checked("settings");
     m_desktop.Key("space");
     Note(code);
     m_after = Settled();
@@ -674,10 +848,10 @@ bool RanzelWalk::Show() {
     }
     // The dialog has grown to show every column.
     Checked("list");
-    const auto box = Box();
+    const auto grown = Box();
     const std::string wrong =
-        box ? CheckListReading(m_after, FindListCells(m_after, box->rect), rows)
-            : "the display dialog closed";
+        grown ? CheckListReading(m_after, FindListCells(m_after, grown->rect), rows)
+              : "the display dialog closed";
     // Back to the code field, whose Return presses the default 閉じる.
     m_desktop.Key("shift+Tab");
     if (!wrong.empty()) return Fail("表示 of " + code + ": " + wrong);
@@ -694,17 +868,14 @@ bool RanzelWalk::Signal() {
     Begin(std::string("kill -") + name + (duringJob ? " during a download" : " after a download"));
     // A price download with the archive asked first, which has the tool's
     // private folder in use; during a job the quote portal holds the page.
-    Press(kTables[2]);
+    Select("table", kTables[2]);
     Note(Label(kTables[2]));
     const std::string code = TypeCodes(true);
     ChoosePeriod(m_site.Days().front().date, m_site.Days().back().date);
-    if (!m_archive) {
-        Press("kIdArchiveFirst");
-        m_archive = true;
-        Note("archive on");
-    }
+    SetArchive(true);
     const std::string path = Daily(code);
     const std::string before = ReadFile(path);
+    if (!Confirm()) return false;
     m_site.Hold(duringJob);
     Press("kIdDownload");
     const auto job = AwaitBox(15000);
@@ -870,7 +1041,8 @@ bool RanzelWalk::Step() {
                                               return DownloadSplits();
                                           }},
                                          {"signal", 1, [this] { return Signal(); }}};
-    const Action* action = Choose(actions);
+    const Action* action = Walk::Choose(actions);
+    m_settings.clear();
     bool held = true;
     if (action)
         held = action->run();

@@ -30,6 +30,7 @@ struct Options {
     std::set<std::string> skip;    // checks switched off
     std::set<std::string> only;    // action kinds allowed (empty: all)
     std::set<std::string> without; // action kinds left out
+    int lose = 0;                  // the Ranzel walk leaves out every lose-th settings input
     std::string commandLine;       // as given, for the replay line
 };
 

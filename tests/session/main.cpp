@@ -3,10 +3,12 @@
 // how to replay a failure.
 //   session_test --program tessaro --tessaro PATH --samplegen PATH --profile DIR
 //                --work DIR [--seed N] [--actions N] [--screen WxH] [--lang L]
-//                [--brands N] [--skip CHECKS] [--only KINDS] [--without KINDS]
+//                [--brands N] [--skip CHECKS] [--only KINDS] [--without KINDS] [--lose N]
 // CHECKS: stacking, stderr, repaint, print, exit, candles, scroll, keys, colour.
 // KINDS: the action kinds named in the walks (list_click, chart_click, print,
 // training_step, scroll_trough, print_elsewhere, screening, ...).
+// --lose N: the Ranzel walk does not send every Nth click or key that gives
+// the main dialog a choice or a text, as a loaded desktop may lose them.
 #include "RanzelWalk.h"
 #include "TessaroWalk.h"
 
@@ -30,7 +32,7 @@ int Usage() {
     std::cerr << "usage: session_test --program tessaro|ranzel --tessaro PATH --ranzel PATH "
                  "--samplegen PATH --profile DIR --work DIR [--seed N] [--actions N] "
                  "[--screen WxH] [--lang L] [--brands N] [--skip CHECKS] [--only KINDS] "
-                 "[--without KINDS]\n";
+                 "[--without KINDS] [--lose N]\n";
     return 2;
 }
 
@@ -76,6 +78,8 @@ int main(int argc, char** argv) {
                 o.only = Words(value);
             else if (key == "--without")
                 o.without = Words(value);
+            else if (key == "--lose")
+                o.lose = std::stoi(value);
             else
                 return Usage();
         } catch (const std::exception&) {
@@ -102,7 +106,7 @@ int main(int argc, char** argv) {
     // Each run in a folder of its own, fresh.
     o.work = std::filesystem::absolute(o.work).string() + "/" + o.program + "-seed" +
              std::to_string(o.seed) + "-" + std::to_string(o.width) + "x" +
-             std::to_string(o.height);
+             std::to_string(o.height) + (o.lose ? "-lose" + std::to_string(o.lose) : "");
     std::error_code ignored;
     std::filesystem::remove_all(o.work, ignored);
     std::unique_ptr<session::Walk> walk;
