@@ -93,6 +93,17 @@ std::vector<std::string> Texts(const CapturedBoxes& boxes) {
     return texts;
 }
 
+// The quote portal's history page: one row a business day from 2026/12/11
+// back to 2026/11/02, each day's prices 700 710 690 705.
+std::string NovemberHistoryPage() {
+    std::string page = "<table><tr><th>" + Utf8(u8"調整後終値*") + "</th></tr>";
+    for (CDate d(20261211); d.ToInt() >= 20261102; d.PrevBusinessDay())
+        page += "<tr><td>" + d.Format(0) +
+                "</td><td>700</td><td>710</td><td>690</td>"
+                "<td>705</td><td>1000</td><td>705</td></tr>";
+    return page + "</table>";
+}
+
 // Presses 開始 in the progress dialog that the next command opens and lets
 // it run to its end.
 void StartNextJob() {
@@ -290,12 +301,7 @@ TEST(EndToEndTest, AHeldHistoryPageShowsItsBrandAndTheFailureBoxNamesIt) {
     options.years = 1;
     ASSERT_TRUE(WriteSampleDataFolder(folder, options));
     LocalServer server;
-    std::string page = "<table><tr><th>" + Utf8(u8"調整後終値*") + "</th></tr>";
-    for (CDate d(20261211); d.ToInt() >= 20261102; d.PrevBusinessDay())
-        page += "<tr><td>" + d.Format(0) +
-                "</td><td>700</td><td>710</td><td>690</td>"
-                "<td>705</td><td>1000</td><td>705</td></tr>";
-    server.Serve("/quote/1301/history", page + "</table>", "text/html; charset=utf-8");
+    server.Serve("/quote/1301/history", NovemberHistoryPage(), "text/html; charset=utf-8");
     HeldPage held(server, "/quote/2334/history");
 
     RealEditors editors;
@@ -440,12 +446,7 @@ TEST(EndToEndTest, AnArrivingArchiveFileMovesTheBarAndTheRemainingTime) {
         options.years = 1;
         ASSERT_TRUE(WriteSampleDataFolder(folder, options));
         LocalServer server;
-        std::string page = "<table><tr><th>" + Utf8(u8"調整後終値*") + "</th></tr>";
-        for (CDate d(20261211); d.ToInt() >= 20261102; d.PrevBusinessDay())
-            page += "<tr><td>" + d.Format(0) +
-                    "</td><td>700</td><td>710</td><td>690</td>"
-                    "<td>705</td><td>1000</td><td>705</td></tr>";
-        HeldPage history(server, "/quote/1301/history", 1, page + "</table>");
+        HeldPage history(server, "/quote/1301/history", 1, NovemberHistoryPage());
         GatedFile archive(server, "/market/archive/v2/" + file, kSize, announced);
 
         RealEditors editors;
