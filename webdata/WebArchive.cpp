@@ -296,8 +296,7 @@ String CWebArchive::ReceivingText(const String& file, uint64_t received, uint64_
     const String of =
         expected ? String(count + "/" + FormatDoubleThousands(static_cast<double>(expected)))
                  : count;
-    return FormatText("アーカイブファイル%sをダウンロード中(%sバイト)", file.c_str(),
-                      of.c_str());
+    return FormatText("アーカイブファイル%sをダウンロード中(%sバイト)", file.c_str(), of.c_str());
 }
 
 String CWebArchive::GetErrorText(int result) {
