@@ -782,14 +782,21 @@ void TessaroWalk::Menu(const std::string& menuKey, const std::vector<std::string
     FocusFrame();
     // The item's key goes only once the menu is on the screen: a loaded
     // program may open it late, and the key would then reach the frame.
-    const size_t before = m_desktop.OtherTopLevels(m_frame.id).size();
+    // A window that was not there before (a tooltip may go meanwhile).
+    const std::vector<Rect> before = m_desktop.OtherTopLevels(m_frame.id);
+    const auto shown = [&] {
+        for (const Rect& r : m_desktop.OtherTopLevels(m_frame.id))
+            if (std::none_of(before.begin(), before.end(), [&](const Rect& b) {
+                    return b.x == r.x && b.y == r.y && b.w == r.w && b.h == r.h;
+                }))
+                return true;
+        return false;
+    };
     m_desktop.Key("alt+" + menuKey);
     const long long end = NowMs() + 20000;
-    while (m_desktop.OtherTopLevels(m_frame.id).size() <= before && NowMs() < end &&
-           m_program.Running())
+    while (!shown() && NowMs() < end && m_program.Running())
         Sleep(40);
-    if (m_desktop.OtherTopLevels(m_frame.id).size() <= before)
-        Note("the menu of alt+" + menuKey + " did not show within 20 s");
+    if (!shown()) Note("the menu of alt+" + menuKey + " did not show within 20 s");
     for (const std::string& key : keys) {
         m_desktop.Key(key);
         Sleep(80);
