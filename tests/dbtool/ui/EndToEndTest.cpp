@@ -104,6 +104,17 @@ std::string NovemberHistoryPage() {
     return page + "</table>";
 }
 
+// 株価テーブル, the typed codes, the archive on or off, 2026/11/02 to 12/14:
+// the price download that the next ダウンロード starts.
+void ChoosePriceDownload(CMainDlg& dialog, const char* codes, bool archive) {
+    Choose(&dialog, D::kIdPriceTable);
+    Choose(&dialog, D::kIdTypedCodes);
+    static_cast<wxCheckBox*>(dialog.FindWindow(D::kIdArchiveFirst))->SetValue(archive);
+    Type(&dialog, D::kIdCodesEdit, codes);
+    SetDate(&dialog, D::kIdFrom, 2026, 11, 2);
+    SetDate(&dialog, D::kIdTo, 2026, 12, 14);
+}
+
 // Presses 開始 in the progress dialog that the next command opens and lets
 // it run to its end.
 void StartNextJob() {
@@ -315,12 +326,7 @@ TEST(EndToEndTest, AHeldHistoryPageShowsItsBrandAndTheFailureBoxNamesIt) {
     bool stayedOpen = false;
     RunModal([&] { return dialog.DoModal(); },
              [&] {
-                 Choose(&dialog, D::kIdPriceTable);
-                 Choose(&dialog, D::kIdTypedCodes);
-                 static_cast<wxCheckBox*>(dialog.FindWindow(D::kIdArchiveFirst))->SetValue(false);
-                 Type(&dialog, D::kIdCodesEdit, "1301 2334 7203");
-                 SetDate(&dialog, D::kIdFrom, 2026, 11, 2);
-                 SetDate(&dialog, D::kIdTo, 2026, 12, 14);
+                 ChoosePriceDownload(dialog, "1301 2334 7203", false);
                  wxTheApp->CallAfter([&] {
                      wxDialog* progress = ShownModal();
                      ASSERT_NE(progress, nullptr);
@@ -452,73 +458,68 @@ TEST(EndToEndTest, AnArrivingArchiveFileMovesTheBarAndTheRemainingTime) {
         RealEditors editors;
         editors.priceWebMarket = ArchiveMarket(server, 20261215);
         CMainDlg dialog(nullptr, folder, 20, editors.Source());
-        RunModal(
-            [&] { return dialog.DoModal(); },
-            [&] {
-                Choose(&dialog, D::kIdPriceTable);
-                Choose(&dialog, D::kIdTypedCodes);
-                static_cast<wxCheckBox*>(dialog.FindWindow(D::kIdArchiveFirst))->SetValue(true);
-                Type(&dialog, D::kIdCodesEdit, "1301");
-                SetDate(&dialog, D::kIdFrom, 2026, 11, 2);
-                SetDate(&dialog, D::kIdTo, 2026, 12, 14);
-                wxTheApp->CallAfter([&] {
-                    wxDialog* progress = ShownModal();
-                    ASSERT_NE(progress, nullptr);
-                    const wxStopWatch sinceStart;
-                    Click(progress, CWorkerDlg::kIdStart);
-                    wxWindow* status = progress->FindWindow(CJobDlg::kIdStatus);
-                    wxWindow* bar = progress->FindWindow(CJobDlg::kIdBar);
-                    wxWindow* remaining = progress->FindWindow(CWorkerDlg::kIdRemaining);
-                    const auto shown = [](wxWindow* label) {
-                        wxString text = label->GetLabel();
-                        text.Replace("\n", "");
-                        return platform::ui::FromWx(text);
-                    };
-                    // The line says `received`; a tick shows all three from one look.
-                    const auto showsCount = [&](uint64_t received) {
-                        const std::string text =
-                            CWebArchive::ReceivingText(file, received, announced ? kSize : 0);
-                        return PumpUntil([&] { return shown(status) == text; });
-                    };
-                    for (const uint64_t received : {0, 25000, 99999}) {
-                        SCOPED_TRACE(received);
-                        archive.Release(received);
-                        ASSERT_TRUE(showsCount(received));
-                        if (!announced || received == 0) {
-                            EXPECT_EQ(shown(remaining), "") << "nothing to tell the time by";
-                        } else {
-                            // The tick that shows the count came at least one
-                            // tick after the one that showed the file begun.
-                            const double rest = double(kSize - received) / double(received);
-                            const long seconds = ShownSeconds(shown(remaining));
-                            EXPECT_GE(seconds, long(0.5 * rest)) << shown(remaining);
-                            EXPECT_LE(seconds, long(sinceStart.Time() / 1000.0 * rest) + 1)
-                                << shown(remaining);
-                        }
-                        if (announced) {
-                            EXPECT_NEAR(BarFraction(bar), received * 100 / kSize / 100.0, 1e-9);
-                            EXPECT_EQ(static_cast<wxGauge*>(bar)->GetValue(),
-                                      int(received * 100 / kSize));
-                        } else {
-                            const std::string before = BarPixels(bar);
-                            EXPECT_TRUE(PumpUntil([&] { return BarPixels(bar) != before; }))
-                                << "the bar does not pulse";
-                        }
-                    }
-                    // The file has come; its time says nothing of the job's
-                    // steps after it, the first of which the page server holds.
-                    archive.Release(kSize);
-                    EXPECT_TRUE(PumpUntil([&] { return history.Held(); }));
-                    EXPECT_TRUE(PumpUntil([&] {
-                        return shown(status).find("アーカイブファイル") == std::string::npos;
-                    }));
-                    EXPECT_EQ(shown(remaining), "");
-                    history.Release();
-                    EXPECT_TRUE(PumpUntil([&] { return !boxes.boxes.empty(); }, 30000));
-                });
-                Click(&dialog, D::kIdDownload);
-                Click(&dialog, D::kIdExit);
-            });
+        RunModal([&] { return dialog.DoModal(); },
+                 [&] {
+                     ChoosePriceDownload(dialog, "1301", true);
+                     wxTheApp->CallAfter([&] {
+                         wxDialog* progress = ShownModal();
+                         ASSERT_NE(progress, nullptr);
+                         const wxStopWatch sinceStart;
+                         Click(progress, CWorkerDlg::kIdStart);
+                         wxWindow* status = progress->FindWindow(CJobDlg::kIdStatus);
+                         wxWindow* bar = progress->FindWindow(CJobDlg::kIdBar);
+                         wxWindow* remaining = progress->FindWindow(CWorkerDlg::kIdRemaining);
+                         const auto shown = [](wxWindow* label) {
+                             wxString text = label->GetLabel();
+                             text.Replace("\n", "");
+                             return platform::ui::FromWx(text);
+                         };
+                         // The line says `received`; a tick shows all three from one look.
+                         const auto showsCount = [&](uint64_t received) {
+                             const std::string text =
+                                 CWebArchive::ReceivingText(file, received, announced ? kSize : 0);
+                             return PumpUntil([&] { return shown(status) == text; });
+                         };
+                         for (const uint64_t received : {0, 25000, 99999}) {
+                             SCOPED_TRACE(received);
+                             archive.Release(received);
+                             ASSERT_TRUE(showsCount(received));
+                             if (!announced || received == 0) {
+                                 EXPECT_EQ(shown(remaining), "") << "nothing to tell the time by";
+                             } else {
+                                 // The tick that shows the count came at least one
+                                 // tick after the one that showed the file begun.
+                                 const double rest = double(kSize - received) / double(received);
+                                 const long seconds = ShownSeconds(shown(remaining));
+                                 EXPECT_GE(seconds, long(0.5 * rest)) << shown(remaining);
+                                 EXPECT_LE(seconds, long(sinceStart.Time() / 1000.0 * rest) + 1)
+                                     << shown(remaining);
+                             }
+                             if (announced) {
+                                 EXPECT_NEAR(BarFraction(bar), received * 100 / kSize / 100.0,
+                                             1e-9);
+                                 EXPECT_EQ(static_cast<wxGauge*>(bar)->GetValue(),
+                                           int(received * 100 / kSize));
+                             } else {
+                                 const std::string before = BarPixels(bar);
+                                 EXPECT_TRUE(PumpUntil([&] { return BarPixels(bar) != before; }))
+                                     << "the bar does not pulse";
+                             }
+                         }
+                         // The file has come; its time says nothing of the job's
+                         // steps after it, the first of which the page server holds.
+                         archive.Release(kSize);
+                         EXPECT_TRUE(PumpUntil([&] { return history.Held(); }));
+                         EXPECT_TRUE(PumpUntil([&] {
+                             return shown(status).find("アーカイブファイル") == std::string::npos;
+                         }));
+                         EXPECT_EQ(shown(remaining), "");
+                         history.Release();
+                         EXPECT_TRUE(PumpUntil([&] { return !boxes.boxes.empty(); }, 30000));
+                     });
+                     Click(&dialog, D::kIdDownload);
+                     Click(&dialog, D::kIdExit);
+                 });
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_EQ(boxes.boxes[0].text.rfind("ダウンロードまたは処理を完了しました", 0), 0u)
             << boxes.boxes[0].text;
