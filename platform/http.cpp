@@ -189,6 +189,11 @@ Response Perform(const Request& request, BodySink& sink) {
     // Only what the caller asks for: no Accept of curl's own, no 100-continue pause.
     if (!HasHeader(request.headers, "Accept")) add("Accept:");
     add("Expect:");
+    // A caller that names encodings itself takes the body as sent (the
+    // archive's gzip stream is the file). Others ask for none, yet a server
+    // or proxy may compress all the same: such a body is undone here.
+    const bool rawBody = HasHeader(request.headers, "Accept-Encoding");
+    if (!rawBody) add("Accept-Encoding:");
     std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(list, curl_slist_free_all);
     if (!listOk) return response;
 
@@ -207,6 +212,10 @@ Response Perform(const Request& request, BodySink& sink) {
     curl_easy_setopt(c, CURLOPT_BUFFERSIZE, 512L * 1024);
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(c, CURLOPT_USERAGENT, request.agent.c_str());
+    if (rawBody)
+        curl_easy_setopt(c, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    else
+        curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, ""); // every form curl can undo
     if (!request.user.empty()) {
         curl_easy_setopt(c, CURLOPT_USERNAME, request.user.c_str());
         curl_easy_setopt(c, CURLOPT_PASSWORD, request.password.c_str());
@@ -253,6 +262,9 @@ Response Perform(const Request& request, BodySink& sink) {
         // Given up for time, the body is not the server's answer: a page or
         // a file cut here would pass for a whole one.
         response.outcome = Outcome::TooSlow;
+    } else if (code == CURLE_BAD_CONTENT_ENCODING && x.headersDone && response.status == 200) {
+        // An encoding curl does not know, or bytes that are not what it names.
+        response.outcome = Outcome::Undecodable;
     } else if (code != CURLE_OK && x.headersDone && response.status == 200 &&
                code != CURLE_ABORTED_BY_CALLBACK) {
         // A body that ends before its announced length or last chunk, or a

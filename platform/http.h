@@ -1,5 +1,5 @@
-// One HTTP or HTTPS exchange through libcurl, without redirects, caching or
-// content decoding: the web client above decides what every answer means.
+// One HTTP or HTTPS exchange through libcurl, without redirects or caching:
+// the web client above decides what every answer means.
 #pragma once
 
 #include <cstddef>
@@ -16,9 +16,12 @@ void Initialize();
 
 struct Request {
     bool post = false;
-    std::string url;                  // http or https; other schemes are refused
-    std::vector<std::string> headers; // complete header lines without CR LF
-    std::string body;                 // sent for a POST only
+    std::string url; // http or https; other schemes are refused
+    // Complete header lines without CR LF. With an Accept-Encoding line the
+    // body comes as sent; without one a body sent compressed all the same is
+    // undone, and the request still names no encoding.
+    std::vector<std::string> headers;
+    std::string body; // sent for a POST only
     std::string agent;
     std::string user, password; // offered only when the server asks
     std::string caFile;         // certificates to trust; empty: the system's store
@@ -48,6 +51,7 @@ enum class Outcome {
     TooSlow,           // the header block came, then the body fell under the low speed or the floor
     SinkFailed,        // the sink refused the body
     CertificateFailed, // the server's certificate did not verify
+    Undecodable,       // a 200 body in a content encoding that could not be undone
     Cancelled,         // the thread's cancel flag was set
 };
 

@@ -280,6 +280,8 @@ int CHttpClient::Request(const String& url, const StringList* headers, const CCG
             return kTooSlow;
         case Outcome::CertificateFailed:
             return kCertificateFailed;
+        case Outcome::Undecodable:
+            return kBadEncoding;
         case Outcome::SinkFailed:
             return kNoWriteCursor;
         case Outcome::Answered:

@@ -36,6 +36,10 @@ public:
         // The head came, then the body averaged less than minimumRate bytes a
         // second (or stalled): what came is not kept as the answer.
         kTooSlow = -1011,
+        // A page sent in a content encoding that could not be undone (a
+        // form unknown here, or bytes that are not what it names): not
+        // retried, since asking again brings the same bytes.
+        kBadEncoding = -1012,
     };
     static constexpr int kMaxRedirects = 10;
     static constexpr size_t kReadBufferSize = 1 << 20;

@@ -309,6 +309,8 @@ String CWebStock::GetErrorText(int code) {
     case CHttpClient::kTooSlow:
         return "ダウンロード先サイトが応答をごく少しずつしか送らなかったので、受信を打ち切りました"
                "。";
+    case CHttpClient::kBadEncoding:
+        return "ダウンロード先サイトの応答が解凍できない形式で圧縮されていました。";
     case CHttpClient::kBadUrl:
         return "ダウンロード先のURLが正しくありません。";
     case CHttpClient::kBadHeader:

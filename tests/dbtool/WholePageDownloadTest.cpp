@@ -652,6 +652,66 @@ TEST_F(WholePageDownloadTest, AHistoryPageThatIsNoPageIsAskedAgainAndLeavesNoGap
     }
 }
 
+// History pages sent compressed though not asked for (a server or proxy
+// that compresses whatever the request says) are read as the pages they
+// hold: the job ends done with every served day of both brands saved, each
+// window asked once. A page in an encoding that cannot be undone is asked
+// once and stops the download at its brand with the reason; the brand's file
+// stays as it was and the brand after it is not asked.
+TEST_F(WholePageDownloadTest, HistoryPagesSentCompressedUnaskedAreRead) {
+    const std::string first = codes[0], second = codes[1];
+    constexpr int kFrom = 20261102, kTo = 20261214; // two windows
+    std::map<int, double> closes;
+    const std::string history = HistoryPage(kFrom, kTo, 700, 400, closes);
+    const struct {
+        const char* encoding;
+        std::string sent;
+        bool read;
+    } cases[] = {
+        {"gzip", Gzip(history), true},
+        {"compress", history, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.encoding);
+        for (const std::string& code : {first, second})
+            server.On("/quote/" + code + "/history",
+                      [&](const httplib::Request&, httplib::Response& res) {
+                          res.set_header("Content-Encoding", c.encoding);
+                          res.set_content(c.sent, "text/html; charset=utf-8");
+                      });
+        server.ClearLog();
+        host.jobs.clear();
+        const std::string firstFile = Bytes(PricePath(first));
+        const std::string secondFile = Bytes(PricePath(second));
+        auto market = ServerMarket(server);
+        market->History().Stock().GetClient().retryWait = 0;
+        CPriceEditor editor(host, std::move(market));
+        editor.SetDataFolder(Data());
+        editor.Download(Period(kFrom, kTo), Codes({first, second}));
+        ASSERT_EQ(host.jobs.size(), 1u);
+        const std::string error = host.jobs[0].error;
+        if (c.read) {
+            EXPECT_EQ(error, "");
+            EXPECT_EQ(host.jobs[0].closing, "ダウンロードまたは処理を完了しました");
+            EXPECT_EQ(Asked("/quote/" + first + "/history"), 2u);
+            EXPECT_EQ(Asked("/quote/" + second + "/history"), 2u);
+            ExpectDays(first, closes, 400);
+            ExpectDays(second, closes, 400);
+        } else {
+            EXPECT_EQ(error.rfind("ダウンロードに失敗したので処理を中断します。\n\n"
+                                  "ダウンロード先サイトの応答が解凍できない形式で圧縮されていました"
+                                  "。",
+                                  0),
+                      0u)
+                << error;
+            EXPECT_EQ(Asked("/quote/" + first + "/history"), 1u);
+            EXPECT_EQ(Asked("/quote/" + second + "/history"), 0u);
+            EXPECT_EQ(Bytes(PricePath(first)), firstFile);
+            EXPECT_EQ(Bytes(PricePath(second)), secondFile);
+        }
+    }
+}
+
 // A price download of a stock, 1001 and another stock, where 1001's page
 // cannot be had: its own address gives a page without a table or does not
 // answer, or the site it would be on is left out. The stock before it is

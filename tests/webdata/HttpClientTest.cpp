@@ -1,5 +1,6 @@
 // The HTTP client against a real local server: request forms, redirects,
 // retries, result codes, TLS with the test's own certificate, form encoding.
+#include "ArchiveFixture.h"
 #include "LocalServer.h"
 #include "platform/cancel.h"
 #include "webdata/BufferFile.h"
@@ -100,6 +101,76 @@ TEST_F(HttpClientTest, BodyIsStoredRawWithoutContentDecoding) {
     // The zero byte is stored as '.' by the in-memory buffer.
     EXPECT_EQ(Text(out), std::string("\x1f\x8b\x08.rawbytes"));
     EXPECT_EQ(server.Requests()[0].Header("Accept-Encoding"), "gzip, deflat");
+}
+
+// The zlib stream of the bytes, as a "deflate" encoding sends them.
+std::string Deflate(const std::string& data) {
+    uLongf size = compressBound(static_cast<uLong>(data.size()));
+    std::string out(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+              reinterpret_cast<const Bytef*>(data.data()), static_cast<uLong>(data.size()),
+              Z_DEFAULT_COMPRESSION);
+    out.resize(size);
+    return out;
+}
+
+// A page sent compressed though not asked for (a server or proxy that
+// compresses whatever the request says) is read as the page it holds, and
+// the request still asks for no encoding. A page in an encoding that cannot
+// be undone is no page: a failure of its own, not asked again. A caller that
+// asks for an encoding itself (the archive's gzip file) gets the bytes as
+// sent, into a file byte for byte.
+TEST_F(HttpClientTest, APageSentCompressedUnaskedIsReadAsThePageItHolds) {
+    const std::string html = "<html><body><p>the page</p></body></html>";
+    const struct {
+        const char* encoding;
+        std::string sent;
+        int result;
+    } cases[] = {
+        {"gzip", Gzip(html), 0},
+        {"x-gzip", Gzip(html), 0},
+        {"deflate", Deflate(html), 0},
+        {"identity", html, 0},
+        {"gzip", html, CHttpClient::kBadEncoding},
+        {"compress", html, CHttpClient::kBadEncoding},
+    };
+    client.retryCount = 3;
+    CHttpClient::CCGIParams form;
+    form.Add("code", "7203");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.encoding) + " " + std::to_string(c.result));
+        server.On("/page", [&](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Content-Encoding", c.encoding);
+            res.set_content(c.sent, "text/html");
+        });
+        server.ClearLog();
+        page.SetText("old text");
+        EXPECT_EQ(client.Get(server.HttpsUrl("/page"), page), c.result);
+        if (c.result == 0) {
+            EXPECT_EQ(Text(page), html);
+        }
+        EXPECT_EQ(client.Post(server.HttpUrl("/page"), nullptr, form, page), c.result) << "POST";
+        if (c.result == 0) {
+            EXPECT_EQ(Text(page), html) << "POST";
+        }
+        const auto log = server.Requests();
+        ASSERT_EQ(log.size(), 2u);
+        for (const LocalServer::Logged& r : log)
+            EXPECT_FALSE(r.HasHeader("Accept-Encoding")) << r.method;
+    }
+    EXPECT_FALSE(CHttpClient::IsRetryable(CHttpClient::kBadEncoding));
+
+    const std::string file = Gzip(std::string(100000, 'f'));
+    server.On("/file.bin", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Content-Encoding", "gzip");
+        res.set_content(file, "application/octet-stream");
+    });
+    const StringList asked{"Accept-Encoding: gzip, deflat"};
+    CBufferFile download;
+    ASSERT_EQ(client.Get(server.HttpUrl("/file.bin"), download, &asked), 0);
+    std::string saved;
+    ASSERT_TRUE(platform::fs::ReadFile(download.GetPath(), saved));
+    EXPECT_TRUE(saved == file);
 }
 
 TEST_F(HttpClientTest, LargeBodyArrivesWholeAcrossReadChunks) {

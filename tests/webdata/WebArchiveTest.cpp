@@ -114,6 +114,26 @@ TEST_F(WebArchiveTest, BrandsComeFromTheLatestSaturdaysFile) {
     ExpectNoTemporaryFiles();
 }
 
+// An archive server that names the file's gzip as the answer's content
+// encoding (the request accepts gzip) still gives the file: its bytes are
+// kept as they come, then unpacked once.
+TEST_F(WebArchiveTest, AFileSentAsContentEncodingGzipIsUnpackedOnce) {
+    CArchiveBrandSet brands;
+    brands["1301"] = CBrandRecord{"1301", 1, "東証P", "水産", "極洋", 100, 1, 1, 1, 1, 1};
+    ASSERT_TRUE(brands.Save(folder.File("brand.bin")));
+    const std::string file = GzipFile(folder.File("brand.bin"));
+    server.On(std::string(kPath) + "brand-20240106.bin",
+              [&](const httplib::Request&, httplib::Response& res) {
+                  res.set_header("Content-Encoding", "gzip");
+                  res.set_content(file, "application/octet-stream");
+              });
+    CBrandRecord record;
+    ASSERT_EQ(archive.GetBrand("1301", record, LocalTime(2024, 1, 12)), 0);
+    EXPECT_EQ(record.name, "極洋");
+    EXPECT_EQ(server.Requests().size(), 1u);
+    ExpectNoTemporaryFiles();
+}
+
 TEST_F(WebArchiveTest, SplitsComeInDateOrderWithoutCodes) {
     CArchiveDivideSet splits;
     splits["7203"] = CDivide{{CDate(20210928), 5}, {CDate(20040101), 1.5}};
