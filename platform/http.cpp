@@ -248,6 +248,8 @@ Response Perform(const Request& request, BodySink& sink) {
     // A job cancelled between two requests makes no further one.
     const CURLcode code = cancel::Requested() ? CURLE_ABORTED_BY_CALLBACK : curl_easy_perform(c);
     response.status = static_cast<int>(StatusOf(c));
+    long tunnelStatus = 0; // the proxy's answer to CONNECT
+    curl_easy_getinfo(c, CURLINFO_HTTP_CONNECTCODE, &tunnelStatus);
     response.hasLocation = x.hasLocation;
     response.location = x.location;
     response.error = errorText[0] ? errorText : curl_easy_strerror(code);
@@ -277,6 +279,13 @@ Response Perform(const Request& request, BodySink& sink) {
         // An empty 200 body never reached the write callback.
         if (response.status == 200 && !x.begun && !sink.Begin())
             response.outcome = Outcome::SinkFailed;
+    } else if (!x.headersDone && tunnelStatus / 100 != 2 && tunnelStatus != 0 &&
+               code != CURLE_ABORTED_BY_CALLBACK) {
+        // The proxy refused the tunnel with a status of its own (407: it asks
+        // for a password), as it would answer a plain http request; curl
+        // ends such a transfer with a receive or connect error.
+        response.status = static_cast<int>(tunnelStatus);
+        response.outcome = Outcome::Answered;
     } else if (code == CURLE_OPERATION_TIMEDOUT && x.sent) {
         // Sent, then too little came; a connect that timed out was never sent.
         response.outcome = Outcome::Stalled;

@@ -42,7 +42,8 @@ struct Request {
 };
 
 enum class Outcome {
-    Answered,          // a whole header block arrived, and a 200 answer's whole body
+    Answered,          // a whole header block arrived (the server's, or a proxy's refusing
+                       // the tunnel), and a 200 answer's whole body
     SetupFailed,       // the request could not be prepared
     ConnectFailed,     // name look-up or connection failed
     TransferFailed,    // sending failed, the header block or a 200 body was cut short,
@@ -66,7 +67,7 @@ public:
 
 struct Response {
     Outcome outcome = Outcome::SetupFailed;
-    int status = 0; // of the final answer, 0 when none came
+    int status = 0; // of the final answer or a proxy's refusal, 0 when none came
     bool hasLocation = false;
     std::string location; // the Location header as sent
     std::string error;    // curl's text, for diagnostics

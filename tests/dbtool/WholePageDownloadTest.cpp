@@ -8,6 +8,7 @@
 #include "dbtool/MarginEditor.h"
 #include "dbtool/PriceEditor.h"
 
+#include "../common/ScopedEnv.h"
 #include "../webdata/ArchiveFixture.h"
 #include "../webdata/SiteFixture.h"
 #include "EditorDataFolder.h"
@@ -710,6 +711,44 @@ TEST_F(WholePageDownloadTest, HistoryPagesSentCompressedUnaskedAreRead) {
             EXPECT_EQ(Bytes(PricePath(second)), secondFile);
         }
     }
+}
+
+// Through a proxy that asks for a password (the sites' addresses are https:
+// it refuses the tunnel with 407) the download stops at its first brand after
+// one request, and the box names the status: the proxy's refusal is an
+// answer, not a site that did not answer. No file changes.
+TEST_F(WholePageDownloadTest, AProxyAskingForAPasswordStopsTheDownloadAtOnceWithItsStatus) {
+    RawServer proxy("HTTP/1.1 407 Proxy Authentication Required\r\n"
+                    "Proxy-Authenticate: Basic realm=\"proxy\"\r\nContent-Length: 0\r\n\r\n",
+                    false);
+    std::string address = proxy.Url();
+    address.pop_back(); // no path
+    const ScopedEnv https("https_proxy", address.c_str()), httpsUpper("HTTPS_PROXY", nullptr),
+        all("all_proxy", nullptr), allUpper("ALL_PROXY", nullptr), none("no_proxy", nullptr),
+        noneUpper("NO_PROXY", nullptr);
+    const std::string first = codes[0], second = codes[1];
+    std::map<int, double> closes;
+    for (const std::string& code : {first, second})
+        server.Serve("/quote/" + code + "/history",
+                     HistoryPage(20261116, 20261120, 700, 400, closes), "text/html; charset=utf-8");
+    const std::string firstFile = Bytes(PricePath(first));
+    const std::string secondFile = Bytes(PricePath(second));
+    auto market = ServerMarket(server);
+    market->History().Stock().GetClient().retryWait = 0;
+    CPriceEditor editor(host, std::move(market));
+    editor.SetDataFolder(Data());
+    editor.Download(Period(20261116, 20261120), Codes({first, second}));
+    ASSERT_EQ(host.jobs.size(), 1u);
+    const std::string error = host.jobs[0].error;
+    EXPECT_EQ(error.rfind("ダウンロードに失敗したので処理を中断します。\n\n"
+                          "HTTPサーバーがステータスコード407を返しました",
+                          0),
+              0u)
+        << error;
+    EXPECT_EQ(proxy.Connections(), 1);
+    EXPECT_TRUE(server.Requests().empty());
+    EXPECT_EQ(Bytes(PricePath(first)), firstFile);
+    EXPECT_EQ(Bytes(PricePath(second)), secondFile);
 }
 
 // A price download of a stock, 1001 and another stock, where 1001's page

@@ -1,5 +1,6 @@
 // The HTTP client against a real local server: request forms, redirects,
 // retries, result codes, TLS with the test's own certificate, form encoding.
+#include "../common/ScopedEnv.h"
 #include "ArchiveFixture.h"
 #include "LocalServer.h"
 #include "platform/cancel.h"
@@ -171,6 +172,33 @@ TEST_F(HttpClientTest, APageSentCompressedUnaskedIsReadAsThePageItHolds) {
     std::string saved;
     ASSERT_TRUE(platform::fs::ReadFile(download.GetPath(), saved));
     EXPECT_TRUE(saved == file);
+}
+
+// A proxy that asks for a password answers 407, to the tunnel of an https
+// request and to a plain http request alike: the status is the answer, asked
+// once, as a site's own status is.
+TEST_F(HttpClientTest, AProxyAskingForAPasswordIsAnsweredStatus407) {
+    RawServer proxy("HTTP/1.1 407 Proxy Authentication Required\r\n"
+                    "Proxy-Authenticate: Basic realm=\"proxy\"\r\nContent-Length: 0\r\n\r\n",
+                    false);
+    std::string address = proxy.Url();
+    address.pop_back(); // no path
+    const ScopedEnv http("http_proxy", address.c_str()), https("https_proxy", address.c_str()),
+        httpsUpper("HTTPS_PROXY", nullptr), all("all_proxy", nullptr),
+        allUpper("ALL_PROXY", nullptr), none("no_proxy", nullptr), noneUpper("NO_PROXY", nullptr);
+    server.Serve("/page", "page");
+    client.retryCount = 3;
+    CHttpClient::CCGIParams form;
+    form.Add("code", "7203");
+    int connections = 0;
+    for (const std::string& url : {server.HttpsUrl("/page"), server.HttpUrl("/page")}) {
+        SCOPED_TRACE(url);
+        EXPECT_EQ(client.Get(url, page), -407);
+        EXPECT_EQ(proxy.Connections(), ++connections);
+        EXPECT_EQ(client.Post(url, nullptr, form, page), -407) << "POST";
+        EXPECT_EQ(proxy.Connections(), ++connections) << "POST";
+    }
+    EXPECT_TRUE(server.Requests().empty());
 }
 
 TEST_F(HttpClientTest, LargeBodyArrivesWholeAcrossReadChunks) {
