@@ -4,7 +4,7 @@
 // file that already holds a date twice comes out whole. A pseudo-brand whose
 // page cannot be had stops the download at its brand. Current-year archive
 // files of the header alone, as an empty year or a broken file, and archive
-// files that cannot be had at all.
+// files that cannot be had at all or come empty.
 #include "dbtool/MarginEditor.h"
 #include "dbtool/PriceEditor.h"
 
@@ -117,10 +117,11 @@ protected:
 
     // Three brands whose pages serve the period from 2026/09/01 are fetched in
     // two jobs on 2026/12/15 (a Tuesday, after the sample's last day) with the
-    // archive on: each job asks for the archive's `file` once, the pages fill
-    // the period, and the closing box names the file with `reason`. `afterJob`
-    // looks at more once a job has ended.
+    // archive on: each job asks for the archive's `file` once (`tries`
+    // requests), the pages fill the period, and the closing box names the
+    // file with `reason`. `afterJob` looks at more once a job has ended.
     void ExpectArchiveMissOncePerJob(const std::string& file, const std::string& reason,
+                                     size_t tries = 1,
                                      const std::function<void(size_t job)>& afterJob = {}) {
         constexpr int kToday = 20261215;
         constexpr int kFrom = 20260901;
@@ -141,7 +142,7 @@ protected:
                       "ダウンロードまたは処理を完了しました\n\n"
                       "次のアーカイブファイルを取得できなかったので、Webページを使用しました。\n" +
                           file + ": " + reason);
-            EXPECT_EQ(Asked("/market/archive/v2/" + file), job);
+            EXPECT_EQ(Asked("/market/archive/v2/" + file), tries * job);
             if (afterJob) afterJob(job);
             for (const std::string& code : brands)
                 ExpectDays(code, closes, 600);
@@ -490,6 +491,60 @@ TEST_F(WholePageDownloadTest, AStalledArchiveFileIsAskedForOncePerJobAndTheBoxSa
                                 "ダウンロード先サイトが要求を受け付けたまま応答しませんでした。");
 }
 
+// The year's price file answered with an empty body on every try: the
+// client's five tries, each job once; the pages fill the period, and the
+// box says the file came empty, not that it could not be unpacked.
+TEST_F(WholePageDownloadTest, AnArchiveFileAnsweredEmptyOnEveryTryLeavesThePeriodToThePages) {
+    const std::string file = "priceyear-20261215.bin";
+    server.Serve("/market/archive/v2/" + file, "", "application/octet-stream");
+    ExpectArchiveMissOncePerJob(file, "ダウンロードしたファイルが空でした。", 5);
+}
+
+// The year's price file answered with an empty body once, whole after: the
+// empty answer is a failed try, so the next try brings the file, which
+// answers for every brand. No page is asked, the box says nothing of the
+// archive and the price files hold the file's bars.
+TEST_F(WholePageDownloadTest, AnArchiveFileAnsweredEmptyOnceIsAskedAgainAndUsed) {
+    constexpr int kToday = 20261215; // a Tuesday, after the sample's last day
+    constexpr int kFrom = 20261116;
+    const std::vector<std::string> brands{codes[0], codes[1]};
+    CArchivePriceSet year;
+    for (size_t i = 0; i < brands.size(); ++i)
+        for (CDate d(kFrom); d.ToInt() < kToday; d.NextBusinessDay()) {
+            const double close = 300 + 100 * i + d.ToInt() % 100;
+            year[brands[i]].push_back({d, close - 1, close + 2, close - 2, close, 4000.0 + i, 0});
+        }
+    ScratchFolder archive;
+    ASSERT_TRUE(year.Save(archive.File("price.bin"), CDate(20260101), CDate(kToday)));
+    const std::string gzip = GzipFile(archive.File("price.bin"));
+    int calls = 0;
+    server.On(FormatText("/market/archive/v2/priceyear-%d.bin", kToday),
+              [&](const httplib::Request&, httplib::Response& res) {
+                  res.set_content(++calls == 1 ? std::string() : gzip, "application/octet-stream");
+              });
+
+    CPriceEditor prices(host, ArchiveMarket(server, kToday));
+    prices.SetDataFolder(Data());
+    prices.Download(Period(kFrom, kToday - 1), Codes(brands));
+    ASSERT_EQ(host.jobs.size(), 1u);
+    EXPECT_EQ(host.jobs[0].error, "");
+    EXPECT_EQ(host.jobs[0].closing, "ダウンロードまたは処理を完了しました");
+    EXPECT_EQ(calls, 2);
+    EXPECT_TRUE(server.Targets("/quote/").empty());
+    for (size_t i = 0; i < brands.size(); ++i) {
+        SCOPED_TRACE(brands[i]);
+        const CChart saved = Prices(brands[i]);
+        ExpectOnePerDate(saved);
+        for (const CDayRecord& bar : year[brands[i]]) {
+            const CDayRecord* got = BarOn(saved, bar.date.ToInt());
+            ASSERT_NE(got, nullptr) << bar.date.ToInt();
+            EXPECT_EQ(got->open, bar.open) << bar.date.ToInt();
+            EXPECT_EQ(got->close, bar.close) << bar.date.ToInt();
+            EXPECT_EQ(got->volume, bar.volume) << bar.date.ToInt();
+        }
+    }
+}
+
 // The text of a try given up because the answer came too slowly.
 const std::string kTooSlowText =
     "ダウンロード先サイトが応答をごく少しずつしか送らなかったので、受信を打ち切りました。";
@@ -519,7 +574,7 @@ TEST_F(WholePageDownloadTest, ATricklingArchiveFileIsGivenUpOncePerJobAndTheStat
         std::lock_guard<std::mutex> lock(seenMutex);
         return seen.size();
     };
-    ExpectArchiveMissOncePerJob(file, kTooSlowText, [&](size_t job) {
+    ExpectArchiveMissOncePerJob(file, kTooSlowText, 1, [&](size_t job) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (seenCount() < job && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
