@@ -3,8 +3,10 @@
 // saved files hold each date once, in order, with the served values, and a
 // file that already holds a date twice comes out whole. A pseudo-brand whose
 // page cannot be had stops the download at its brand. Current-year archive
-// files of the header alone, as an empty year or a broken file, and archive
-// files that cannot be had at all or come empty.
+// files of the header alone, as an empty year or a broken file, archive
+// files that cannot be had at all or come empty, and a broker whose empty
+// answer leaves the latest prices to the second quote site.
+#include "dbtool/BrandEditor.h"
 #include "dbtool/MarginEditor.h"
 #include "dbtool/PriceEditor.h"
 
@@ -12,6 +14,7 @@
 #include "../webdata/SiteFixture.h"
 #include "EditorDataFolder.h"
 #include "core/LittleEndian.h"
+#include "core/Ranzel3.h"
 #include "core/SettingsDocument.h"
 #include "webdata/WebMarket.h"
 
@@ -478,6 +481,84 @@ TEST_F(WholePageDownloadTest, AnArchiveFileThatCannotBeHadIsAskedForOncePerJobAn
           [&] { margins.Download(Period(kFrom, kToday - 1), Codes(brands)); });
     for (const std::string& code : brands)
         ExpectWeeks(code, buys, 30);
+}
+
+// The broker answers every latest-price search with an empty page: the
+// second quote site answers for each brand at once, after one search a
+// brand, in a latest-day price download and in the brand table's download,
+// which asks the same search whether a brand is listed. The price files gain
+// the served day, the brand rows the served brand data.
+TEST_F(WholePageDownloadTest, AnEmptyBrokerAnswerGivesWayToTheSecondQuoteSiteAtOnce) {
+    constexpr int kToday = 20261215; // the facade's clock: 16:00 of a Tuesday
+    const std::vector<std::string> brands{codes[0], codes[1]};
+    const char* const names[] = {"甲製作所", "乙電機"};
+    const char8_t* const utf8Names[] = {u8"甲製作所", u8"乙電機"};
+    server.On("/bsite/price/searchStock.do", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("", "text/html");
+    });
+    for (size_t i = 0; i < brands.size(); ++i) {
+        const char* code = brands[i].c_str();
+        const char* name = reinterpret_cast<const char*>(utf8Names[i]);
+        const int close = 501 + 10 * static_cast<int>(i);
+        server.Serve("/stock/" + brands[i],
+                     FormatText(Utf8(u8"<title>%s (%s)</title><p>始値</p><p>%d</p><p>高値</p>"
+                                     u8"<p>%d</p><p>安値</p><p>%d</p><p>出来高</p><p>7,00%d</p>"
+                                     u8"<span data-price=\"%d\"></span>")
+                                    .c_str(),
+                                name, code, close - 1, close + 2, close - 3, static_cast<int>(i),
+                                close),
+                     "text/html; charset=utf-8");
+        server.Serve("/quote/" + brands[i],
+                     FormatText(Utf8(u8"<div class=\"stockMainTabName\">東証P</div>"
+                                     u8"<div class=\"stocksInfo clearFix\"><span>%s</span>"
+                                     u8"<span>電気機器</span></div><a title=\"株価詳細\">%s</a>"
+                                     u8"<dt>信用買残の売残に対する割合</dt><dd>1.5</dd>")
+                                    .c_str(),
+                                code, name),
+                     "text/html; charset=utf-8");
+    }
+    // One broker search and one quote page a brand.
+    auto expectAskedOnce = [&] {
+        EXPECT_EQ(Asked("/bsite/price/searchStock.do"), brands.size());
+        for (const std::string& code : brands)
+            EXPECT_EQ(Asked("/stock/" + code), 1u) << code;
+    };
+
+    CPriceEditor prices(host, ServerMarket(server));
+    prices.SetDataFolder(Data());
+    prices.Download(Period(kToday, kToday, true), Codes(brands));
+    ASSERT_EQ(host.jobs.size(), 1u);
+    EXPECT_EQ(host.jobs[0].error, "");
+    EXPECT_EQ(host.jobs[0].closing, "ダウンロードまたは処理を完了しました");
+    expectAskedOnce();
+    for (size_t i = 0; i < brands.size(); ++i) {
+        SCOPED_TRACE(brands[i]);
+        const CDayRecord* bar = BarOn(Prices(brands[i]), kToday);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->open, 500 + 10 * i);
+        EXPECT_EQ(bar->high, 503 + 10 * i);
+        EXPECT_EQ(bar->low, 498 + 10 * i);
+        EXPECT_EQ(bar->close, 501 + 10 * i);
+        EXPECT_EQ(bar->volume, 7000 + i);
+    }
+
+    server.ClearLog();
+    CBrandEditor table(host, ServerMarket(server));
+    table.SetDataFolder(Data());
+    table.Download(CDownloadPeriod(), Codes(brands));
+    ASSERT_EQ(host.jobs.size(), 2u);
+    EXPECT_EQ(host.jobs[1].error, "");
+    expectAskedOnce();
+    CRanzel3 db;
+    ASSERT_TRUE(db.OpenDatabase(Database()));
+    for (size_t i = 0; i < brands.size(); ++i) {
+        SCOPED_TRACE(brands[i]);
+        CBrandRecord row;
+        ASSERT_TRUE(db.GetBrand(brands[i], row));
+        EXPECT_EQ(row.name, names[i]);
+        EXPECT_EQ(row.market, "東証P");
+        EXPECT_EQ(row.business, "電気機器");
+    }
 }
 
 // An archive that takes the request for the year's price file and then

@@ -72,8 +72,9 @@ TEST_F(WebReadersTest, PageCutShortIsAFailedTransfer) {
 }
 
 // An empty 200 answer is no page of any site: each reader's fetch is tried
-// again as a failed transfer and its cursor or index stays. A whole page
-// without the history table still reads as a window without rows.
+// again as a failed transfer and its cursor or index stays; only the
+// broker's search is asked once, the second quote site standing ready. A
+// whole page without the history table still reads as a window without rows.
 TEST_F(WebReadersTest, AnEmptyPageIsAFailedTransferAndAPageWithoutTheTableHasNoRows) {
     server.OnOther([](const httplib::Request&, httplib::Response& res) {
         res.set_content("", "text/html; charset=utf-8");
@@ -115,7 +116,7 @@ TEST_F(WebReadersTest, AnEmptyPageIsAFailedTransferAndAPageWithoutTheTableHasNoR
              const int result = stock.GetLast(index, {"7203"}, prices);
              return index == 0 ? result : 1;
          },
-         {{"/bsite/price/searchStock.do", 5}, {"/stock/7203", 5}}},
+         {{"/bsite/price/searchStock.do", 1}, {"/stock/7203", 5}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
