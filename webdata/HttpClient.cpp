@@ -290,7 +290,7 @@ int CHttpClient::Request(const String& url, const StringList* headers, const CCG
         const int status = response.status;
         if (status == 200) {
             if (!written) return kNoWriteCursor;
-            return emptyBodyFails && sink.Received() == 0 ? kSendFailed : 0;
+            return emptyBodyFails && sink.Received() == 0 ? kEmptyBody : 0;
         }
         if (status < 100 || status > 599) return kSendFailed;
         if (status != 301 && status != 302 && status != 303 && status != 307) return -status;

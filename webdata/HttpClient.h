@@ -21,7 +21,7 @@ public:
         kConnectFailed = -1002,
         kCannotOpenRequest = -1003,
         // Also: the head or body cut short, a status line without a code,
-        // an empty page (emptyBodyFails), or the job was cancelled.
+        // or the job was cancelled.
         kSendFailed = -1004,
         kBadUrl = -1005,
         kBadHeader = -1006,
@@ -40,6 +40,9 @@ public:
         // form unknown here, or bytes that are not what it names): not
         // retried, since asking again brings the same bytes.
         kBadEncoding = -1012,
+        // A 200 answer without a byte of body where emptyBodyFails: retried
+        // as a failed transfer, yet told apart from a cut one.
+        kEmptyBody = -1013,
     };
     static constexpr int kMaxRedirects = 10;
     static constexpr size_t kReadBufferSize = 1 << 20;
@@ -88,7 +91,8 @@ public:
 
     static bool CrackUrl(const String& url, UrlParts& parts);
     static bool IsRetryable(int result) {
-        return result == kSendFailed || result == kConnectFailed || result == -500;
+        return result == kSendFailed || result == kConnectFailed || result == -500 ||
+               result == kEmptyBody;
     }
 
     String agent = "CHttpClient";
@@ -100,7 +104,7 @@ public:
     // retried failures.
     bool retryStalled = true;
     // Whether a 200 answer with an empty body is a failed transfer
-    // (kSendFailed, retried): no page of a site is empty, though a file may be.
+    // (kEmptyBody, retried): no page of a site is empty, nor an archive file.
     bool emptyBodyFails = false;
     // Told, on the job's thread, the bytes of the answer's body received so
     // far and its announced length (0 when not announced) as they change.

@@ -88,6 +88,8 @@ CWebArchive::CWebArchive(const String& host, const String& caFile) : m_host(host
     // stall time is seldom mended a moment later: one such wait is enough,
     // and the pages answer for the file.
     m_client.retryStalled = false;
+    // An empty answer is a transfer that failed, not a file that is broken.
+    m_client.emptyBodyFails = true;
 }
 
 CDate CWebArchive::LatestSaturday(const std::tm& now) {
@@ -138,6 +140,7 @@ int CWebArchive::Download(const Kind& kind, const String& file, Set& set, bool h
     // A write the folder refused is the folder's failure, not the server's.
     if (result == CHttpClient::kNoWriteCursor && download.GetError())
         return kTempFolderFailed - download.GetError();
+    if (result == CHttpClient::kEmptyBody) return kEmptyFile;
     if (result < 0) return result;
     unpacked.SetPath(folder + kind.unpackedName);
     const platform::gzip::Result unpack =
@@ -315,6 +318,8 @@ String CWebArchive::GetErrorText(int result) {
         return "該当の時系列データがありません。";
     case kNoHost:
         return NoHostText(CWebHosts::kArchiveHost);
+    case kEmptyFile:
+        return "ダウンロードしたファイルが空でした。";
     default:
         return "不明なエラーが発生しました。";
     }

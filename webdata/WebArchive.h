@@ -33,7 +33,8 @@ public:
         kFileAccess = -20001,   // also: cut inside a record, or no record names a brand
         kNoArchive = -20002,
         kNoSeries = -20003,
-        kNoHost = -20004, // ArchiveHost set to nothing: nothing is asked
+        kNoHost = -20004,    // ArchiveHost set to nothing: nothing is asked
+        kEmptyFile = -20005, // every try answered without a byte
         // Less the system's reason (an errno value): the temporary folder
         // could not hold the download or what it unpacks to.
         kTempFolderFailed = -20100,

@@ -303,6 +303,7 @@ String CWebStock::GetErrorText(int code) {
     case CHttpClient::kCannotOpenRequest:
         return "HTTPリクエストを作成できませんでした。";
     case CHttpClient::kSendFailed:
+    case CHttpClient::kEmptyBody:
         return "ダウンロード先サイトが応答しないか、応答の途中で接続が切断されました。";
     case CHttpClient::kStalled:
         return "ダウンロード先サイトが要求を受け付けたまま応答しませんでした。";

@@ -9,6 +9,8 @@
 
 #include "platform/clock.h"
 
+#include <utility>
+
 namespace {
 
 // The end of the last successful broker search, shared by every reader of
@@ -115,9 +117,14 @@ int CWebStock::GetLastFromBroker(int& index, const StringList& codes, CWebPriceR
     form.Add("stock_name", "");
     form.Add("id", "検索");
     CBufferString page;
+    // An empty answer is no quote, as a page the parser rejects is none: the
+    // second quote site stands ready, so it is asked at once, not after the
+    // broker's tries.
+    const bool emptyFails = std::exchange(m_client.emptyBodyFails, false);
     int result =
         m_client.Post(FormatText("https://%s/bsite/price/searchStock.do", m_sites.broker.c_str()),
                       nullptr, form, page);
+    m_client.emptyBodyFails = emptyFails;
     if (result < 0) return result;
     CWebPriceRecords read;
     if (!ParseBrokerQuote(page, LatestPriceDate(m_clock()), read)) return kWebPageNotRecognised;

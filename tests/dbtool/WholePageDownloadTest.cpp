@@ -3,8 +3,10 @@
 // saved files hold each date once, in order, with the served values, and a
 // file that already holds a date twice comes out whole. A pseudo-brand whose
 // page cannot be had stops the download at its brand. Current-year archive
-// files of the header alone, as an empty year or a broken file, and archive
-// files that cannot be had at all.
+// files of the header alone, as an empty year or a broken file, archive
+// files that cannot be had at all or come empty, and a broker whose empty
+// answer leaves the latest prices to the second quote site.
+#include "dbtool/BrandEditor.h"
 #include "dbtool/MarginEditor.h"
 #include "dbtool/PriceEditor.h"
 
@@ -13,6 +15,7 @@
 #include "../webdata/SiteFixture.h"
 #include "EditorDataFolder.h"
 #include "core/LittleEndian.h"
+#include "core/Ranzel3.h"
 #include "core/SettingsDocument.h"
 #include "webdata/WebMarket.h"
 
@@ -118,10 +121,11 @@ protected:
 
     // Three brands whose pages serve the period from 2026/09/01 are fetched in
     // two jobs on 2026/12/15 (a Tuesday, after the sample's last day) with the
-    // archive on: each job asks for the archive's `file` once, the pages fill
-    // the period, and the closing box names the file with `reason`. `afterJob`
-    // looks at more once a job has ended.
+    // archive on: each job asks for the archive's `file` once (`tries`
+    // requests), the pages fill the period, and the closing box names the
+    // file with `reason`. `afterJob` looks at more once a job has ended.
     void ExpectArchiveMissOncePerJob(const std::string& file, const std::string& reason,
+                                     size_t tries = 1,
                                      const std::function<void(size_t job)>& afterJob = {}) {
         constexpr int kToday = 20261215;
         constexpr int kFrom = 20260901;
@@ -142,7 +146,7 @@ protected:
                       "ダウンロードまたは処理を完了しました\n\n"
                       "次のアーカイブファイルを取得できなかったので、Webページを使用しました。\n" +
                           file + ": " + reason);
-            EXPECT_EQ(Asked("/market/archive/v2/" + file), job);
+            EXPECT_EQ(Asked("/market/archive/v2/" + file), tries * job);
             if (afterJob) afterJob(job);
             for (const std::string& code : brands)
                 ExpectDays(code, closes, 600);
@@ -480,6 +484,84 @@ TEST_F(WholePageDownloadTest, AnArchiveFileThatCannotBeHadIsAskedForOncePerJobAn
         ExpectWeeks(code, buys, 30);
 }
 
+// The broker answers every latest-price search with an empty page: the
+// second quote site answers for each brand at once, after one search a
+// brand, in a latest-day price download and in the brand table's download,
+// which asks the same search whether a brand is listed. The price files gain
+// the served day, the brand rows the served brand data.
+TEST_F(WholePageDownloadTest, AnEmptyBrokerAnswerGivesWayToTheSecondQuoteSiteAtOnce) {
+    constexpr int kToday = 20261215; // the facade's clock: 16:00 of a Tuesday
+    const std::vector<std::string> brands{codes[0], codes[1]};
+    const char* const names[] = {"甲製作所", "乙電機"};
+    const char8_t* const utf8Names[] = {u8"甲製作所", u8"乙電機"};
+    server.On("/bsite/price/searchStock.do", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("", "text/html");
+    });
+    for (size_t i = 0; i < brands.size(); ++i) {
+        const char* code = brands[i].c_str();
+        const char* name = reinterpret_cast<const char*>(utf8Names[i]);
+        const int close = 501 + 10 * static_cast<int>(i);
+        server.Serve("/stock/" + brands[i],
+                     FormatText(Utf8(u8"<title>%s (%s)</title><p>始値</p><p>%d</p><p>高値</p>"
+                                     u8"<p>%d</p><p>安値</p><p>%d</p><p>出来高</p><p>7,00%d</p>"
+                                     u8"<span data-price=\"%d\"></span>")
+                                    .c_str(),
+                                name, code, close - 1, close + 2, close - 3, static_cast<int>(i),
+                                close),
+                     "text/html; charset=utf-8");
+        server.Serve("/quote/" + brands[i],
+                     FormatText(Utf8(u8"<div class=\"stockMainTabName\">東証P</div>"
+                                     u8"<div class=\"stocksInfo clearFix\"><span>%s</span>"
+                                     u8"<span>電気機器</span></div><a title=\"株価詳細\">%s</a>"
+                                     u8"<dt>信用買残の売残に対する割合</dt><dd>1.5</dd>")
+                                    .c_str(),
+                                code, name),
+                     "text/html; charset=utf-8");
+    }
+    // One broker search and one quote page a brand.
+    auto expectAskedOnce = [&] {
+        EXPECT_EQ(Asked("/bsite/price/searchStock.do"), brands.size());
+        for (const std::string& code : brands)
+            EXPECT_EQ(Asked("/stock/" + code), 1u) << code;
+    };
+
+    CPriceEditor prices(host, ServerMarket(server));
+    prices.SetDataFolder(Data());
+    prices.Download(Period(kToday, kToday, true), Codes(brands));
+    ASSERT_EQ(host.jobs.size(), 1u);
+    EXPECT_EQ(host.jobs[0].error, "");
+    EXPECT_EQ(host.jobs[0].closing, "ダウンロードまたは処理を完了しました");
+    expectAskedOnce();
+    for (size_t i = 0; i < brands.size(); ++i) {
+        SCOPED_TRACE(brands[i]);
+        const CDayRecord* bar = BarOn(Prices(brands[i]), kToday);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->open, 500 + 10 * i);
+        EXPECT_EQ(bar->high, 503 + 10 * i);
+        EXPECT_EQ(bar->low, 498 + 10 * i);
+        EXPECT_EQ(bar->close, 501 + 10 * i);
+        EXPECT_EQ(bar->volume, 7000 + i);
+    }
+
+    server.ClearLog();
+    CBrandEditor table(host, ServerMarket(server));
+    table.SetDataFolder(Data());
+    table.Download(CDownloadPeriod(), Codes(brands));
+    ASSERT_EQ(host.jobs.size(), 2u);
+    EXPECT_EQ(host.jobs[1].error, "");
+    expectAskedOnce();
+    CRanzel3 db;
+    ASSERT_TRUE(db.OpenDatabase(Database()));
+    for (size_t i = 0; i < brands.size(); ++i) {
+        SCOPED_TRACE(brands[i]);
+        CBrandRecord row;
+        ASSERT_TRUE(db.GetBrand(brands[i], row));
+        EXPECT_EQ(row.name, names[i]);
+        EXPECT_EQ(row.market, "東証P");
+        EXPECT_EQ(row.business, "電気機器");
+    }
+}
+
 // An archive that takes the request for the year's price file and then
 // sends nothing: the try ends at the stall time and is not made again in the
 // job, so each job asks once. The pages fill the period, and the box that
@@ -489,6 +571,60 @@ TEST_F(WholePageDownloadTest, AStalledArchiveFileIsAskedForOncePerJobAndTheBoxSa
     server.Stall("/market/archive/v2/" + file);
     ExpectArchiveMissOncePerJob(file,
                                 "ダウンロード先サイトが要求を受け付けたまま応答しませんでした。");
+}
+
+// The year's price file answered with an empty body on every try: the
+// client's five tries, each job once; the pages fill the period, and the
+// box says the file came empty, not that it could not be unpacked.
+TEST_F(WholePageDownloadTest, AnArchiveFileAnsweredEmptyOnEveryTryLeavesThePeriodToThePages) {
+    const std::string file = "priceyear-20261215.bin";
+    server.Serve("/market/archive/v2/" + file, "", "application/octet-stream");
+    ExpectArchiveMissOncePerJob(file, "ダウンロードしたファイルが空でした。", 5);
+}
+
+// The year's price file answered with an empty body once, whole after: the
+// empty answer is a failed try, so the next try brings the file, which
+// answers for every brand. No page is asked, the box says nothing of the
+// archive and the price files hold the file's bars.
+TEST_F(WholePageDownloadTest, AnArchiveFileAnsweredEmptyOnceIsAskedAgainAndUsed) {
+    constexpr int kToday = 20261215; // a Tuesday, after the sample's last day
+    constexpr int kFrom = 20261116;
+    const std::vector<std::string> brands{codes[0], codes[1]};
+    CArchivePriceSet year;
+    for (size_t i = 0; i < brands.size(); ++i)
+        for (CDate d(kFrom); d.ToInt() < kToday; d.NextBusinessDay()) {
+            const double close = 300 + 100 * i + d.ToInt() % 100;
+            year[brands[i]].push_back({d, close - 1, close + 2, close - 2, close, 4000.0 + i, 0});
+        }
+    ScratchFolder archive;
+    ASSERT_TRUE(year.Save(archive.File("price.bin"), CDate(20260101), CDate(kToday)));
+    const std::string gzip = GzipFile(archive.File("price.bin"));
+    int calls = 0;
+    server.On(FormatText("/market/archive/v2/priceyear-%d.bin", kToday),
+              [&](const httplib::Request&, httplib::Response& res) {
+                  res.set_content(++calls == 1 ? std::string() : gzip, "application/octet-stream");
+              });
+
+    CPriceEditor prices(host, ArchiveMarket(server, kToday));
+    prices.SetDataFolder(Data());
+    prices.Download(Period(kFrom, kToday - 1), Codes(brands));
+    ASSERT_EQ(host.jobs.size(), 1u);
+    EXPECT_EQ(host.jobs[0].error, "");
+    EXPECT_EQ(host.jobs[0].closing, "ダウンロードまたは処理を完了しました");
+    EXPECT_EQ(calls, 2);
+    EXPECT_TRUE(server.Targets("/quote/").empty());
+    for (size_t i = 0; i < brands.size(); ++i) {
+        SCOPED_TRACE(brands[i]);
+        const CChart saved = Prices(brands[i]);
+        ExpectOnePerDate(saved);
+        for (const CDayRecord& bar : year[brands[i]]) {
+            const CDayRecord* got = BarOn(saved, bar.date.ToInt());
+            ASSERT_NE(got, nullptr) << bar.date.ToInt();
+            EXPECT_EQ(got->open, bar.open) << bar.date.ToInt();
+            EXPECT_EQ(got->close, bar.close) << bar.date.ToInt();
+            EXPECT_EQ(got->volume, bar.volume) << bar.date.ToInt();
+        }
+    }
 }
 
 // The text of a try given up because the answer came too slowly.
@@ -520,7 +656,7 @@ TEST_F(WholePageDownloadTest, ATricklingArchiveFileIsGivenUpOncePerJobAndTheStat
         std::lock_guard<std::mutex> lock(seenMutex);
         return seen.size();
     };
-    ExpectArchiveMissOncePerJob(file, kTooSlowText, [&](size_t job) {
+    ExpectArchiveMissOncePerJob(file, kTooSlowText, 1, [&](size_t job) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (seenCount() < job && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -402,8 +402,8 @@ TEST_F(HttpClientTest, AnswersCutShortAreRetriedAsFailedTransfers) {
 }
 
 // An empty 200 body is no page of a site: where the owner says so it is
-// retried as a failed transfer, and a page that comes on a later try is
-// taken. Elsewhere it is an answer, as an empty file may be.
+// retried as a failed transfer (with a result of its own), and a page that
+// comes on a later try is taken. Elsewhere it is an answer.
 TEST_F(HttpClientTest, AnEmptyBodyFailsOnlyWhereAsked) {
     int calls = 0;
     server.On("/empty-once", [&](const httplib::Request&, httplib::Response& res) {
@@ -418,9 +418,9 @@ TEST_F(HttpClientTest, AnEmptyBodyFailsOnlyWhereAsked) {
         client.emptyBodyFails = fails;
         server.ClearLog();
         calls = 0;
-        EXPECT_EQ(client.Get(server.HttpUrl("/empty"), page), fails ? CHttpClient::kSendFailed : 0);
+        EXPECT_EQ(client.Get(server.HttpUrl("/empty"), page), fails ? CHttpClient::kEmptyBody : 0);
         EXPECT_EQ(client.Post(server.HttpUrl("/empty"), nullptr, form, page),
-                  fails ? CHttpClient::kSendFailed : 0);
+                  fails ? CHttpClient::kEmptyBody : 0);
         EXPECT_EQ(server.Targets("/empty").size(), fails ? 6u : 2u);
         EXPECT_EQ(client.Get(server.HttpUrl("/empty-once"), page), 0);
         EXPECT_EQ(Text(page), fails ? "page" : "");

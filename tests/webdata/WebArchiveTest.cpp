@@ -301,6 +301,7 @@ TEST_F(WebArchiveTest, AYearThatCannotBeHadIsAskedForOncePerJob) {
         {"past the cap", GzipZeros(CWebArchive::kMaxPriceYearBytes + 1),
          GzipZeros(CWebArchive::kMaxMarginYearBytes + 1), CWebArchive::kUnpackFailed, 1, true},
         {"server error", "", "", -500, 5, true},
+        {"empty", "", "", CWebArchive::kEmptyFile, 5, true},
         // The connection closed before the announced length: half of each.
         {"cut in transfer", Gzip(price), Gzip(margin), CHttpClient::kSendFailed, 5, true},
     };
@@ -466,6 +467,7 @@ TEST(WebArchiveText, ErrorTexts) {
         {-20001, "ファイルアクセスに失敗しました。"},
         {-20002, "アーカイブがありません。"},
         {-20003, "該当の時系列データがありません。"},
+        {-20005, "ダウンロードしたファイルが空でした。"},
         {-1002, "不明なエラーが発生しました。"},
         {-600, "不明なエラーが発生しました。"},
     };

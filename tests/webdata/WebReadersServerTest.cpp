@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -71,15 +72,16 @@ TEST_F(WebReadersTest, PageCutShortIsAFailedTransfer) {
 }
 
 // An empty 200 answer is no page of any site: each reader's fetch is tried
-// again as a failed transfer and its cursor or index stays. A whole page
-// without the history table still reads as a window without rows.
+// again as a failed transfer and its cursor or index stays; only the
+// broker's search is asked once, the second quote site standing ready. A
+// whole page without the history table still reads as a window without rows.
 TEST_F(WebReadersTest, AnEmptyPageIsAFailedTransferAndAPageWithoutTheTableHasNoRows) {
     server.OnOther([](const httplib::Request&, httplib::Response& res) {
         res.set_content("", "text/html; charset=utf-8");
     });
     for (CHttpClient* client : {&stock.GetClient(), &exchange.GetClient(), &futures.GetClient()})
         client->retryWait = 0;
-    constexpr int kFailed = CHttpClient::kSendFailed;
+    constexpr int kFailed = CHttpClient::kEmptyBody;
     int cursor = 20240101;
     CWebPriceRecords prices;
     CWebMarginRecords margins;
@@ -90,31 +92,31 @@ TEST_F(WebReadersTest, AnEmptyPageIsAFailedTransferAndAPageWithoutTheTableHasNoR
     const struct {
         const char* what;
         std::function<int()> call;
-        std::vector<std::string> asked; // the paths, five tries each
+        std::vector<std::pair<std::string, int>> asked; // the paths and their tries
     } cases[] = {
         {"history",
          [&] { return stock.GetHistory(cursor, 20240110, "7203", prices, adjust); },
-         {"/quote/7203/history"}},
+         {{"/quote/7203/history", 5}}},
         {"margin",
          [&] { return stock.GetMargin(cursor, 20240110, "7203", margins); },
-         {"/quote/7203/history"}},
-        {"brand", [&] { return stock.GetBrand("7203", brand); }, {"/quote/7203"}},
+         {{"/quote/7203/history", 5}}},
+        {"brand", [&] { return stock.GetBrand("7203", brand); }, {{"/quote/7203", 5}}},
         {"index",
          [&] { return exchange.GetHistory(cursor, 20240110, "1001", exchangeRows, &adjust); },
-         {"/contents/historicalTbody.aspx"}},
+         {{"/contents/historicalTbody.aspx", 5}}},
         {"Dow",
          [&] { return futures.GetDowHistory(cursor, 20240110, futuresRows); },
-         {"/nydow/data/"}},
+         {{"/nydow/data/", 5}}},
         {"futures",
          [&] { return futures.GetFuturesHistory(cursor, 20240110, futuresRows); },
-         {"/data/"}},
+         {{"/data/", 5}}},
         {"latest",
          [&] {
              int index = 0;
              const int result = stock.GetLast(index, {"7203"}, prices);
              return index == 0 ? result : 1;
          },
-         {"/bsite/price/searchStock.do", "/stock/7203"}},
+         {{"/bsite/price/searchStock.do", 1}, {"/stock/7203", 5}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -126,8 +128,8 @@ TEST_F(WebReadersTest, AnEmptyPageIsAFailedTransferAndAPageWithoutTheTableHasNoR
         for (const LocalServer::Logged& r : server.Requests())
             asked.push_back(r.path);
         std::vector<std::string> expected;
-        for (const std::string& path : c.asked)
-            expected.insert(expected.end(), 5, path);
+        for (const auto& [path, tries] : c.asked)
+            expected.insert(expected.end(), tries, path);
         EXPECT_EQ(asked, expected);
     }
 
