@@ -30,11 +30,7 @@ public:
 class BookmarkFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_profile.Write("0.qf5", "<Columns>\r\n");
-        m_profile.Write("mark.qf3", "7203\r\n1301\r\n");
-        Settings().Load(m_profile.File("none.ini"));
-        Settings().GetList("Bookmark").AddRow(CVariant("mark"), 2);
-        Load();
+        Reset();
         SetSettingsWriter([this] { return Settings().Save(Ini().c_str()); });
         SetTreeFailureReport([this](const String& message) { told.push_back(message); });
     }
@@ -74,7 +70,7 @@ protected:
         }
         return shown;
     }
-    // The profile as SetUp made it, with settings on disk naming "mark".
+    // A profile of one bookmark "mark", and settings on disk naming it.
     void Reset() {
         for (const std::string& name : platform::fs::ListDirectory(m_profile.Path()))
             platform::fs::Remove(m_profile.File(name));
