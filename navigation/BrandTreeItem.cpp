@@ -104,10 +104,19 @@ bool WriteSettingsNow() {
     return !writer || writer();
 }
 
+SettingsWrite WriteSettingsOrUndo(const std::function<void()>& undo) {
+    if (WriteSettingsNow()) return SettingsWrite::kWritten;
+    undo();
+    return WriteSettingsNow() ? SettingsWrite::kUndone : SettingsWrite::kUnsure;
+}
+
 bool WriteSettingsOrRestore(const char* table, const String& name,
-                            std::vector<CCsvTable::Row> before) {
-    if (WriteSettingsNow()) return true;
-    Table(table).GetRows() = std::move(before);
+                            std::vector<CCsvTable::Row> before, const std::function<void()>& undo) {
+    const SettingsWrite written = WriteSettingsOrUndo([&] {
+        Table(table).GetRows() = std::move(before);
+        if (undo) undo();
+    });
+    if (written == SettingsWrite::kWritten) return true;
     ReportNotSaved(table, name);
     return false;
 }
@@ -411,23 +420,40 @@ bool CBTIBookmarkItem::Rename(const String& name) {
     // what the settings forgot) keeps its brands: they join this bookmark's.
     const bool orphan = bookmark && platform::fs::Exists(newPath) &&
                         !(hasFile && platform::fs::IsSameFile(oldPath, newPath));
+    const bool linked = hasFile && !orphan;
     const CBrandList kept = bookmark ? CBrandList(*bookmark) : CBrandList();
+    // The second name is noted before it is made: only names the program
+    // noted are taken for its leftovers, never a link of the user's.
+    if (linked) {
+        NoteBookmarkFile(name);
+        if (WriteSettingsOrUndo([&] { ForgetBookmarkFile(name); }) != SettingsWrite::kWritten) {
+            ReportNotSaved(kBookmarkTable, old);
+            return false;
+        }
+    }
     // Both names lead to the brands until the settings name the new one; a
     // link never replaces another file.
     if (orphan ? !JoinOrphan(*bookmark, newPath)
-               : hasFile && !platform::fs::Link(oldPath, newPath)) {
+               : linked && !platform::fs::Link(oldPath, newPath)) {
+        if (linked) ForgetBookmarkFile(name);
         ReportNotSaved(kBookmarkTable, old);
         return false;
     }
     // The old name, once the settings no longer give it, is a leftover.
     if (hasFile) NoteBookmarkFile(old);
+    if (linked) ForgetBookmarkFile(name);
     TakeName(name, newPath);
-    if (!WriteSettingsNow()) {
+    const SettingsWrite written = WriteSettingsOrUndo([&] {
         if (hasFile) ForgetBookmarkFile(old);
-        // The file taken over keeps the brands of both, without a row.
-        if (hasFile && !orphan) platform::fs::Remove(newPath);
+        if (linked) NoteBookmarkFile(name);
         TakeName(old, oldPath);
         if (bookmark) static_cast<CBrandList&>(*bookmark) = kept;
+    });
+    if (written != SettingsWrite::kWritten) {
+        // The second name goes once the settings name the old one again; the
+        // file taken over keeps the brands of both, without a row.
+        if (written == SettingsWrite::kUndone && linked && platform::fs::Remove(newPath))
+            ForgetBookmarkFile(name);
         ReportNotSaved(kBookmarkTable, old);
         return false;
     }

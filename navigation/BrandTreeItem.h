@@ -46,15 +46,29 @@ bool SaveBookmark(CFilterBookmark& bookmark, const String& path = String());
 // writer nothing is written (true).
 void SetSettingsWriter(std::function<bool()> writer);
 bool WriteSettingsNow();
+// What a settings write left on disk.
+enum class SettingsWrite {
+    kWritten,
+    kUndone, // refused, and the settings as they were are on disk again
+    kUnsure, // refused, and either may be on disk
+};
+// The settings written; when they cannot be, `undo` puts the document back
+// as it was and it is written again. A failed write may have landed (its
+// folder's sync failing after the rename): until that write-back is on
+// disk, a file that either may name must stay.
+SettingsWrite WriteSettingsOrUndo(const std::function<void()>& undo);
 // The settings written after a change of the table's rows; when they cannot
-// be, the rows go back to `before` and the box tells of the named node.
+// be, the rows (and whatever `undo` puts back) go back to `before`, written
+// again, and the box tells of the named node.
 bool WriteSettingsOrRestore(const char* table, const String& name,
-                            std::vector<CCsvTable::Row> before);
+                            std::vector<CCsvTable::Row> before,
+                            const std::function<void()>& undo = {});
 
 // A bookmark file that an action leaves without a row for a while (a new or
 // copied bookmark's before its row is written, a deleted or renamed one's
-// old name after) is noted in the settings meanwhile, so that a start after
-// a kill removes it; a file without a row that no action left stays.
+// old name after, a renamed one's second name before) is noted in the
+// settings meanwhile, so that a start after a kill removes it; a file
+// without a row that no action left stays.
 void NoteBookmarkFile(const String& name);
 void ForgetBookmarkFile(const String& name);
 // The names noted, which are then forgotten.
@@ -236,14 +250,14 @@ public:
     // bookmark file is in the way of its file. A file that no row names
     // does not take the name: a rename takes its brands over.
     bool IsNameTaken(const String& name) const;
-    // The bookmark's file gets the new name beside the old one (or, over a
-    // file no row names, the brands of both are written there), the row,
-    // the item and the bookmark take it, the settings are written, and only
-    // then the old name goes: a kill at any step leaves the brands under the
-    // name the settings give. A file that cannot be named anew or written,
-    // or settings that cannot be written, are reported and nothing changes
-    // (false). A bookmark without a file yet is written under the new name at
-    // its next save.
+    // The bookmark's file gets the new name beside the old one, noted in the
+    // settings first (or, over a file no row names, the brands of both are
+    // written there), the row, the item and the bookmark take it, the
+    // settings are written, and only then the old name goes: a kill at any
+    // step leaves the brands under the name the settings give. A file that
+    // cannot be named anew or written, or settings that cannot be written,
+    // are reported and nothing changes (false). A bookmark without a file
+    // yet is written under the new name at its next save.
     bool Rename(const String& name);
 
 private:

@@ -181,13 +181,10 @@ void CBrandTreeModel::RemoveLeftovers(const StringList& names) {
     };
     StringList noted = TakeNotedBookmarkFiles();
     std::erase_if(noted, [&](const String& name) { return has(names, name); });
+    // Only names the program noted: a file that is one of a row's (a link,
+    // a copy kept by hand) is the user's.
     const auto isLeftover = [&](const CFilterBookmark& bookmark) {
-        return !has(names, bookmark.GetName()) &&
-               (has(noted, bookmark.GetName()) ||
-                std::any_of(names.begin(), names.end(), [&](const String& name) {
-                    return platform::fs::IsSameFile(bookmark.path,
-                                                    filters.GetFilePath(name, kBookmarkExtension));
-                }));
+        return has(noted, bookmark.GetName());
     };
     std::vector<CFilterBookmark*> leftovers;
     for (const auto& filter : filters)
@@ -242,25 +239,31 @@ CBTIScreeningItem* CBrandTreeModel::CopyScreening(const String& source) {
 
 CBTIScreeningItem* CBrandTreeModel::KeepScreening(CBTIScreeningItem& added) {
     const String name = added.GetName();
-    if (KeepAdded(added, m_screeningGroup, kScreeningTable, true)) return &added;
+    if (KeepAdded(added, m_screeningGroup, kScreeningTable, true) == SettingsWrite::kWritten)
+        return &added;
     ReportNotSaved(kScreeningTable, name);
     return nullptr;
 }
 
-bool CBrandTreeModel::KeepAdded(CBrandTreeItem& added, CBTIGroup& group, const char* table,
-                                bool saved) {
-    if (saved && WriteSettingsNow()) return true;
-    const String name = GetItemName(added);
-    DestroyItem(added, group);
-    Table(table).DeleteRows(CVariant(name));
-    return false;
+SettingsWrite CBrandTreeModel::KeepAdded(CBrandTreeItem& added, CBTIGroup& group, const char* table,
+                                         bool saved) {
+    const auto undo = [&] {
+        const String name = GetItemName(added);
+        DestroyItem(added, group);
+        Table(table).DeleteRows(CVariant(name));
+    };
+    if (saved) return WriteSettingsOrUndo(undo);
+    // Nothing written: the settings on disk are as they were.
+    undo();
+    return SettingsWrite::kUndone;
 }
 
-bool CBrandTreeModel::DropRows(const char* table, const String& name) {
+bool CBrandTreeModel::DropRows(const char* table, const String& name,
+                               const std::function<void()>& undo) {
     CCsvTable& rows = Table(table);
     const std::vector<CCsvTable::Row> before = rows.GetRows();
     rows.DeleteRows(CVariant(name));
-    return WriteSettingsOrRestore(table, name, before);
+    return WriteSettingsOrRestore(table, name, before, undo);
 }
 
 bool CBrandTreeModel::DeleteScreening(const String& name) {
@@ -306,8 +309,8 @@ CBTIBookmarkItem* CBrandTreeModel::CopyBookmark(const String& source) {
 
 bool CBrandTreeModel::NoteNewFile(const String& name) {
     NoteBookmarkFile(name);
-    if (WriteSettingsNow()) return true;
-    ForgetBookmarkFile(name);
+    if (WriteSettingsOrUndo([&] { ForgetBookmarkFile(name); }) == SettingsWrite::kWritten)
+        return true;
     ReportNotSaved(kBookmarkTable, name);
     return false;
 }
@@ -319,12 +322,16 @@ CBTIBookmarkItem* CBrandTreeModel::KeepBookmark(CBTIBookmarkItem& added, bool ow
     // The file first: settings naming a bookmark whose file is missing would
     // show it empty at the next start. Once the row names it, the file is
     // no leftover.
-    if (KeepAdded(added, m_bookmarkGroup, kBookmarkTable, added.SaveList())) {
+    const SettingsWrite written =
+        KeepAdded(added, m_bookmarkGroup, kBookmarkTable, added.SaveList());
+    if (written == SettingsWrite::kWritten) {
         ForgetBookmarkFile(name);
         return &added;
     }
-    // A file that cannot be removed stays noted for the next start.
-    if (bookmark && ownFile && (bookmark->DeleteFile() || !platform::fs::Exists(bookmark->path)))
+    // A file the settings on disk may name stays, and one that cannot be
+    // removed: noted for the next start.
+    if (bookmark && ownFile && written == SettingsWrite::kUndone &&
+        (bookmark->DeleteFile() || !platform::fs::Exists(bookmark->path)))
         ForgetBookmarkFile(name);
     if (bookmark && ownBookmark) CUserFilterManager::Instance().Remove(bookmark);
     // Told once the node has gone.
@@ -341,10 +348,10 @@ bool CBrandTreeModel::DeleteBookmark(const String& name) {
     const bool noted = bookmark && bookmark->path == CUserFilterManager::Instance().GetFilePath(
                                                          name, kBookmarkExtension);
     if (noted) NoteBookmarkFile(name);
-    if (!DropRows(kBookmarkTable, name)) {
-        if (noted) ForgetBookmarkFile(name);
+    if (!DropRows(kBookmarkTable, name, [&] {
+            if (noted) ForgetBookmarkFile(name);
+        }))
         return false;
-    }
     if (item) DestroyItem(*item, m_bookmarkGroup);
     if (bookmark) {
         if (bookmark->DeleteFile()) ForgetBookmarkFile(name);

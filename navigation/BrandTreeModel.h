@@ -7,6 +7,7 @@
 #include "navigation/BrandTreeItem.h"
 #include "navigation/UserFilterManager.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -104,19 +105,22 @@ private:
     void DestroyItem(CBrandTreeItem& item, CBTIGroup& group);
     // An item just added with its row: when `saved` (its file written, for a
     // bookmark) the settings are written, or it goes again with its row
-    // (the item destroyed): false.
-    bool KeepAdded(CBrandTreeItem& added, CBTIGroup& group, const char* table, bool saved);
+    // (the item destroyed), the settings written back where they were.
+    SettingsWrite KeepAdded(CBrandTreeItem& added, CBTIGroup& group, const char* table, bool saved);
     // KeepAdded for a screening; one that goes is told.
     CBTIScreeningItem* KeepScreening(CBTIScreeningItem& added);
     // KeepAdded for a bookmark, after its file; one that goes takes its
-    // bookmark and file where they were made for it, and is told.
+    // bookmark and file where they were made for it (the file only once
+    // the settings on disk cannot name it), and is told.
     CBTIBookmarkItem* KeepBookmark(CBTIBookmarkItem& added, bool ownBookmark, bool ownFile);
     // The file a new or copied bookmark is about to make, noted in the
     // settings written now; false, told, when they cannot be.
     static bool NoteNewFile(const String& name);
     // The rows of the name leave the table and the settings are written; when
-    // they cannot be, the rows come back and the box tells: false.
-    static bool DropRows(const char* table, const String& name);
+    // they cannot be, the rows come back (and what `undo` puts back), written
+    // again, and the box tells: false.
+    static bool DropRows(const char* table, const String& name,
+                         const std::function<void()>& undo = {});
 
     void AddCategoryGroup();
     void AddStockGroup();
@@ -127,8 +131,9 @@ private:
     // What a kill left of a bookmark action goes, with the bookmark the user
     // filter manager read from it: a file that no row names and that the
     // settings noted (a new or copied bookmark's, a deleted or renamed one's
-    // old name), and a second name of a row's file (a rename's). Other files
-    // without a row stay: a new or renamed bookmark takes their brands over.
+    // old name, a renamed one's second name). Other files without a row
+    // stay, also links to a row's file: a new or renamed bookmark takes
+    // their brands over.
     static void RemoveLeftovers(const StringList& names);
 
     CBrandTreeNodes& m_nodes;

@@ -482,7 +482,11 @@ bool Rename(const std::string& from, const std::string& to) {
 
 bool Link(const std::string& from, const std::string& to) {
     std::string a = NativePath(from), b = NativePath(to);
-    return !a.empty() && !b.empty() && ::link(a.c_str(), b.c_str()) == 0 && SyncFolderOf(b);
+    if (a.empty() || b.empty() || ::link(a.c_str(), b.c_str()) != 0) return false;
+    if (SyncFolderOf(b)) return true;
+    // Left in place, a name the caller was told it did not get would block it.
+    ::unlink(b.c_str());
+    return false;
 }
 
 bool UnsyncedFolders::Sync() {

@@ -130,7 +130,8 @@ bool Remove(const std::string& path);
 // Rename, and a second name for a file that never replaces one: each puts
 // the change on disk (the folder synced, where its file system can sync a
 // folder) before it returns true, so that a power loss cannot undo it behind
-// a later write that depends on it.
+// a later write that depends on it. A link whose folder then fails to sync
+// (EIO) is taken back: false always leaves the second name free.
 bool Rename(const std::string& from, const std::string& to);
 bool Link(const std::string& from, const std::string& to);
 // The folders of files committed with their syncs left for later.

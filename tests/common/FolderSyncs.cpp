@@ -12,6 +12,7 @@ namespace {
 
 struct Watch {
     int error = 0;
+    int only = 0;
     std::vector<ino_t> synced;
 };
 
@@ -29,7 +30,8 @@ int Answer(int fd, Sync real) {
         std::lock_guard<std::mutex> lock(g_mutex);
         if (g_watch) {
             g_watch->synced.push_back(st.st_ino);
-            error = g_watch->error;
+            if (!g_watch->only || int(g_watch->synced.size()) == g_watch->only)
+                error = g_watch->error;
         }
     }
     if (!error) return real(fd);
@@ -49,10 +51,10 @@ extern "C" int fdatasync(int fd) {
     return Answer(fd, real);
 }
 
-FolderSyncs::FolderSyncs(int error) {
+FolderSyncs::FolderSyncs(int error, int only) {
     std::lock_guard<std::mutex> lock(g_mutex);
     delete g_watch;
-    g_watch = new Watch{error, {}};
+    g_watch = new Watch{error, only, {}};
 }
 
 FolderSyncs::~FolderSyncs() {

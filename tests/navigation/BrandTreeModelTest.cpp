@@ -18,6 +18,8 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -383,6 +385,60 @@ TEST_F(BrandTreeModelTest, OnlyBookmarksTakeDroppedBrands) {
     EXPECT_TRUE(CBrandTreeModel::DropBrands(mark, dropped));
     // Duplicates are dropped, the first occurrence kept.
     EXPECT_EQ(m_profile.Read("mark.qf3"), "7203\r\n1301\r\n6501\r\n");
+}
+
+// A bookmark's file may be a symbolic link to a file of the profile, and
+// the user may keep a hard link of it by hand as a copy: the start keeps
+// them all, a save writes through the link, and a delete takes the link.
+TEST_F(BrandTreeModelTest, FilesALinkReachesAreTheUsersAndStay) {
+    m_profile.Write("共有.qf3", "7203\r\n1301\r\n");
+    const auto native = [&](const char* name) {
+        return platform::fs::NativePath(m_profile.File(name));
+    };
+    ASSERT_EQ(::symlink(platform::fs::NativePath("共有.qf3").c_str(), native("銘柄A.qf3").c_str()),
+              0);
+    ASSERT_EQ(::link(native("共有.qf3").c_str(), native("控え.qf3").c_str()), 0);
+    const auto isLink = [&](const char* name) {
+        struct stat st {};
+        return ::lstat(native(name).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    };
+    Table("Bookmark").AddRow(CVariant("銘柄A"), 2);
+    const auto start = [&](FakeNodes& starting) {
+        Filters().Clear();
+        EXPECT_TRUE(Filters().LoadAll(m_profile.Path()));
+        auto model = std::make_unique<CBrandTreeModel>(starting);
+        model->Build();
+        return model;
+    };
+    const auto codes = [](const CBTIBookmarkItem* item) {
+        std::string shown;
+        if (item && item->GetBookmark())
+            for (const CBrand& brand : *item->GetBookmark())
+                shown += brand.Code() + "\r\n";
+        return shown;
+    };
+    {
+        FakeNodes first;
+        const auto model = start(first);
+        EXPECT_EQ(codes(model->FindBookmarkItem("銘柄A")), "7203\r\n1301\r\n");
+        EXPECT_EQ(m_profile.Read("共有.qf3"), "7203\r\n1301\r\n");
+        EXPECT_EQ(m_profile.Read("控え.qf3"), "7203\r\n1301\r\n");
+        EXPECT_TRUE(isLink("銘柄A.qf3"));
+        CBrandList dropped;
+        dropped.Add("6501");
+        EXPECT_TRUE(CBrandTreeModel::DropBrands(model->FindBookmarkItem("銘柄A"), dropped));
+    }
+    EXPECT_TRUE(isLink("銘柄A.qf3"));
+    EXPECT_EQ(m_profile.Read("共有.qf3"), "7203\r\n1301\r\n6501\r\n");
+    EXPECT_EQ(m_profile.Read("控え.qf3"), "7203\r\n1301\r\n");
+
+    FakeNodes second;
+    const auto model = start(second);
+    EXPECT_EQ(codes(model->FindBookmarkItem("銘柄A")), "7203\r\n1301\r\n6501\r\n");
+    EXPECT_TRUE(model->DeleteBookmark("銘柄A"));
+    EXPECT_FALSE(HasFile("銘柄A.qf3"));
+    EXPECT_EQ(m_profile.Read("共有.qf3"), "7203\r\n1301\r\n6501\r\n");
+    EXPECT_EQ(m_profile.Read("控え.qf3"), "7203\r\n1301\r\n");
 }
 
 // The settings file as a program killed now leaves it: what the registered

@@ -133,7 +133,7 @@ TEST(FsRemoveEndedSaves, TakesTheFilesOfDeadSavesOfTheCallersFilesOnly) {
 // power loss cannot undo it behind a later write that relies on it. A file
 // system that cannot sync folders (SMB and some Ceph mounts answer EINVAL,
 // gocryptfs ENOTSUP) fails none of them once the name has landed; a real
-// error of the disk is told.
+// error of the disk is told, and a link told so is taken back.
 TEST(FsNames, RenamesLinksAndSavesSyncTheirFolderWhereItCanBeSynced) {
     const struct {
         int answer; // of the folder's sync; 0 as the system answers
@@ -165,10 +165,13 @@ TEST(FsNames, RenamesLinksAndSavesSyncTheirFolderWhereItCanBeSynced) {
             EXPECT_EQ(c.act(), !answer.told) << c.name;
             EXPECT_EQ(syncs.CountOf(folder.Path().c_str()), 1) << c.name;
         }
-        // Each landed, whatever it answered.
-        EXPECT_EQ(platform::fs::ListDirectory(folder.Path()),
-                  (std::vector<std::string>{"b", "c", "d", "e", "f"}));
-        EXPECT_EQ(folder.Read("c"), "x");
+        // Each landed, whatever it answered, but for a link told to have
+        // failed: it leaves its name free.
+        const std::vector<std::string> landed =
+            answer.told ? std::vector<std::string>{"b", "d", "e", "f"}
+                        : std::vector<std::string>{"b", "c", "d", "e", "f"};
+        EXPECT_EQ(platform::fs::ListDirectory(folder.Path()), landed);
+        EXPECT_EQ(folder.Read("c"), answer.told ? "" : "x");
         EXPECT_EQ(folder.Read("d"), "y");
         EXPECT_EQ(folder.Read("e"), "z");
         EXPECT_EQ(folder.Read("f"), "new");
