@@ -286,8 +286,14 @@ void EndModalDialogsOnQuitSignals() {
     sigemptyset(&action.sa_mask);
     // A read or wait of the loop's thread goes on as if nothing came.
     action.sa_flags = SA_RESTART;
-    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        // One the program was started to ignore (nohup, a script's
+        // background job) stays ignored, as the starter asked.
+        struct sigaction inherited = {};
+        if (::sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN)
+            continue;
         ::sigaction(signal, &action, nullptr);
+    }
 }
 
 bool QuitSignalCame() {

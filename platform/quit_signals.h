@@ -19,7 +19,8 @@ namespace platform::ui {
 // parent sees what ended it. A program still running 4 seconds after the
 // signal runs the save given to SetDisplayLostSave from its loop; one still
 // running after 5 seconds, its loop held or not, is ended by the signal at
-// once, writing nothing more. Called once, first thing in main.
+// once, writing nothing more. A quit signal the program was started to
+// ignore (nohup) stays ignored. Called once, first thing in main.
 void EndModalDialogsOnQuitSignals();
 
 // Whether a quit signal has come, whether or not the loop has run since:
