@@ -140,11 +140,14 @@ std::string Click(const wxPoint& at, int button) {
 }
 
 // Whether another program holds the pointer: a grab of the test's own is
-// refused then.
+// refused then. Asked for at a time long past, the grab is refused as too
+// early once anyone has grabbed, so the test never takes the pointer from
+// the program.
 bool PointerHeldElsewhere() {
     Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+    const Time longPast = 1;
     const int grabbed = XGrabPointer(display, DefaultRootWindow(display), False, 0, GrabModeAsync,
-                                     GrabModeAsync, None, None, CurrentTime);
+                                     GrabModeAsync, None, None, longPast);
     if (grabbed == GrabSuccess) XUngrabPointer(display, CurrentTime);
     XSync(display, False);
     return grabbed == AlreadyGrabbed;
