@@ -64,6 +64,7 @@ public:
             CancelToolkitDialogs();
             return;
         }
+        EndToolkitGrabs();
         dialog->Close(true);
         if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
     }
@@ -122,11 +123,35 @@ private:
     // The toolkit's own modal dialogs, which the hook does not see. A
     // destroyed window is hidden, so each one goes once.
     static void CancelToolkitDialogs() {
+        EndToolkitGrabs();
         ForEachToplevel([](GtkWidget* window) {
             if (GTK_IS_DIALOG(window) && gtk_window_get_modal(GTK_WINDOW(window)) &&
                 gtk_widget_get_visible(window))
                 gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_CANCEL);
         });
+    }
+
+    // A grab that a dialog's widget holds on a window of its own (the colour
+    // chooser's eyedropper) ends before the dialog goes: destroyed with the
+    // dialog, its window leaves the grab to its window group, which then
+    // names a freed widget at each event. The pointer and keyboard are let
+    // go as well.
+    static void EndToolkitGrabs() {
+        GdkDisplay* display = gdk_display_get_default();
+        GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
+        if (!seat) return;
+        std::vector<GtkWindowGroup*> groups = {gtk_window_get_group(nullptr)};
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* item = windows; item; item = item->next)
+            if (gtk_window_has_group(GTK_WINDOW(item->data)))
+                groups.push_back(gtk_window_get_group(GTK_WINDOW(item->data)));
+        g_list_free(windows);
+        for (GdkDevice* device : {gdk_seat_get_pointer(seat), gdk_seat_get_keyboard(seat)})
+            for (GtkWindowGroup* group : groups)
+                if (GtkWidget* holder =
+                        device ? gtk_window_group_get_current_device_grab(group, device) : nullptr)
+                    gtk_device_grab_remove(holder, device);
+        gdk_seat_ungrab(seat);
     }
 
     // Menus are shown in popup windows of their own; a cancelled one hands
@@ -286,8 +311,14 @@ void EndModalDialogsOnQuitSignals() {
     sigemptyset(&action.sa_mask);
     // A read or wait of the loop's thread goes on as if nothing came.
     action.sa_flags = SA_RESTART;
-    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        // One the program was started to ignore (nohup, a script's
+        // background job) stays ignored, as the starter asked.
+        struct sigaction inherited = {};
+        if (::sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN)
+            continue;
         ::sigaction(signal, &action, nullptr);
+    }
 }
 
 bool QuitSignalCame() {

@@ -13,13 +13,15 @@ namespace platform::ui {
 // (its close handler may end its work first; a dialog that GTK runs for wx,
 // as the page setup, is cancelled), then each dialog out from it once the
 // one inside has ended, and dialogs opened meanwhile return wxID_CANCEL
-// unshown. Open popup menus are cancelled and a window holding the mouse
-// gets wxEVT_MOUSE_CAPTURE_LOST. Once the program has exited normally
-// (atexit functions and static objects done), the signal ends it, so its
-// parent sees what ended it. A program still running 4 seconds after the
-// signal runs the save given to SetDisplayLostSave from its loop; one still
-// running after 5 seconds, its loop held or not, is ended by the signal at
-// once, writing nothing more. Called once, first thing in main.
+// unshown. A grab of GTK's own (the colour chooser's eyedropper) ends
+// before its dialog is answered. Open popup menus are cancelled and a
+// window holding the mouse gets wxEVT_MOUSE_CAPTURE_LOST. Once the program
+// has exited normally (atexit functions and static objects done), the
+// signal ends it, so its parent sees what ended it. A program still running
+// 4 seconds after the signal runs the save given to SetDisplayLostSave from
+// its loop; one still running after 5 seconds, its loop held or not, is
+// ended by the signal at once, writing nothing more. A quit signal the program was started to
+// ignore (nohup) stays ignored. Called once, first thing in main.
 void EndModalDialogsOnQuitSignals();
 
 // Whether a quit signal has come, whether or not the loop has run since:

@@ -1,7 +1,8 @@
 // The chart program ended from outside, as a desktop's logout ends it: a
 // quit signal (SIGTERM, SIGHUP, SIGINT) closes it as 終了 does, whatever is
 // open (a box, a popup menu, the preview, the page setup, a dialog of GTK's
-// opened from another, a row held in a drag) ended first and the settings
+// opened from another, a row held in a drag, the colour chooser's eyedropper
+// holding the pointer) ended first and the settings
 // written, and then ends it by that signal, with nothing on its standard
 // error; a kill no program can take still leaves the bookmark made in the
 // session in the settings, and a lost X server the indicators and a typed
@@ -34,6 +35,7 @@ enum class Before {
     kListDrag,
     kPrintFileChooser,
     kCustomPaperSizes,
+    kEyedropper,
 };
 
 struct EndCase {
@@ -65,6 +67,11 @@ const EndCase kEndCases[] = {
     {"TermOverThePageSetupsCustomSizes", SIGTERM, Before::kCustomPaperSizes},
     {"InterruptOverThePageSetupsCustomSizes", SIGINT, Before::kCustomPaperSizes},
     {"HangUpOverThePageSetupsCustomSizes", SIGHUP, Before::kCustomPaperSizes},
+    // GTK's colour chooser, opened from the settings dialog, holding the
+    // pointer for its eyedropper.
+    {"TermOverTheColourChoosersEyedropper", SIGTERM, Before::kEyedropper},
+    {"InterruptOverTheColourChoosersEyedropper", SIGINT, Before::kEyedropper},
+    {"HangUpOverTheColourChoosersEyedropper", SIGHUP, Before::kEyedropper},
     {"KillAfterANewBookmark", SIGKILL, Before::kNewBookmark},
     // Its X server goes away: GTK ends the program with status 1.
     {"XServerGoneAfterANewBookmark", 0, Before::kNewBookmark},
@@ -87,9 +94,12 @@ const wxPoint kBookmarkNode(80, 377);  // "held", the one bookmark, once shown
 const wxPoint kListRow(298, 89);       // the list's first row
 const wxPoint kToolBarArrow(1155, 28); // the toolbar's overflow arrow
 // and in GTK's dialogs, from theirs, as they open over that frame.
-const wxPoint kFilePrinter(82, 65);  // the print dialog's "Print to File"
-const wxPoint kFileButton(158, 276); // its file's button, once chosen
-const wxPoint kPaperSize(262, 61);   // the page setup's paper size
+const wxPoint kFilePrinter(82, 65);    // the print dialog's "Print to File"
+const wxPoint kFileButton(158, 276);   // its file's button, once chosen
+const wxPoint kPaperSize(262, 61);     // the page setup's paper size
+const wxPoint kBackgroundRow(66, 105); // the settings' "チャートの背景色"
+const wxPoint kColourButton(417, 175); // its colour, once the row is chosen
+const wxPoint kEyedropper(170, 212);   // the colour chooser's eyedropper
 
 // The screen's pixels in a rectangle, as the X server shows them.
 std::vector<unsigned long> Pixels(const wxRect& rect) {
@@ -127,6 +137,20 @@ wxPoint WindowCorner(const std::string& id) {
 
 std::string Click(const wxPoint& at, int button) {
     return "timeout 10 xdotool mousemove --sync " + At(at) + " click " + std::to_string(button);
+}
+
+// Whether another program holds the pointer: a grab of the test's own is
+// refused then. Asked for at a time long past, the grab is refused as too
+// early once anyone has grabbed, so the test never takes the pointer from
+// the program.
+bool PointerHeldElsewhere() {
+    Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+    const Time longPast = 1;
+    const int grabbed = XGrabPointer(display, DefaultRootWindow(display), False, 0, GrabModeAsync,
+                                     GrabModeAsync, None, None, longPast);
+    if (grabbed == GrabSuccess) XUngrabPointer(display, CurrentTime);
+    XSync(display, False);
+    return grabbed == AlreadyGrabbed;
 }
 
 // A click again where the pointer already is (a --sync move there would
@@ -354,6 +378,36 @@ TEST_P(QuitSignalTest, TheSettingsAndTheSessionsBookmarkAreKept) {
         ASSERT_TRUE(WaitFor([&] { return WindowsOf(pid, "DIALOG").size() == 2; }, 20000))
             << "no custom sizes over the page setup";
         break;
+    case Before::kEyedropper: {
+        // ファイル → 各種設定, the chart's background row and its colour
+        // (clicked again until the chooser opens), then the chooser's
+        // eyedropper (again until it holds the pointer).
+        CommandOutput("timeout 10 xdotool key alt+f c");
+        ASSERT_TRUE(WaitFor([&] { return WindowsOf(pid, "DIALOG").size() == 1; }, 30000))
+            << "no settings dialog";
+        const std::string settings = WindowsOf(pid, "DIALOG").front();
+        dialog = WindowCorner(settings);
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                CommandOutput(ClickAgain(dialog + kBackgroundRow));
+                CommandOutput(ClickAgain(dialog + kColourButton));
+                return WaitFor([&] { return WindowsOf(pid, "DIALOG").size() == 2; }, 3000);
+            },
+            20000))
+            << "no colour chooser over the settings";
+        std::vector<std::string> dialogs = WindowsOf(pid, "DIALOG");
+        std::erase(dialogs, settings);
+        ASSERT_EQ(dialogs.size(), 1u);
+        const wxPoint chooser = WindowCorner(dialogs.front());
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                CommandOutput(ClickAgain(chooser + kEyedropper));
+                return WaitFor(PointerHeldElsewhere, 2000);
+            },
+            20000))
+            << "the eyedropper does not hold the pointer";
+        break;
+    }
     case Before::kStartBox:
         break;
     }
