@@ -117,14 +117,14 @@ int CWebStock::GetLastFromBroker(int& index, const StringList& codes, CWebPriceR
     form.Add("stock_name", "");
     form.Add("id", "検索");
     CBufferString page;
-    // An empty answer is no quote, as a page the parser rejects is none: the
-    // second quote site stands ready, so it is asked at once, not after the
-    // broker's tries.
-    const bool emptyFails = std::exchange(m_client.emptyBodyFails, false);
+    // The second quote site stands ready: a broker that answers no quote
+    // (empty, cut, an error, nothing) gives way to it at once, not after
+    // the tries a site without a fallback is worth.
+    const int tries = std::exchange(m_client.retryCount, 1);
     int result =
         m_client.Post(FormatText("https://%s/bsite/price/searchStock.do", m_sites.broker.c_str()),
                       nullptr, form, page);
-    m_client.emptyBodyFails = emptyFails;
+    m_client.retryCount = tries;
     if (result < 0) return result;
     CWebPriceRecords read;
     if (!ParseBrokerQuote(page, LatestPriceDate(m_clock()), read)) return kWebPageNotRecognised;

@@ -484,19 +484,17 @@ TEST_F(WholePageDownloadTest, AnArchiveFileThatCannotBeHadIsAskedForOncePerJobAn
         ExpectWeeks(code, buys, 30);
 }
 
-// The broker answers every latest-price search with an empty page: the
-// second quote site answers for each brand at once, after one search a
-// brand, in a latest-day price download and in the brand table's download,
-// which asks the same search whether a brand is listed. The price files gain
-// the served day, the brand rows the served brand data.
-TEST_F(WholePageDownloadTest, AnEmptyBrokerAnswerGivesWayToTheSecondQuoteSiteAtOnce) {
+// The broker answers every latest-price search with no quote (an empty
+// page, an error, an answer cut short): the second quote site answers for
+// each brand at once, after one search a brand, in a latest-day price
+// download and in the brand table's download, which asks the same search
+// whether a brand is listed. The price files gain the served day, the brand
+// rows the served brand data.
+TEST_F(WholePageDownloadTest, ABrokerWithoutAQuoteGivesWayToTheSecondQuoteSiteAtOnce) {
     constexpr int kToday = 20261215; // the facade's clock: 16:00 of a Tuesday
     const std::vector<std::string> brands{codes[0], codes[1]};
     const char* const names[] = {"甲製作所", "乙電機"};
     const char8_t* const utf8Names[] = {u8"甲製作所", u8"乙電機"};
-    server.On("/bsite/price/searchStock.do", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content("", "text/html");
-    });
     for (size_t i = 0; i < brands.size(); ++i) {
         const char* code = brands[i].c_str();
         const char* name = reinterpret_cast<const char*>(utf8Names[i]);
@@ -525,40 +523,56 @@ TEST_F(WholePageDownloadTest, AnEmptyBrokerAnswerGivesWayToTheSecondQuoteSiteAtO
             EXPECT_EQ(Asked("/stock/" + code), 1u) << code;
     };
 
-    CPriceEditor prices(host, ServerMarket(server));
-    prices.SetDataFolder(Data());
-    prices.Download(Period(kToday, kToday, true), Codes(brands));
-    ASSERT_EQ(host.jobs.size(), 1u);
-    EXPECT_EQ(host.jobs[0].error, "");
-    EXPECT_EQ(host.jobs[0].closing, "ダウンロードまたは処理を完了しました");
-    expectAskedOnce();
-    for (size_t i = 0; i < brands.size(); ++i) {
-        SCOPED_TRACE(brands[i]);
-        const CDayRecord* bar = BarOn(Prices(brands[i]), kToday);
-        ASSERT_NE(bar, nullptr);
-        EXPECT_EQ(bar->open, 500 + 10 * i);
-        EXPECT_EQ(bar->high, 503 + 10 * i);
-        EXPECT_EQ(bar->low, 498 + 10 * i);
-        EXPECT_EQ(bar->close, 501 + 10 * i);
-        EXPECT_EQ(bar->volume, 7000 + i);
-    }
+    const struct {
+        const char* answer;
+        std::function<void(const std::string&)> serve;
+    } brokers[] = {
+        {"empty", [&](const std::string& path) { server.Serve(path, "", "text/html"); }},
+        {"500",
+         [&](const std::string& path) {
+             server.On(path,
+                       [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
+         }},
+        {"cut", [&](const std::string& path) { server.Cut(path, "<html><body>", 4000); }},
+    };
+    for (const auto& broker : brokers) {
+        SCOPED_TRACE(broker.answer);
+        broker.serve("/bsite/price/searchStock.do");
+        server.ClearLog();
+        CPriceEditor prices(host, ServerMarket(server));
+        prices.SetDataFolder(Data());
+        prices.Download(Period(kToday, kToday, true), Codes(brands));
+        ASSERT_FALSE(host.jobs.empty());
+        EXPECT_EQ(host.jobs.back().error, "");
+        EXPECT_EQ(host.jobs.back().closing, "ダウンロードまたは処理を完了しました");
+        expectAskedOnce();
+        for (size_t i = 0; i < brands.size(); ++i) {
+            SCOPED_TRACE(brands[i]);
+            const CDayRecord* bar = BarOn(Prices(brands[i]), kToday);
+            ASSERT_NE(bar, nullptr);
+            EXPECT_EQ(bar->open, 500 + 10 * i);
+            EXPECT_EQ(bar->high, 503 + 10 * i);
+            EXPECT_EQ(bar->low, 498 + 10 * i);
+            EXPECT_EQ(bar->close, 501 + 10 * i);
+            EXPECT_EQ(bar->volume, 7000 + i);
+        }
 
-    server.ClearLog();
-    CBrandEditor table(host, ServerMarket(server));
-    table.SetDataFolder(Data());
-    table.Download(CDownloadPeriod(), Codes(brands));
-    ASSERT_EQ(host.jobs.size(), 2u);
-    EXPECT_EQ(host.jobs[1].error, "");
-    expectAskedOnce();
-    CRanzel3 db;
-    ASSERT_TRUE(db.OpenDatabase(Database()));
-    for (size_t i = 0; i < brands.size(); ++i) {
-        SCOPED_TRACE(brands[i]);
-        CBrandRecord row;
-        ASSERT_TRUE(db.GetBrand(brands[i], row));
-        EXPECT_EQ(row.name, names[i]);
-        EXPECT_EQ(row.market, "東証P");
-        EXPECT_EQ(row.business, "電気機器");
+        server.ClearLog();
+        CBrandEditor table(host, ServerMarket(server));
+        table.SetDataFolder(Data());
+        table.Download(CDownloadPeriod(), Codes(brands));
+        EXPECT_EQ(host.jobs.back().error, "");
+        expectAskedOnce();
+        CRanzel3 db;
+        ASSERT_TRUE(db.OpenDatabase(Database()));
+        for (size_t i = 0; i < brands.size(); ++i) {
+            SCOPED_TRACE(brands[i]);
+            CBrandRecord row;
+            ASSERT_TRUE(db.GetBrand(brands[i], row));
+            EXPECT_EQ(row.name, names[i]);
+            EXPECT_EQ(row.market, "東証P");
+            EXPECT_EQ(row.business, "電気機器");
+        }
     }
 }
 
