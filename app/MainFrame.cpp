@@ -292,6 +292,7 @@ void CMainFrame::WriteHeldState() {
 void CMainFrame::KeepNormalRect() {
     if (!m_place || !m_place->Settled() || IsMaximized() || IsIconized()) return;
     const wxRect r = GetRect();
+    if (m_place->IsPlacingStep(r)) return;
     m_normalRect = {r.x, r.y, r.x + r.width, r.y + r.height};
 }
 
