@@ -170,6 +170,10 @@ void CMainFrame::OnCreate() {
         KeepNormalRect();
         event.Skip();
     });
+    Bind(wxEVT_SPLITTER_SASH_POS_CHANGED, [this](wxSplitterEvent& event) {
+        m_sashDragged = true;
+        event.Skip();
+    });
     // Made before the frame, the cursor window would be mapped under it.
     Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
         event.Skip();
@@ -208,7 +212,12 @@ void CMainFrame::OnCreate() {
     const int layout = m_window->Get("Layout", kCmdTopList).ToInt();
     PostCommand(IsLayoutCommand(layout) ? layout : kCmdTopList);
     m_maximizePending = m_window->Get("Maximized", 0).ToInt() != 0;
-    if (m_maximizePending) CallAfter([this] { Maximize(); });
+    if (m_maximizePending) {
+        CallAfter([this] { Maximize(); });
+        // A window manager that does not maximize the frame leaves it as the
+        // user sees it: from then on its state and splitters are saved.
+        platform::ui::OnceMaximizeHadItsChance(this, [this] { m_maximizePending = false; });
+    }
     PostCommand(kCmdShowChart);
 
     ShowCursorWindow(m_window->Get("CursorToggle", 1).ToInt() != 0);
@@ -272,8 +281,9 @@ void CMainFrame::WriteHeldState() {
     m_window->Set("ChartBarWidth", m_chart->GetZoom());
     m_window->Set("ChartBarWidth2", m_chart->GetBodyPosition());
     if (!m_layoutPending) m_window->Set("Layout", GetLayout());
-    // Before the frame has its size the splitters are cut to the size they have.
-    if (!m_layoutPending && !m_maximizePending) SaveSplitterPositions();
+    // Before the frame has its size the splitters are cut to the size they
+    // have; a sash the user dragged is where the user left it.
+    if (!m_layoutPending && (!m_maximizePending || m_sashDragged)) SaveSplitterPositions();
     // What the children also write as they are destroyed.
     m_list->SaveColumnWidths();
     m_cursorWnd.SavePlacement();
@@ -282,6 +292,7 @@ void CMainFrame::WriteHeldState() {
 void CMainFrame::KeepNormalRect() {
     if (!m_place || !m_place->Settled() || IsMaximized() || IsIconized()) return;
     const wxRect r = GetRect();
+    if (m_place->IsPlacingStep(r)) return;
     m_normalRect = {r.x, r.y, r.x + r.width, r.y + r.height};
 }
 

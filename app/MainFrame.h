@@ -179,9 +179,12 @@ private:
     std::shared_ptr<CWindowPlace> m_place;
     // The saved layout and maximized state are applied once the loop runs
     // and the window manager answers: a close before that keeps their keys
-    // (and the splitters') as they were read.
+    // (and the splitters') as they were read. The maximize is waited for
+    // until the window manager has had its chance to grant it.
     bool m_layoutPending = true;
     bool m_maximizePending = false;
+    // The user has dragged a splitter's sash.
+    bool m_sashDragged = false;
     CProcessWait m_databaseToolWait;
     CProcessWait m_updateToolWait;
     std::function<void()> m_onClose;

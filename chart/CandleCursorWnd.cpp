@@ -79,9 +79,12 @@ CRect OpeningRect(const CVariantMap& section, const wxWindow* owner, int width, 
 }
 
 // Where the window stands; until it stands at its place, the one it is being
-// put at: the window manager's first place for it is not the user's.
+// put at: the window manager's first place for it, and the steps of putting
+// it there, are not the user's.
 wxPoint Corner(const wxFrame& window, const CWindowPlace& place) {
-    return place.Settled() ? window.GetPosition() : wxPoint(place.Left(), place.Top());
+    return place.Settled() && !place.IsPlacingStep(window.GetRect())
+               ? window.GetPosition()
+               : wxPoint(place.Left(), place.Top());
 }
 
 // Whether the rectangle lies wholly inside one of the areas.
@@ -133,13 +136,13 @@ void CCandleCursorWnd::Destroy() {
 
 void CCandleCursorWnd::SavePlacement() const {
     if (!m_frame) return;
-    // Until it stands at its place, also the size asked for: the window
-    // manager may not have told its border yet.
-    const wxRect r = m_place->Settled()
-                         ? m_frame->GetRect()
-                         : wxRect(m_place->Left(), m_place->Top(), m_width, m_height);
+    // The size is the one asked for, which the user cannot change: what wx
+    // tells is the inside alone while the window is hidden (by the print
+    // preview), and a guess at the border until the window manager has told it.
+    const wxPoint corner = Corner(*m_frame, *m_place);
     CSettingsDocument::GetInstance().GetSection("Window").Set(
-        "CursorWindowRect", RectToVariant({r.x, r.y, r.x + r.width, r.y + r.height}));
+        "CursorWindowRect",
+        RectToVariant({corner.x, corner.y, corner.x + m_width, corner.y + m_height}));
 }
 
 void CCandleCursorWnd::OnDestroy() {

@@ -42,8 +42,8 @@ public:
     void DoPaint(wxDC& dc);
     // The window is going away: store its rectangle and leave the bus.
     void OnDestroy();
-    // Its rectangle into "Window"/"CursorWindowRect" while it is open; the
-    // place it is being put at until it has reached it.
+    // Its rectangle into "Window"/"CursorWindowRect" while it is open, at
+    // the size asked for; the place it is being put at until it has reached it.
     void SavePlacement() const;
 
     const std::vector<Row>& GetRows() const { return m_rows; }

@@ -88,7 +88,8 @@ std::vector<CRect> ScreenWorkAreas() {
 }
 
 void CWindowPlace::Place() {
-    if (m_window->IsBeingDeleted() || m_window->IsMaximized()) return;
+    // A place asked for before the window got there would only step it off.
+    if (m_settled || m_window->IsBeingDeleted() || m_window->IsMaximized()) return;
     // wx asks GTK only for a change it knows of; the window manager may have
     // placed or sized the window otherwise without wx hearing of it.
     m_window->SetSize(m_left + 1, m_top, m_width < 0 ? -1 : m_width - 1,
@@ -96,9 +97,16 @@ void CWindowPlace::Place() {
     m_window->SetSize(m_left, m_top, m_width, m_height, wxSIZE_USE_EXISTING);
 }
 
+bool CWindowPlace::IsPlacingStep(const wxRect& rect) const {
+    return rect.GetPosition() == wxPoint(m_left + 1, m_top) ||
+           (m_width >= 0 && m_height >= 0 && rect.GetSize() == wxSize(m_width - 1, m_height - 1));
+}
+
 void CWindowPlace::Check() {
     if (!m_shown || m_settled || m_window->IsBeingDeleted() || m_window->IsMaximized()) return;
     const wxRect r = m_window->GetRect();
+    // The answer to the step; the one to the place follows.
+    if (IsPlacingStep(r)) return;
     const bool holds = r.GetPosition() == wxPoint(m_left, m_top) &&
                        (m_width < 0 || r.width == m_width) &&
                        (m_height < 0 || r.height == m_height);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+class wxRect;
 class wxTopLevelWindow;
 
 // True when enough of the rectangle lies on one of the areas to reach its
@@ -42,6 +43,11 @@ public:
     // Where the window is being put, or was last put.
     int Left() const { return m_left; }
     int Top() const { return m_top; }
+    // Whether the window stands at the step that putting it at its place
+    // takes on the way (a pixel off), which says nothing of where the user
+    // has it: the window manager may answer that step after the window has
+    // settled.
+    bool IsPlacingStep(const wxRect& rect) const;
     // Another place for the window, asked for as the first one was (a window
     // that grew across its screen's edge); its size stays.
     void MoveTo(int left, int top);

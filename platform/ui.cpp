@@ -265,6 +265,57 @@ void PrepareFirstShow(wxTopLevelWindow* window) {
     gtk_widget_set_allocation(widget, &allocation);
 }
 
+namespace {
+
+// A wait for a window manager's maximize, while its window lives.
+struct MaximizeWait {
+    wxWeakRef<wxTopLevelWindow> window;
+    std::function<void()> done;
+    gulong mapHandler = 0;
+
+    static constexpr guint kBound = 2000;
+
+    void Done() const {
+        if (window && !window->IsBeingDeleted()) done();
+    }
+    static void Delete(gpointer wait, GClosure*) { delete static_cast<MaximizeWait*>(wait); }
+
+    static gboolean OnMap(GtkWidget* widget, GdkEvent*, gpointer data) {
+        const auto* wait = static_cast<MaximizeWait*>(data);
+        GdkScreen* screen = gtk_widget_get_screen(widget);
+        const bool offered =
+            gdk_x11_screen_supports_net_wm_hint(
+                screen, gdk_atom_intern_static_string("_NET_WM_STATE_MAXIMIZED_VERT")) &&
+            gdk_x11_screen_supports_net_wm_hint(
+                screen, gdk_atom_intern_static_string("_NET_WM_STATE_MAXIMIZED_HORZ"));
+        if (offered)
+            g_timeout_add_full(
+                G_PRIORITY_DEFAULT, kBound,
+                +[](gpointer later) {
+                    static_cast<const MaximizeWait*>(later)->Done();
+                    return G_SOURCE_REMOVE;
+                },
+                new MaximizeWait{wait->window, wait->done},
+                +[](gpointer later) { delete static_cast<MaximizeWait*>(later); });
+        else
+            wait->Done();
+        // Once: a window shown again is the user's. Deletes the wait.
+        g_signal_handler_disconnect(widget, wait->mapHandler);
+        return FALSE;
+    }
+};
+
+} // namespace
+
+void OnceMaximizeHadItsChance(wxTopLevelWindow* window, std::function<void()> done) {
+    auto* wait = new MaximizeWait{window, std::move(done)};
+    // GTK tells of the X server's map, which a window manager does when it
+    // takes the window in; the wait goes with the window if that never comes.
+    wait->mapHandler =
+        g_signal_connect_data(window->GetHandle(), "map-event", G_CALLBACK(MaximizeWait::OnMap),
+                              wait, MaximizeWait::Delete, GConnectFlags(0));
+}
+
 void KeepAboveOwner(wxTopLevelWindow* window) {
     GtkWidget* widget = window ? window->GetHandle() : nullptr;
     GdkWindow* gdk = widget ? gtk_widget_get_window(widget) : nullptr;

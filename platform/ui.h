@@ -83,6 +83,12 @@ void UseDesktopLanguage();
 // those 2 pixels, and may later shrink the window to its least size.
 void PrepareFirstShow(wxTopLevelWindow* window);
 
+// Calls `done` once the window manager has had its chance to maximize the
+// window, unless the window goes first: as the X server maps the window when
+// no window manager runs or the one that runs offers no maximized state, and
+// 2 seconds later under one that offers it (it may not grant it all the same).
+void OnceMaximizeHadItsChance(wxTopLevelWindow* window, std::function<void()> done);
+
 // Keeps a window that floats on its owner (its parent) above it: tells the
 // window manager the owner again and brings the window to the top without
 // giving it the focus (wx's Raise presents the window, and the window

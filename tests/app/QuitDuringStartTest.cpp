@@ -226,14 +226,15 @@ INSTANTIATE_TEST_SUITE_P(Stages, QuitAtStageTest, ::testing::ValuesIn(kStageCase
                              return std::string(info.param.name);
                          });
 
-// Signals at moments across a start, each a new start from the same file.
-TEST_F(QuitDuringStartTest, SignalsAcrossTheFirstTwoSecondsKeepTheSettings) {
+// Signals at moments across a start, each a new start from the same file:
+// the cursor window is still being placed and sized well into the fourth second.
+TEST_F(QuitDuringStartTest, SignalsAcrossTheFirstSecondsKeepTheSettings) {
     const WindowManager manager;
     ASSERT_TRUE(manager.Running());
     WriteSettledSettings();
     if (HasFatalFailure()) return;
     const int signals[] = {SIGTERM, SIGINT, SIGHUP};
-    for (int delay = 0, run = 0; delay <= 2000; delay += 125, ++run) {
+    for (int delay = 0, run = 0; delay <= 3500; delay += 125, ++run) {
         SCOPED_TRACE("signal " + std::to_string(delay) + " ms after the launch");
         ChildProgram tessaro({TESSARO_PROGRAM});
         ASSERT_TRUE(tessaro.Started());
@@ -244,5 +245,38 @@ TEST_F(QuitDuringStartTest, SignalsAcrossTheFirstTwoSecondsKeepTheSettings) {
         ASSERT_TRUE(platform::fs::WriteFileAtomic(SettingsPath(), settled));
     }
 }
+
+// The print preview hides the cursor window: a quit then, by a signal or by
+// 終了, keeps the window's place and size as the settled session saved them.
+class QuitOverThePreviewTest : public QuitDuringStartTest,
+                               public ::testing::WithParamInterface<bool> {};
+
+TEST_P(QuitOverThePreviewTest, TheHiddenCursorWindowKeepsItsPlace) {
+    const bool bySignal = GetParam();
+    const WindowManager manager;
+    ASSERT_TRUE(manager.Running());
+    WriteSettledSettings();
+    if (HasFatalFailure()) return;
+    ChildProgram tessaro({TESSARO_PROGRAM});
+    ASSERT_TRUE(tessaro.Started());
+    ASSERT_TRUE(Settled(tessaro.Pid())) << "the start never settled";
+    const std::string frame = WindowsOf(tessaro.Pid(), "NORMAL").front();
+    // ファイル → 印刷プレビュー
+    CommandOutput("timeout 10 xdotool windowactivate --sync " + frame + " key alt+f v");
+    ASSERT_TRUE(WaitFor([&] { return WindowsOf(tessaro.Pid(), "UTILITY").empty(); }, 20000))
+        << "the cursor window stayed shown";
+    if (bySignal)
+        tessaro.Signal(SIGTERM);
+    else
+        CommandOutput("timeout 10 xdotool windowactivate --sync " + frame + " key alt+f x");
+    const std::optional<int> status = tessaro.Ended(30000);
+    ASSERT_TRUE(status) << "still running";
+    EXPECT_EQ(Changed(settled), std::vector<std::string>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, QuitOverThePreviewTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Term" : "QuitCommand");
+                         });
 
 } // namespace
