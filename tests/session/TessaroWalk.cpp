@@ -1160,6 +1160,10 @@ bool TessaroWalk::ScrollTrough() {
     std::vector<Rect> seen;
     m_desktop.Move(x, bar->y);
     m_before = Settled(&seen);
+    // What was is read at the bar this picture shows, as what is at the bar
+    // of the picture after: each at its own picture's bar spacing.
+    if (const std::optional<ScrollBar> shown = ReadScrollBar(m_before); shown && shown->shown)
+        bar = shown;
     m_desktop.Button(1, true);
     Sleep(30);
     m_desktop.Button(1, false);
@@ -1900,11 +1904,34 @@ bool TessaroWalk::Screening() {
     return true;
 }
 
+// A loaded program can lay out and draw the new arrangement after the
+// screen has stood still for a while: another layout than the shown one is
+// waited for until the chart has left its place, so that the next action
+// reads the new arrangement and not the old one.
 bool TessaroWalk::Layout() {
     const int i = Random(4);
     Begin(std::string("menu: ウィンドウ → ") + kLayouts[i][1]);
+    const Rect was = m_after.Empty() ? Rect{} : m_after.PaneOf(kChartBack);
     Menu("w", {kLayouts[i][0]});
     m_after = Settled();
+    const auto inPlace = [&] {
+        const Rect now = m_after.PaneOf(kChartBack);
+        return now.x == was.x && now.y == was.y && now.w == was.w && now.h == was.h;
+    };
+    if (i != m_layout && !was.Empty()) {
+        const long long start = NowMs();
+        bool waited = false;
+        while (inPlace() && NowMs() - start < kDrawnWithin && m_program.Running()) {
+            waited = true;
+            Sleep(100);
+            m_after = Settled();
+        }
+        if (waited)
+            Note(inPlace() ? "the chart kept its place"
+                           : "the layout showed " + std::to_string(NowMs() - start) +
+                                 " ms after the screen first stood still");
+    }
+    m_layout = i;
     return CheckAll();
 }
 
