@@ -796,7 +796,15 @@ void TessaroWalk::Menu(const std::string& menuKey, const std::vector<std::string
     const long long end = NowMs() + 20000;
     while (!shown() && NowMs() < end && m_program.Running())
         Sleep(40);
-    if (!shown()) Note("the menu of alt+" + menuKey + " did not show within 20 s");
+    // An item key sent blind would reach the frame, and the run would fail
+    // later at what the item did not do: a menu that never shows fails here.
+    if (!shown()) {
+        if (m_program.Running())
+            Fail("alt+" + menuKey + " showed no menu within 20 s (the keyboard in window " +
+                 std::to_string(m_desktop.FocusWindow()) + ", the main window " +
+                 std::to_string(m_frame.id) + ")");
+        return;
+    }
     for (const std::string& key : keys) {
         m_desktop.Key(key);
         Sleep(80);
