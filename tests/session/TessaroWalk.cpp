@@ -104,6 +104,7 @@ constexpr int kIchimokuScrollsPast = 25;
 
 const char* const kLayouts[4][2] = {
     {"c", "チャートオンリー"}, {"l", "レフトナビ"}, {"p", "トップリスト"}, {"b", "ボトムリスト"}};
+constexpr int kLeftNavi = 1, kTopList = 2;
 const char* const kFrameNames[3] = {"日足", "週足", "月足"};
 
 // Rows of a pane: runs of screen lines that hold anything but the pane's
@@ -1836,8 +1837,7 @@ bool TessaroWalk::Screening() {
     if (m_tree.Empty() || rows.size() != m_nodes.size()) {
         // The layout トップリスト gives the tree the frame's height.
         Note("the tree's rows are not all in view: ウィンドウ → トップリスト first");
-        Menu("w", {"p"});
-        m_after = Settled();
+        ChooseLayout(kTopList);
         if (!CheckAll()) return false;
         Locate(m_after);
         rows = TreeRows(m_after);
@@ -1882,8 +1882,7 @@ bool TessaroWalk::Screening() {
     m_listFocused = false;
     m_after = Settled();
     if (!CheckAll()) return false;
-    Menu("w", {"l"});
-    m_after = Settled();
+    ChooseLayout(kLeftNavi);
     if (!CheckAll()) return false;
     Locate(m_after);
     if (!ListReadable()) return ListUnread();
@@ -1912,13 +1911,18 @@ bool TessaroWalk::Screening() {
     return true;
 }
 
-// A loaded program can lay out and draw the new arrangement after the
-// screen has stood still for a while: another layout than the shown one is
-// waited for until the chart has left its place, so that the next action
-// reads the new arrangement and not the old one.
 bool TessaroWalk::Layout() {
     const int i = Random(4);
     Begin(std::string("menu: ウィンドウ → ") + kLayouts[i][1]);
+    ChooseLayout(i);
+    return CheckAll();
+}
+
+// A loaded program can lay out and draw the new arrangement after the
+// screen has stood still for a while: another layout than the shown one is
+// waited for until the chart has left its place, so that the next reading
+// is of the new arrangement and not the old one.
+void TessaroWalk::ChooseLayout(int i) {
     const Rect was = m_after.Empty() ? Rect{} : m_after.PaneOf(kChartBack);
     Menu("w", {kLayouts[i][0]});
     m_after = Settled();
@@ -1940,7 +1944,6 @@ bool TessaroWalk::Layout() {
                                  " ms after the screen first stood still");
     }
     m_layout = i;
-    return CheckAll();
 }
 
 // ---- the training simulator ------------------------------------------------

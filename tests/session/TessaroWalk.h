@@ -163,6 +163,8 @@ private:
     bool NewNode(bool screening);
     bool Screening();
     bool Layout();
+    // ウィンドウ → kLayouts[i], waited for until it is drawn.
+    void ChooseLayout(int i);
     std::optional<Client> TrainingWindow();
     // Where a control of the simulator lies (its offset from the window's
     // corner); false without the simulator or with another window over it.
