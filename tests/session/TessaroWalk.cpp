@@ -104,6 +104,7 @@ constexpr int kIchimokuScrollsPast = 25;
 
 const char* const kLayouts[4][2] = {
     {"c", "チャートオンリー"}, {"l", "レフトナビ"}, {"p", "トップリスト"}, {"b", "ボトムリスト"}};
+constexpr int kLeftNavi = 1, kTopList = 2;
 const char* const kFrameNames[3] = {"日足", "週足", "月足"};
 
 // Rows of a pane: runs of screen lines that hold anything but the pane's
@@ -796,7 +797,15 @@ void TessaroWalk::Menu(const std::string& menuKey, const std::vector<std::string
     const long long end = NowMs() + 20000;
     while (!shown() && NowMs() < end && m_program.Running())
         Sleep(40);
-    if (!shown()) Note("the menu of alt+" + menuKey + " did not show within 20 s");
+    // An item key sent blind would reach the frame, and the run would fail
+    // later at what the item did not do: a menu that never shows fails here.
+    if (!shown()) {
+        if (m_program.Running())
+            Fail("alt+" + menuKey + " showed no menu within 20 s (the keyboard in window " +
+                 std::to_string(m_desktop.FocusWindow()) + ", the main window " +
+                 std::to_string(m_frame.id) + ")");
+        return;
+    }
     for (const std::string& key : keys) {
         m_desktop.Key(key);
         Sleep(80);
@@ -1160,6 +1169,10 @@ bool TessaroWalk::ScrollTrough() {
     std::vector<Rect> seen;
     m_desktop.Move(x, bar->y);
     m_before = Settled(&seen);
+    // What was is read at the bar this picture shows, as what is at the bar
+    // of the picture after: each at its own picture's bar spacing.
+    if (const std::optional<ScrollBar> shown = ReadScrollBar(m_before); shown && shown->shown)
+        bar = shown;
     m_desktop.Button(1, true);
     Sleep(30);
     m_desktop.Button(1, false);
@@ -1824,8 +1837,7 @@ bool TessaroWalk::Screening() {
     if (m_tree.Empty() || rows.size() != m_nodes.size()) {
         // The layout トップリスト gives the tree the frame's height.
         Note("the tree's rows are not all in view: ウィンドウ → トップリスト first");
-        Menu("w", {"p"});
-        m_after = Settled();
+        ChooseLayout(kTopList);
         if (!CheckAll()) return false;
         Locate(m_after);
         rows = TreeRows(m_after);
@@ -1870,8 +1882,7 @@ bool TessaroWalk::Screening() {
     m_listFocused = false;
     m_after = Settled();
     if (!CheckAll()) return false;
-    Menu("w", {"l"});
-    m_after = Settled();
+    ChooseLayout(kLeftNavi);
     if (!CheckAll()) return false;
     Locate(m_after);
     if (!ListReadable()) return ListUnread();
@@ -1903,9 +1914,36 @@ bool TessaroWalk::Screening() {
 bool TessaroWalk::Layout() {
     const int i = Random(4);
     Begin(std::string("menu: ウィンドウ → ") + kLayouts[i][1]);
+    ChooseLayout(i);
+    return CheckAll();
+}
+
+// A loaded program can lay out and draw the new arrangement after the
+// screen has stood still for a while: another layout than the shown one is
+// waited for until the chart has left its place, so that the next reading
+// is of the new arrangement and not the old one.
+void TessaroWalk::ChooseLayout(int i) {
+    const Rect was = m_after.Empty() ? Rect{} : m_after.PaneOf(kChartBack);
     Menu("w", {kLayouts[i][0]});
     m_after = Settled();
-    return CheckAll();
+    const auto inPlace = [&] {
+        const Rect now = m_after.PaneOf(kChartBack);
+        return now.x == was.x && now.y == was.y && now.w == was.w && now.h == was.h;
+    };
+    if (i != m_layout && !was.Empty()) {
+        const long long start = NowMs();
+        bool waited = false;
+        while (inPlace() && NowMs() - start < kDrawnWithin && m_program.Running()) {
+            waited = true;
+            Sleep(100);
+            m_after = Settled();
+        }
+        if (waited)
+            Note(inPlace() ? "the chart kept its place"
+                           : "the layout showed " + std::to_string(NowMs() - start) +
+                                 " ms after the screen first stood still");
+    }
+    m_layout = i;
 }
 
 // ---- the training simulator ------------------------------------------------

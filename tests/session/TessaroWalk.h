@@ -163,6 +163,8 @@ private:
     bool NewNode(bool screening);
     bool Screening();
     bool Layout();
+    // ウィンドウ → kLayouts[i], waited for until it is drawn.
+    void ChooseLayout(int i);
     std::optional<Client> TrainingWindow();
     // Where a control of the simulator lies (its offset from the window's
     // corner); false without the simulator or with another window over it.
@@ -191,7 +193,8 @@ private:
     bool m_chartFollowsList = false;  // the chart shows the selected list row's brand
     std::string m_chartCode = "1001"; // empty when not known
     int m_timeFrame = 0;
-    int m_zoom = 4;                // the zoom trackbar: 25 bars a step
+    int m_layout = 2; // of kLayouts: トップリスト, the program's first, kept over a restart
+    int m_zoom = 4;   // the zoom trackbar: 25 bars a step
     bool m_scrolled = false;       // the view may not be at the newest bars
     bool m_unknownCharted = false; // the chart may still show the unknown code's message
     bool m_preview = false;
