@@ -290,7 +290,12 @@ void CMainFrame::WriteHeldState() {
 }
 
 void CMainFrame::KeepNormalRect() {
-    if (!m_place || !m_place->Settled() || IsMaximized() || IsIconized()) return;
+    // While the start's maximize waits for the window manager, the frame
+    // stands where the start put it or is on its way to maximized; the window
+    // manager moves and sizes it on that way before GTK tells the state.
+    if (!m_place || !m_place->Settled() || m_maximizePending || IsMaximized() || IsIconized() ||
+        platform::ui::MaximizedByWindowManager(this))
+        return;
     const wxRect r = GetRect();
     if (m_place->IsPlacingStep(r)) return;
     m_normalRect = {r.x, r.y, r.x + r.width, r.y + r.height};

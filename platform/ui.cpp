@@ -316,6 +316,37 @@ void OnceMaximizeHadItsChance(wxTopLevelWindow* window, std::function<void()> do
                               wait, MaximizeWait::Delete, GConnectFlags(0));
 }
 
+bool MaximizedByWindowManager(wxTopLevelWindow* window) {
+    GtkWidget* widget = window->GetHandle();
+    GdkWindow* gdk = widget ? gtk_widget_get_window(widget) : nullptr;
+    if (!gdk || !GDK_IS_X11_WINDOW(gdk)) return false;
+    GdkDisplay* display = gdk_window_get_display(gdk);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    gdk_x11_display_error_trap_push(display);
+    const int result =
+        XGetWindowProperty(GDK_DISPLAY_XDISPLAY(display), gdk_x11_window_get_xid(gdk),
+                           gdk_x11_get_xatom_by_name_for_display(display, "_NET_WM_STATE"), 0, 64,
+                           False, XA_ATOM, &type, &format, &count, &after, &data);
+    gdk_x11_display_error_trap_pop_ignored(display);
+    bool maximized = false;
+    if (result == Success && data && format == 32) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count; ++i)
+            maximized =
+                maximized ||
+                atoms[i] == gdk_x11_get_xatom_by_name_for_display(display,
+                                                                  "_NET_WM_STATE_MAXIMIZED_VERT") ||
+                atoms[i] ==
+                    gdk_x11_get_xatom_by_name_for_display(display, "_NET_WM_STATE_MAXIMIZED_HORZ");
+    }
+    if (data) XFree(data);
+    return maximized;
+}
+
 void KeepAboveOwner(wxTopLevelWindow* window) {
     GtkWidget* widget = window ? window->GetHandle() : nullptr;
     GdkWindow* gdk = widget ? gtk_widget_get_window(widget) : nullptr;

@@ -89,6 +89,11 @@ void PrepareFirstShow(wxTopLevelWindow* window);
 // 2 seconds later under one that offers it (it may not grant it all the same).
 void OnceMaximizeHadItsChance(wxTopLevelWindow* window, std::function<void()> done);
 
+// Whether the window manager has put the window's state to maximized, as the
+// X server holds it now: a window manager may move and size the window on its
+// way there before GTK hears of the state.
+bool MaximizedByWindowManager(wxTopLevelWindow* window);
+
 // Keeps a window that floats on its owner (its parent) above it: tells the
 // window manager the owner again and brings the window to the top without
 // giving it the focus (wx's Raise presents the window, and the window
