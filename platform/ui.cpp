@@ -267,6 +267,39 @@ void PrepareFirstShow(wxTopLevelWindow* window) {
 
 namespace {
 
+unsigned long XidOf(wxTopLevelWindow* window) {
+    GtkWidget* widget = window->GetHandle();
+    GdkWindow* gdk = widget ? gtk_widget_get_window(widget) : nullptr;
+    return gdk && GDK_IS_X11_WINDOW(gdk) ? gdk_x11_window_get_xid(gdk) : 0;
+}
+
+// The 32-bit values of a window's property of that type (windows, atoms);
+// none when the window is gone.
+std::vector<unsigned long> PropertyOf(GdkDisplay* display, unsigned long of, const char* property,
+                                      Atom type) {
+    Atom held = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    gdk_x11_display_error_trap_push(display);
+    const int result = XGetWindowProperty(
+        GDK_DISPLAY_XDISPLAY(display), of, gdk_x11_get_xatom_by_name_for_display(display, property),
+        0, 4096, False, type, &held, &format, &count, &after, &data);
+    gdk_x11_display_error_trap_pop_ignored(display);
+    std::vector<unsigned long> values;
+    if (result == Success && data && format == 32) {
+        const auto* items = reinterpret_cast<const unsigned long*>(data);
+        values.assign(items, items + count);
+    }
+    if (data) XFree(data);
+    return values;
+}
+
+std::vector<unsigned long> WindowsOf(GdkDisplay* display, unsigned long of, const char* property) {
+    return PropertyOf(display, of, property, XA_WINDOW);
+}
+
 // A wait for a window manager's maximize, while its window lives.
 struct MaximizeWait {
     wxWeakRef<wxTopLevelWindow> window;
@@ -317,34 +350,16 @@ void OnceMaximizeHadItsChance(wxTopLevelWindow* window, std::function<void()> do
 }
 
 bool MaximizedByWindowManager(wxTopLevelWindow* window) {
-    GtkWidget* widget = window->GetHandle();
-    GdkWindow* gdk = widget ? gtk_widget_get_window(widget) : nullptr;
-    if (!gdk || !GDK_IS_X11_WINDOW(gdk)) return false;
-    GdkDisplay* display = gdk_window_get_display(gdk);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    gdk_x11_display_error_trap_push(display);
-    const int result =
-        XGetWindowProperty(GDK_DISPLAY_XDISPLAY(display), gdk_x11_window_get_xid(gdk),
-                           gdk_x11_get_xatom_by_name_for_display(display, "_NET_WM_STATE"), 0, 64,
-                           False, XA_ATOM, &type, &format, &count, &after, &data);
-    gdk_x11_display_error_trap_pop_ignored(display);
-    bool maximized = false;
-    if (result == Success && data && format == 32) {
-        const auto* atoms = reinterpret_cast<const Atom*>(data);
-        for (unsigned long i = 0; i < count; ++i)
-            maximized =
-                maximized ||
-                atoms[i] == gdk_x11_get_xatom_by_name_for_display(display,
-                                                                  "_NET_WM_STATE_MAXIMIZED_VERT") ||
-                atoms[i] ==
-                    gdk_x11_get_xatom_by_name_for_display(display, "_NET_WM_STATE_MAXIMIZED_HORZ");
-    }
-    if (data) XFree(data);
-    return maximized;
+    const unsigned long xid = XidOf(window);
+    GdkDisplay* display = gdk_display_get_default();
+    if (!xid || !display) return false;
+    const std::vector<unsigned long> states = PropertyOf(display, xid, "_NET_WM_STATE", XA_ATOM);
+    return std::any_of(states.begin(), states.end(), [display](unsigned long state) {
+        return state ==
+                   gdk_x11_get_xatom_by_name_for_display(display, "_NET_WM_STATE_MAXIMIZED_VERT") ||
+               state ==
+                   gdk_x11_get_xatom_by_name_for_display(display, "_NET_WM_STATE_MAXIMIZED_HORZ");
+    });
 }
 
 void KeepAboveOwner(wxTopLevelWindow* window) {
@@ -378,34 +393,6 @@ void KeepOwnedWindowsAbove(wxWindow* owner) {
 }
 
 namespace {
-
-unsigned long XidOf(wxTopLevelWindow* window) {
-    GtkWidget* widget = window->GetHandle();
-    GdkWindow* gdk = widget ? gtk_widget_get_window(widget) : nullptr;
-    return gdk && GDK_IS_X11_WINDOW(gdk) ? gdk_x11_window_get_xid(gdk) : 0;
-}
-
-// The windows a property of type WINDOW holds; none when the window is gone.
-std::vector<unsigned long> WindowsOf(GdkDisplay* display, unsigned long of, const char* property) {
-    Display* x = GDK_DISPLAY_XDISPLAY(display);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    gdk_x11_display_error_trap_push(display);
-    const int result =
-        XGetWindowProperty(x, of, gdk_x11_get_xatom_by_name_for_display(display, property), 0, 4096,
-                           False, XA_WINDOW, &type, &format, &count, &after, &data);
-    gdk_x11_display_error_trap_pop_ignored(display);
-    std::vector<unsigned long> windows;
-    if (result == Success && data && format == 32) {
-        const auto* ids = reinterpret_cast<const unsigned long*>(data);
-        windows.assign(ids, ids + count);
-    }
-    if (data) XFree(data);
-    return windows;
-}
 
 // What the running window manager says: whether it manages the window, and
 // the window it gave the keyboard (0 for none). A window manager that died
