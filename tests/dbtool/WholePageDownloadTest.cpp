@@ -90,6 +90,15 @@ protected:
         }
         return page + "</table>";
     }
+    // A price download of the period from the pages, its failed tries asked
+    // again without the wait between them.
+    void DownloadPrices(const CDownloadPeriod& period, const std::vector<std::string>& brands) {
+        auto market = ServerMarket(server);
+        market->History().Stock().GetClient().retryWait = 0;
+        CPriceEditor editor(host, std::move(market));
+        editor.SetDataFolder(Data());
+        editor.Download(period, Codes(brands));
+    }
     // The brand's price file holds each served day once with its close and
     // the volume.
     void ExpectDays(const std::string& code, const std::map<int, double>& closes,
@@ -782,11 +791,7 @@ TEST_F(WholePageDownloadTest, AHistoryPageThatIsNoPageIsAskedAgainAndLeavesNoGap
         host.jobs.clear();
         const std::string failingFile = Bytes(PricePath(failing));
         const std::string afterFile = Bytes(PricePath(after));
-        auto market = ServerMarket(server);
-        market->History().Stock().GetClient().retryWait = 0;
-        CPriceEditor editor(host, std::move(market));
-        editor.SetDataFolder(Data());
-        editor.Download(Period(kFrom, kTo), Codes({before, failing, after}));
+        DownloadPrices(Period(kFrom, kTo), {before, failing, after});
         ASSERT_EQ(host.jobs.size(), 1u);
         EXPECT_EQ(host.jobs[0].error, c.error);
         EXPECT_EQ(Asked(path), c.asked);
@@ -834,11 +839,7 @@ TEST_F(WholePageDownloadTest, HistoryPagesSentCompressedUnaskedAreRead) {
         host.jobs.clear();
         const std::string firstFile = Bytes(PricePath(first));
         const std::string secondFile = Bytes(PricePath(second));
-        auto market = ServerMarket(server);
-        market->History().Stock().GetClient().retryWait = 0;
-        CPriceEditor editor(host, std::move(market));
-        editor.SetDataFolder(Data());
-        editor.Download(Period(kFrom, kTo), Codes({first, second}));
+        DownloadPrices(Period(kFrom, kTo), {first, second});
         ASSERT_EQ(host.jobs.size(), 1u);
         const std::string error = host.jobs[0].error;
         if (c.read) {
@@ -883,11 +884,7 @@ TEST_F(WholePageDownloadTest, AProxyAskingForAPasswordStopsTheDownloadAtOnceWith
                      HistoryPage(20261116, 20261120, 700, 400, closes), "text/html; charset=utf-8");
     const std::string firstFile = Bytes(PricePath(first));
     const std::string secondFile = Bytes(PricePath(second));
-    auto market = ServerMarket(server);
-    market->History().Stock().GetClient().retryWait = 0;
-    CPriceEditor editor(host, std::move(market));
-    editor.SetDataFolder(Data());
-    editor.Download(Period(20261116, 20261120), Codes({first, second}));
+    DownloadPrices(Period(20261116, 20261120), {first, second});
     ASSERT_EQ(host.jobs.size(), 1u);
     const std::string error = host.jobs[0].error;
     EXPECT_EQ(error.rfind("ダウンロードに失敗したので処理を中断します。\n\n"
