@@ -328,6 +328,7 @@ std::string TextProperty(Display* d, Window w, const char* name) {
 
 Desktop::~Desktop() {
     if (m_display) XCloseDisplay(m_display);
+    if (m_resume.joinable()) m_resume.join();
     m_manager.Stop();
     m_server.Stop();
 }
@@ -499,6 +500,19 @@ Window Desktop::FocusWindow() {
     return focus;
 }
 
+bool Desktop::IsWithin(Window w, Window ancestor) {
+    for (int depth = 0; w && depth < 30; ++depth) {
+        if (w == ancestor) return true;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int n = 0;
+        if (!XQueryTree(m_display, w, &root, &parent, &children, &n)) return false;
+        if (children) XFree(children);
+        if (w == root) return false;
+        w = parent;
+    }
+    return false;
+}
+
 Window Desktop::FrameOf(Window client) {
     Window w = client;
     for (int depth = 0; w && depth < 20; ++depth) {
@@ -547,6 +561,16 @@ bool Desktop::Reaches(Window client, int x, int y) {
     }
     if (children) XFree(children);
     return top == frame;
+}
+
+void Desktop::StallManager(int milliseconds) {
+    if (m_resume.joinable()) m_resume.join();
+    const int pid = m_manager.Pid();
+    if (pid <= 0 || ::kill(pid, SIGSTOP) != 0) return;
+    m_resume = std::thread([pid, milliseconds] {
+        Sleep(milliseconds);
+        ::kill(pid, SIGCONT);
+    });
 }
 
 bool Desktop::Ping(Window window, int milliseconds) {

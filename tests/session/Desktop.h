@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace session {
@@ -104,6 +105,8 @@ public:
     std::vector<Client> Clients(); // bottom to top
     Window ActiveWindow();
     Window FocusWindow();
+    // Whether `w` is `ancestor` or lies inside it.
+    bool IsWithin(Window w, Window ancestor);
     // The top-level windows on the screen (the window manager's frames and
     // unmanaged pop-ups), except the one that holds `except`.
     std::vector<Rect> OtherTopLevels(Window except);
@@ -118,12 +121,17 @@ public:
     // ms); every top-level window seen meanwhile other than `main`'s is
     // added to `seen`.
     Image Settle(Window main, std::vector<Rect>* seen, int quiet = 250, int cap = 6000);
+    // Stops the window manager for a while, as a loaded desktop's may not
+    // run for seconds: what it does for the programs (the keyboard handed
+    // back when a dialog goes, a click on a title bar) waits until then.
+    void StallManager(int milliseconds);
 
 private:
     bool HasWindowManager();
     Window FrameOf(Window client);
 
     Child m_server, m_manager;
+    std::thread m_resume; // continues a stalled window manager
     Display* m_display = nullptr;
     int m_number = -1;
     int m_width = 0, m_height = 0;

@@ -187,4 +187,28 @@ std::string CheckListReading(const Image& screen, const std::vector<std::vector<
            std::to_string(stuck.glyphs.size()) + " glyphs there";
 }
 
+SelectedRow ReadSelectedRow(const Image& screen, const Rect& strip,
+                            const std::vector<std::pair<int, int>>& rows, uint32_t back) {
+    SelectedRow s;
+    const int x = strip.x + 6;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int mid = (rows[i].first + rows[i].second) / 2;
+        if (screen.At(x, mid) != back && rows[i].second - rows[i].first >= 12) {
+            s.row = static_cast<int>(i);
+            s.top = rows[i].first - strip.y;
+        }
+    }
+    if (s.row < 0) return s;
+    uint64_t around = 1469598103934665603ull, self = around;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        uint64_t& hash = static_cast<int>(i) == s.row ? self : around;
+        for (int y = rows[i].first; y < rows[i].second; ++y)
+            for (int c = strip.x; c < strip.Right(); ++c)
+                hash = (hash ^ screen.At(c, y)) * 1099511628211ull;
+    }
+    s.around = around;
+    s.self = self;
+    return s;
+}
+
 } // namespace session

@@ -41,4 +41,23 @@ struct ExpectedCell {
 std::string CheckListReading(const Image& screen, const std::vector<std::vector<Rect>>& cells,
                              const std::vector<std::vector<ExpectedCell>>& rows);
 
+// The selected row of a list: where it is, what the list shows around it
+// and the row's own pixels. The same row selected again, shown in another
+// colour as the list gains or loses the focus, or lifted by a line as the
+// list scrolls (End can scroll the last row up) counts as the same; another
+// brand's row never does.
+struct SelectedRow {
+    int row = -1, top = 0;
+    uint64_t around = 0, self = 0;
+    bool operator==(const SelectedRow& o) const {
+        return self == o.self || (row == o.row && top == o.top && around == o.around);
+    }
+};
+
+// The selected row among `rows` (the screen lines of each row of the list's
+// left part `strip`, whose ground is `back`): the last row of 12 or more
+// lines not of that ground near its left edge. Row -1 when none is.
+SelectedRow ReadSelectedRow(const Image& screen, const Rect& strip,
+                            const std::vector<std::pair<int, int>>& rows, uint32_t back);
+
 } // namespace session

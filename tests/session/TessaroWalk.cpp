@@ -374,32 +374,9 @@ std::vector<std::pair<int, int>> TessaroWalk::ListRows(const Image& screen) cons
     return Bands(screen, strip, kListBack, strip.x + 2, strip.Right() - 2);
 }
 
-// The selected list row: where it is and what the list shows around it, so
-// that the same row selected again (or shown in another colour as the list
-// gains or loses the focus) counts as the same.
-TessaroWalk::Selection TessaroWalk::ListSelection(const Image& screen) const {
-    Selection s;
-    if (m_list.Empty()) return s;
-    const Rect strip = ListStrip();
-    const auto rows = ListRows(screen);
-    const int x = strip.x + 6;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const int mid = (rows[i].first + rows[i].second) / 2;
-        if (screen.At(x, mid) != kListBack && rows[i].second - rows[i].first >= 12) {
-            s.row = static_cast<int>(i);
-            s.top = rows[i].first - strip.y;
-        }
-    }
-    if (s.row < 0) return s;
-    uint64_t hash = 1469598103934665603ull;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (static_cast<int>(i) == s.row) continue;
-        for (int y = rows[i].first; y < rows[i].second; ++y)
-            for (int c = strip.x; c < strip.Right(); ++c)
-                hash = (hash ^ screen.At(c, y)) * 1099511628211ull;
-    }
-    s.around = hash;
-    return s;
+SelectedRow TessaroWalk::ListSelection(const Image& screen) const {
+    if (m_list.Empty()) return {};
+    return ReadSelectedRow(screen, ListStrip(), ListRows(screen), kListBack);
 }
 
 bool TessaroWalk::ChartChanged(const Image& a, const Image& b, const Rect& chart,
@@ -742,27 +719,26 @@ bool TessaroWalk::InPricePane(int x, int y) const {
 }
 
 // The keyboard to the main window, as a user gets it there: a click on its
-// title bar.
+// title bar. Keys go only once the window manager has handed the keyboard
+// over: a loaded one can take seconds, and keys sent meanwhile reach the
+// window that still has it (the print dialog's frame on its way out).
 void TessaroWalk::FocusFrame() {
     FindFrame();
-    Window focus = m_desktop.FocusWindow();
-    bool inFrame = false;
-    for (Window w = focus; w;) {
-        if (w == m_frame.id) inFrame = true;
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned int n = 0;
-        if (!XQueryTree(m_desktop.X(), w, &root, &parent, &children, &n)) break;
-        if (children) XFree(children);
-        if (w == root || inFrame) break;
-        w = parent;
-    }
-    if (inFrame) return;
+    const auto inFrame = [&] { return m_desktop.IsWithin(m_desktop.FocusWindow(), m_frame.id); };
+    if (inFrame()) return;
     if (!ClickTitleBar(m_frame)) {
         Note("no point of the main window's title bar is free: not clicked");
         return;
     }
     Note("the main window's title bar clicked for the keyboard");
     m_listFocused = false;
+    const long long start = NowMs();
+    while (!inFrame() && NowMs() - start < 20000 && m_program.Running())
+        Sleep(40);
+    if (NowMs() - start >= 1000)
+        Note(inFrame()
+                 ? "the keyboard came " + std::to_string(NowMs() - start) + " ms after the click"
+                 : "the keyboard did not come within 20 s");
     Settled();
 }
 
@@ -924,7 +900,7 @@ bool TessaroWalk::ListClick() {
     std::vector<Rect> seen;
     m_desktop.Move(x, y);
     m_before = Settled(&seen);
-    const Selection was = ListSelection(m_before);
+    const SelectedRow was = ListSelection(m_before);
     m_desktop.Button(1, true);
     Sleep(40);
     m_desktop.Button(1, false);
@@ -940,7 +916,7 @@ bool TessaroWalk::ListKey() {
     Begin("list: key " + key);
     std::vector<Rect> seen;
     m_before = Settled(&seen);
-    const Selection was = ListSelection(m_before);
+    const SelectedRow was = ListSelection(m_before);
     m_desktop.Key(key);
     m_after = Settled(&seen);
     if (!CheckAll()) return false;
@@ -958,11 +934,11 @@ bool TessaroWalk::ListUnread() {
 
 // Another row of a list of brands selected while the chart showed the row
 // selected before: the chart must show the new brand.
-bool TessaroWalk::AfterListMove(const Selection& was, std::vector<Rect>& seen) {
+bool TessaroWalk::AfterListMove(const SelectedRow& was, std::vector<Rect>& seen) {
     if (!ListReadable()) return ListUnread();
     // A click or key may have charted a row though the screen shows no move.
     m_chartCode.clear();
-    const Selection now = ListSelection(m_after);
+    const SelectedRow now = ListSelection(m_after);
     if (now.row < 0 || now == was) return true;
     Note("selection moved");
     if (m_nodes[m_treeSelected].view != View::kBrands) return true;
@@ -1583,6 +1559,7 @@ bool TessaroWalk::PrintDialogPreview() {
     const bool bars = ChartHasBars(m_after);
     Begin("print dialog → プレビュー (" + IndicatorsText() + ")");
     if (!OpenPrintDialog()) return false;
+    if (m_options.stallManager) m_desktop.StallManager(m_options.stallManager);
     m_desktop.Key("alt+v");
     if (!WaitModal(false, 10000)) {
         m_after = m_desktop.Grab();

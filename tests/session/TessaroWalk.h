@@ -1,6 +1,7 @@
 // The session walk of the chart program (see TessaroWalk.cpp).
 #pragma once
 
+#include "ListReading.h"
 #include "Walk.h"
 
 #include <ctime>
@@ -30,13 +31,6 @@ private:
         std::string label;
         View view;
         bool group; // a top-level node
-    };
-    struct Selection {
-        int row = -1, top = 0;
-        uint64_t around = 0;
-        bool operator==(const Selection& o) const {
-            return row == o.row && top == o.top && around == o.around;
-        }
     };
 
     // The chart's scroll bar as the screen shows it: the trough's span and
@@ -70,7 +64,7 @@ private:
     bool ListReadable();
     bool ListUnread();
     std::vector<std::pair<int, int>> ListRows(const Image& screen) const;
-    Selection ListSelection(const Image& screen) const;
+    SelectedRow ListSelection(const Image& screen) const;
     bool ChartChanged(const Image& a, const Image& b, const Rect& chart,
                       const std::vector<Rect>& masks, int* compared) const;
     bool ExpectChartChange(const std::string& why, std::vector<Rect>& seen);
@@ -127,7 +121,7 @@ private:
     bool CloseBox(const std::string& name);
     bool ListClick();
     bool ListKey();
-    bool AfterListMove(const Selection& was, std::vector<Rect>& seen);
+    bool AfterListMove(const SelectedRow& was, std::vector<Rect>& seen);
     bool TreeClick();
     bool CodeBox();
     bool CodeBoxKeys(int x, int y);

@@ -207,19 +207,6 @@ Client* Walk::FindClient(std::vector<Client>& clients, Window id) {
 
 namespace {
 
-bool IsWithin(Display* d, Window w, Window ancestor) {
-    for (int depth = 0; w && depth < 30; ++depth) {
-        if (w == ancestor) return true;
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned int n = 0;
-        if (!XQueryTree(d, w, &root, &parent, &children, &n)) return false;
-        if (children) XFree(children);
-        if (w == root) return false;
-        w = parent;
-    }
-    return false;
-}
-
 std::string Named(const Client& c) {
     return "\"" + c.name + "\" (" + (c.modal ? "modal " : "") + c.type + ")";
 }
@@ -247,10 +234,10 @@ bool Walk::CheckWindows() {
         }
         if (problem.empty() && topModal) {
             const Window focus = m_desktop.FocusWindow();
-            if (!IsWithin(m_desktop.X(), focus, topModal->id)) {
+            if (!m_desktop.IsWithin(focus, topModal->id)) {
                 const Client* holder = nullptr;
                 for (const Client& c : clients)
-                    if (IsWithin(m_desktop.X(), focus, c.id)) holder = &c;
+                    if (m_desktop.IsWithin(focus, c.id)) holder = &c;
                 problem = "the modal window " + Named(*topModal) + " does not have the focus (" +
                           (holder ? Named(*holder) : "no window of the program") + " has it)";
             }
