@@ -500,13 +500,21 @@ Window Desktop::FocusWindow() {
     return focus;
 }
 
+// The window's parent (0 when X knows no such window); `root` gets the root.
+Window Desktop::Parent(Window w, Window* root) {
+    Window r = 0, parent = 0, *children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(m_display, w, &r, &parent, &children, &n)) return 0;
+    if (children) XFree(children);
+    if (root) *root = r;
+    return parent;
+}
+
 bool Desktop::IsWithin(Window w, Window ancestor) {
     for (int depth = 0; w && depth < 30; ++depth) {
         if (w == ancestor) return true;
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned int n = 0;
-        if (!XQueryTree(m_display, w, &root, &parent, &children, &n)) return false;
-        if (children) XFree(children);
+        Window root = 0;
+        const Window parent = Parent(w, &root);
         if (w == root) return false;
         w = parent;
     }
@@ -516,10 +524,9 @@ bool Desktop::IsWithin(Window w, Window ancestor) {
 Window Desktop::FrameOf(Window client) {
     Window w = client;
     for (int depth = 0; w && depth < 20; ++depth) {
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned int n = 0;
-        if (!XQueryTree(m_display, w, &root, &parent, &children, &n)) return 0;
-        if (children) XFree(children);
+        Window root = 0;
+        const Window parent = Parent(w, &root);
+        if (!parent) return 0;
         if (parent == root) return w;
         w = parent;
     }

@@ -129,6 +129,7 @@ public:
 private:
     bool HasWindowManager();
     Window FrameOf(Window client);
+    Window Parent(Window w, Window* root = nullptr);
 
     Child m_server, m_manager;
     std::thread m_resume; // continues a stalled window manager
