@@ -133,6 +133,19 @@ void ForgetBookmarkFile(const String& name) {
     if (noted.GetRows().empty()) Settings().RemoveList(kNotedBookmarkTable);
 }
 
+void WriteAwayBookmarkFile(const String& name) {
+    ForgetBookmarkFile(name);
+    // Settings that cannot be written keep the note of a missing file only,
+    // which the next write takes away.
+    WriteSettingsNow();
+}
+
+bool IsBookmarkFileNoted(const String& name) {
+    const auto& lists = Settings().GetLists();
+    const auto noted = lists.find(kNotedBookmarkTable);
+    return noted != lists.end() && noted->second.HasRow(CVariant(name));
+}
+
 StringList TakeNotedBookmarkFiles() {
     StringList names;
     for (const CCsvTable::Row& row : Table(kNotedBookmarkTable).GetRows())
@@ -404,38 +417,57 @@ bool CBTIBookmarkItem::SaveList() {
 
 bool CBTIBookmarkItem::IsNameTaken(const String& name) const {
     if (Table(kBookmarkTable).HasRow(CVariant(name))) return true;
-    // A folder, say, holds no brands to take over.
     const String path = BookmarkPath(name);
-    return platform::fs::Exists(path) && !platform::fs::IsRegularFile(path);
+    if (!platform::fs::Exists(path)) return false;
+    // A folder, say, holds no brands to take over.
+    if (!platform::fs::IsRegularFile(path)) return true;
+    // The user's other name of the brands is no orphan: taking it as the
+    // file's name would lose it, its link or the file its link leads to.
+    return LeadsToOwnFile(path) && !IsBookmarkFileNoted(name);
 }
+
+bool CBTIBookmarkItem::LeadsToOwnFile(const String& path) const {
+    const CFilterBookmark* bookmark = GetBookmark();
+    return bookmark && platform::fs::Exists(bookmark->path) &&
+           platform::fs::IsSameFile(bookmark->path, path);
+}
+
+namespace {
+
+// The second name of the file at `from`, noted in the settings on disk
+// before it is made: only names the program noted are taken for its
+// leftovers, never a link of the user's.
+bool MakeSecondName(const String& from, const String& name, const String& to) {
+    NoteBookmarkFile(name);
+    if (WriteSettingsOrUndo([&] { ForgetBookmarkFile(name); }) != SettingsWrite::kWritten)
+        return false;
+    if (platform::fs::Link(from, to)) return true;
+    WriteAwayBookmarkFile(name);
+    return false;
+}
+
+} // namespace
 
 bool CBTIBookmarkItem::Rename(const String& name) {
     if (name == m_name) return true;
+    if (IsNameTaken(name)) return false;
     const String old = m_name;
     CFilterBookmark* bookmark = GetBookmark();
     const String oldPath = bookmark ? bookmark->path : String();
     const String newPath = BookmarkPath(name);
     const bool hasFile = bookmark && platform::fs::Exists(oldPath);
+    // A second name of the file made and noted before (a rename refused
+    // while unsure which settings the disk holds) is taken as it is.
+    const bool made = LeadsToOwnFile(newPath);
     // A file of the new name that no row names (one the user put there, or
     // what the settings forgot) keeps its brands: they join this bookmark's.
-    const bool orphan = bookmark && platform::fs::Exists(newPath) &&
-                        !(hasFile && platform::fs::IsSameFile(oldPath, newPath));
+    const bool orphan = bookmark && platform::fs::Exists(newPath) && !made;
     const bool linked = hasFile && !orphan;
     const CBrandList kept = bookmark ? CBrandList(*bookmark) : CBrandList();
-    // The second name is noted before it is made: only names the program
-    // noted are taken for its leftovers, never a link of the user's.
-    if (linked) {
-        NoteBookmarkFile(name);
-        if (WriteSettingsOrUndo([&] { ForgetBookmarkFile(name); }) != SettingsWrite::kWritten) {
-            ReportNotSaved(kBookmarkTable, old);
-            return false;
-        }
-    }
     // Both names lead to the brands until the settings name the new one; a
     // link never replaces another file.
     if (orphan ? !JoinOrphan(*bookmark, newPath)
-               : linked && !platform::fs::Link(oldPath, newPath)) {
-        if (linked) ForgetBookmarkFile(name);
+               : linked && !made && !MakeSecondName(oldPath, name, newPath)) {
         ReportNotSaved(kBookmarkTable, old);
         return false;
     }
@@ -453,7 +485,7 @@ bool CBTIBookmarkItem::Rename(const String& name) {
         // The second name goes once the settings name the old one again; the
         // file taken over keeps the brands of both, without a row.
         if (written == SettingsWrite::kUndone && linked && platform::fs::Remove(newPath))
-            ForgetBookmarkFile(name);
+            WriteAwayBookmarkFile(name);
         ReportNotSaved(kBookmarkTable, old);
         return false;
     }

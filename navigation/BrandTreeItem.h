@@ -71,6 +71,10 @@ bool WriteSettingsOrRestore(const char* table, const String& name,
 // without a row that no action left stays.
 void NoteBookmarkFile(const String& name);
 void ForgetBookmarkFile(const String& name);
+// The note of a file that was not made or has gone again leaves the
+// settings on disk too, before the box tells of the failed action.
+void WriteAwayBookmarkFile(const String& name);
+bool IsBookmarkFileNoted(const String& name);
 // The names noted, which are then forgotten.
 StringList TakeNotedBookmarkFiles();
 
@@ -247,21 +251,28 @@ public:
     // which takes the new bookmark back first, tells the user).
     bool SaveList();
     // True when another bookmark row has the name, or something that is no
-    // bookmark file is in the way of its file. A file that no row names
-    // does not take the name: a rename takes its brands over.
+    // bookmark file is in the way of its file, or its file leads to this
+    // bookmark's own (the user's link either way, a copy kept as a hard
+    // link) without being a second name the program noted. A file that no
+    // row names does not take the name otherwise: a rename takes its brands
+    // over.
     bool IsNameTaken(const String& name) const;
     // The bookmark's file gets the new name beside the old one, noted in the
-    // settings first (or, over a file no row names, the brands of both are
+    // settings first (a noted second name left by a rename refused earlier
+    // is taken as it is; over a file no row names, the brands of both are
     // written there), the row, the item and the bookmark take it, the
     // settings are written, and only then the old name goes: a kill at any
     // step leaves the brands under the name the settings give. A file that
     // cannot be named anew or written, or settings that cannot be written,
-    // are reported and nothing changes (false). A bookmark without a file
-    // yet is written under the new name at its next save.
+    // are reported and nothing changes (false); a taken name (IsNameTaken)
+    // is refused as it is. A bookmark without a file yet is written under
+    // the new name at its next save.
     bool Rename(const String& name);
 
 private:
     void ReadRow(const String& name);
+    // True when the file at `path` is this bookmark's own file by another name.
+    bool LeadsToOwnFile(const String& path) const;
     // The row, the item and the bookmark take the name; the bookmark's file
     // is then at `path`.
     void TakeName(const String& name, const String& path);

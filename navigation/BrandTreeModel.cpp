@@ -179,8 +179,18 @@ void CBrandTreeModel::RemoveLeftovers(const StringList& names) {
     const auto has = [](const StringList& list, const String& name) {
         return std::find(list.begin(), list.end(), name) != list.end();
     };
+    // A noted name that a row gives is no leftover, nor the file a row's
+    // symbolic link leads to, which holds that row's brands (a second name
+    // the program makes is a hard link of the row's file or link).
+    const auto reachedByRow = [&](const String& name) {
+        const String path = filters.GetFilePath(name, kBookmarkExtension);
+        return std::any_of(names.begin(), names.end(), [&](const String& row) {
+            return platform::fs::IsLinkTo(filters.GetFilePath(row, kBookmarkExtension), path);
+        });
+    };
     StringList noted = TakeNotedBookmarkFiles();
-    std::erase_if(noted, [&](const String& name) { return has(names, name); });
+    std::erase_if(noted,
+                  [&](const String& name) { return has(names, name) || reachedByRow(name); });
     // Only names the program noted: a file that is one of a row's (a link,
     // a copy kept by hand) is the user's.
     const auto isLeftover = [&](const CFilterBookmark& bookmark) {
@@ -332,7 +342,7 @@ CBTIBookmarkItem* CBrandTreeModel::KeepBookmark(CBTIBookmarkItem& added, bool ow
     // removed: noted for the next start.
     if (bookmark && ownFile && written == SettingsWrite::kUndone &&
         (bookmark->DeleteFile() || !platform::fs::Exists(bookmark->path)))
-        ForgetBookmarkFile(name);
+        WriteAwayBookmarkFile(name);
     if (bookmark && ownBookmark) CUserFilterManager::Instance().Remove(bookmark);
     // Told once the node has gone.
     ReportNotSaved(kBookmarkTable, name);

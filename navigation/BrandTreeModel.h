@@ -131,9 +131,9 @@ private:
     // What a kill left of a bookmark action goes, with the bookmark the user
     // filter manager read from it: a file that no row names and that the
     // settings noted (a new or copied bookmark's, a deleted or renamed one's
-    // old name, a renamed one's second name). Other files without a row
-    // stay, also links to a row's file: a new or renamed bookmark takes
-    // their brands over.
+    // old name, a renamed one's second name), and not the file a row's
+    // symbolic link leads to. Other files without a row stay, also links to
+    // a row's file: a new or renamed bookmark takes their brands over.
     static void RemoveLeftovers(const StringList& names);
 
     CBrandTreeNodes& m_nodes;

@@ -412,6 +412,18 @@ bool IsSameFile(const std::string& a, const std::string& b) {
            first.st_ino == second.st_ino;
 }
 
+bool IsLinkTo(const std::string& link, const std::string& file) {
+    const std::string native = NativePath(link);
+    const std::string target = NativePath(file);
+    struct stat named;
+    struct stat reached;
+    struct stat held;
+    return !native.empty() && !target.empty() && ::lstat(native.c_str(), &named) == 0 &&
+           S_ISLNK(named.st_mode) && ::stat(native.c_str(), &reached) == 0 &&
+           ::lstat(target.c_str(), &held) == 0 && !S_ISLNK(held.st_mode) &&
+           reached.st_dev == held.st_dev && reached.st_ino == held.st_ino;
+}
+
 bool IsMissing(const std::string& path) {
     const std::string native = NativePath(path);
     if (native.empty()) return false;

@@ -105,6 +105,9 @@ private:
 bool Exists(const std::string& path);
 // True when both paths name one file (a hard link, or the same path).
 bool IsSameFile(const std::string& a, const std::string& b);
+// True when `link` is a symbolic link (also through others) to the file at
+// `file`, which is itself no symbolic link.
+bool IsLinkTo(const std::string& link, const std::string& file);
 // True only when nothing is at the path (it or a folder on the way does not
 // exist); false for anything there and for a path that cannot be examined.
 bool IsMissing(const std::string& path);

@@ -13,6 +13,7 @@ namespace {
 struct Watch {
     int error = 0;
     int only = 0;
+    int count = 1;
     std::vector<ino_t> synced;
 };
 
@@ -30,7 +31,8 @@ int Answer(int fd, Sync real) {
         std::lock_guard<std::mutex> lock(g_mutex);
         if (g_watch) {
             g_watch->synced.push_back(st.st_ino);
-            if (!g_watch->only || int(g_watch->synced.size()) == g_watch->only)
+            const int nth = int(g_watch->synced.size());
+            if (!g_watch->only || (nth >= g_watch->only && nth < g_watch->only + g_watch->count))
                 error = g_watch->error;
         }
     }
@@ -51,10 +53,10 @@ extern "C" int fdatasync(int fd) {
     return Answer(fd, real);
 }
 
-FolderSyncs::FolderSyncs(int error, int only) {
+FolderSyncs::FolderSyncs(int error, int only, int count) {
     std::lock_guard<std::mutex> lock(g_mutex);
     delete g_watch;
-    g_watch = new Watch{error, only, {}};
+    g_watch = new Watch{error, only, count, {}};
 }
 
 FolderSyncs::~FolderSyncs() {

@@ -11,10 +11,11 @@
 // For its life, notes each folder synced (its inode number) and, with an
 // error, fails the sync with it as a file system that refuses folder syncs
 // (EINVAL, ENOTSUP) or a failing disk (EIO) does: every sync, or with `only`
-// just the only-th (from 1), as a disk failing once. One at a time.
+// just the only-th (from 1), as a disk failing once, and with `count` that
+// many in a row from it. One at a time.
 class FolderSyncs {
 public:
-    explicit FolderSyncs(int error = 0, int only = 0);
+    explicit FolderSyncs(int error = 0, int only = 0, int count = 1);
     ~FolderSyncs();
     FolderSyncs(const FolderSyncs&) = delete;
     FolderSyncs& operator=(const FolderSyncs&) = delete;

@@ -2,7 +2,8 @@
 // that answers EINVAL, a gocryptfs mount that answers ENOTSUP): each is kept,
 // nothing is told, and the settings and the files agree at the next start.
 // Where one sync fails as a failing disk's does (EIO), the next start shows
-// what the box said.
+// what the box said. A rename refused for a name that leads to the
+// bookmark's own file leaves the next start the profile as it was.
 #include "../common/FolderSyncs.h"
 #include "../library/ScratchFolder.h"
 #include "core/SettingsDocument.h"
@@ -19,6 +20,9 @@
 #include <set>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 class Nodes : public CBrandTreeNodes {
@@ -32,7 +36,12 @@ protected:
     void SetUp() override {
         Reset();
         SetSettingsWriter([this] { return Settings().Save(Ini().c_str()); });
-        SetTreeFailureReport([this](const String& message) { told.push_back(message); });
+        SetTreeFailureReport([this](const String& message) {
+            told.push_back(message);
+            for (const String& name : NotedOnDisk())
+                if (!platform::fs::Exists(m_profile.File(name + ".qf3")))
+                    notedMissingAtBox.push_back(name);
+        });
     }
     void TearDown() override {
         SetSettingsWriter({});
@@ -70,6 +79,15 @@ protected:
         }
         return shown;
     }
+    // The names of files the settings on disk note as a bookmark action's.
+    std::vector<String> NotedOnDisk() const {
+        CSettingsDocument written;
+        std::vector<String> names;
+        if (written.Load(Ini()))
+            for (const CCsvTable::Row& row : written.GetList("PendingBookmarkFile").GetRows())
+                names.push_back(row.front().ToString());
+        return names;
+    }
     // A profile of one bookmark "mark", and settings on disk naming it.
     void Reset() {
         for (const std::string& name : platform::fs::ListDirectory(m_profile.Path()))
@@ -81,6 +99,7 @@ protected:
         ASSERT_TRUE(Settings().Save(Ini().c_str()));
         Load();
         told.clear();
+        notedMissingAtBox.clear();
     }
     // The files of the profile: the settings, the spec and one per bookmark shown.
     std::set<std::string> FilesOf(const std::map<String, std::string>& shown) const {
@@ -97,6 +116,9 @@ protected:
     ScratchFolder m_profile;
     Nodes nodes;
     std::vector<String> told;
+    // Noted on disk as the box told, without a file: a note that outlived
+    // the failed step it was written for.
+    std::vector<String> notedMissingAtBox;
 };
 
 class FolderSyncTest : public BookmarkFolderTest, public ::testing::WithParamInterface<int> {};
@@ -193,6 +215,7 @@ TEST_F(BookmarkFolderTest, AFailingFolderSyncLeavesTheNextStartAsTheBoxSaid) {
             }
             ++failed;
             EXPECT_LE(told.size(), 1u);
+            EXPECT_EQ(notedMissingAtBox, std::vector<String>());
             EXPECT_EQ(shown, told.empty() ? c.after : before) << testing::PrintToString(told);
             EXPECT_EQ(Listed(), FilesOf(shown));
         }
@@ -200,33 +223,124 @@ TEST_F(BookmarkFolderTest, AFailingFolderSyncLeavesTheNextStartAsTheBoxSaid) {
     }
 }
 
-// A rename refused after a folder sync failed (EIO) leaves nothing in the
-// way: the same rename, with the disk well again, is kept.
-TEST_F(BookmarkFolderTest, ARenameRefusedByAFailingSyncCanBeMadeAgain) {
-    for (int step = 1;; ++step) {
-        SCOPED_TRACE("folder sync " + std::to_string(step) + " failed");
+// A rename refused after a folder sync failed (EIO), or after two in a row
+// (the settings' write and its write-back, which leave the file's second
+// name in place while it is unsure which settings the disk holds), leaves
+// nothing in the way: the same rename, with the disk well again, is kept,
+// and after a normal end no other name of the file stays.
+TEST_F(BookmarkFolderTest, ARenameRefusedByFailingSyncsCanBeMadeAgain) {
+    const std::map<String, std::string> after{{"r1", "7203\r\n1301\r\n"}};
+    for (const int inARow : {1, 2}) {
+        int refused = 0;
+        for (int step = 1;; ++step) {
+            SCOPED_TRACE(std::to_string(inARow) + " folder syncs failed from " +
+                         std::to_string(step));
+            Reset();
+            {
+                CBrandTreeModel model(nodes);
+                model.Build();
+                size_t syncs = 0;
+                {
+                    const FolderSyncs failing(EIO, step, inARow);
+                    RenameMark(model, "r1");
+                    syncs = failing.Synced().size();
+                }
+                if (syncs < size_t(step)) break;
+                if (told.empty()) continue;
+                ++refused;
+                EXPECT_EQ(notedMissingAtBox, std::vector<String>());
+                ASSERT_NE(model.FindBookmarkItem("mark"), nullptr);
+                told.clear();
+                RenameMark(model, "r1");
+                EXPECT_EQ(told, std::vector<String>());
+                ASSERT_NE(model.FindBookmarkItem("r1"), nullptr);
+                // The end writes the settings as they stand.
+                ASSERT_TRUE(WriteSettingsNow());
+            }
+            EXPECT_EQ(NextStart(), after);
+            EXPECT_EQ(Listed(), FilesOf(after));
+        }
+        EXPECT_GE(refused, 1) << inARow;
+    }
+}
+
+// A name that leads to the bookmark's own file, by a link of the user's
+// either way or by a hard link kept by hand, is in use: the rename is
+// refused before anything is written, and a kill then (the settings not
+// written again) leaves the next start every file and link as it was and
+// the bookmark with its brands.
+TEST_F(BookmarkFolderTest, ANameThatLeadsToTheBookmarksOwnFileIsRefusedAndKeptAsItWas) {
+    const std::string codes = "7203\r\n1301\r\n";
+    // The row is 銘柄b30; the typed name is the other name of its file.
+    const struct {
+        const char* file; // the regular file
+        const char* link; // its other name
+        bool symbolic;
+        const char* typed;
+    } cases[] = {
+        {"shared", "銘柄b30", true, "shared"},
+        {"銘柄b30", "backup", false, "backup"},
+        {"銘柄b30", "alias", true, "alias"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("renamed to ") + c.typed);
         Reset();
-        size_t syncs = 0;
+        platform::fs::Remove(m_profile.File("mark.qf3"));
+        const std::string fileName = std::string(c.file) + ".qf3";
+        const std::string linkName = std::string(c.link) + ".qf3";
+        m_profile.Write(fileName, codes);
+        const std::string link = platform::fs::NativePath(m_profile.File(linkName));
+        if (c.symbolic) {
+            ASSERT_EQ(::symlink(platform::fs::NativePath(fileName).c_str(), link.c_str()), 0);
+        } else {
+            const std::string file = platform::fs::NativePath(m_profile.File(fileName));
+            ASSERT_EQ(::link(file.c_str(), link.c_str()), 0);
+        }
+        Settings().GetList("Bookmark").GetRows().clear();
+        Settings().GetList("Bookmark").AddRow(CVariant("銘柄b30"), 2);
+        ASSERT_TRUE(WriteSettingsNow());
+        Load();
         {
             CBrandTreeModel model(nodes);
             model.Build();
-            {
-                const FolderSyncs failing(EIO, step);
-                RenameMark(model, "r1");
-                syncs = failing.Synced().size();
-            }
-            if (syncs < size_t(step)) break;
-            if (told.empty()) continue;
-            ASSERT_NE(model.FindBookmarkItem("mark"), nullptr);
-            told.clear();
-            RenameMark(model, "r1");
-            EXPECT_EQ(told, std::vector<String>());
-            ASSERT_NE(model.FindBookmarkItem("r1"), nullptr);
+            CBTIBookmarkItem* item = model.FindBookmarkItem("銘柄b30");
+            ASSERT_NE(item, nullptr);
+            model.SetPendingRename(item);
+            String label;
+            EXPECT_EQ(model.EndRename(c.typed, false, label), TreeNameCheck::kInUse);
+            EXPECT_EQ(label, c.typed);
+            EXPECT_EQ(model.GetPendingRename(), item);
+            EXPECT_EQ(item->GetName(), "銘柄b30");
         }
-        const std::map<String, std::string> after{{"r1", "7203\r\n1301\r\n"}};
-        EXPECT_EQ(NextStart(), after);
-        EXPECT_EQ(Listed(), FilesOf(after));
+        EXPECT_EQ(told, std::vector<String>());
+        EXPECT_EQ(NotedOnDisk(), std::vector<String>());
+
+        EXPECT_EQ(NextStart(), (std::map<String, std::string>{{"銘柄b30", codes}}));
+        EXPECT_EQ(Listed(), (std::set<std::string>{"0.qf5", "Tessaro.ini", fileName, linkName}));
+        EXPECT_EQ(m_profile.Read(fileName), codes);
+        EXPECT_EQ(m_profile.Read(linkName), codes);
+        struct stat linkStat {};
+        EXPECT_TRUE(::lstat(link.c_str(), &linkStat) == 0 &&
+                    S_ISLNK(linkStat.st_mode) == c.symbolic);
+        EXPECT_TRUE(platform::fs::IsSameFile(m_profile.File(fileName), m_profile.File(linkName)));
     }
+}
+
+// Settings that note the file a bookmark's symbolic link leads to (as a
+// rename onto that name once left them before a kill): the start keeps the
+// file, and the bookmark its brands.
+TEST_F(BookmarkFolderTest, AStartKeepsTheFileABookmarksLinkLeadsToThoughItIsNoted) {
+    const std::string codes = "7203\r\n1301\r\n";
+    platform::fs::Remove(m_profile.File("mark.qf3"));
+    m_profile.Write("shared.qf3", codes);
+    ASSERT_EQ(::symlink("shared.qf3", platform::fs::NativePath(m_profile.File("mark.qf3")).c_str()),
+              0);
+    NoteBookmarkFile("shared");
+    ASSERT_TRUE(WriteSettingsNow());
+
+    EXPECT_EQ(NextStart(), (std::map<String, std::string>{{"mark", codes}}));
+    EXPECT_EQ(Listed(), (std::set<std::string>{"0.qf5", "Tessaro.ini", "mark.qf3", "shared.qf3"}));
+    EXPECT_EQ(m_profile.Read("shared.qf3"), codes);
 }
 
 } // namespace
