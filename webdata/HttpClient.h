@@ -20,8 +20,9 @@ public:
         kCannotOpen = -1001,
         kConnectFailed = -1002,
         kCannotOpenRequest = -1003,
-        // Also: the head or body cut short, a status line without a code,
-        // or the job was cancelled.
+        // Also: the head or body cut short (a compressed page also when its
+        // stream stops short of its end), a status line without a code, or
+        // the job was cancelled.
         kSendFailed = -1004,
         kBadUrl = -1005,
         kBadHeader = -1006,
