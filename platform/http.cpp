@@ -146,11 +146,11 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     } else if (line.empty()) {
         // The blank line after an interim 1xx block is not the answer's end.
         // A blank line after the trailers ends nothing more.
-        const bool ended = x->headersDone;
+        const bool headEnded = x->headersDone;
         const long status = StatusOf(x->curl);
         x->headersDone = status >= 200;
         x->atStatusLine = !x->headersDone;
-        if (x->headersDone && !ended) {
+        if (x->headersDone && !headEnded) {
             x->headEnd = clock::SteadyMilliseconds();
             if (!ChooseDecoder(x)) {
                 x->undecodable = true;
