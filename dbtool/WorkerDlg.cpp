@@ -19,8 +19,8 @@ CWorkerDlg::CWorkerDlg(wxWindow* parent, const String& title, CWorker* worker, i
     new wxStaticText(this, wxID_ANY, ToWx("経過時間："), du.At(7, 40), du.Size(40, 9));
     m_elapsed = new wxStaticText(this, kIdElapsed, ToWx("00分00秒"), du.At(48, 40), du.Size(60, 9));
     new wxStaticText(this, wxID_ANY, ToWx("残り時間："), du.At(112, 40), du.Size(40, 9));
-    m_remaining =
-        new wxStaticText(this, kIdRemaining, ToWx("00分00秒"), du.At(153, 40), du.Size(60, 9));
+    // Blank until the job gives something to estimate from.
+    m_remaining = new wxStaticText(this, kIdRemaining, wxString(), du.At(153, 40), du.Size(60, 9));
     m_start = new wxButton(this, kIdStart, ToWx("開始"), du.At(56, 66), du.Size(50, 16));
     auto* abort = new wxButton(this, kIdAbort, ToWx("中止"), du.At(114, 66), du.Size(50, 16));
     abort->SetDefault();
@@ -49,13 +49,8 @@ void CWorkerDlg::OnTick() {
     const long elapsed = static_cast<long>(std::time(nullptr) - m_startTime);
     m_elapsed->SetLabel(platform::ui::ToWx(FormatDuration(static_cast<unsigned>(elapsed))));
     CWorkerProgress& progress = GetProgress();
-    const CTransferProgress transfer = progress.GetTransfer();
-    std::optional<String> remaining =
-        RemainingText(elapsed, progress.current, progress.total, transfer);
-    // A file's time says nothing of the steps after it: blank until they do.
-    if (!remaining && m_timedByFile) remaining = String();
-    m_timedByFile = transfer.active;
-    if (remaining) m_remaining->SetLabel(platform::ui::ToWx(*remaining));
+    m_remaining->SetLabel(platform::ui::ToWx(
+        RemainingText(elapsed, progress.current, progress.total, progress.GetTransfer())));
     if (!HasJobEnded()) return;
     StopJob();
     m_start->Enable();

@@ -29,5 +29,4 @@ private:
     wxStaticText* m_elapsed = nullptr;
     wxStaticText* m_remaining = nullptr;
     std::time_t m_startTime = 0;
-    bool m_timedByFile = false; // the remaining time shown is an arriving file's
 };

@@ -43,10 +43,11 @@ int ProgressPercent(int current, int total) {
     return std::clamp(static_cast<int>(percent), 0, 100);
 }
 
-long RemainingSeconds(long elapsed, int current, int total) {
-    if (current <= 0) return -1;
-    const double remaining = static_cast<double>(elapsed) / current * (total - current);
-    return std::max(0L, static_cast<long>(remaining));
+long RemainingSeconds(double seconds, double done, double total) {
+    if (done <= 0) return -1;
+    const double remaining = seconds / done * std::max(0.0, total - done);
+    return static_cast<long>(
+        std::min(remaining, static_cast<double>(std::numeric_limits<unsigned>::max())));
 }
 
 int BarPercent(int current, int total, const CTransferProgress& transfer) {
@@ -56,17 +57,12 @@ int BarPercent(int current, int total, const CTransferProgress& transfer) {
                             transfer.expected);
 }
 
-std::optional<String> RemainingText(long elapsed, int current, int total,
-                                    const CTransferProgress& transfer) {
-    if (transfer.active) {
-        if (transfer.received == 0 || transfer.expected == 0) return String();
-        const uint64_t rest = transfer.expected - std::min(transfer.received, transfer.expected);
-        const double remaining =
-            transfer.seconds / static_cast<double>(transfer.received) * static_cast<double>(rest);
-        return FormatDuration(static_cast<unsigned>(
-            std::min(remaining, static_cast<double>(std::numeric_limits<unsigned>::max()))));
-    }
-    const long remaining = RemainingSeconds(elapsed, current, total);
-    if (remaining < 0) return std::nullopt;
-    return FormatDuration(static_cast<unsigned>(remaining));
+String RemainingText(long elapsed, int current, int total, const CTransferProgress& transfer) {
+    long seconds = -1; // a file of unknown length has no end to estimate
+    if (!transfer.active)
+        seconds = RemainingSeconds(static_cast<double>(elapsed), current, total);
+    else if (transfer.expected != 0)
+        seconds = RemainingSeconds(transfer.seconds, static_cast<double>(transfer.received),
+                                   static_cast<double>(transfer.expected));
+    return seconds < 0 ? String() : FormatDuration(static_cast<unsigned>(seconds));
 }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <atomic>
-#include <optional>
 #include <thread>
 
 #include "dbtool/Worker.h"
@@ -33,17 +32,17 @@ private:
 // The bar's position from 0 to 100: current / total x 100, truncated; 0 when
 // total is 0 or less.
 int ProgressPercent(int current, int total);
-// Whole seconds left: elapsed / current x (total - current), truncated; -1
-// when current is 0 or less (nothing to estimate from yet).
-long RemainingSeconds(long elapsed, int current, int total);
+// Whole seconds left at the rate so far: seconds / done x (total - done),
+// truncated; -1 while done is 0 or less (nothing to estimate from yet). The
+// job's steps and an arriving file's bytes are timed alike.
+long RemainingSeconds(double seconds, double done, double total);
 
 // The bar's position at a tick: the file's received share while a file of
 // known length arrives; -1 while one of unknown length does (the bar pulses:
 // how much is left cannot be shown); else ProgressPercent.
 int BarPercent(int current, int total, const CTransferProgress& transfer);
-// The remaining time's text at a tick, `elapsed` whole seconds into the job.
-// While a file arrives: the time its rate so far needs for the rest, blank
-// while that cannot be known (no byte yet, or no length). Else from the
-// job's steps; none while current is 0 (the text shown stays).
-std::optional<String> RemainingText(long elapsed, int current, int total,
-                                    const CTransferProgress& transfer);
+// The remaining time's text at a tick, `elapsed` whole seconds into the job:
+// while a file arrives, from its bytes; else from the job's steps. Blank
+// while no estimate exists (no step done, no byte yet, or no length), never
+// a time of nothing left.
+String RemainingText(long elapsed, int current, int total, const CTransferProgress& transfer);

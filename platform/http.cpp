@@ -1,13 +1,16 @@
 // libcurl behind platform::http: one easy handle per exchange, closed on
-// every path; the body reaches the sink only for a 200 answer.
+// every path; the body reaches the sink only for a 200 answer, unpacked here
+// when it came compressed unasked.
 #include "platform/http.h"
 
 #include "platform/cancel.h"
 #include "platform/clock.h"
+#include "platform/gzip.h"
 
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -27,6 +30,13 @@ struct Exchange {
     bool badStatus = false;   // a status line without a readable code
     bool sent = false;        // connected, the request about to go out
     bool tooSlow = false;     // the body fell under the request's floor
+    bool rawBody = false;     // the caller named encodings: the body as sent
+    std::string encoding;     // the block's Content-Encoding lines, joined
+    // Set at the head's end for a 200 body sent compressed unasked.
+    std::unique_ptr<gzip::Inflater> inflater;
+    bool undecodable = false; // an encoding not known here, or bytes that are not it
+    bool tooLarge = false;    // the body unpacked past the request's bound
+    uint64_t bodyBytes = 0;   // of the 200 body as sent
     long long headEnd = 0;    // steady milliseconds
     curl_off_t reported = -1, reportedTotal = -1;
     bool hasLocation = false;
@@ -39,22 +49,65 @@ long StatusOf(CURL* curl) {
     return status;
 }
 
-size_t OnBody(char* data, size_t size, size_t count, void* user) {
-    auto* x = static_cast<Exchange*>(user);
-    const size_t bytes = size * count;
-    if (StatusOf(x->curl) != 200) return bytes; // other answers' bodies are not wanted
+// Hands the sink the body's bytes as the caller takes them; false when it refused.
+bool Deliver(Exchange* x, const char* data, size_t bytes) {
     if (!x->begun) {
         x->begun = true;
         if (!x->sink->Begin()) {
             x->sinkFailed = true;
-            return CURL_WRITEFUNC_ERROR;
+            return false;
         }
     }
     if (bytes && !x->sink->Data(data, bytes)) {
         x->sinkFailed = true;
-        return CURL_WRITEFUNC_ERROR;
+        return false;
     }
-    return bytes;
+    return true;
+}
+
+// A short count ends the transfer at once: a body past its bound is not
+// read any further.
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+    auto* x = static_cast<Exchange*>(user);
+    const size_t bytes = size * count;
+    if (StatusOf(x->curl) != 200) return bytes; // other answers' bodies are not wanted
+    x->bodyBytes += bytes;
+    if (!x->inflater) return Deliver(x, data, bytes) ? bytes : CURL_WRITEFUNC_ERROR;
+    const gzip::Result r = x->inflater->Add(
+        data, bytes, [x](const char* piece, size_t n) { return Deliver(x, piece, n); });
+    if (r == gzip::Result::Ok) return bytes;
+    x->tooLarge = r == gzip::Result::TooLarge;
+    x->undecodable = r == gzip::Result::Corrupt;
+    return CURL_WRITEFUNC_ERROR;
+}
+
+// The unpacker of a 200 body sent in a content encoding nobody asked for;
+// false for an encoding not known here. curl's own decoding is not used:
+// it has no bound and takes a stream cut short for a whole one.
+bool ChooseDecoder(Exchange* x) {
+    if (x->rawBody || StatusOf(x->curl) != 200) return true;
+    std::vector<std::string> codings;
+    std::string token;
+    for (size_t i = 0; i <= x->encoding.size(); ++i) {
+        const char c = i < x->encoding.size() ? x->encoding[i] : ',';
+        if (c == ',') {
+            if (!token.empty() && token != "identity") codings.push_back(token);
+            token.clear();
+        } else if (c != ' ' && c != '\t') {
+            token += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+    }
+    if (codings.empty()) return true;
+    if (codings.size() != 1) return false;
+    gzip::Inflater::Format format;
+    if (codings[0] == "gzip" || codings[0] == "x-gzip")
+        format = gzip::Inflater::Format::Gzip;
+    else if (codings[0] == "deflate")
+        format = gzip::Inflater::Format::Deflate;
+    else
+        return false;
+    x->inflater = std::make_unique<gzip::Inflater>(format, x->request->maxUnpackedBytes);
+    return true;
 }
 
 // "HTTP/1.1 200 OK", "HTTP/2 200": a version and three digits. curl takes
@@ -84,6 +137,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
         x->atStatusLine = false;
         x->hasLocation = false;
         x->location.clear();
+        x->encoding.clear();
         if (!HasReadableCode(line)) {
             // Whatever curl read into it, there is no status to go by.
             x->badStatus = true;
@@ -91,16 +145,27 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
         }
     } else if (line.empty()) {
         // The blank line after an interim 1xx block is not the answer's end.
+        // A blank line after the trailers ends nothing more.
+        const bool headEnded = x->headersDone;
         const long status = StatusOf(x->curl);
         x->headersDone = status >= 200;
         x->atStatusLine = !x->headersDone;
-        if (x->headersDone) x->headEnd = clock::SteadyMilliseconds();
+        if (x->headersDone && !headEnded) {
+            x->headEnd = clock::SteadyMilliseconds();
+            if (!ChooseDecoder(x)) {
+                x->undecodable = true;
+                return CURL_WRITEFUNC_ERROR;
+            }
+        }
     } else if (line.size() >= 9 && strncasecmp(line.c_str(), "location:", 9) == 0) {
         size_t from = 9;
         while (from < line.size() && (line[from] == ' ' || line[from] == '\t'))
             ++from;
         x->hasLocation = true;
         x->location = line.substr(from);
+    } else if (line.size() >= 17 && strncasecmp(line.c_str(), "content-encoding:", 17) == 0) {
+        if (!x->encoding.empty()) x->encoding += ',';
+        x->encoding += line.substr(17);
     }
     return bytes;
 }
@@ -189,11 +254,6 @@ Response Perform(const Request& request, BodySink& sink) {
     // Only what the caller asks for: no Accept of curl's own, no 100-continue pause.
     if (!HasHeader(request.headers, "Accept")) add("Accept:");
     add("Expect:");
-    // A caller that names encodings itself takes the body as sent (the
-    // archive's gzip stream is the file). Others ask for none, yet a server
-    // or proxy may compress all the same: such a body is undone here.
-    const bool rawBody = HasHeader(request.headers, "Accept-Encoding");
-    if (!rawBody) add("Accept-Encoding:");
     std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(list, curl_slist_free_all);
     if (!listOk) return response;
 
@@ -201,6 +261,10 @@ Response Perform(const Request& request, BodySink& sink) {
     x.sink = &sink;
     x.request = &request;
     x.curl = curl.get();
+    // A caller that names encodings itself takes the body as sent (the
+    // archive's gzip stream is the file). Others ask for none, yet a server
+    // or proxy may compress all the same: such a body is undone here.
+    x.rawBody = HasHeader(request.headers, "Accept-Encoding");
     CURL* c = curl.get();
     char errorText[CURL_ERROR_SIZE] = "";
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
@@ -212,10 +276,7 @@ Response Perform(const Request& request, BodySink& sink) {
     curl_easy_setopt(c, CURLOPT_BUFFERSIZE, 512L * 1024);
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(c, CURLOPT_USERAGENT, request.agent.c_str());
-    if (rawBody)
-        curl_easy_setopt(c, CURLOPT_HTTP_CONTENT_DECODING, 0L);
-    else
-        curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, ""); // every form curl can undo
+    curl_easy_setopt(c, CURLOPT_HTTP_CONTENT_DECODING, 0L);
     if (!request.user.empty()) {
         curl_easy_setopt(c, CURLOPT_USERNAME, request.user.c_str());
         curl_easy_setopt(c, CURLOPT_PASSWORD, request.password.c_str());
@@ -255,6 +316,11 @@ Response Perform(const Request& request, BodySink& sink) {
     response.error = errorText[0] ? errorText : curl_easy_strerror(code);
     if (x.sinkFailed) {
         response.outcome = Outcome::SinkFailed;
+    } else if (x.tooLarge) {
+        response.outcome = Outcome::TooLarge;
+    } else if (x.undecodable) {
+        // An encoding not known here, or bytes that are not what it names.
+        response.outcome = Outcome::Undecodable;
     } else if (x.badStatus || (x.sent && !x.headersDone && code == CURLE_UNSUPPORTED_PROTOCOL)) {
         // A status line with no code to read; curl refuses some itself
         // (no "HTTP/" at all, a code of four digits).
@@ -264,13 +330,12 @@ Response Perform(const Request& request, BodySink& sink) {
         // Given up for time, the body is not the server's answer: a page or
         // a file cut here would pass for a whole one.
         response.outcome = Outcome::TooSlow;
-    } else if (code == CURLE_BAD_CONTENT_ENCODING && x.headersDone && response.status == 200) {
-        // An encoding curl does not know, or bytes that are not what it names.
-        response.outcome = Outcome::Undecodable;
-    } else if (code != CURLE_OK && x.headersDone && response.status == 200 &&
-               code != CURLE_ABORTED_BY_CALLBACK) {
-        // A body that ends before its announced length or last chunk, or a
-        // connection lost in it, is not the server's answer: a page cut here
+    } else if (x.headersDone && response.status == 200 && code != CURLE_ABORTED_BY_CALLBACK &&
+               (code != CURLE_OK ||
+                (x.inflater && x.bodyBytes && x.inflater->Finish() != gzip::Result::Ok))) {
+        // A body that ends before its announced length or last chunk, a
+        // connection lost in it, or a compressed stream that stops short of
+        // its end or its trailer, is not the server's answer: a page cut here
         // reads as one without rows.
         response.outcome = Outcome::TransferFailed;
     } else if (x.headersDone && code != CURLE_ABORTED_BY_CALLBACK) {

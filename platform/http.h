@@ -18,9 +18,13 @@ struct Request {
     bool post = false;
     std::string url; // http or https; other schemes are refused
     // Complete header lines without CR LF. With an Accept-Encoding line the
-    // body comes as sent; without one a body sent compressed all the same is
-    // undone, and the request still names no encoding.
+    // body comes as sent; without one a body sent compressed all the same
+    // (gzip or deflate) is undone, and the request still names no encoding.
     std::vector<std::string> headers;
+    // The most such an undone body may unpack to: past it the transfer ends
+    // at once (TooLarge), so a small body that unpacks to gigabytes is never
+    // held. 0 takes no compressed body.
+    uint64_t maxUnpackedBytes = 0;
     std::string body; // sent for a POST only
     std::string agent;
     std::string user, password; // offered only when the server asks
@@ -46,13 +50,15 @@ enum class Outcome {
                        // the tunnel), and a 200 answer's whole body
     SetupFailed,       // the request could not be prepared
     ConnectFailed,     // name look-up or connection failed
-    TransferFailed,    // sending failed, the header block or a 200 body was cut short,
+    TransferFailed,    // sending failed, the header block or a 200 body was cut short
+                       // (a compressed one also when its stream stops short of its end),
                        // or the status line had no code to read
     Stalled,           // the request went out, then the header block fell under the low speed
     TooSlow,           // the header block came, then the body fell under the low speed or the floor
     SinkFailed,        // the sink refused the body
     CertificateFailed, // the server's certificate did not verify
     Undecodable,       // a 200 body in a content encoding that could not be undone
+    TooLarge,          // a 200 body that unpacked past the request's bound
     Cancelled,         // the thread's cancel flag was set
 };
 

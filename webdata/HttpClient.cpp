@@ -238,6 +238,7 @@ int CHttpClient::Request(const String& url, const StringList* headers, const CCG
     request.lowSpeedSeconds = stallSeconds;
     request.minimumBytesPerSecond = minimumRate;
     request.progress = progress;
+    request.maxUnpackedBytes = kMaxUnpackedBytes;
     // Each line is added only when no line of its name is there yet; a
     // repeated or malformed line fails the request.
     StringList names;
@@ -282,6 +283,8 @@ int CHttpClient::Request(const String& url, const StringList* headers, const CCG
             return kCertificateFailed;
         case Outcome::Undecodable:
             return kBadEncoding;
+        case Outcome::TooLarge:
+            return kTooLarge;
         case Outcome::SinkFailed:
             return kNoWriteCursor;
         case Outcome::Answered:

@@ -20,8 +20,9 @@ public:
         kCannotOpen = -1001,
         kConnectFailed = -1002,
         kCannotOpenRequest = -1003,
-        // Also: the head or body cut short, a status line without a code,
-        // or the job was cancelled.
+        // Also: the head or body cut short (a compressed page also when its
+        // stream stops short of its end), a status line without a code, or
+        // the job was cancelled.
         kSendFailed = -1004,
         kBadUrl = -1005,
         kBadHeader = -1006,
@@ -43,9 +44,16 @@ public:
         // A 200 answer without a byte of body where emptyBodyFails: retried
         // as a failed transfer, yet told apart from a cut one.
         kEmptyBody = -1013,
+        // A page sent compressed that unpacked past kMaxUnpackedBytes: the
+        // try ends there, not retried, since asking again brings the same.
+        kTooLarge = -1014,
     };
     static constexpr int kMaxRedirects = 10;
     static constexpr size_t kReadBufferSize = 1 << 20;
+    // The most a body sent compressed unasked may unpack to: pages are a few
+    // hundred KB, so 8 MiB leaves them room many times over while a small
+    // body made to unpack to gigabytes costs no more memory than this.
+    static constexpr uint64_t kMaxUnpackedBytes = 8 << 20;
     // A try that receives less than a byte a second for this long is given up.
     static constexpr int kStallSeconds = 60;
     // The slowest body taken, averaged from the head on once kStallSeconds

@@ -312,6 +312,9 @@ String CWebStock::GetErrorText(int code) {
                "。";
     case CHttpClient::kBadEncoding:
         return "ダウンロード先サイトの応答が解凍できない形式で圧縮されていました。";
+    case CHttpClient::kTooLarge:
+        return "ダウンロード先サイトの応答が解凍するとWebページとしては大きすぎたので、受信を打ち切"
+               "りました。";
     case CHttpClient::kBadUrl:
         return "ダウンロード先のURLが正しくありません。";
     case CHttpClient::kBadHeader:

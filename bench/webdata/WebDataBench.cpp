@@ -1,6 +1,7 @@
 // Web data figures: a 30 MB download from the local server into the
-// in-memory buffer, unpacking and loading a year's price archive of 4,000
-// brands x 245 days, and one brand's answer from the loaded archive.
+// in-memory buffer, a page sent compressed and one that unpacks past its
+// bound, unpacking and loading a year's price archive of 4,000 brands x 245
+// days, and one brand's answer from the loaded archive.
 #include "../../tests/library/ScratchFolder.h"
 #include "../../tests/webdata/ArchiveFixture.h"
 #include "../../tests/webdata/LocalServer.h"
@@ -76,6 +77,48 @@ void BM_Download30MB(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(body.size()));
 }
 BENCHMARK(BM_Download30MB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A history page of about 300 KB sent gzip-compressed though not asked for:
+// unpacked as it arrives.
+void BM_CompressedPage(benchmark::State& state) {
+    LocalServer server;
+    std::string page;
+    for (int i = 0; page.size() < (300 << 10); ++i)
+        page += "<tr><td>2026/11/" + std::to_string(i % 30 + 1) + "</td><td>" +
+                std::to_string(i * 7919 % 10007) + "</td><td>1,234,500</td></tr>\n";
+    const std::string gz = Gzip(page);
+    server.On("/page", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Content-Encoding", "gzip");
+        res.set_content(gz, "text/html");
+    });
+    CHttpClient client;
+    client.retryCount = 1;
+    for (auto _ : state) {
+        CBufferString buffer;
+        if (client.Get(server.HttpUrl("/page"), buffer) != 0) state.SkipWithError("page failed");
+        benchmark::DoNotOptimize(buffer.GetCapacity());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(page.size()));
+}
+BENCHMARK(BM_CompressedPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A page of under 2 MB of gzip that unpacks to 400 MB of zeros: the try ends
+// once the page's bound is passed.
+void BM_PagePastItsBound(benchmark::State& state) {
+    LocalServer server;
+    const std::string bomb = GzipZeros(400u << 20);
+    server.On("/page", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Content-Encoding", "gzip");
+        res.set_content(bomb, "text/html");
+    });
+    CHttpClient client;
+    client.retryCount = 1;
+    for (auto _ : state) {
+        CBufferString buffer;
+        benchmark::DoNotOptimize(client.Get(server.HttpUrl("/page"), buffer));
+    }
+}
+BENCHMARK(BM_PagePastItsBound)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_UnpackAndLoadPriceYear(benchmark::State& state) {
     const PublishedYear& year = PublishedYear::Get();

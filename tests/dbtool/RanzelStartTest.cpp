@@ -322,14 +322,14 @@ TEST(WorkerFiguresTest, WhileAFileArrives) {
     const struct {
         CTransferProgress transfer;
         int bar;
-        std::optional<String> remaining;
+        String remaining;
     } cases[] = {
-        {{}, 30, String("00分23秒")},                       // the job's steps: 30 of 100 in 10 s
-        {file(0, 2330868, 3), 0, String()},                 // no byte yet: unknown
-        {file(149760, 2330868, 30), 6, String("07分16秒")}, // 30 / 149,760 x 2,181,108
-        {file(2330868, 2330868, 480), 100, String("00分00秒")},
-        {file(3, 100000, 1), 0, String("09時間15分")},
-        {file(12345, 0, 5), -1, String()}, // no length: the bar pulses
+        {{}, 30, "00分23秒"},                       // the job's steps: 30 of 100 in 10 s
+        {file(0, 2330868, 3), 0, ""},               // no byte yet: unknown
+        {file(149760, 2330868, 30), 6, "07分16秒"}, // 30 / 149,760 x 2,181,108
+        {file(2330868, 2330868, 480), 100, "00分00秒"},
+        {file(3, 100000, 1), 0, "09時間15分"},
+        {file(12345, 0, 5), -1, ""}, // no length: the bar pulses
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.transfer.received) + "/" +
@@ -337,7 +337,9 @@ TEST(WorkerFiguresTest, WhileAFileArrives) {
         EXPECT_EQ(BarPercent(30, 100, c.transfer), c.bar);
         EXPECT_EQ(RemainingText(10, 30, 100, c.transfer), c.remaining);
     }
-    EXPECT_EQ(RemainingText(10, 0, 100, {}), std::nullopt); // keeps its text
+    // No step done yet: no estimate, never a time of nothing left.
+    EXPECT_EQ(RemainingText(10, 0, 100, {}), "");
+    EXPECT_EQ(RemainingText(10, 0, 0, {}), "");
 
     CWorkerProgress progress;
     progress.Receiving(0, 2330868);

@@ -811,24 +811,38 @@ TEST_F(WholePageDownloadTest, AHistoryPageThatIsNoPageIsAskedAgainAndLeavesNoGap
 // History pages sent compressed though not asked for (a server or proxy
 // that compresses whatever the request says) are read as the pages they
 // hold: the job ends done with every served day of both brands saved, each
-// window asked once. A page in an encoding that cannot be undone is asked
-// once and stops the download at its brand with the reason; the brand's file
-// stays as it was and the brand after it is not asked.
+// window asked once. A page that is no whole page stops the download at its
+// brand with its reason, the brand's file as it was and the brand after it
+// not asked: one in an encoding that cannot be undone or that unpacks past a
+// page's bound is asked once; one whose compressed stream stops short (a
+// two-row page cut at half, its length true to what was sent) is asked five
+// times, as a cut transfer is, and its window is never passed as done.
 TEST_F(WholePageDownloadTest, HistoryPagesSentCompressedUnaskedAreRead) {
     const std::string first = codes[0], second = codes[1];
     constexpr int kFrom = 20261102, kTo = 20261214; // two windows
-    std::map<int, double> closes;
+    std::map<int, double> closes, twoCloses;
     const std::string history = HistoryPage(kFrom, kTo, 700, 400, closes);
+    const std::string twoRows = Gzip(HistoryPage(20261211, kTo, 700, 400, twoCloses));
+    const std::string failed = "ダウンロードに失敗したので処理を中断します。\n\n";
     const struct {
+        const char* what;
         const char* encoding;
         std::string sent;
-        bool read;
+        std::string error; // empty: read
+        size_t asked;      // of the first brand's page
     } cases[] = {
-        {"gzip", Gzip(history), true},
-        {"compress", history, false},
+        {"gzip", "gzip", Gzip(history), "", 2},
+        {"compress", "compress", history,
+         failed + "ダウンロード先サイトの応答が解凍できない形式で圧縮されていました。", 1},
+        {"cut at half", "gzip", twoRows.substr(0, twoRows.size() / 2),
+         failed + "ダウンロード先サイトが応答しないか、応答の途中で接続が切断されました。", 5},
+        {"past the bound", "gzip", GzipZeros(64u << 20),
+         failed + "ダウンロード先サイトの応答が解凍するとWebページとしては大きすぎたので、"
+                  "受信を打ち切りました。",
+         1},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.encoding);
+        SCOPED_TRACE(c.what);
         for (const std::string& code : {first, second})
             server.On("/quote/" + code + "/history",
                       [&](const httplib::Request&, httplib::Response& res) {
@@ -842,21 +856,15 @@ TEST_F(WholePageDownloadTest, HistoryPagesSentCompressedUnaskedAreRead) {
         DownloadPrices(Period(kFrom, kTo), {first, second});
         ASSERT_EQ(host.jobs.size(), 1u);
         const std::string error = host.jobs[0].error;
-        if (c.read) {
+        EXPECT_EQ(Asked("/quote/" + first + "/history"), c.asked);
+        if (c.error.empty()) {
             EXPECT_EQ(error, "");
             EXPECT_EQ(host.jobs[0].closing, "ダウンロードまたは処理を完了しました");
-            EXPECT_EQ(Asked("/quote/" + first + "/history"), 2u);
             EXPECT_EQ(Asked("/quote/" + second + "/history"), 2u);
             ExpectDays(first, closes, 400);
             ExpectDays(second, closes, 400);
         } else {
-            EXPECT_EQ(error.rfind("ダウンロードに失敗したので処理を中断します。\n\n"
-                                  "ダウンロード先サイトの応答が解凍できない形式で圧縮されていました"
-                                  "。",
-                                  0),
-                      0u)
-                << error;
-            EXPECT_EQ(Asked("/quote/" + first + "/history"), 1u);
+            EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
             EXPECT_EQ(Asked("/quote/" + second + "/history"), 0u);
             EXPECT_EQ(Bytes(PricePath(first)), firstFile);
             EXPECT_EQ(Bytes(PricePath(second)), secondFile);

@@ -1,5 +1,6 @@
 // Archive files as the server publishes them: record sets saved by their own
-// Save, gzip-compressed, for the downloader's tests and benchmarks.
+// Save, gzip-compressed, for the downloader's tests and benchmarks; the same
+// compressors make the pages a server sends compressed.
 #pragma once
 
 #include "platform/fs.h"
@@ -11,10 +12,12 @@
 #include <string>
 #include <string_view>
 
-// One gzip member holding the bytes.
-inline std::string Gzip(std::string_view data, int level = Z_DEFAULT_COMPRESSION) {
+// The bytes deflated in one go: windowBits 15 + 16 a gzip member, 15 a zlib
+// stream (a "deflate" encoding), -15 a bare deflate stream.
+inline std::string Deflated(std::string_view data, int windowBits,
+                            int level = Z_DEFAULT_COMPRESSION) {
     z_stream z{};
-    deflateInit2(&z, level, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    deflateInit2(&z, level, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
     std::string out(deflateBound(&z, static_cast<uLong>(data.size())) + 64, '\0');
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
     z.avail_in = static_cast<uInt>(data.size());
@@ -24,6 +27,16 @@ inline std::string Gzip(std::string_view data, int level = Z_DEFAULT_COMPRESSION
     out.resize(z.total_out);
     deflateEnd(&z);
     return out;
+}
+
+// One gzip member holding the bytes.
+inline std::string Gzip(std::string_view data, int level = Z_DEFAULT_COMPRESSION) {
+    return Deflated(data, 15 + 16, level);
+}
+
+// The zlib stream of the bytes, as a "deflate" encoding sends them.
+inline std::string Deflate(std::string_view data) {
+    return Deflated(data, 15);
 }
 
 // One gzip member of `count` zero bytes, made a block at a time: a huge

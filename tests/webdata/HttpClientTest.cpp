@@ -10,6 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
+#include <fstream>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -104,17 +109,6 @@ TEST_F(HttpClientTest, BodyIsStoredRawWithoutContentDecoding) {
     EXPECT_EQ(server.Requests()[0].Header("Accept-Encoding"), "gzip, deflat");
 }
 
-// The zlib stream of the bytes, as a "deflate" encoding sends them.
-std::string Deflate(const std::string& data) {
-    uLongf size = compressBound(static_cast<uLong>(data.size()));
-    std::string out(size, '\0');
-    compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-              reinterpret_cast<const Bytef*>(data.data()), static_cast<uLong>(data.size()),
-              Z_DEFAULT_COMPRESSION);
-    out.resize(size);
-    return out;
-}
-
 // A page sent compressed though not asked for (a server or proxy that
 // compresses whatever the request says) is read as the page it holds, and
 // the request still asks for no encoding. A page in an encoding that cannot
@@ -131,6 +125,7 @@ TEST_F(HttpClientTest, APageSentCompressedUnaskedIsReadAsThePageItHolds) {
         {"gzip", Gzip(html), 0},
         {"x-gzip", Gzip(html), 0},
         {"deflate", Deflate(html), 0},
+        {"deflate", Deflated(html, -15), 0}, // bare, as some servers send it
         {"identity", html, 0},
         {"gzip", html, CHttpClient::kBadEncoding},
         {"compress", html, CHttpClient::kBadEncoding},
@@ -172,6 +167,111 @@ TEST_F(HttpClientTest, APageSentCompressedUnaskedIsReadAsThePageItHolds) {
     std::string saved;
     ASSERT_TRUE(platform::fs::ReadFile(download.GetPath(), saved));
     EXPECT_TRUE(saved == file);
+}
+
+// A page sent compressed is whole only when its stream reaches its end and
+// its trailer checks: one that stops short, whether its length was true to
+// the bytes sent or the close ended it, is a failed try as a cut transfer
+// is, asked again and then told so. A bad check value is damage.
+TEST_F(HttpClientTest, ACompressedPageCutShortIsAFailedTry) {
+    std::string html;
+    for (int i = 0; i < 200; ++i)
+        html += "<tr><td>2026/11/" + std::to_string(i % 30 + 1) + "</td><td>" +
+                std::to_string(i * 7919 % 10007) + "</td></tr>";
+    const std::string gz = Gzip(html), zlib = Deflate(html);
+    std::string badCheck = gz;
+    badCheck[gz.size() - 8] ^= 1;
+    constexpr int kCut = CHttpClient::kSendFailed;
+    const struct {
+        const char* what;
+        const char* encoding;
+        std::string sent;
+        bool byClose; // no length: the body ends with the connection
+        int result;
+    } cases[] = {
+        {"gzip cut at half", "gzip", gz.substr(0, gz.size() / 2), false, kCut},
+        {"deflate cut at half", "deflate", zlib.substr(0, zlib.size() / 2), false, kCut},
+        {"gzip without its trailer", "gzip", gz.substr(0, gz.size() - 8), false, kCut},
+        {"gzip trailer cut", "gzip", gz.substr(0, gz.size() - 3), false, kCut},
+        {"deflate without its check", "deflate", zlib.substr(0, zlib.size() - 4), false, kCut},
+        {"gzip cut at half by the close", "gzip", gz.substr(0, gz.size() / 2), true, kCut},
+        {"deflate cut at half by the close", "deflate", zlib.substr(0, zlib.size() / 2), true,
+         kCut},
+        {"gzip whole by the close", "gzip", gz, true, 0},
+        {"gzip bad CRC", "gzip", badCheck, false, CHttpClient::kBadEncoding},
+    };
+    client.retryCount = 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int tries = c.result == kCut ? 2 : 1;
+        page.SetText("old text");
+        if (c.byClose) {
+            RawServer raw(std::string("HTTP/1.0 200 OK\r\nContent-Encoding: ") + c.encoding +
+                              "\r\n\r\n" + c.sent,
+                          false);
+            EXPECT_EQ(client.Get(raw.Url(), page), c.result);
+            EXPECT_EQ(raw.Connections(), tries);
+        } else {
+            server.On("/page", [&](const httplib::Request&, httplib::Response& res) {
+                res.set_header("Content-Encoding", c.encoding);
+                res.set_content(c.sent, "text/html");
+            });
+            server.ClearLog();
+            EXPECT_EQ(client.Get(server.HttpUrl("/page"), page), c.result);
+            EXPECT_EQ(server.Requests().size(), static_cast<size_t>(tries));
+        }
+        if (c.result == 0) {
+            EXPECT_TRUE(Text(page) == html);
+        }
+    }
+}
+
+long StatusKb(const char* key) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(key, 0) == 0) return std::stol(line.substr(std::strlen(key)));
+    return -1;
+}
+
+// A page sent as a small gzip body that unpacks to hundreds of MB ends its
+// try as soon as it passes the bound, with a result of its own, asked once;
+// the client's peak memory (in a process of its own, so that nothing else
+// counts) grows by no more than a few tens of MB.
+TEST_F(HttpClientTest, APageThatUnpacksPastItsBoundEndsAtOnce) {
+    const std::string bomb = GzipZeros(400u << 20);
+    ASSERT_LT(bomb.size(), 4u << 20); // a few MB
+    server.On("/page", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Content-Encoding", "gzip");
+        res.set_content(bomb, "text/html");
+    });
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        long figures[3] = {0, StatusKb("VmHWM:"), 0};
+        {
+            CHttpClient own;
+            own.retryWait = 0;
+            CBufferString buffer;
+            figures[0] = own.Get(server.HttpUrl("/page"), buffer);
+        }
+        figures[2] = StatusKb("VmHWM:");
+        const bool sent = ::write(fds[1], figures, sizeof figures) == sizeof figures;
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(fds[1]);
+    long figures[3] = {};
+    const bool read = ::read(fds[0], figures, sizeof figures) == sizeof figures;
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(figures[0], CHttpClient::kTooLarge);
+    EXPECT_GT(figures[1], 0);
+    EXPECT_LT(figures[2] - figures[1], 48L << 10) << "peak growth in KB";
+    EXPECT_EQ(server.Requests().size(), 1u);
+    EXPECT_FALSE(CHttpClient::IsRetryable(CHttpClient::kTooLarge));
 }
 
 // A proxy that asks for a password answers 407, to the tunnel of an https

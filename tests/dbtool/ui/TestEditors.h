@@ -57,7 +57,8 @@ public:
     int steps = 3;
     int holdAt = -1;
     std::string error;
-    std::string note; // for the closing box, below its usual text
+    std::string note;       // for the closing box, below its usual text
+    std::string holdStatus; // the status line while held, when not empty
 
     void Run(CWorkerProgress* progress, int mode) override {
         runs++;
@@ -66,6 +67,7 @@ public:
         progress->total = steps;
         for (int i = 0; i < steps; ++i) {
             if (i == holdAt) {
+                if (!holdStatus.empty()) progress->SetStatus(holdStatus);
                 std::unique_lock<std::mutex> lock(m_mutex);
                 m_held = true;
                 m_gate.wait(lock, [&] { return m_released || progress->IsCancelled(); });

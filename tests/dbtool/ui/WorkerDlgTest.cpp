@@ -63,6 +63,30 @@ TEST(WorkerDlgTest, StartShowsProgressThenReportsCompletion) {
     EXPECT_EQ(boxes.boxes[0].caption, "ダウンロードまたは処理");
 }
 
+// While the first step waits (a held broker, a slow page) 残り時間 is blank:
+// no estimate exists, and 00分00秒 would read as nothing left.
+TEST(WorkerDlgTest, TheRemainingTimeIsBlankUntilAStepIsDone) {
+    CapturedBoxes boxes;
+    TestJob job;
+    job.steps = 2;
+    job.holdAt = 0;
+    job.holdStatus = "waiting";
+    CWorkerDlg dialog(nullptr, "", &job, 0);
+    RunModal([&] { return dialog.DoModal(); },
+             [&] {
+                 EXPECT_EQ(LabelOf(&dialog, CWorkerDlg::kIdRemaining), "");
+                 Click(&dialog, CWorkerDlg::kIdStart);
+                 // The tick that shows the status sets the times as well.
+                 EXPECT_TRUE(
+                     PumpUntil([&] { return LabelOf(&dialog, CJobDlg::kIdStatus) == "waiting"; }));
+                 EXPECT_EQ(LabelOf(&dialog, CWorkerDlg::kIdRemaining), "");
+                 job.Release();
+                 EXPECT_TRUE(PumpUntil([&] { return !dialog.IsModal(); }));
+             });
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "ダウンロードまたは処理を完了しました");
+}
+
 TEST(WorkerDlgTest, AFailedJobShowsItsTextAndRunsAgainOnStart) {
     CapturedBoxes boxes;
     TestJob job;
