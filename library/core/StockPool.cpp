@@ -413,8 +413,10 @@ void CStockPool::SetCutOffDate(const CDate& date) {
 void CStockPool::DropCutCharts() {
     for (auto& [code, entry] : charts) {
         entry.cutDaily.reset();
-        // Without a cut-off date no cut copy comes again.
-        if (!HasCutOff()) entry.spareCut.reset();
+        // A date that cuts nothing of the series needs no spare copy.
+        if (!HasCutOff() || entry.daily->empty() ||
+            entry.daily->GetLastDate().ToInt() <= cutOffDate.ToInt())
+            entry.spareCut.reset();
         entry.cutWeekly.reset();
         entry.cutMonthly.reset();
     }

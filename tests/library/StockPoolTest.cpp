@@ -151,6 +151,10 @@ TEST_F(StockPoolTest, EveryCutOffDateGivesTheBarsUpToItWhicheverWayItMoved) {
         for (int cutOff : {20240320, 20240321, 20240327, 20240318, 99991231, 20240322}) {
             SCOPED_TRACE(testing::Message() << cutOff << " from " << bars[3].date.ToInt());
             m_pool.SetCutOffDate(CDate(cutOff));
+            // A date that cuts nothing leaves the old copy to its holder alone.
+            if (cutOff == 99991231) {
+                EXPECT_EQ(1, held.use_count());
+            }
             ChartPtr cut = m_pool.GetDailyChart("1301", 0);
             ASSERT_TRUE(cut);
             EXPECT_EQ(datesOf(bars, cutOff), datesOf(*cut, 99991231));
