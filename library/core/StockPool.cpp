@@ -12,7 +12,9 @@
 #include "platform/text.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
+#include <cstddef>
 #include <vector>
 
 namespace {
@@ -137,6 +139,43 @@ CStockPool::CutSeries(const std::shared_ptr<const Series>& whole) const {
     return cut;
 }
 
+ChartPtr CStockPool::CutDaily(ChartEntry& entry) const {
+    const CChart& whole = *entry.daily;
+    if (whole.empty() || whole.GetLastDate().ToInt() <= cutOffDate.ToInt()) {
+        entry.spareCut.reset();
+        return entry.daily;
+    }
+    if (!entry.inDateOrder) return CutSeries<CChart>(entry.daily);
+    const int last = cutOffDate.ToInt();
+    const auto end =
+        std::upper_bound(whole.begin(), whole.end(), last,
+                         [](int date, const CDayRecord& bar) { return date < bar.date.ToInt(); });
+    // A training step moves the date by a day: the copy cut at the previous
+    // date changes by a bar or two instead of copying every bar again.
+    std::shared_ptr<CChart> cut = std::move(entry.spareCut);
+    if (cut && cut.use_count() == 1) {
+        std::atomic_thread_fence(std::memory_order_acquire);
+    } else {
+        cut = std::make_shared<CChart>();
+        cut->reserve(whole.size());
+    }
+    const auto kept =
+        std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(cut->size()), end - whole.begin());
+    cut->erase(cut->begin() + kept, cut->end());
+    cut->insert(cut->end(), whole.begin() + kept, end);
+    entry.spareCut = cut;
+    return cut;
+}
+
+void CStockPool::SetDaily(ChartEntry& entry, ChartPtr daily) {
+    entry.inDateOrder = std::is_sorted(daily->begin(), daily->end(),
+                                       [](const CDayRecord& a, const CDayRecord& b) {
+                                           return a.date.ToInt() < b.date.ToInt();
+                                       }) &&
+                        (daily->empty() || daily->GetLastDate().ToInt() <= kLastDate);
+    entry.daily = std::move(daily);
+}
+
 std::shared_ptr<CChart> CStockPool::ReadPriceFile(const String& code, int count) {
     auto chart = std::make_shared<CChart>();
     if (!chart->Load(std::make_unique<CChartLoaderFile>(priceFolder, code, count))) return nullptr;
@@ -169,8 +208,8 @@ bool CStockPool::LoadPriceFile(const String& code, int count, ChartEntry& entry)
     if (!chart) return false;
     entry = ChartEntry{};
     entry.count = countRead;
-    entry.daily = chart;
-    if (HasCutOff()) entry.cutDaily = CutSeries<CChart>(entry.daily);
+    SetDaily(entry, chart);
+    if (HasCutOff()) entry.cutDaily = CutDaily(entry);
     return true;
 }
 
@@ -182,10 +221,13 @@ CStockPool::ChartEntry* CStockPool::EnsureChart(const String& code, int count) {
         if (!HasCutOff()) {
             if (entry.count == 0 || (count > 0 && entry.count >= count)) return &entry;
         } else {
-            if (!entry.cutDaily) entry.cutDaily = CutSeries<CChart>(entry.daily);
+            if (!entry.cutDaily) entry.cutDaily = CutDaily(entry);
             if (entry.count == 0 ||
                 (count > 0 && static_cast<int>(entry.cutDaily->size()) >= count))
                 return &entry;
+            // Cached bars past the cut-off date say the file goes past it
+            // too: it is read whole without trying its last bars first.
+            if (entry.cutDaily != entry.daily) count = 0;
         }
     }
     // A failed read keeps whatever entry there was.
@@ -339,7 +381,7 @@ bool CStockPool::LoadQuickFile() {
         PrepareDaily(*chart, &divides[code]);
         ChartEntry& entry = charts[code];
         entry.count = days;
-        entry.daily = std::move(chart);
+        SetDaily(entry, std::move(chart));
     }
     return true;
 }
@@ -371,6 +413,10 @@ void CStockPool::SetCutOffDate(const CDate& date) {
 void CStockPool::DropCutCharts() {
     for (auto& [code, entry] : charts) {
         entry.cutDaily.reset();
+        // A date that cuts nothing of the series needs no spare copy.
+        if (!HasCutOff() || entry.daily->empty() ||
+            entry.daily->GetLastDate().ToInt() <= cutOffDate.ToInt())
+            entry.spareCut.reset();
         entry.cutWeekly.reset();
         entry.cutMonthly.reset();
     }

@@ -84,6 +84,11 @@ private:
         MonthChartPtr monthly;
         // Under a cut-off date; the whole series itself when nothing is cut.
         ChartPtr cutDaily;
+        // The last cut copy, kept when the cut-off date moves so that the next
+        // cut reuses its storage while no view holds it.
+        std::shared_ptr<CChart> spareCut;
+        // `daily` is in date order, so a cut keeps a leading run of its bars.
+        bool inDateOrder = false;
         WeekChartPtr cutWeekly;
         MonthChartPtr cutMonthly;
     };
@@ -105,6 +110,8 @@ private:
     bool LoadPriceFile(const String& code, int count, ChartEntry& entry);
     template <typename Series>
     std::shared_ptr<const Series> CutSeries(const std::shared_ptr<const Series>& whole) const;
+    ChartPtr CutDaily(ChartEntry& entry) const;
+    static void SetDaily(ChartEntry& entry, ChartPtr daily);
     template <typename Derived>
     std::shared_ptr<const Derived>
     GetDerivedChart(const String& code, long long bars,

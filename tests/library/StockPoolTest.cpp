@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -126,6 +128,42 @@ TEST_F(StockPoolTest, UnderACutOffOnlyAFileThatGoesPastItIsReadWhole) {
         EXPECT_EQ(c.size, chart->size());
         EXPECT_EQ(c.last, chart->back().date.ToInt());
         EXPECT_EQ(c.size >= 390, m_pool.GetDailyChart("1301", 390) == chart);
+    }
+}
+
+// A training moves the date back and forth; each cut holds the bars dated up
+// to it in the file's order, also for a file whose bars are out of order, and
+// the copy handed out at one date stays as it was after the next.
+TEST_F(StockPoolTest, EveryCutOffDateGivesTheBarsUpToItWhicheverWayItMoved) {
+    auto datesOf = [](const CChart& chart, int last) {
+        std::vector<int> dates;
+        for (const CDayRecord& bar : chart)
+            if (bar.date.ToInt() <= last) dates.push_back(bar.date.ToInt());
+        return dates;
+    };
+    CChart shuffled = BarsEndingOn(20240329, 10);
+    std::swap(shuffled[3], shuffled[6]);
+    for (const CChart& bars : {BarsEndingOn(20240329, 10), shuffled}) {
+        m_folder.WritePrices("1301", bars);
+        m_pool.ClearCharts();
+        ChartPtr held;
+        std::vector<int> heldDates;
+        for (int cutOff : {20240320, 20240321, 20240327, 20240318, 99991231, 20240322}) {
+            SCOPED_TRACE(testing::Message() << cutOff << " from " << bars[3].date.ToInt());
+            m_pool.SetCutOffDate(CDate(cutOff));
+            // A date that cuts nothing leaves the old copy to its holder alone.
+            if (cutOff == 99991231) {
+                EXPECT_EQ(1, held.use_count());
+            }
+            ChartPtr cut = m_pool.GetDailyChart("1301", 0);
+            ASSERT_TRUE(cut);
+            EXPECT_EQ(datesOf(bars, cutOff), datesOf(*cut, 99991231));
+            if (held) {
+                EXPECT_EQ(heldDates, datesOf(*held, 99991231));
+            }
+            held = cut;
+            heldDates = datesOf(*cut, 99991231);
+        }
     }
 }
 

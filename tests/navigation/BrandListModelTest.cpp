@@ -1,6 +1,7 @@
 // The brand list's rows without a window: filling for bookmarks, rankings
 // and groups, the header sort, cell colours, the CSV table, bookmark removal,
-// the column-width write-back and the forgotten tree item and column spec.
+// the column-width write-back, the forgotten tree item and column spec, and
+// the reload as a training moves the pool's cut-off date.
 #include "../library/MarketFolder.h"
 #include "navigation/BrandListModel.h"
 #include "navigation/BrandTreeItem.h"
@@ -12,12 +13,27 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 namespace {
 
 const char kSpec[] = "<Columns>\r\n名,NAME(),5,100,0\r\n前日比,CHANGE(),4,70,1\r\n"
                      "終値,CLOSE(),7,-1,1\r\n";
+
+// Every shown row's texts, one line each, cells joined by "|".
+std::vector<String> Rows(const CBrandListModel& model) {
+    std::vector<String> rows;
+    for (int position = 0; position < model.GetRowCount(); ++position) {
+        String row;
+        for (size_t column = 0; column < model.GetColumns().size(); ++column)
+            row += (column ? "|" : "") + model.GetCellText(position, static_cast<int>(column));
+        rows.push_back(row);
+    }
+    return rows;
+}
 
 class BrandListModelTest : public ::testing::Test {
 protected:
@@ -56,18 +72,6 @@ protected:
     }
 
     CBrandColumnSpec* Spec() const { return CColumnSpecManager::Instance().Find("t"); }
-
-    // Every shown row's texts, one line each, cells joined by "|".
-    static std::vector<String> Rows(const CBrandListModel& model) {
-        std::vector<String> rows;
-        for (int position = 0; position < model.GetRowCount(); ++position) {
-            String row;
-            for (size_t column = 0; column < model.GetColumns().size(); ++column)
-                row += (column ? "|" : "") + model.GetCellText(position, static_cast<int>(column));
-            rows.push_back(row);
-        }
-        return rows;
-    }
 
     HandMadeFolder m_data;
     std::unique_ptr<PoolBinding> m_binding;
@@ -290,6 +294,103 @@ TEST_F(BrandListModelTest, RemovingRowsTakesThemOutOfTheBookmarkAndItsFile) {
     CUserFilterManager::Instance().Remove(m_bookmark);
     EXPECT_FALSE(model.RemoveFromBookmark({0}));
     EXPECT_EQ(model.GetRowCount(), 1);
+}
+
+// The pool as the chart program's start-up leaves it: both quick files and
+// the default cut-off date.
+void StartUpPool() {
+    CStockPool& pool = CStockPool::GetInstance();
+    pool.ClearAll();
+    pool.SetCutOffDate(CDate());
+    ASSERT_TRUE(pool.LoadQuickFile());
+    ASSERT_TRUE(pool.LoadQuickMarginFile());
+    pool.SetCutOffDate(CDate(99991231));
+}
+
+// Whole bars compared field by field.
+bool SameBars(const CChart& a, const std::vector<CDayRecord>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return x.date.ToInt() == y.date.ToInt() && x.open == y.open && x.high == y.high &&
+               x.low == y.low && x.close == y.close && x.volume == y.volume;
+    });
+}
+
+class TrainingDayListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetListShownItem(nullptr);
+        m_profile.Write("t.qf5", "<Columns>\r\n名,NAME(),5,100,0\r\n前日比,CHANGE(),4,70,1\r\n"
+                                 "終値,CLOSE(),7,-1,1\r\n指数平滑,EMA(12),2,-1,1\r\n");
+        ASSERT_TRUE(CColumnSpecManager::Instance().LoadAll(m_profile.Path()));
+    }
+    void TearDown() override {
+        SetListShownItem(nullptr);
+        CColumnSpecManager::Instance().Clear();
+    }
+
+    PoolBinding m_binding{SampleFolder()};
+    ScratchFolder m_profile;
+};
+
+// A training moves the pool's cut-off date while the list stays shown: each
+// reload shows the rows a list made fresh at that day shows, through steps
+// forward, a date picked back and the training's end, and the series the
+// chart was handed at one day stays as it was at the next.
+TEST_F(TrainingDayListTest, ReloadedRowsEqualThoseOfAListMadeFreshAtTheDay) {
+    CBrandColumnSpec* spec = CColumnSpecManager::Instance().Find("t");
+    ASSERT_NE(spec, nullptr);
+    CFilterScreening screening("PRICE() >= 1000", "s");
+    CFilterRankingIncrease ranking;
+    CBrandTreeItem screeningItem(&screening, spec);
+    CBrandTreeItem rankingItem(&ranking, spec);
+    auto show = [](CBrandListModel& model, CBrandTreeItem& item) {
+        EXPECT_TRUE(model.ShowTreeItem(&item, {}));
+        return Rows(model);
+    };
+
+    StartUpPool();
+    CStockPool& pool = CStockPool::GetInstance();
+    StringList codes;
+    ASSERT_TRUE(pool.GetCodes(codes, 1300, 9999));
+    const String charted = codes.front();
+    const ChartPtr whole = pool.GetDailyChart(charted, 0, true);
+    int index = 0;
+    ASSERT_TRUE(whole && whole->FindIndex(20261001, index, kFindAtOrAfter));
+    ASSERT_LT(index + 3, static_cast<int>(whole->size()));
+    const auto day = [&](int step) { return (*whole)[index + step].date; };
+    const CDate days[] = {day(0), day(1), day(2), day(3), day(1), CDate(99991231)};
+
+    CBrandListModel screeningList;
+    CBrandListModel rankingList;
+    show(screeningList, screeningItem);
+    show(rankingList, rankingItem);
+    std::vector<std::vector<String>> reloaded;
+    ChartPtr held;
+    std::vector<CDayRecord> heldBars;
+    for (const CDate& date : days) {
+        pool.SetCutOffDate(date);
+        reloaded.push_back(show(screeningList, screeningItem));
+        reloaded.push_back(show(rankingList, rankingItem));
+        if (held) {
+            EXPECT_TRUE(SameBars(*held, heldBars)) << date.ToInt();
+        }
+        held = pool.GetDailyChart(charted, 0);
+        ASSERT_TRUE(held);
+        heldBars.assign(held->begin(), held->end());
+    }
+
+    for (size_t i = 0; i < std::size(days); ++i) {
+        SCOPED_TRACE(days[i].ToInt());
+        StartUpPool();
+        pool.SetCutOffDate(days[i]);
+        CBrandListModel freshScreening;
+        CBrandListModel freshRanking;
+        const std::vector<String> screeningRows = show(freshScreening, screeningItem);
+        EXPECT_GT(screeningRows.size(), 0u);
+        EXPECT_LT(screeningRows.size(), codes.size());
+        EXPECT_EQ(reloaded[2 * i], screeningRows);
+        EXPECT_EQ(reloaded[2 * i + 1], show(freshRanking, rankingItem));
+    }
 }
 
 } // namespace
