@@ -19,6 +19,7 @@
 #include "platform/ui.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include <wx/app.h>
@@ -58,6 +59,20 @@ const CRect kDefaultWindowRect{100, 100, 400, 400};
 const wxSize kFirstStartSize(1000, 720);
 // The frame's border around its toolbar.
 constexpr int kFrameMargin = 16;
+
+// A window manager's own border, and wx's guess at it, put a frame on its
+// way to maximized this far off the work area's corner.
+constexpr int kMaximizeStepSlack = 8;
+
+// Whether the point lies at the top-left corner of a screen's work area,
+// where a window manager puts a frame it maximizes.
+bool IsAtAWorkAreaCorner(const wxPoint& point) {
+    const std::vector<CRect> areas = ScreenWorkAreas();
+    return std::any_of(areas.begin(), areas.end(), [&](const CRect& area) {
+        return std::abs(point.x - area.left) <= kMaximizeStepSlack &&
+               std::abs(point.y - area.top) <= kMaximizeStepSlack;
+    });
+}
 
 // The status bar's text while no menu prompt is shown.
 wxString IdleText() {
@@ -290,14 +305,19 @@ void CMainFrame::WriteHeldState() {
 }
 
 void CMainFrame::KeepNormalRect() {
-    // While the start's maximize waits for the window manager, the frame
-    // stands where the start put it or is on its way to maximized; the window
-    // manager moves and sizes it on that way before GTK tells the state.
-    if (!m_place || !m_place->Settled() || m_maximizePending || IsMaximized() || IsIconized() ||
+    if (!m_place || !m_place->Settled() || IsMaximized() || IsIconized() ||
         platform::ui::MaximizedByWindowManager(this))
         return;
     const wxRect r = GetRect();
     if (m_place->IsPlacingStep(r)) return;
+    // While the start's maximize waits for the window manager, the window
+    // manager moves and sizes the frame on its way to maximized before GTK
+    // tells the state: to the corner of the work area, or larger. A move at
+    // the size the start gave the frame to anywhere else is the user's.
+    if (m_maximizePending && (r.GetSize() != wxSize(m_normalRect.right - m_normalRect.left,
+                                                    m_normalRect.bottom - m_normalRect.top) ||
+                              IsAtAWorkAreaCorner(r.GetPosition())))
+        return;
     m_normalRect = {r.x, r.y, r.x + r.width, r.y + r.height};
 }
 

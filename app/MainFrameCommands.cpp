@@ -130,7 +130,7 @@ void CMainFrame::TogglePrintPreview() {
         m_client->Show();
     }
     EnableLayoutCommands(!shown);
-    if (m_cursorWnd.IsCreated()) m_cursorWnd.GetWindow()->Show(!shown);
+    m_cursorWnd.Show(!shown);
     CheckCommand(kCmdPrintPreview, *CommandCheckIn(kCmdPrintPreview, GetCommandState()));
     UpdateCsvExportCommand();
     LayoutClient();

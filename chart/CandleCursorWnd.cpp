@@ -122,9 +122,17 @@ bool CCandleCursorWnd::Create(wxWindow* owner) {
     m_place = PlaceWhenShown(m_frame, place.left, place.top, -1, -1);
     CMessageBus::GetInstance().Subscribe(this, "CandleCursorMove");
     m_style.Bind();
-    // A window of figures to read: the keyboard stays where the user works.
-    m_frame->ShowWithoutActivating();
+    Show(true);
     return true;
+}
+
+void CCandleCursorWnd::Show(bool shown) {
+    if (!m_frame) return;
+    // A window of figures to read: the keyboard stays where the user works.
+    if (shown)
+        platform::ui::ShowWithoutKeyboard(m_frame);
+    else
+        m_frame->Hide();
 }
 
 void CCandleCursorWnd::Destroy() {

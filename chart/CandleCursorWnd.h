@@ -34,6 +34,9 @@ public:
     // Saves the placement, unsubscribes and closes the window; the rows stay.
     void Destroy();
     bool IsCreated() const { return m_frame != nullptr; }
+    // Hides the window, or shows it again without taking the keyboard from
+    // where the user works (the print preview hides it meanwhile).
+    void Show(bool shown);
     wxFrame* GetWindow() const;
 
     void OnMessage(const String& name, const void* sender, const CVariantMap& params) override;

@@ -362,6 +362,41 @@ bool MaximizedByWindowManager(wxTopLevelWindow* window) {
     });
 }
 
+namespace {
+
+// The window manager has mapped the window, reading its input hint as it
+// did: the window takes the keyboard again, after the events that came with
+// the map (a WM_TAKE_FOCUS the manager sends every window it maps) are
+// read, as GTK reads events before idle work.
+gboolean AcceptKeyboardOnceMapped(GtkWidget* widget, GdkEvent*, gpointer) {
+    if (gtk_window_get_accept_focus(GTK_WINDOW(widget))) return FALSE;
+    gdk_display_sync(gtk_widget_get_display(widget));
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT_IDLE,
+        +[](gpointer data) -> gboolean {
+            // Hidden meanwhile, it waits for its next map.
+            if (gtk_widget_get_mapped(GTK_WIDGET(data)))
+                gtk_window_set_accept_focus(GTK_WINDOW(data), TRUE);
+            return G_SOURCE_REMOVE;
+        },
+        g_object_ref(widget), g_object_unref);
+    return FALSE;
+}
+
+} // namespace
+
+void ShowWithoutKeyboard(wxTopLevelWindow* window) {
+    GtkWidget* widget = window->GetHandle();
+    if (!widget || window->IsShown()) return;
+    static const char kWatched[] = "tessaro-keyboard-once-mapped";
+    if (!g_object_get_data(G_OBJECT(widget), kWatched)) {
+        g_signal_connect(widget, "map-event", G_CALLBACK(AcceptKeyboardOnceMapped), nullptr);
+        g_object_set_data(G_OBJECT(widget), kWatched, widget);
+    }
+    gtk_window_set_accept_focus(GTK_WINDOW(widget), FALSE);
+    window->ShowWithoutActivating();
+}
+
 void KeepAboveOwner(wxTopLevelWindow* window) {
     GtkWidget* widget = window ? window->GetHandle() : nullptr;
     GdkWindow* gdk = widget ? gtk_widget_get_window(widget) : nullptr;

@@ -94,6 +94,14 @@ void OnceMaximizeHadItsChance(wxTopLevelWindow* window, std::function<void()> do
 // way there before GTK hears of the state.
 bool MaximizedByWindowManager(wxTopLevelWindow* window);
 
+// Shows a hidden window without giving it the keyboard: it asks the window
+// manager not to focus it as it maps (EWMH's user time of 0, which wx's
+// ShowWithoutActivating sets), and says it takes no keyboard until the window
+// manager has mapped it (ICCCM's input hint), which is all that window
+// managers that focus every window they map and read no EWMH hints heed.
+// Once mapped, the user may give it the keyboard as to any window.
+void ShowWithoutKeyboard(wxTopLevelWindow* window);
+
 // Keeps a window that floats on its owner (its parent) above it: tells the
 // window manager the owner again and brings the window to the top without
 // giving it the focus (wx's Raise presents the window, and the window

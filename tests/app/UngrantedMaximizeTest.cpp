@@ -8,7 +8,6 @@
 #include "WindowManager.h"
 
 #include <csignal>
-#include <cstring>
 #include <optional>
 
 #include <sys/wait.h>
@@ -41,21 +40,6 @@ const UngrantedCase kUngrantedCases[] = {
 constexpr int kSavedWidth = 240;
 constexpr int kDrag = 120;
 
-// A window's place on the screen, as the X server has it (no window manager
-// here puts a frame around it).
-std::optional<wxRect> Geometry(const std::string& id) {
-    const std::string info = CommandOutput("xwininfo -id " + id);
-    int value[4] = {};
-    const char* labels[] = {
-        "Absolute upper-left X:", "Absolute upper-left Y:", "Width:", "Height:"};
-    for (int i = 0; i < 4; ++i) {
-        const size_t at = info.find(labels[i]);
-        if (at == std::string::npos) return std::nullopt;
-        value[i] = std::atoi(info.c_str() + at + std::strlen(labels[i]));
-    }
-    return wxRect(value[0], value[1], value[2], value[3]);
-}
-
 class UngrantedMaximizeTest : public StartupFixture,
                               public ::testing::WithParamInterface<UngrantedCase> {};
 
@@ -75,17 +59,16 @@ TEST_P(UngrantedMaximizeTest, TheDraggedSashIsSaved) {
     ASSERT_TRUE(server.Up());
     std::optional<ChildProgram> manager;
     if (c.manager != Manager::kNone) {
-        std::vector<std::string> arguments{BARE_WM_PROGRAM};
-        if (c.manager == Manager::kBareOfferingMaximize) arguments.push_back("--claim-maximize");
-        manager.emplace(arguments);
-        ASSERT_TRUE(WaitFor(HasWindowManager, 20000)) << "the window manager did not start";
+        std::vector<std::string> options;
+        if (c.manager == Manager::kBareOfferingMaximize) options.push_back("--claim-maximize");
+        ASSERT_TRUE(StartBareManager(manager, options)) << "the window manager did not start";
     }
     ChildProgram tessaro({TESSARO_PROGRAM});
     ASSERT_TRUE(tessaro.Started());
     const std::string frame =
         ProgramFrame(tessaro.Pid(), [&] { return platform::fs::Exists(LogPath("Quillet")); });
     ASSERT_FALSE(frame.empty()) << "no frame";
-    const std::optional<wxRect> place = Geometry(frame);
+    const std::optional<wxRect> place = ScreenRect(frame);
     ASSERT_TRUE(place);
     ASSERT_LT(place->width, 1280) << "the frame was maximized";
 

@@ -19,3 +19,12 @@ protected:
 
     WindowManager m_manager;
 };
+
+// The bare window manager (tests/common/BareWindowManager.cpp) with the
+// options, on the display DISPLAY names: false when it did not announce itself.
+inline bool StartBareManager(std::optional<ChildProgram>& manager,
+                             std::vector<std::string> options) {
+    options.insert(options.begin(), BARE_WM_PROGRAM);
+    manager.emplace(options);
+    return WaitFor(HasWindowManager, 20000);
+}

@@ -27,6 +27,7 @@
 #include <gtk/gtk.h>
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
+#include <wx/gdicmn.h>
 #include <wx/window.h>
 
 extern char** environ;
@@ -195,6 +196,45 @@ inline std::string ProgramFrame(pid_t pid, const std::function<bool()>& started)
         },
         30000);
     return frame.size() == 1 && started() ? frame[0] : std::string();
+}
+
+// A window's place on the screen, as the X server has it: the client
+// window's own, without a frame a window manager may put around it.
+inline std::optional<wxRect> ScreenRect(const std::string& id) {
+    const std::string info = CommandOutput("xwininfo -id " + id);
+    int value[4] = {};
+    const char* labels[] = {
+        "Absolute upper-left X:", "Absolute upper-left Y:", "Width:", "Height:"};
+    for (int i = 0; i < 4; ++i) {
+        const size_t at = info.find(labels[i]);
+        if (at == std::string::npos) return std::nullopt;
+        value[i] = std::atoi(info.c_str() + at + std::strlen(labels[i]));
+    }
+    return wxRect(value[0], value[1], value[2], value[3]);
+}
+
+// The top-level window that holds the X keyboard focus (XGetInputFocus) on
+// the display DISPLAY names, as a decimal id as xdotool writes them: GTK
+// gives the focus to a child of its own in the window. Empty when none.
+inline std::string FocusedWindow() {
+    ::Display* display = XOpenDisplay(nullptr);
+    if (!display) return {};
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    const Window root = DefaultRootWindow(display);
+    for (Window at = focus; focus != None && focus != PointerRoot && at != root;) {
+        Window treeRoot = None;
+        Window parent = None;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, at, &treeRoot, &parent, &children, &count)) break;
+        if (children) XFree(children);
+        focus = at;
+        at = parent;
+    }
+    XCloseDisplay(display);
+    return focus == None || focus == PointerRoot ? std::string() : std::to_string(focus);
 }
 
 // An X server of the test's own, of the given screen size, which can be
