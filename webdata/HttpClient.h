@@ -106,6 +106,9 @@ public:
     String agent = "CHttpClient";
     int retryCount = 5;
     int retryWait = 3000; // milliseconds
+    // How the pause between tries is waited: platform::cancel::Sleep, which
+    // a cancel cuts short (then false).
+    std::function<bool(int milliseconds)> pause;
     int stallSeconds = kStallSeconds;
     int minimumRate = kMinimumRate; // bytes a second
     // Whether a try given up for time (kStalled, kTooSlow) counts among the
