@@ -236,6 +236,7 @@ int CHttpClient::Request(const String& url, const StringList* headers, const CCG
     request.post = params != nullptr;
     request.agent = agent;
     request.caFile = caFile;
+    request.connectTimeoutSeconds = connectSeconds;
     request.lowSpeedSeconds = stallSeconds;
     request.minimumBytesPerSecond = minimumRate;
     request.progress = progress;

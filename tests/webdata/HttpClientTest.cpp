@@ -562,12 +562,22 @@ TEST_F(HttpClientTest, AnEmptyBodyFailsOnlyWhereAsked) {
     }
 }
 
+// A refused connection, and one that takes no TLS handshake within the
+// connect time, fail to connect and are retried.
 TEST_F(HttpClientTest, ConnectionFailuresAreRetried) {
     client.retryCount = 2;
     const SilentPort silent;
     ASSERT_NE(silent.Port(), 0);
     EXPECT_EQ(client.Get(silent.Url(), page), CHttpClient::kConnectFailed);
     EXPECT_EQ(client.Get("ftp://127.0.0.1/", page), CHttpClient::kBadUrl);
+
+    SilentPort mute;
+    ASSERT_NE(mute.Port(), 0);
+    mute.Listen();
+    client.connectSeconds = 1;
+    const std::string url = "https://127.0.0.1:" + std::to_string(mute.Port()) + "/";
+    EXPECT_EQ(client.Get(url, page), CHttpClient::kConnectFailed);
+    EXPECT_EQ(mute.Taken(), 2);
 }
 
 // A server that takes the request and then sends nothing: each try ends at
