@@ -107,7 +107,7 @@ public:
 
     String agent = "CHttpClient";
     int retryCount = 5;
-    int retryWait = 3000; // milliseconds
+    int retryWait = 3000; // milliseconds between tries
     // How the pause between tries is waited: platform::cancel::Sleep, which
     // a cancel cuts short (then false).
     std::function<bool(int milliseconds)> pause;
