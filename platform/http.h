@@ -49,7 +49,8 @@ enum class Outcome {
     Answered,          // a whole header block arrived (the server's, or a proxy's refusing
                        // the tunnel), and a 200 answer's whole body
     SetupFailed,       // the request could not be prepared
-    ConnectFailed,     // name look-up or connection failed
+    ConnectFailed,     // name look-up or connection failed, or it was not made (TLS
+                       // included) within connectTimeoutSeconds
     TransferFailed,    // sending failed, the header block or a 200 body was cut short
                        // (a compressed one also when its stream stops short of its end),
                        // or the status line had no code to read

@@ -133,7 +133,8 @@ private:
 
 } // namespace
 
-CHttpClient::CHttpClient() : m_readBuffer(new char[kReadBufferSize]) {}
+CHttpClient::CHttpClient()
+    : pause(platform::cancel::Sleep), m_readBuffer(new char[kReadBufferSize]) {}
 
 CHttpClient::~CHttpClient() = default;
 
@@ -215,15 +216,15 @@ int CHttpClient::Post(const String& url, const StringList* headers, const CCGIPa
 int CHttpClient::Attempts(const String& url, const StringList* headers, const CCGIParams* params,
                           CBuffer& out) {
     const int attempts = std::max(1, retryCount);
-    int result = 0;
-    for (int i = 0; i < attempts; ++i) {
-        result = Request(url, headers, params, out);
+    for (int made = 1;; ++made) {
+        const int result = Request(url, headers, params, out);
         const bool again =
             IsRetryable(result) || ((result == kStalled || result == kTooSlow) && retryStalled);
-        if (!again || platform::cancel::Requested()) return result;
-        if (retryWait > 0 && !platform::cancel::Sleep(retryWait)) return result;
+        // No pause after the last try: nothing follows it, and an owner with
+        // a fallback asks that at once.
+        if (!again || made >= attempts || platform::cancel::Requested()) return result;
+        if (retryWait > 0 && !pause(retryWait)) return result;
     }
-    return result;
 }
 
 int CHttpClient::Request(const String& url, const StringList* headers, const CCGIParams* params,
@@ -235,6 +236,7 @@ int CHttpClient::Request(const String& url, const StringList* headers, const CCG
     request.post = params != nullptr;
     request.agent = agent;
     request.caFile = caFile;
+    request.connectTimeoutSeconds = connectSeconds;
     request.lowSpeedSeconds = stallSeconds;
     request.minimumBytesPerSecond = minimumRate;
     request.progress = progress;

@@ -18,7 +18,7 @@ public:
     enum : int {
         kNoWriteCursor = -1000, // also: the buffer refused the body
         kCannotOpen = -1001,
-        kConnectFailed = -1002,
+        kConnectFailed = -1002, // also: not connected within connectSeconds
         kCannotOpenRequest = -1003,
         // Also: the head or body cut short (a compressed page also when its
         // stream stops short of its end), a status line without a code, or
@@ -56,6 +56,8 @@ public:
     static constexpr uint64_t kMaxUnpackedBytes = 8 << 20;
     // A try that receives less than a byte a second for this long is given up.
     static constexpr int kStallSeconds = 60;
+    // A try not connected (the TLS handshake included) within this long is given up.
+    static constexpr int kConnectSeconds = 30;
     // The slowest body taken, averaged from the head on once kStallSeconds
     // have passed: far below the slowest lines in use (a mobile line slowed
     // to 128 kbit/s brings 16 KB a second), yet it bounds every file by its
@@ -105,8 +107,12 @@ public:
 
     String agent = "CHttpClient";
     int retryCount = 5;
-    int retryWait = 3000; // milliseconds
+    int retryWait = 3000; // milliseconds between tries
+    // How the pause between tries is waited: platform::cancel::Sleep, which
+    // a cancel cuts short (then false).
+    std::function<bool(int milliseconds)> pause;
     int stallSeconds = kStallSeconds;
+    int connectSeconds = kConnectSeconds;
     int minimumRate = kMinimumRate; // bytes a second
     // Whether a try given up for time (kStalled, kTooSlow) counts among the
     // retried failures.

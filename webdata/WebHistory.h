@@ -22,6 +22,8 @@ public:
     // The latest record of the code at the index, or of a batch of stock
     // codes up to the next pseudo-brand; the index moves past them.
     virtual int GetLast(int& index, const StringList& codes, CWebHistoryRecords& records);
+    // A job of the database tool begins (CWebStock::BeginJob).
+    void BeginJob() { m_stock.BeginJob(); }
 
     CWebStock& Stock() { return m_stock; }
     CWebExchange& Exchange() { return m_exchange; }

@@ -77,9 +77,13 @@ public:
     void SetClock(const CWebClock& clock);
 
     // A job of the database tool begins: archive files that an earlier job
-    // could not use are asked for again, and `status` hears of each archive
-    // file while it arrives, until EndJob.
-    void BeginJob(const CArchiveStatus& status = {}) { m_archive->BeginJob(status); }
+    // could not use are asked for again, and so is a broker that did not
+    // answer; `status` hears of each archive file while it arrives, until
+    // EndJob.
+    void BeginJob(const CArchiveStatus& status = {}) {
+        m_archive->BeginJob(status);
+        m_history.BeginJob();
+    }
     void EndJob() { m_archive->EndJob(); }
     // Which archive files this job could not use and why, the pages having
     // answered in their place; empty when there were none.

@@ -41,6 +41,10 @@ public:
     int GetHistory(int& cursor, int lastDate, String code, CWebPriceRecords& records,
                    bool& needsAdjustment);
     int GetLast(int& index, const StringList& codes, CWebPriceRecords& records);
+    // A job of the database tool begins: a broker that stalled or could not
+    // be reached in an earlier job is asked again. Within a job it is not:
+    // the latest prices come from the second quote site directly.
+    void BeginJob() { m_brokerDown = false; }
     int GetMargin(int& cursor, int lastDate, String code, CWebMarginRecords& records);
 
     static String GetErrorText(int code);
@@ -76,4 +80,5 @@ private:
     CHttpClient m_client;
     CWebSites m_sites;
     CWebClock m_clock;
+    bool m_brokerDown = false;
 };

@@ -99,17 +99,23 @@ void CWebStock::SelectHistoryWindow(int from, int to, const CWebPriceRecords& wo
 }
 
 int CWebStock::GetLast(int& index, const StringList& codes, CWebPriceRecords& records) {
-    int result = GetLastFromBroker(index, codes, records);
-    if (result == 0) return 0;
-    return GetLastFromQuoteSite(index, codes, records);
-}
-
-int CWebStock::GetLastFromBroker(int& index, const StringList& codes, CWebPriceRecords& records) {
     if (codes.empty() || index < 0 || index >= static_cast<int>(codes.size())) {
         records.clear();
         ++index;
         return 0;
     }
+    if (!m_brokerDown) {
+        const int result = GetLastFromBroker(index, codes, records);
+        if (result == 0) return 0;
+        // A broker that took the search and never answered, or could not be
+        // reached, would cost that wait again for every brand.
+        m_brokerDown = result == CHttpClient::kStalled || result == CHttpClient::kTooSlow ||
+                       result == CHttpClient::kConnectFailed;
+    }
+    return GetLastFromQuoteSite(index, codes, records);
+}
+
+int CWebStock::GetLastFromBroker(int& index, const StringList& codes, CWebPriceRecords& records) {
     if (const int noHost = m_sites.NoHost(&CWebSites::broker)) return noHost;
     WaitForBrokerSpacing();
     CHttpClient::CCGIParams form;
@@ -176,8 +182,7 @@ bool CWebStock::ParseBrokerQuote(CBuffer& page, const CDate& date, CWebPriceReco
 
 int CWebStock::GetLastFromQuoteSite(int& index, const StringList& codes,
                                     CWebPriceRecords& records) {
-    const String code =
-        index >= 0 && index < static_cast<int>(codes.size()) ? codes[index] : String();
+    const String& code = codes[index];
     if (const int noHost = m_sites.NoHost(&CWebSites::secondQuote)) return noHost;
     CBufferString page;
     int result =

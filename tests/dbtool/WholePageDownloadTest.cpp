@@ -4,8 +4,9 @@
 // file that already holds a date twice comes out whole. A pseudo-brand whose
 // page cannot be had stops the download at its brand. Current-year archive
 // files of the header alone, as an empty year or a broken file, archive
-// files that cannot be had at all or come empty, and a broker whose empty
-// answer leaves the latest prices to the second quote site.
+// files that cannot be had at all or come empty, a broker whose empty
+// answer leaves the latest prices to the second quote site, and one that
+// never answers, asked once a job.
 #include "dbtool/BrandEditor.h"
 #include "dbtool/MarginEditor.h"
 #include "dbtool/PriceEditor.h"
@@ -37,6 +38,17 @@ std::unique_ptr<CWebMarket> ServerMarket(const LocalServer& server) {
     market->SetArchiveFirst(false);
     market->SetSites(SitesOf(server));
     market->SetClock(FixedClock(20261215, 16));
+    return market;
+}
+
+// ServerMarket whose latest-price reader notes each retry pause in `paused`
+// instead of waiting it.
+std::unique_ptr<CWebMarket> PauseNotingMarket(const LocalServer& server, std::vector<int>& paused) {
+    auto market = ServerMarket(server);
+    market->History().Stock().GetClient().pause = [&paused](int milliseconds) {
+        paused.push_back(milliseconds);
+        return true;
+    };
     return market;
 }
 
@@ -525,11 +537,13 @@ TEST_F(WholePageDownloadTest, ABrokerWithoutAQuoteGivesWayToTheSecondQuoteSiteAt
                                 code, name),
                      "text/html; charset=utf-8");
     }
-    // One broker search and one quote page a brand.
+    // One broker search and one quote page a brand, no pause between them.
+    std::vector<int> paused;
     auto expectAskedOnce = [&] {
         EXPECT_EQ(Asked("/bsite/price/searchStock.do"), brands.size());
         for (const std::string& code : brands)
             EXPECT_EQ(Asked("/stock/" + code), 1u) << code;
+        EXPECT_EQ(paused, std::vector<int>());
     };
 
     const struct {
@@ -548,7 +562,7 @@ TEST_F(WholePageDownloadTest, ABrokerWithoutAQuoteGivesWayToTheSecondQuoteSiteAt
         SCOPED_TRACE(broker.answer);
         broker.serve("/bsite/price/searchStock.do");
         server.ClearLog();
-        CPriceEditor prices(host, ServerMarket(server));
+        CPriceEditor prices(host, PauseNotingMarket(server, paused));
         prices.SetDataFolder(Data());
         prices.Download(Period(kToday, kToday, true), Codes(brands));
         ASSERT_FALSE(host.jobs.empty());
@@ -567,7 +581,7 @@ TEST_F(WholePageDownloadTest, ABrokerWithoutAQuoteGivesWayToTheSecondQuoteSiteAt
         }
 
         server.ClearLog();
-        CBrandEditor table(host, ServerMarket(server));
+        CBrandEditor table(host, PauseNotingMarket(server, paused));
         table.SetDataFolder(Data());
         table.Download(CDownloadPeriod(), Codes(brands));
         EXPECT_EQ(host.jobs.back().error, "");
@@ -581,6 +595,65 @@ TEST_F(WholePageDownloadTest, ABrokerWithoutAQuoteGivesWayToTheSecondQuoteSiteAt
             EXPECT_EQ(row.name, names[i]);
             EXPECT_EQ(row.market, "東証P");
             EXPECT_EQ(row.business, "電気機器");
+        }
+    }
+}
+
+// A broker that takes every latest-price search and never answers, or
+// sends its page a few bytes at a time, is given up once a job: the brands
+// after the first go to the second quote site directly, and the next
+// download command asks the broker again. The price files gain each
+// brand's served day.
+TEST_F(WholePageDownloadTest, ABrokerThatNeverAnswersIsAskedOncePerJob) {
+    constexpr int kToday = 20261215; // the facade's clock: 16:00 of a Tuesday
+    const std::string broker = "/bsite/price/searchStock.do";
+    const std::vector<std::string> brands{codes[0], codes[1], codes[2]};
+    const struct {
+        const char* answer;
+        std::function<void()> serve;
+    } brokers[] = {
+        {"stalled", [&] { server.Stall(broker); }},
+        {"trickling", [&] { server.Trickle(broker, std::string(100000, 'x')); }},
+    };
+    for (size_t b = 0; b < std::size(brokers); ++b) {
+        SCOPED_TRACE(brokers[b].answer);
+        brokers[b].serve();
+        // Each case its own closes, so the files show this case's day.
+        const auto closeOf = [&](size_t i) { return static_cast<int>(600 + 100 * b + 10 * i); };
+        for (size_t i = 0; i < brands.size(); ++i)
+            server.Serve("/stock/" + brands[i],
+                         FormatText(Utf8(u8"<title>銘柄 (%s)</title><p>始値</p><p>%d</p>"
+                                         u8"<p>高値</p><p>%d</p><p>安値</p><p>%d</p>"
+                                         u8"<p>出来高</p><p>900</p><span data-price=\"%d\"></span>")
+                                        .c_str(),
+                                    brands[i].c_str(), closeOf(i) - 1, closeOf(i) + 2,
+                                    closeOf(i) - 3, closeOf(i)),
+                         "text/html; charset=utf-8");
+        server.ClearLog();
+        std::vector<int> paused;
+        auto market = PauseNotingMarket(server, paused);
+        market->History().Stock().GetClient().stallSeconds = 1;
+        CPriceEditor prices(host, std::move(market));
+        prices.SetDataFolder(Data());
+        for (size_t job = 1; job <= 2; ++job) {
+            SCOPED_TRACE(job);
+            prices.Download(Period(kToday, kToday, true), Codes(brands));
+            ASSERT_FALSE(host.jobs.empty());
+            EXPECT_EQ(host.jobs.back().error, "");
+            EXPECT_EQ(host.jobs.back().closing, "ダウンロードまたは処理を完了しました");
+            EXPECT_EQ(Asked(broker), job);
+            EXPECT_EQ(paused, std::vector<int>());
+            for (size_t i = 0; i < brands.size(); ++i) {
+                SCOPED_TRACE(brands[i]);
+                EXPECT_EQ(Asked("/stock/" + brands[i]), job);
+                const CDayRecord* bar = BarOn(Prices(brands[i]), kToday);
+                ASSERT_NE(bar, nullptr);
+                EXPECT_EQ(bar->open, closeOf(i) - 1);
+                EXPECT_EQ(bar->high, closeOf(i) + 2);
+                EXPECT_EQ(bar->low, closeOf(i) - 3);
+                EXPECT_EQ(bar->close, closeOf(i));
+                EXPECT_EQ(bar->volume, 900);
+            }
         }
     }
 }

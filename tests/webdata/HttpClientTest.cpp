@@ -417,14 +417,48 @@ TEST_F(HttpClientTest, StatusResultsAndRetries) {
     EXPECT_EQ(calls, 1);
 }
 
-TEST_F(HttpClientTest, RetryWaitFollowsEveryRetryableFailure) {
+// The retry pause comes between tries only: the failure of the last try
+// (or of the only one) is handed back at once, so an owner with a fallback
+// asks it without a wait. The same for a GET and a POST, whatever the failure.
+TEST_F(HttpClientTest, TheRetryPauseComesOnlyBetweenTries) {
     server.On("/broken", [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
-    client.retryCount = 2;
-    client.retryWait = 150;
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(client.Get(server.HttpUrl("/broken"), page), -500);
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(elapsed, std::chrono::milliseconds(300));
+    server.Serve("/empty", "", "text/html");
+    server.Cut("/cut", "<html><body>", 4000);
+    const SilentPort refused;
+    ASSERT_NE(refused.Port(), 0);
+    std::vector<int> paused;
+    client.pause = [&](int milliseconds) {
+        paused.push_back(milliseconds);
+        return true;
+    };
+    client.retryWait = 3000;
+    client.emptyBodyFails = true;
+    CHttpClient::CCGIParams form;
+    form.Add("code", "7203");
+    const struct {
+        std::string url;
+        int result;
+        const char* path; // on the local server, or none
+    } cases[] = {
+        {server.HttpUrl("/broken"), -500, "/broken"},
+        {server.HttpUrl("/empty"), CHttpClient::kEmptyBody, "/empty"},
+        {server.HttpUrl("/cut"), CHttpClient::kSendFailed, "/cut"},
+        {refused.Url(), CHttpClient::kConnectFailed, nullptr},
+    };
+    for (const auto& c : cases)
+        for (const int tries : {1, 3})
+            for (const bool post : {false, true}) {
+                SCOPED_TRACE(c.url + (post ? " POST " : " GET ") + std::to_string(tries));
+                client.retryCount = tries;
+                paused.clear();
+                server.ClearLog();
+                EXPECT_EQ(post ? client.Post(c.url, nullptr, form, page) : client.Get(c.url, page),
+                          c.result);
+                EXPECT_EQ(paused, std::vector<int>(tries - 1, 3000));
+                if (c.path) {
+                    EXPECT_EQ(server.Targets(c.path).size(), static_cast<size_t>(tries));
+                }
+            }
 }
 
 // An answer cut short, in its header block or a 200 answer's body (before
@@ -528,12 +562,22 @@ TEST_F(HttpClientTest, AnEmptyBodyFailsOnlyWhereAsked) {
     }
 }
 
+// A refused connection, and one that takes no TLS handshake within the
+// connect time, fail to connect and are retried.
 TEST_F(HttpClientTest, ConnectionFailuresAreRetried) {
     client.retryCount = 2;
     const SilentPort silent;
     ASSERT_NE(silent.Port(), 0);
     EXPECT_EQ(client.Get(silent.Url(), page), CHttpClient::kConnectFailed);
     EXPECT_EQ(client.Get("ftp://127.0.0.1/", page), CHttpClient::kBadUrl);
+
+    SilentPort mute;
+    ASSERT_NE(mute.Port(), 0);
+    mute.Listen();
+    client.connectSeconds = 1;
+    const std::string url = "https://127.0.0.1:" + std::to_string(mute.Port()) + "/";
+    EXPECT_EQ(client.Get(url, page), CHttpClient::kConnectFailed);
+    EXPECT_EQ(mute.Taken(), 2);
 }
 
 // A server that takes the request and then sends nothing: each try ends at

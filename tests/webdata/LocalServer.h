@@ -296,6 +296,16 @@ public:
     std::string Url(const std::string& target = "/") const {
         return "http://127.0.0.1:" + std::to_string(m_port) + target;
     }
+    // From now on the port takes connections into its backlog and answers
+    // none of them, not even a TLS greeting.
+    void Listen() { ::listen(m_socket, 8); }
+    // How many connections the port took since Listen; each is let go here.
+    int Taken() {
+        int taken = 0;
+        for (pollfd p{m_socket, POLLIN, 0}; ::poll(&p, 1, 0) > 0; ++taken)
+            ::close(::accept(m_socket, nullptr, nullptr));
+        return taken;
+    }
 
 private:
     int m_socket;

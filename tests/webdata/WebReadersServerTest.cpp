@@ -290,6 +290,54 @@ TEST_F(WebReadersTest, LatestPriceFallsBackToTheQuoteSite) {
     EXPECT_EQ(index, 0);
 }
 
+// A broker that cannot be reached (the connection refused, or no TLS
+// greeting within the connect time) is not asked again in the job: the
+// following brands' latest prices come from the second quote site at once,
+// even once the broker's port takes connections.
+TEST_F(WebReadersTest, ABrokerThatCannotBeReachedIsNotAskedAgainInTheJob) {
+    const StringList codes{"7203", "7267", "6758"};
+    for (size_t i = 0; i < codes.size(); ++i)
+        server.Serve("/stock/" + codes[i],
+                     FormatText(Utf8(u8"<title>銘柄 (%s)</title><p>始値</p><p>%zu</p><p>高値</p>"
+                                     u8"<p>1</p><p>安値</p><p>1</p><p>出来高</p><p>5</p>"
+                                     u8"<span data-price=\"%zu\"></span>")
+                                    .c_str(),
+                                codes[i].c_str(), 100 + i, 100 + i),
+                     "text/html; charset=utf-8");
+    std::vector<int> paused;
+    stock.GetClient().pause = [&](int milliseconds) {
+        paused.push_back(milliseconds);
+        return true;
+    };
+    stock.GetClient().connectSeconds = 1;
+    for (const bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "refused" : "no greeting");
+        SilentPort broker;
+        ASSERT_NE(broker.Port(), 0);
+        if (!refused) broker.Listen();
+        CWebSites sites = SitesOf(server);
+        sites.broker = FormatText("127.0.0.1:%d", broker.Port());
+        stock.SetSites(sites);
+        stock.BeginJob();
+        server.ClearLog();
+        CWebPriceRecords records;
+        for (int index = 0; index < static_cast<int>(codes.size());) {
+            SCOPED_TRACE(codes[index]);
+            const int asked = index;
+            ASSERT_EQ(stock.GetLast(index, codes, records), 0);
+            ASSERT_EQ(index, asked + 1);
+            ASSERT_EQ(records.size(), 1u);
+            EXPECT_EQ(records[0].code, codes[asked]);
+            EXPECT_DOUBLE_EQ(records[0].close, 100 + asked);
+            if (asked == 0) broker.Listen();
+        }
+        EXPECT_EQ(broker.Taken(), refused ? 0 : 1);
+        EXPECT_TRUE(paused.empty());
+        for (const String& code : codes)
+            EXPECT_EQ(server.Targets("/stock/" + code).size(), 1u) << code;
+    }
+}
+
 TEST_F(WebReadersTest, ExchangeHistoryReturnsThePageOldestFirst) {
     ServeUtf8(
         server, "/contents/historicalTbody.aspx",
