@@ -5,7 +5,7 @@
 
 #include "platform/cancel.h"
 #include "platform/clock.h"
-#include "platform/gzip.h"
+#include "platform/decode.h"
 
 #include <curl/curl.h>
 
@@ -33,7 +33,7 @@ struct Exchange {
     bool rawBody = false;     // the caller named encodings: the body as sent
     std::string encoding;     // the block's Content-Encoding lines, joined
     // Set at the head's end for a 200 body sent compressed unasked.
-    std::unique_ptr<gzip::Inflater> inflater;
+    std::unique_ptr<decode::Decoder> decoder;
     bool undecodable = false; // an encoding not known here, or bytes that are not it
     bool tooLarge = false;    // the body unpacked past the request's bound
     uint64_t bodyBytes = 0;   // of the 200 body as sent
@@ -72,41 +72,54 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     const size_t bytes = size * count;
     if (StatusOf(x->curl) != 200) return bytes; // other answers' bodies are not wanted
     x->bodyBytes += bytes;
-    if (!x->inflater) return Deliver(x, data, bytes) ? bytes : CURL_WRITEFUNC_ERROR;
-    const gzip::Result r = x->inflater->Add(
+    if (!x->decoder) return Deliver(x, data, bytes) ? bytes : CURL_WRITEFUNC_ERROR;
+    const decode::Result r = x->decoder->Add(
         data, bytes, [x](const char* piece, size_t n) { return Deliver(x, piece, n); });
-    if (r == gzip::Result::Ok) return bytes;
-    x->tooLarge = r == gzip::Result::TooLarge;
-    x->undecodable = r == gzip::Result::Corrupt;
+    if (r == decode::Result::Ok) return bytes;
+    x->tooLarge = r == decode::Result::TooLarge;
+    x->undecodable = r == decode::Result::Corrupt;
     return CURL_WRITEFUNC_ERROR;
 }
 
-// The unpacker of a 200 body sent in a content encoding nobody asked for;
-// false for an encoding not known here. curl's own decoding is not used:
-// it has no bound and takes a stream cut short for a whole one.
+// The coding a Content-Encoding token names; false for one not known here.
+bool CodingOf(const std::string& token, decode::Coding& coding) {
+    if (token == "gzip" || token == "x-gzip")
+        coding = decode::Coding::Gzip;
+    else if (token == "deflate")
+        coding = decode::Coding::Deflate;
+    else if (token == "br")
+        coding = decode::Coding::Brotli;
+    else if (token == "zstd")
+        coding = decode::Coding::Zstd;
+    else
+        return false;
+    return true;
+}
+
+// The unpacker of a 200 body sent in content encodings nobody asked for,
+// every coding listed undone, the last applied first; false for an
+// encoding not known here or a list longer than is undone. curl's own
+// decoding is not used: it has no bound and takes a stream cut short for a
+// whole one.
 bool ChooseDecoder(Exchange* x) {
     if (x->rawBody || StatusOf(x->curl) != 200) return true;
-    std::vector<std::string> codings;
+    std::vector<decode::Coding> codings;
     std::string token;
     for (size_t i = 0; i <= x->encoding.size(); ++i) {
         const char c = i < x->encoding.size() ? x->encoding[i] : ',';
         if (c == ',') {
-            if (!token.empty() && token != "identity") codings.push_back(token);
+            if (!token.empty() && token != "identity") {
+                decode::Coding coding;
+                if (codings.size() == decode::kMaxCodings || !CodingOf(token, coding)) return false;
+                codings.push_back(coding);
+            }
             token.clear();
         } else if (c != ' ' && c != '\t') {
             token += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         }
     }
-    if (codings.empty()) return true;
-    if (codings.size() != 1) return false;
-    gzip::Inflater::Format format;
-    if (codings[0] == "gzip" || codings[0] == "x-gzip")
-        format = gzip::Inflater::Format::Gzip;
-    else if (codings[0] == "deflate")
-        format = gzip::Inflater::Format::Deflate;
-    else
-        return false;
-    x->inflater = std::make_unique<gzip::Inflater>(format, x->request->maxUnpackedBytes);
+    if (!codings.empty())
+        x->decoder = std::make_unique<decode::Decoder>(codings, x->request->maxUnpackedBytes);
     return true;
 }
 
@@ -333,7 +346,7 @@ Response Perform(const Request& request, BodySink& sink) {
         response.outcome = Outcome::TooSlow;
     } else if (x.headersDone && response.status == 200 && code != CURLE_ABORTED_BY_CALLBACK &&
                (code != CURLE_OK ||
-                (x.inflater && x.bodyBytes && x.inflater->Finish() != gzip::Result::Ok))) {
+                (x.decoder && x.bodyBytes && x.decoder->Finish() != decode::Result::Ok))) {
         // A body that ends before its announced length or last chunk, a
         // connection lost in it, or a compressed stream that stops short of
         // its end or its trailer, is not the server's answer: a page cut here

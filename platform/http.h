@@ -19,7 +19,8 @@ struct Request {
     std::string url; // http or https; other schemes are refused
     // Complete header lines without CR LF. With an Accept-Encoding line the
     // body comes as sent; without one a body sent compressed all the same
-    // (gzip or deflate) is undone, and the request still names no encoding.
+    // (gzip, deflate, br, zstd, or a few of them stacked) is undone, and the
+    // request still names no encoding.
     std::vector<std::string> headers;
     // The most such an undone body may unpack to: past it the transfer ends
     // at once (TooLarge), so a small body that unpacks to gigabytes is never

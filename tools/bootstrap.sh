@@ -8,8 +8,8 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libwxgtk3.2-dev libwxgtk-webview3.2-dev unixodbc unixodbc-dev libsqliteodbc
-          libcurl4-openssl-dev zlib1g-dev libcpp-httplib-dev libssl-dev libcairo2-dev xvfb xauth
-          fonts-noto-cjk poppler-utils locales)
+          libcurl4-openssl-dev zlib1g-dev libbrotli-dev libzstd-dev libcpp-httplib-dev libssl-dev
+          libcairo2-dev xvfb xauth fonts-noto-cjk poppler-utils locales)
 
 # wx's own Japanese texts (GTK's come with GTK itself).
 packages+=(wx3.2-i18n)

@@ -13,6 +13,7 @@
 
 #include "../common/ScopedEnv.h"
 #include "../webdata/ArchiveFixture.h"
+#include "../webdata/EncodedBodies.h"
 #include "../webdata/SiteFixture.h"
 #include "EditorDataFolder.h"
 #include "core/LittleEndian.h"
@@ -882,14 +883,15 @@ TEST_F(WholePageDownloadTest, AHistoryPageThatIsNoPageIsAskedAgainAndLeavesNoGap
 }
 
 // History pages sent compressed though not asked for (a server or proxy
-// that compresses whatever the request says) are read as the pages they
-// hold: the job ends done with every served day of both brands saved, each
-// window asked once. A page that is no whole page stops the download at its
-// brand with its reason, the brand's file as it was and the brand after it
-// not asked: one in an encoding that cannot be undone or that unpacks past a
-// page's bound is asked once; one whose compressed stream stops short (a
-// two-row page cut at half, its length true to what was sent) is asked five
-// times, as a cut transfer is, and its window is never passed as done.
+// that compresses whatever the request says), in one encoding or two
+// stacked, are read as the pages they hold: the job ends done with every
+// served day of both brands saved, each window asked once. A page that is
+// no whole page stops the download at its brand with its reason, the
+// brand's file as it was and the brand after it not asked: one in an
+// encoding that cannot be undone or that unpacks past a page's bound is
+// asked once; one whose compressed stream stops short (a two-row page cut at
+// half, its length true to what was sent) is asked five times, as a cut
+// transfer is, and its window is never passed as done.
 TEST_F(WholePageDownloadTest, HistoryPagesSentCompressedUnaskedAreRead) {
     const std::string first = codes[0], second = codes[1];
     constexpr int kFrom = 20261102, kTo = 20261214; // two windows
@@ -905,6 +907,9 @@ TEST_F(WholePageDownloadTest, HistoryPagesSentCompressedUnaskedAreRead) {
         size_t asked;      // of the first brand's page
     } cases[] = {
         {"gzip", "gzip", Gzip(history), "", 2},
+        {"br", "br", Brotli(history), "", 2},
+        {"zstd", "zstd", Zstd(history), "", 2},
+        {"gzip, br", "gzip, br", Brotli(Gzip(history)), "", 2},
         {"compress", "compress", history,
          failed + "ダウンロード先サイトの応答が解凍できない形式で圧縮されていました。", 1},
         {"cut at half", "gzip", twoRows.substr(0, twoRows.size() / 2),

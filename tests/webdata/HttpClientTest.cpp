@@ -2,6 +2,7 @@
 // retries, result codes, TLS with the test's own certificate, form encoding.
 #include "../common/ScopedEnv.h"
 #include "ArchiveFixture.h"
+#include "EncodedBodies.h"
 #include "LocalServer.h"
 #include "platform/cancel.h"
 #include "webdata/BufferFile.h"
@@ -110,9 +111,11 @@ TEST_F(HttpClientTest, BodyIsStoredRawWithoutContentDecoding) {
 }
 
 // A page sent compressed though not asked for (a server or proxy that
-// compresses whatever the request says) is read as the page it holds, and
-// the request still asks for no encoding. A page in an encoding that cannot
-// be undone is no page: a failure of its own, not asked again. A caller that
+// compresses whatever the request says), in any encoding curl knew or in a
+// few stacked, is read as the page it holds, and the request still asks for
+// no encoding. A page in an encoding that cannot be undone, or stacked more
+// deeply than is undone, is no page: a failure of its own, not asked again.
+// A caller that
 // asks for an encoding itself (the archive's gzip file) gets the bytes as
 // sent, into a file byte for byte.
 TEST_F(HttpClientTest, APageSentCompressedUnaskedIsReadAsThePageItHolds) {
@@ -126,9 +129,19 @@ TEST_F(HttpClientTest, APageSentCompressedUnaskedIsReadAsThePageItHolds) {
         {"x-gzip", Gzip(html), 0},
         {"deflate", Deflate(html), 0},
         {"deflate", Deflated(html, -15), 0}, // bare, as some servers send it
+        {"br", Brotli(html), 0},
+        {"zstd", Zstd(html), 0},
+        {"gzip, gzip", Gzip(Gzip(html)), 0},
+        {"gzip, br", Brotli(Gzip(html)), 0},
+        {"deflate,identity, zstd", Zstd(Deflate(html)), 0},
+        {"gzip, gzip, gzip, gzip", Gzip(Gzip(Gzip(Gzip(html)))), 0},
         {"identity", html, 0},
         {"gzip", html, CHttpClient::kBadEncoding},
+        {"zstd", html, CHttpClient::kBadEncoding},
         {"compress", html, CHttpClient::kBadEncoding},
+        {"gzip, compress", Gzip(html), CHttpClient::kBadEncoding},
+        {"gzip, gzip, gzip, gzip, gzip", Gzip(Gzip(Gzip(Gzip(Gzip(html))))),
+         CHttpClient::kBadEncoding},
     };
     client.retryCount = 3;
     CHttpClient::CCGIParams form;
@@ -178,7 +191,7 @@ TEST_F(HttpClientTest, ACompressedPageCutShortIsAFailedTry) {
     for (int i = 0; i < 200; ++i)
         html += "<tr><td>2026/11/" + std::to_string(i % 30 + 1) + "</td><td>" +
                 std::to_string(i * 7919 % 10007) + "</td></tr>";
-    const std::string gz = Gzip(html), zlib = Deflate(html);
+    const std::string gz = Gzip(html), zlib = Deflate(html), br = Brotli(html), zst = Zstd(html);
     std::string badCheck = gz;
     badCheck[gz.size() - 8] ^= 1;
     constexpr int kCut = CHttpClient::kSendFailed;
@@ -197,7 +210,15 @@ TEST_F(HttpClientTest, ACompressedPageCutShortIsAFailedTry) {
         {"gzip cut at half by the close", "gzip", gz.substr(0, gz.size() / 2), true, kCut},
         {"deflate cut at half by the close", "deflate", zlib.substr(0, zlib.size() / 2), true,
          kCut},
+        {"br cut at half", "br", br.substr(0, br.size() / 2), false, kCut},
+        {"zstd cut at half", "zstd", zst.substr(0, zst.size() / 2), false, kCut},
+        {"br cut at half by the close", "br", br.substr(0, br.size() / 2), true, kCut},
+        {"zstd cut at half by the close", "zstd", zst.substr(0, zst.size() / 2), true, kCut},
+        {"gzip, gzip with the first cut", "gzip, gzip", Gzip(gz.substr(0, gz.size() / 2)), false,
+         kCut},
         {"gzip whole by the close", "gzip", gz, true, 0},
+        {"br whole by the close", "br", br, true, 0},
+        {"zstd whole by the close", "zstd", zst, true, 0},
         {"gzip bad CRC", "gzip", badCheck, false, CHttpClient::kBadEncoding},
     };
     client.retryCount = 2;
@@ -233,44 +254,63 @@ long StatusKb(const char* key) {
     return -1;
 }
 
-// A page sent as a small gzip body that unpacks to hundreds of MB ends its
-// try as soon as it passes the bound, with a result of its own, asked once;
-// the client's peak memory (in a process of its own, so that nothing else
-// counts) grows by no more than a few tens of MB.
+// A page sent as a small body that unpacks to hundreds of MB, in any
+// encoding and with a bomb inside another, ends its try as soon as it
+// passes the bound, with a result of its own, asked once; the client's peak
+// memory (in a process of its own, so that nothing else counts) grows by no
+// more than a few tens of MB.
 TEST_F(HttpClientTest, APageThatUnpacksPastItsBoundEndsAtOnce) {
-    const std::string bomb = GzipZeros(400u << 20);
-    ASSERT_LT(bomb.size(), 4u << 20); // a few MB
-    server.On("/page", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_header("Content-Encoding", "gzip");
-        res.set_content(bomb, "text/html");
-    });
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        long figures[3] = {0, StatusKb("VmHWM:"), 0};
-        {
-            CHttpClient own;
-            own.retryWait = 0;
-            CBufferString buffer;
-            figures[0] = own.Get(server.HttpUrl("/page"), buffer);
+    const std::string gzipBomb = GzipZeros(400u << 20);
+    ASSERT_LT(gzipBomb.size(), 4u << 20); // a few MB
+    std::string zstdBomb;                 // frames in a row
+    const std::string frame = Zstd(std::string(16u << 20, '\0'));
+    for (int i = 0; i < 25; ++i)
+        zstdBomb += frame;
+    const struct {
+        const char* encoding;
+        std::string sent;
+    } cases[] = {
+        {"gzip", gzipBomb},
+        {"zstd", zstdBomb},
+        {"br", Brotli(std::string(64u << 20, '\0'), 1)},
+        {"gzip, gzip", Gzip(gzipBomb)},
+        {"gzip, br", Brotli(gzipBomb)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.encoding);
+        server.On("/page", [&](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Content-Encoding", c.encoding);
+            res.set_content(c.sent, "text/html");
+        });
+        server.ClearLog();
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            long figures[3] = {0, StatusKb("VmHWM:"), 0};
+            {
+                CHttpClient own;
+                own.retryWait = 0;
+                CBufferString buffer;
+                figures[0] = own.Get(server.HttpUrl("/page"), buffer);
+            }
+            figures[2] = StatusKb("VmHWM:");
+            const bool sent = ::write(fds[1], figures, sizeof figures) == sizeof figures;
+            ::_exit(sent ? 0 : 1);
         }
-        figures[2] = StatusKb("VmHWM:");
-        const bool sent = ::write(fds[1], figures, sizeof figures) == sizeof figures;
-        ::_exit(sent ? 0 : 1);
+        ::close(fds[1]);
+        long figures[3] = {};
+        const bool read = ::read(fds[0], figures, sizeof figures) == sizeof figures;
+        ::close(fds[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(figures[0], CHttpClient::kTooLarge);
+        EXPECT_GT(figures[1], 0);
+        EXPECT_LT(figures[2] - figures[1], 48L << 10) << "peak growth in KB";
+        EXPECT_EQ(server.Requests().size(), 1u);
     }
-    ::close(fds[1]);
-    long figures[3] = {};
-    const bool read = ::read(fds[0], figures, sizeof figures) == sizeof figures;
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(read);
-    EXPECT_EQ(figures[0], CHttpClient::kTooLarge);
-    EXPECT_GT(figures[1], 0);
-    EXPECT_LT(figures[2] - figures[1], 48L << 10) << "peak growth in KB";
-    EXPECT_EQ(server.Requests().size(), 1u);
     EXPECT_FALSE(CHttpClient::IsRetryable(CHttpClient::kTooLarge));
 }
 
