@@ -692,11 +692,21 @@ std::string TessaroWalk::CandleSlots(const Image& screen, const ScrollBar& bar,
     return marks;
 }
 
+int TessaroWalk::SlotsOpen(const Image& screen, const ScrollBar& bar,
+                           const std::vector<Rect>& over) const {
+    const Rect chart = screen.PaneOf(kChartBack);
+    return OpenSlots(BarColumns(screen, bar, over), chart.y + 25, chart.Bottom() - 25, over,
+                     IchimokuOn() ? kIchimokuScrollsPast : 0);
+}
+
 namespace {
 
 int Known(const std::string& marks) {
     return static_cast<int>(marks.size() - std::count(marks.begin(), marks.end(), '?'));
 }
+
+// The candles a trough click's readings must show to be compared.
+constexpr int kSlotsToFollow = 20;
 
 } // namespace
 
@@ -1173,13 +1183,17 @@ bool TessaroWalk::ScrollTrough() {
     if (!CheckAll()) return false;
     m_scrolled = true;
     m_listFocused = false;
-    Need("scroll.page");
     std::optional<ScrollBar> now;
     if (!ReadScrollBarNow(now)) return false;
     if (!AfterScroll(now)) return !m_failed;
     const std::string was = CandleSlots(m_before, *bar, seen),
                       is = CandleSlots(m_after, *now, seen);
-    if (Known(was) < 20 || Known(is) < 20) {
+    // Needed where the view leaves enough slots open to read, whatever the
+    // bodies: not under other windows nor among the ichimoku's empty days,
+    // with a fifth more for bodies too thin to show their fill.
+    const int open = std::min(SlotsOpen(m_before, *bar, seen), SlotsOpen(m_after, *now, seen));
+    if (open >= kSlotsToFollow * 5 / 4) Need("scroll.page");
+    if (Known(was) < kSlotsToFollow || Known(is) < kSlotsToFollow) {
         Note("too few candles in view to follow");
         return true;
     }
