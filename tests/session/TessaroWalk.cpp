@@ -769,10 +769,11 @@ void TessaroWalk::Menu(const std::string& menuKey, const std::vector<std::string
     FocusFrame();
     // The item's key goes only once the menu is on the screen: a loaded
     // program may open it late, and the key would then reach the frame.
-    // A window that was not there before (a tooltip may go meanwhile).
-    const std::vector<Rect> before = m_desktop.OtherTopLevels(m_frame.id);
+    // A menu that was not there before: a tooltip showing meanwhile (the
+    // pointer left on a toolbar button) is none.
+    const std::vector<Rect> before = m_desktop.Menus();
     const auto shown = [&] {
-        for (const Rect& r : m_desktop.OtherTopLevels(m_frame.id))
+        for (const Rect& r : m_desktop.Menus())
             if (std::none_of(before.begin(), before.end(), [&](const Rect& b) {
                     return b.x == r.x && b.y == r.y && b.w == r.w && b.h == r.h;
                 }))
