@@ -1549,23 +1549,30 @@ double TessaroWalk::ChartBackShare(const Image& screen) {
 }
 
 // After the preview the chart is back in its place, about as much of its
-// background showing as before the preview.
+// background showing as before the preview: a loaded program can draw it
+// after the screen has stood still for a while (the closed preview's
+// picture still on it).
 bool TessaroWalk::CheckChartBack() {
     if (!Checking("repaint") || m_chartShown.Empty() || m_backShare <= 0) return true;
     Need("repaint.after_preview");
-    const long long end = NowMs() + 5000;
+    const long long start = NowMs();
     for (;;) {
         const double share = ChartBackShare(m_after);
         if (share < 0) return true; // covered by other windows
         Ran("repaint.after_preview");
-        if (share >= m_backShare * 0.6) return true;
-        if (NowMs() > end)
+        if (share >= m_backShare * 0.6) {
+            if (NowMs() - start >= 1000)
+                Note("the chart showed " + std::to_string(NowMs() - start) +
+                     " ms after the screen first stood still");
+            return true;
+        }
+        if (NowMs() - start > kDrawnWithin)
             return Fail(
                 "the chart did not come back after the print preview: its background shows on " +
                 std::to_string(static_cast<int>(share * 100)) + "% of its place, " +
                 std::to_string(static_cast<int>(m_backShare * 100)) + "% before the preview");
-        Sleep(250);
-        m_after = m_desktop.Grab();
+        Sleep(100);
+        m_after = Settled();
     }
 }
 
