@@ -788,9 +788,8 @@ void TessaroWalk::Menu(const std::string& menuKey, const std::vector<std::string
     // later at what the item did not do: a menu that never shows fails here.
     if (!shown()) {
         if (m_program.Running())
-            Fail("alt+" + menuKey + " showed no menu within 20 s (the keyboard in window " +
-                 std::to_string(m_desktop.FocusWindow()) + ", the main window " +
-                 std::to_string(m_frame.id) + ")");
+            Fail("alt+" + menuKey + " showed no menu within 20 s (the keyboard in " +
+                 KeyboardHolder() + ")");
         return;
     }
     for (const std::string& key : keys) {

@@ -213,6 +213,13 @@ std::string Named(const Client& c) {
 
 } // namespace
 
+std::string Walk::KeyboardHolder() {
+    const Window focus = m_desktop.FocusWindow();
+    for (const Client& c : m_desktop.Clients())
+        if (m_desktop.IsWithin(focus, c.id)) return Named(c);
+    return "no window of the program";
+}
+
 bool Walk::CheckWindows() {
     if (!Checking("stacking")) return true;
     Checked("stacking");
@@ -233,14 +240,9 @@ bool Walk::CheckWindows() {
                               Named(clients[j]);
         }
         if (problem.empty() && topModal) {
-            const Window focus = m_desktop.FocusWindow();
-            if (!m_desktop.IsWithin(focus, topModal->id)) {
-                const Client* holder = nullptr;
-                for (const Client& c : clients)
-                    if (m_desktop.IsWithin(focus, c.id)) holder = &c;
+            if (!m_desktop.IsWithin(m_desktop.FocusWindow(), topModal->id))
                 problem = "the modal window " + Named(*topModal) + " does not have the focus (" +
-                          (holder ? Named(*holder) : "no window of the program") + " has it)";
-            }
+                          KeyboardHolder() + " has it)";
         }
         if (problem.empty()) return true;
         if (NowMs() > end) break;
