@@ -594,6 +594,11 @@ void Desktop::StallManager(int milliseconds) {
     });
 }
 
+std::optional<int> Desktop::ManagerEnded() {
+    if (m_manager.Running()) return std::nullopt;
+    return m_manager.ExitStatus().value_or(-1);
+}
+
 bool Desktop::Ping(Window window, int milliseconds) {
     Display* d = m_display;
     const Atom protocols = A(d, "WM_PROTOCOLS"), ping = A(d, "_NET_WM_PING");

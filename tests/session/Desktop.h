@@ -128,6 +128,8 @@ public:
     // run for seconds: what it does for the programs (the keyboard handed
     // back when a dialog goes, a click on a title bar) waits until then.
     void StallManager(int milliseconds);
+    // How the window manager ended, as a shell shows it; none while it runs.
+    std::optional<int> ManagerEnded();
 
 private:
     // The viewable top-level windows on the screen that `taken` accepts.

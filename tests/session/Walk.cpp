@@ -163,7 +163,12 @@ bool Walk::Fail(const std::string& what) {
     if (m_failed) return false;
     m_failed = true;
     m_failure = what;
-    std::cout << "       FAILED: " << what << std::endl;
+    // Without it no window has a title bar and keys go nowhere: the failure
+    // is then the desktop's, not the program's.
+    if (const auto ended = m_desktop.ManagerEnded())
+        m_failure += "; the desktop's window manager had ended (exit status " +
+                     std::to_string(*ended) + "), not by the walk";
+    std::cout << "       FAILED: " << m_failure << std::endl;
     const std::string folder = Folder("failure");
     std::filesystem::create_directories(folder);
     m_before.WritePng(folder + "/before.png");
