@@ -37,4 +37,15 @@ std::optional<Shift> CandleShift(const std::string& was, const std::string& now)
     return best;
 }
 
+int OpenSlots(const std::vector<int>& columns, int top, int bottom, const std::vector<Rect>& over,
+              int emptyTail) {
+    const int slots = static_cast<int>(columns.size()) - emptyTail;
+    int open = 0;
+    for (int i = 0; i < slots; ++i)
+        open += std::none_of(over.begin(), over.end(), [&](const Rect& r) {
+            return columns[i] >= r.x && columns[i] < r.Right() && r.y < bottom && r.Bottom() > top;
+        });
+    return open;
+}
+
 } // namespace session

@@ -4,8 +4,11 @@
 // (another window over the slot).
 #pragma once
 
+#include "Desktop.h"
+
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace session {
 
@@ -17,5 +20,12 @@ struct Shift {
 // at which the most colours agree and hardly any differ (one in ten may; at
 // a wrong shift about half of them differ). None when no shift matches.
 std::optional<Shift> CandleShift(const std::string& was, const std::string& now);
+
+// How many of the view's slots (their screen columns, left to right) can
+// show a candle to the walk: those no window of `over` crosses between the
+// lines `top` and `bottom`, except the `emptyTail` rightmost, which may hold
+// no bar (the ichimoku's empty days past the last one).
+int OpenSlots(const std::vector<int>& columns, int top, int bottom, const std::vector<Rect>& over,
+              int emptyTail);
 
 } // namespace session

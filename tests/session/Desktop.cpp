@@ -534,16 +534,30 @@ Window Desktop::FrameOf(Window client) {
 }
 
 std::vector<Rect> Desktop::OtherTopLevels(Window except) {
+    const Window skip = except ? FrameOf(except) : 0;
+    return TopLevels([skip](Window w) { return w != skip; });
+}
+
+std::vector<Rect> Desktop::Menus() {
+    Display* d = m_display;
+    const Atom dropped = A(d, "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU"),
+               popped = A(d, "_NET_WM_WINDOW_TYPE_POPUP_MENU");
+    return TopLevels([&](Window w) {
+        const auto types = Property(d, w, "_NET_WM_WINDOW_TYPE", XA_ATOM);
+        return !types.empty() && (types[0] == dropped || types[0] == popped);
+    });
+}
+
+std::vector<Rect> Desktop::TopLevels(const std::function<bool(Window)>& taken) {
     std::vector<Rect> rects;
     Display* d = m_display;
-    const Window skip = except ? FrameOf(except) : 0;
     Window root = 0, parent = 0, *children = nullptr;
     unsigned int n = 0;
     if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n)) return rects;
     for (unsigned int i = 0; i < n; ++i) {
         XWindowAttributes a;
-        if (children[i] == skip || !XGetWindowAttributes(d, children[i], &a) ||
-            a.map_state != IsViewable || a.c_class == InputOnly)
+        if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable ||
+            a.c_class == InputOnly || !taken(children[i]))
             continue;
         const Rect r{a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width};
         if (!r.Intersect({0, 0, m_width, m_height}).Empty()) rects.push_back(r);
@@ -578,6 +592,11 @@ void Desktop::StallManager(int milliseconds) {
         Sleep(milliseconds);
         ::kill(pid, SIGCONT);
     });
+}
+
+std::optional<int> Desktop::ManagerEnded() {
+    if (m_manager.Running()) return std::nullopt;
+    return m_manager.ExitStatus().value_or(-1);
 }
 
 bool Desktop::Ping(Window window, int milliseconds) {

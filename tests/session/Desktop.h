@@ -110,6 +110,9 @@ public:
     // The top-level windows on the screen (the window manager's frames and
     // unmanaged pop-ups), except the one that holds `except`.
     std::vector<Rect> OtherTopLevels(Window except);
+    // The menus on the screen: the unmanaged windows that the toolkit marks
+    // as a menu dropped from a menu bar or popped up (not a tooltip).
+    std::vector<Rect> Menus();
     // Whether a click at the point reaches the client: no other top-level
     // window (a frame of the window manager or a pop-up) lies over it there.
     bool Reaches(Window client, int x, int y);
@@ -125,8 +128,12 @@ public:
     // run for seconds: what it does for the programs (the keyboard handed
     // back when a dialog goes, a click on a title bar) waits until then.
     void StallManager(int milliseconds);
+    // How the window manager ended, as a shell shows it; none while it runs.
+    std::optional<int> ManagerEnded();
 
 private:
+    // The viewable top-level windows on the screen that `taken` accepts.
+    std::vector<Rect> TopLevels(const std::function<bool(Window)>& taken);
     bool HasWindowManager();
     Window FrameOf(Window client);
     Window Parent(Window w, Window* root = nullptr);

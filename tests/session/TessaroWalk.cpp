@@ -692,11 +692,21 @@ std::string TessaroWalk::CandleSlots(const Image& screen, const ScrollBar& bar,
     return marks;
 }
 
+int TessaroWalk::SlotsOpen(const Image& screen, const ScrollBar& bar,
+                           const std::vector<Rect>& over) const {
+    const Rect chart = screen.PaneOf(kChartBack);
+    return OpenSlots(BarColumns(screen, bar, over), chart.y + 25, chart.Bottom() - 25, over,
+                     IchimokuOn() ? kIchimokuScrollsPast : 0);
+}
+
 namespace {
 
 int Known(const std::string& marks) {
     return static_cast<int>(marks.size() - std::count(marks.begin(), marks.end(), '?'));
 }
+
+// The candles a trough click's readings must show to be compared.
+constexpr int kSlotsToFollow = 20;
 
 } // namespace
 
@@ -759,10 +769,11 @@ void TessaroWalk::Menu(const std::string& menuKey, const std::vector<std::string
     FocusFrame();
     // The item's key goes only once the menu is on the screen: a loaded
     // program may open it late, and the key would then reach the frame.
-    // A window that was not there before (a tooltip may go meanwhile).
-    const std::vector<Rect> before = m_desktop.OtherTopLevels(m_frame.id);
+    // A menu that was not there before: a tooltip showing meanwhile (the
+    // pointer left on a toolbar button) is none.
+    const std::vector<Rect> before = m_desktop.Menus();
     const auto shown = [&] {
-        for (const Rect& r : m_desktop.OtherTopLevels(m_frame.id))
+        for (const Rect& r : m_desktop.Menus())
             if (std::none_of(before.begin(), before.end(), [&](const Rect& b) {
                     return b.x == r.x && b.y == r.y && b.w == r.w && b.h == r.h;
                 }))
@@ -777,9 +788,8 @@ void TessaroWalk::Menu(const std::string& menuKey, const std::vector<std::string
     // later at what the item did not do: a menu that never shows fails here.
     if (!shown()) {
         if (m_program.Running())
-            Fail("alt+" + menuKey + " showed no menu within 20 s (the keyboard in window " +
-                 std::to_string(m_desktop.FocusWindow()) + ", the main window " +
-                 std::to_string(m_frame.id) + ")");
+            Fail("alt+" + menuKey + " showed no menu within 20 s (the keyboard in " +
+                 KeyboardHolder() + ")");
         return;
     }
     for (const std::string& key : keys) {
@@ -1173,13 +1183,17 @@ bool TessaroWalk::ScrollTrough() {
     if (!CheckAll()) return false;
     m_scrolled = true;
     m_listFocused = false;
-    Need("scroll.page");
     std::optional<ScrollBar> now;
     if (!ReadScrollBarNow(now)) return false;
     if (!AfterScroll(now)) return !m_failed;
     const std::string was = CandleSlots(m_before, *bar, seen),
                       is = CandleSlots(m_after, *now, seen);
-    if (Known(was) < 20 || Known(is) < 20) {
+    // Needed where the view leaves enough slots open to read, whatever the
+    // bodies: not under other windows nor among the ichimoku's empty days,
+    // with a fifth more for bodies too thin to show their fill.
+    const int open = std::min(SlotsOpen(m_before, *bar, seen), SlotsOpen(m_after, *now, seen));
+    if (open >= kSlotsToFollow * 5 / 4) Need("scroll.page");
+    if (Known(was) < kSlotsToFollow || Known(is) < kSlotsToFollow) {
         Note("too few candles in view to follow");
         return true;
     }
@@ -1534,23 +1548,30 @@ double TessaroWalk::ChartBackShare(const Image& screen) {
 }
 
 // After the preview the chart is back in its place, about as much of its
-// background showing as before the preview.
+// background showing as before the preview: a loaded program can draw it
+// after the screen has stood still for a while (the closed preview's
+// picture still on it).
 bool TessaroWalk::CheckChartBack() {
     if (!Checking("repaint") || m_chartShown.Empty() || m_backShare <= 0) return true;
     Need("repaint.after_preview");
-    const long long end = NowMs() + 5000;
+    const long long start = NowMs();
     for (;;) {
         const double share = ChartBackShare(m_after);
         if (share < 0) return true; // covered by other windows
         Ran("repaint.after_preview");
-        if (share >= m_backShare * 0.6) return true;
-        if (NowMs() > end)
+        if (share >= m_backShare * 0.6) {
+            if (NowMs() - start >= 1000)
+                Note("the chart showed " + std::to_string(NowMs() - start) +
+                     " ms after the screen first stood still");
+            return true;
+        }
+        if (NowMs() - start > kDrawnWithin)
             return Fail(
                 "the chart did not come back after the print preview: its background shows on " +
                 std::to_string(static_cast<int>(share * 100)) + "% of its place, " +
                 std::to_string(static_cast<int>(m_backShare * 100)) + "% before the preview");
-        Sleep(250);
-        m_after = m_desktop.Grab();
+        Sleep(100);
+        m_after = Settled();
     }
 }
 

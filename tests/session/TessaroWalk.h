@@ -106,6 +106,8 @@ private:
     // The candle colour at each bar's place ('U', 'D', or '?' where none shows).
     std::string CandleSlots(const Image& screen, const ScrollBar& bar,
                             const std::vector<Rect>& over) const;
+    // How many of those places show a candle where one stands: see OpenSlots.
+    int SlotsOpen(const Image& screen, const ScrollBar& bar, const std::vector<Rect>& over) const;
     bool PricePanePoint(int& x, int& y);
     bool InPricePane(int x, int y) const;
     void FocusFrame();

@@ -163,7 +163,12 @@ bool Walk::Fail(const std::string& what) {
     if (m_failed) return false;
     m_failed = true;
     m_failure = what;
-    std::cout << "       FAILED: " << what << std::endl;
+    // Without it no window has a title bar and keys go nowhere: the failure
+    // is then the desktop's, not the program's.
+    if (const auto ended = m_desktop.ManagerEnded())
+        m_failure += "; the desktop's window manager had ended (exit status " +
+                     std::to_string(*ended) + "), not by the walk";
+    std::cout << "       FAILED: " << m_failure << std::endl;
     const std::string folder = Folder("failure");
     std::filesystem::create_directories(folder);
     m_before.WritePng(folder + "/before.png");
@@ -213,6 +218,13 @@ std::string Named(const Client& c) {
 
 } // namespace
 
+std::string Walk::KeyboardHolder() {
+    const Window focus = m_desktop.FocusWindow();
+    for (const Client& c : m_desktop.Clients())
+        if (m_desktop.IsWithin(focus, c.id)) return Named(c);
+    return "no window of the program";
+}
+
 bool Walk::CheckWindows() {
     if (!Checking("stacking")) return true;
     Checked("stacking");
@@ -233,14 +245,9 @@ bool Walk::CheckWindows() {
                               Named(clients[j]);
         }
         if (problem.empty() && topModal) {
-            const Window focus = m_desktop.FocusWindow();
-            if (!m_desktop.IsWithin(focus, topModal->id)) {
-                const Client* holder = nullptr;
-                for (const Client& c : clients)
-                    if (m_desktop.IsWithin(focus, c.id)) holder = &c;
+            if (!m_desktop.IsWithin(m_desktop.FocusWindow(), topModal->id))
                 problem = "the modal window " + Named(*topModal) + " does not have the focus (" +
-                          (holder ? Named(*holder) : "no window of the program") + " has it)";
-            }
+                          KeyboardHolder() + " has it)";
         }
         if (problem.empty()) return true;
         if (NowMs() > end) break;

@@ -85,6 +85,8 @@ protected:
     bool CheckErrorOutput();
     bool CheckWindows();
     bool CheckAll() { return CheckAlive() && CheckErrorOutput() && CheckWindows(); }
+    // The program's window that holds the keyboard, by its name and kind.
+    std::string KeyboardHolder();
     // After an action: the program has taken its events and the screen is still.
     Image Settled(std::vector<Rect>* seen = nullptr, int quiet = 250);
     Client* FindClient(std::vector<Client>& clients, Window id);
