@@ -82,6 +82,26 @@ const char* FilterLabel(int kind) {
     return kind == 0 ? "screening PRICE() >= 5000" : "ranking change";
 }
 
+// The list of the benchmark's filter (its argument: 0 the screening, 1 the
+// ranking) as the tree's node shows it.
+class TrainingList {
+public:
+    explicit TrainingList(const benchmark::State& state)
+        : m_kind(static_cast<int>(state.range(0))), m_filter(MakeFilter(m_kind)),
+          m_item(m_filter.get(), ListColumns()) {}
+    void Show() { m_model.ShowTreeItem(&m_item, {}); }
+    void Report(benchmark::State& state) const {
+        state.SetLabel(FilterLabel(m_kind));
+        state.counters["rows"] = m_model.GetRowCount();
+    }
+
+private:
+    int m_kind;
+    std::unique_ptr<CBrandFilter> m_filter;
+    CBrandTreeItem m_item;
+    CBrandListModel m_model;
+};
+
 // Every brand's price file read whole once and kept, as a first step must
 // at least.
 void BM_ReadPriceFilesOnce(benchmark::State& state) {
@@ -110,43 +130,37 @@ BENCHMARK(BM_ReadPriceFilesOnce)->Unit(benchmark::kMillisecond);
 // the training's first day and the list refills.
 void BM_TrainingFirstStepReload(benchmark::State& state) {
     const TrainingFolder& folder = TrainingFolder::Get();
-    const std::unique_ptr<CBrandFilter> filter = MakeFilter(static_cast<int>(state.range(0)));
-    CBrandTreeItem item(filter.get(), ListColumns());
-    CBrandListModel model;
+    TrainingList list(state);
     CStockPool& pool = CStockPool::GetInstance();
     for (auto _ : state) {
         state.PauseTiming();
         StartUp();
-        model.ShowTreeItem(&item, {});
+        list.Show();
         state.ResumeTiming();
         pool.SetCutOffDate(folder.Days().front());
-        model.ShowTreeItem(&item, {});
+        list.Show();
     }
-    state.SetLabel(FilterLabel(static_cast<int>(state.range(0))));
-    state.counters["rows"] = model.GetRowCount();
+    list.Report(state);
 }
 BENCHMARK(BM_TrainingFirstStepReload)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 // Each later ">": the cut-off date one trading day on and the list refilled.
 void BM_TrainingStepReload(benchmark::State& state) {
     const TrainingFolder& folder = TrainingFolder::Get();
-    const std::unique_ptr<CBrandFilter> filter = MakeFilter(static_cast<int>(state.range(0)));
-    CBrandTreeItem item(filter.get(), ListColumns());
-    CBrandListModel model;
+    TrainingList list(state);
     CStockPool& pool = CStockPool::GetInstance();
     StartUp();
-    model.ShowTreeItem(&item, {});
+    list.Show();
     size_t day = 0;
     pool.SetCutOffDate(folder.Days()[day]);
-    model.ShowTreeItem(&item, {});
+    list.Show();
     for (auto _ : state) {
         day = (day + 1) % folder.Days().size();
         pool.SetCutOffDate(folder.Days()[day]);
-        model.ShowTreeItem(&item, {});
+        list.Show();
     }
     pool.SetCutOffDate(CDate());
-    state.SetLabel(FilterLabel(static_cast<int>(state.range(0))));
-    state.counters["rows"] = model.GetRowCount();
+    list.Report(state);
 }
 BENCHMARK(BM_TrainingStepReload)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
@@ -154,19 +168,16 @@ BENCHMARK(BM_TrainingStepReload)->DenseRange(0, 1)->Unit(benchmark::kMillisecond
 // set, the list filled once.
 void BM_FreshListAtTrainingDay(benchmark::State& state) {
     const TrainingFolder& folder = TrainingFolder::Get();
-    const std::unique_ptr<CBrandFilter> filter = MakeFilter(static_cast<int>(state.range(0)));
-    CBrandTreeItem item(filter.get(), ListColumns());
-    CBrandListModel model;
+    TrainingList list(state);
     CStockPool& pool = CStockPool::GetInstance();
     for (auto _ : state) {
         state.PauseTiming();
         StartUp();
         pool.SetCutOffDate(folder.Days()[folder.Days().size() / 2]);
         state.ResumeTiming();
-        model.ShowTreeItem(&item, {});
+        list.Show();
     }
-    state.SetLabel(FilterLabel(static_cast<int>(state.range(0))));
-    state.counters["rows"] = model.GetRowCount();
+    list.Report(state);
 }
 BENCHMARK(BM_FreshListAtTrainingDay)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 

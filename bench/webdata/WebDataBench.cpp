@@ -87,10 +87,7 @@ void BM_CompressedPage(benchmark::State& state) {
         page += "<tr><td>2026/11/" + std::to_string(i % 30 + 1) + "</td><td>" +
                 std::to_string(i * 7919 % 10007) + "</td><td>1,234,500</td></tr>\n";
     const std::string gz = Gzip(page);
-    server.On("/page", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_header("Content-Encoding", "gzip");
-        res.set_content(gz, "text/html");
-    });
+    server.ServeEncoded("/page", gz, "gzip");
     CHttpClient client;
     client.retryCount = 1;
     for (auto _ : state) {
@@ -107,10 +104,7 @@ BENCHMARK(BM_CompressedPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_PagePastItsBound(benchmark::State& state) {
     LocalServer server;
     const std::string bomb = GzipZeros(400u << 20);
-    server.On("/page", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_header("Content-Encoding", "gzip");
-        res.set_content(bomb, "text/html");
-    });
+    server.ServeEncoded("/page", bomb, "gzip");
     CHttpClient client;
     client.retryCount = 1;
     for (auto _ : state) {

@@ -521,14 +521,9 @@ TEST_F(WholePageDownloadTest, ABrokerWithoutAQuoteGivesWayToTheSecondQuoteSiteAt
         const char* code = brands[i].c_str();
         const char* name = reinterpret_cast<const char*>(utf8Names[i]);
         const int close = 501 + 10 * static_cast<int>(i);
-        server.Serve("/stock/" + brands[i],
-                     FormatText(Utf8(u8"<title>%s (%s)</title><p>始値</p><p>%d</p><p>高値</p>"
-                                     u8"<p>%d</p><p>安値</p><p>%d</p><p>出来高</p><p>7,00%d</p>"
-                                     u8"<span data-price=\"%d\"></span>")
-                                    .c_str(),
-                                name, code, close - 1, close + 2, close - 3, static_cast<int>(i),
-                                close),
-                     "text/html; charset=utf-8");
+        const std::string volume = "7,00" + std::to_string(i);
+        ServeQuotePage(server, brands[i], name, close - 1, close + 2, close - 3, volume.c_str(),
+                       close);
         server.Serve("/quote/" + brands[i],
                      FormatText(Utf8(u8"<div class=\"stockMainTabName\">東証P</div>"
                                      u8"<div class=\"stocksInfo clearFix\"><span>%s</span>"
@@ -621,15 +616,10 @@ TEST_F(WholePageDownloadTest, ABrokerThatNeverAnswersIsAskedOncePerJob) {
         brokers[b].serve();
         // Each case its own closes, so the files show this case's day.
         const auto closeOf = [&](size_t i) { return static_cast<int>(600 + 100 * b + 10 * i); };
+        const std::string name = Utf8(u8"銘柄");
         for (size_t i = 0; i < brands.size(); ++i)
-            server.Serve("/stock/" + brands[i],
-                         FormatText(Utf8(u8"<title>銘柄 (%s)</title><p>始値</p><p>%d</p>"
-                                         u8"<p>高値</p><p>%d</p><p>安値</p><p>%d</p>"
-                                         u8"<p>出来高</p><p>900</p><span data-price=\"%d\"></span>")
-                                        .c_str(),
-                                    brands[i].c_str(), closeOf(i) - 1, closeOf(i) + 2,
-                                    closeOf(i) - 3, closeOf(i)),
-                         "text/html; charset=utf-8");
+            ServeQuotePage(server, brands[i], name.c_str(), closeOf(i) - 1, closeOf(i) + 2,
+                           closeOf(i) - 3, "900", closeOf(i));
         server.ClearLog();
         std::vector<int> paused;
         auto market = PauseNotingMarket(server, paused);
@@ -922,11 +912,8 @@ TEST_F(WholePageDownloadTest, HistoryPagesSentCompressedUnaskedAreRead) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         for (const std::string& code : {first, second})
-            server.On("/quote/" + code + "/history",
-                      [&](const httplib::Request&, httplib::Response& res) {
-                          res.set_header("Content-Encoding", c.encoding);
-                          res.set_content(c.sent, "text/html; charset=utf-8");
-                      });
+            server.ServeEncoded("/quote/" + code + "/history", c.sent, c.encoding,
+                                "text/html; charset=utf-8");
         server.ClearLog();
         host.jobs.clear();
         const std::string firstFile = Bytes(PricePath(first));

@@ -98,10 +98,7 @@ TEST_F(HttpClientTest, GetSendsAgentHeadersAndQueryAsWritten) {
 
 TEST_F(HttpClientTest, BodyIsStoredRawWithoutContentDecoding) {
     const std::string gz("\x1f\x8b\x08\x00rawbytes", 12);
-    server.On("/z", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_header("Content-Encoding", "gzip");
-        res.set_content(gz, "application/octet-stream");
-    });
+    server.ServeEncoded("/z", gz, "gzip", "application/octet-stream");
     StringList extra{"Accept-Encoding: gzip, deflat"};
     CBufferString out;
     ASSERT_EQ(client.Get(server.HttpUrl("/z"), out, &extra), 0);
@@ -148,10 +145,7 @@ TEST_F(HttpClientTest, APageSentCompressedUnaskedIsReadAsThePageItHolds) {
     form.Add("code", "7203");
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.encoding) + " " + std::to_string(c.result));
-        server.On("/page", [&](const httplib::Request&, httplib::Response& res) {
-            res.set_header("Content-Encoding", c.encoding);
-            res.set_content(c.sent, "text/html");
-        });
+        server.ServeEncoded("/page", c.sent, c.encoding);
         server.ClearLog();
         page.SetText("old text");
         EXPECT_EQ(client.Get(server.HttpsUrl("/page"), page), c.result);
@@ -170,10 +164,7 @@ TEST_F(HttpClientTest, APageSentCompressedUnaskedIsReadAsThePageItHolds) {
     EXPECT_FALSE(CHttpClient::IsRetryable(CHttpClient::kBadEncoding));
 
     const std::string file = Gzip(std::string(100000, 'f'));
-    server.On("/file.bin", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_header("Content-Encoding", "gzip");
-        res.set_content(file, "application/octet-stream");
-    });
+    server.ServeEncoded("/file.bin", file, "gzip", "application/octet-stream");
     const StringList asked{"Accept-Encoding: gzip, deflat"};
     CBufferFile download;
     ASSERT_EQ(client.Get(server.HttpUrl("/file.bin"), download, &asked), 0);
@@ -233,10 +224,7 @@ TEST_F(HttpClientTest, ACompressedPageCutShortIsAFailedTry) {
             EXPECT_EQ(client.Get(raw.Url(), page), c.result);
             EXPECT_EQ(raw.Connections(), tries);
         } else {
-            server.On("/page", [&](const httplib::Request&, httplib::Response& res) {
-                res.set_header("Content-Encoding", c.encoding);
-                res.set_content(c.sent, "text/html");
-            });
+            server.ServeEncoded("/page", c.sent, c.encoding);
             server.ClearLog();
             EXPECT_EQ(client.Get(server.HttpUrl("/page"), page), c.result);
             EXPECT_EQ(server.Requests().size(), static_cast<size_t>(tries));
@@ -278,10 +266,7 @@ TEST_F(HttpClientTest, APageThatUnpacksPastItsBoundEndsAtOnce) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.encoding);
-        server.On("/page", [&](const httplib::Request&, httplib::Response& res) {
-            res.set_header("Content-Encoding", c.encoding);
-            res.set_content(c.sent, "text/html");
-        });
+        server.ServeEncoded("/page", c.sent, c.encoding);
         server.ClearLog();
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);

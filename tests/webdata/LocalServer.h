@@ -84,8 +84,15 @@ public:
     // A fixed 200 answer.
     void Serve(const std::string& path, std::string body,
                std::string type = "application/octet-stream") {
-        On(path, [body = std::move(body), type = std::move(type)](const httplib::Request&,
-                                                                  httplib::Response& res) {
+        ServeEncoded(path, std::move(body), {}, std::move(type));
+    }
+    // A fixed 200 answer whose body is sent in `encoding` (its
+    // Content-Encoding, none when empty), whatever the request asked for.
+    void ServeEncoded(const std::string& path, std::string body, std::string encoding,
+                      std::string type = "text/html") {
+        On(path, [body = std::move(body), encoding = std::move(encoding),
+                  type = std::move(type)](const httplib::Request&, httplib::Response& res) {
+            if (!encoding.empty()) res.set_header("Content-Encoding", encoding);
             res.set_content(body, type.c_str());
         });
     }

@@ -5,6 +5,7 @@
 
 #include "LocalServer.h"
 #include "PageFixture.h"
+#include "core/String.h"
 #include "webdata/WebMarket.h"
 #include "webdata/WebSites.h"
 
@@ -26,6 +27,19 @@ inline CWebClock FixedClock(int yyyymmdd, int hour) {
 
 inline void ServeUtf8(LocalServer& server, const std::string& path, const char8_t* page) {
     server.Serve(path, Utf8(page), "text/html; charset=utf-8");
+}
+
+// The second quote site's page of a brand: its name (UTF-8) and code, the
+// day's open, high, low and volume, and the latest price.
+inline void ServeQuotePage(LocalServer& server, const std::string& code, const char* name, int open,
+                           int high, int low, const char* volume, int price) {
+    server.Serve("/stock/" + code,
+                 FormatText(Utf8(u8"<title>%s (%s)</title><p>始値</p><p>%d</p><p>高値</p>"
+                                 u8"<p>%d</p><p>安値</p><p>%d</p><p>出来高</p><p>%s</p>"
+                                 u8"<span data-price=\"%d\"></span>")
+                                .c_str(),
+                            name, code.c_str(), open, high, low, volume, price),
+                 "text/html; charset=utf-8");
 }
 
 // The facade with the archive on, on the local server, its clock at 16:00 of

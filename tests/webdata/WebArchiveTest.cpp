@@ -122,11 +122,8 @@ TEST_F(WebArchiveTest, AFileSentAsContentEncodingGzipIsUnpackedOnce) {
     brands["1301"] = CBrandRecord{"1301", 1, "東証P", "水産", "極洋", 100, 1, 1, 1, 1, 1};
     ASSERT_TRUE(brands.Save(folder.File("brand.bin")));
     const std::string file = GzipFile(folder.File("brand.bin"));
-    server.On(std::string(kPath) + "brand-20240106.bin",
-              [&](const httplib::Request&, httplib::Response& res) {
-                  res.set_header("Content-Encoding", "gzip");
-                  res.set_content(file, "application/octet-stream");
-              });
+    server.ServeEncoded(std::string(kPath) + "brand-20240106.bin", file, "gzip",
+                        "application/octet-stream");
     CBrandRecord record;
     ASSERT_EQ(archive.GetBrand("1301", record, LocalTime(2024, 1, 12)), 0);
     EXPECT_EQ(record.name, "極洋");

@@ -296,14 +296,11 @@ TEST_F(WebReadersTest, LatestPriceFallsBackToTheQuoteSite) {
 // even once the broker's port takes connections.
 TEST_F(WebReadersTest, ABrokerThatCannotBeReachedIsNotAskedAgainInTheJob) {
     const StringList codes{"7203", "7267", "6758"};
-    for (size_t i = 0; i < codes.size(); ++i)
-        server.Serve("/stock/" + codes[i],
-                     FormatText(Utf8(u8"<title>銘柄 (%s)</title><p>始値</p><p>%zu</p><p>高値</p>"
-                                     u8"<p>1</p><p>安値</p><p>1</p><p>出来高</p><p>5</p>"
-                                     u8"<span data-price=\"%zu\"></span>")
-                                    .c_str(),
-                                codes[i].c_str(), 100 + i, 100 + i),
-                     "text/html; charset=utf-8");
+    const std::string name = Utf8(u8"銘柄");
+    for (size_t i = 0; i < codes.size(); ++i) {
+        const int price = 100 + static_cast<int>(i);
+        ServeQuotePage(server, codes[i], name.c_str(), price, 1, 1, "5", price);
+    }
     std::vector<int> paused;
     stock.GetClient().pause = [&](int milliseconds) {
         paused.push_back(milliseconds);
