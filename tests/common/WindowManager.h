@@ -300,10 +300,15 @@ inline size_t StackedAt(const std::vector<unsigned long>& stack, wxWindow* windo
                                stack.begin());
 }
 
-// Whether the window manager has taken the window in.
+// Whether the window manager has taken the window in, and the window is as
+// a user finds it then: a tool window shown without the keyboard takes it
+// again once the program has read its map, a moment after the manager
+// stacked it. A test that activates it before then would find it refusing.
 inline bool IsManaged(wxWindow* window) {
     const std::vector<unsigned long> stack = Stacking();
-    return window && StackedAt(stack, window) < stack.size();
+    if (!window || StackedAt(stack, window) == stack.size()) return false;
+    GtkWidget* top = gtk_widget_get_toplevel(window->GetHandle());
+    return !GTK_IS_WINDOW(top) || gtk_window_get_accept_focus(GTK_WINDOW(top));
 }
 
 // The window that has the keyboard, as the window manager says.
