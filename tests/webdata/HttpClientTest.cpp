@@ -241,7 +241,7 @@ TEST_F(HttpClientTest, ACompressedPageCutShortIsAFailedTry) {
 // answer's own encoding is undone, within the page's bound, a stream cut
 // short failing as any cut page; nothing of the challenge's head carries
 // over to it.
-TEST_F(HttpClientTest, APageBehindAPasswordIsReadAsItsOwnAnswerSends) {
+TEST_F(HttpClientTest, APageAfterAPasswordChallengeIsReadAsItsOwnAnswerSays) {
     const std::string html = "<html><body><p>the page behind the password</p></body></html>";
     const std::string gz = Gzip(html);
     const std::string refusal = "<html><body>401 Authorization Required</body></html>";
