@@ -19,28 +19,36 @@
 namespace platform::http {
 namespace {
 
+// What the answer to one request has shown so far. curl may send several
+// requests in one exchange (the first without the password, then with it
+// after the server's 401): each answer starts afresh, so the one that
+// carries the page is read by its own head alone.
+struct Answer {
+    bool headersDone = false; // the final block of this answer ended
+    bool atStatusLine = true; // the next header line begins a block
+    std::string encoding;     // the block's Content-Encoding lines, joined
+    // Set at the head's end for a 200 body sent compressed unasked.
+    std::unique_ptr<decode::Decoder> decoder;
+    uint64_t bodyBytes = 0; // of the 200 body as sent
+    long long headEnd = 0;  // steady milliseconds
+    curl_off_t reported = -1, reportedTotal = -1;
+    bool hasLocation = false;
+    std::string location;
+};
+
 struct Exchange {
     BodySink* sink = nullptr;
     const Request* request = nullptr;
     CURL* curl = nullptr;
     bool begun = false;
     bool sinkFailed = false;
-    bool headersDone = false; // the final answer's header block ended
-    bool atStatusLine = true; // the next header line begins a block
     bool badStatus = false;   // a status line without a readable code
-    bool sent = false;        // connected, the request about to go out
+    bool sent = false;        // connected, a request about to go out
     bool tooSlow = false;     // the body fell under the request's floor
     bool rawBody = false;     // the caller named encodings: the body as sent
-    std::string encoding;     // the block's Content-Encoding lines, joined
-    // Set at the head's end for a 200 body sent compressed unasked.
-    std::unique_ptr<decode::Decoder> decoder;
     bool undecodable = false; // an encoding not known here, or bytes that are not it
     bool tooLarge = false;    // the body unpacked past the request's bound
-    uint64_t bodyBytes = 0;   // of the 200 body as sent
-    long long headEnd = 0;    // steady milliseconds
-    curl_off_t reported = -1, reportedTotal = -1;
-    bool hasLocation = false;
-    std::string location;
+    Answer answer;            // to the request curl sent last
 };
 
 long StatusOf(CURL* curl) {
@@ -71,9 +79,10 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto* x = static_cast<Exchange*>(user);
     const size_t bytes = size * count;
     if (StatusOf(x->curl) != 200) return bytes; // other answers' bodies are not wanted
-    x->bodyBytes += bytes;
-    if (!x->decoder) return Deliver(x, data, bytes) ? bytes : CURL_WRITEFUNC_ERROR;
-    const decode::Result r = x->decoder->Add(
+    Answer& a = x->answer;
+    a.bodyBytes += bytes;
+    if (!a.decoder) return Deliver(x, data, bytes) ? bytes : CURL_WRITEFUNC_ERROR;
+    const decode::Result r = a.decoder->Add(
         data, bytes, [x](const char* piece, size_t n) { return Deliver(x, piece, n); });
     if (r == decode::Result::Ok) return bytes;
     x->tooLarge = r == decode::Result::TooLarge;
@@ -103,10 +112,11 @@ bool CodingOf(const std::string& token, decode::Coding& coding) {
 // whole one.
 bool ChooseDecoder(Exchange* x) {
     if (x->rawBody || StatusOf(x->curl) != 200) return true;
+    const std::string& encoding = x->answer.encoding;
     std::vector<decode::Coding> codings;
     std::string token;
-    for (size_t i = 0; i <= x->encoding.size(); ++i) {
-        const char c = i < x->encoding.size() ? x->encoding[i] : ',';
+    for (size_t i = 0; i <= encoding.size(); ++i) {
+        const char c = i < encoding.size() ? encoding[i] : ',';
         if (c == ',') {
             if (!token.empty() && token != "identity") {
                 decode::Coding coding;
@@ -119,7 +129,8 @@ bool ChooseDecoder(Exchange* x) {
         }
     }
     if (!codings.empty())
-        x->decoder = std::make_unique<decode::Decoder>(codings, x->request->maxUnpackedBytes);
+        x->answer.decoder =
+            std::make_unique<decode::Decoder>(codings, x->request->maxUnpackedBytes);
     return true;
 }
 
@@ -145,12 +156,13 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     std::string line(data, bytes);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.pop_back();
-    if (x->atStatusLine) {
+    Answer& a = x->answer;
+    if (a.atStatusLine) {
         // Lines after the final block are trailers, not status lines.
-        x->atStatusLine = false;
-        x->hasLocation = false;
-        x->location.clear();
-        x->encoding.clear();
+        a.atStatusLine = false;
+        a.hasLocation = false;
+        a.location.clear();
+        a.encoding.clear();
         if (!HasReadableCode(line)) {
             // Whatever curl read into it, there is no status to go by.
             x->badStatus = true;
@@ -159,12 +171,12 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     } else if (line.empty()) {
         // The blank line after an interim 1xx block is not the answer's end.
         // A blank line after the trailers ends nothing more.
-        const bool headEnded = x->headersDone;
+        const bool headEnded = a.headersDone;
         const long status = StatusOf(x->curl);
-        x->headersDone = status >= 200;
-        x->atStatusLine = !x->headersDone;
-        if (x->headersDone && !headEnded) {
-            x->headEnd = clock::SteadyMilliseconds();
+        a.headersDone = status >= 200;
+        a.atStatusLine = !a.headersDone;
+        if (a.headersDone && !headEnded) {
+            a.headEnd = clock::SteadyMilliseconds();
             if (!ChooseDecoder(x)) {
                 x->undecodable = true;
                 return CURL_WRITEFUNC_ERROR;
@@ -174,17 +186,21 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
         size_t from = 9;
         while (from < line.size() && (line[from] == ' ' || line[from] == '\t'))
             ++from;
-        x->hasLocation = true;
-        x->location = line.substr(from);
+        a.hasLocation = true;
+        a.location = line.substr(from);
     } else if (line.size() >= 17 && strncasecmp(line.c_str(), "content-encoding:", 17) == 0) {
-        if (!x->encoding.empty()) x->encoding += ',';
-        x->encoding += line.substr(17);
+        if (!a.encoding.empty()) a.encoding += ',';
+        a.encoding += line.substr(17);
     }
     return bytes;
 }
 
+// Called before every request curl sends in the exchange, the one after a
+// 401 challenge included: its answer is read afresh.
 int OnPrerequest(void* user, char*, char*, int, int) {
-    static_cast<Exchange*>(user)->sent = true;
+    auto* x = static_cast<Exchange*>(user);
+    x->sent = true;
+    x->answer = Answer();
     return CURL_PREREQFUNC_OK;
 }
 
@@ -194,16 +210,17 @@ int OnProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_of
     if (cancel::Requested()) return 1;
     auto* x = static_cast<Exchange*>(user);
     const Request& r = *x->request;
-    if (!x->headersDone) return 0;
-    if (r.progress && (now != x->reported || total != x->reportedTotal)) {
-        x->reported = now;
-        x->reportedTotal = total;
+    Answer& a = x->answer;
+    if (!a.headersDone) return 0;
+    if (r.progress && (now != a.reported || total != a.reportedTotal)) {
+        a.reported = now;
+        a.reportedTotal = total;
         r.progress(static_cast<uint64_t>(now),
                    static_cast<uint64_t>(std::max<curl_off_t>(total, 0)));
     }
     // The average since the head, so that neither a pause nor a burst now
     // and then decides; the first lowSpeedSeconds are the server's to start.
-    const double seconds = static_cast<double>(clock::SteadyMilliseconds() - x->headEnd) / 1000;
+    const double seconds = static_cast<double>(clock::SteadyMilliseconds() - a.headEnd) / 1000;
     if (r.minimumBytesPerSecond > 0 && seconds >= static_cast<double>(r.lowSpeedSeconds) &&
         static_cast<double>(now) < seconds * static_cast<double>(r.minimumBytesPerSecond)) {
         x->tooSlow = true;
@@ -325,8 +342,9 @@ Response Perform(const Request& request, BodySink& sink) {
     response.status = static_cast<int>(StatusOf(c));
     long tunnelStatus = 0; // the proxy's answer to CONNECT
     curl_easy_getinfo(c, CURLINFO_HTTP_CONNECTCODE, &tunnelStatus);
-    response.hasLocation = x.hasLocation;
-    response.location = x.location;
+    const Answer& a = x.answer; // the last request's: the one that ends the exchange
+    response.hasLocation = a.hasLocation;
+    response.location = a.location;
     response.error = errorText[0] ? errorText : curl_easy_strerror(code);
     if (x.sinkFailed) {
         response.outcome = Outcome::SinkFailed;
@@ -335,30 +353,30 @@ Response Perform(const Request& request, BodySink& sink) {
     } else if (x.undecodable) {
         // An encoding not known here, or bytes that are not what it names.
         response.outcome = Outcome::Undecodable;
-    } else if (x.badStatus || (x.sent && !x.headersDone && code == CURLE_UNSUPPORTED_PROTOCOL)) {
+    } else if (x.badStatus || (x.sent && !a.headersDone && code == CURLE_UNSUPPORTED_PROTOCOL)) {
         // A status line with no code to read; curl refuses some itself
         // (no "HTTP/" at all, a code of four digits).
         response.outcome = Outcome::TransferFailed;
-    } else if (code != CURLE_OK && x.headersDone &&
+    } else if (code != CURLE_OK && a.headersDone &&
                (x.tooSlow || code == CURLE_OPERATION_TIMEDOUT)) {
         // Given up for time, the body is not the server's answer: a page or
         // a file cut here would pass for a whole one.
         response.outcome = Outcome::TooSlow;
-    } else if (x.headersDone && response.status == 200 && code != CURLE_ABORTED_BY_CALLBACK &&
+    } else if (a.headersDone && response.status == 200 && code != CURLE_ABORTED_BY_CALLBACK &&
                (code != CURLE_OK ||
-                (x.decoder && x.bodyBytes && x.decoder->Finish() != decode::Result::Ok))) {
+                (a.decoder && a.bodyBytes && a.decoder->Finish() != decode::Result::Ok))) {
         // A body that ends before its announced length or last chunk, a
         // connection lost in it, or a compressed stream that stops short of
         // its end or its trailer, is not the server's answer: a page cut here
         // reads as one without rows.
         response.outcome = Outcome::TransferFailed;
-    } else if (x.headersDone && code != CURLE_ABORTED_BY_CALLBACK) {
+    } else if (a.headersDone && code != CURLE_ABORTED_BY_CALLBACK) {
         // Only the status of another answer counts, whatever came of its body.
         response.outcome = Outcome::Answered;
         // An empty 200 body never reached the write callback.
         if (response.status == 200 && !x.begun && !sink.Begin())
             response.outcome = Outcome::SinkFailed;
-    } else if (!x.headersDone && tunnelStatus / 100 != 2 && tunnelStatus != 0 &&
+    } else if (!a.headersDone && tunnelStatus / 100 != 2 && tunnelStatus != 0 &&
                code != CURLE_ABORTED_BY_CALLBACK) {
         // The proxy refused the tunnel with a status of its own (407: it asks
         // for a password), as it would answer a plain http request; curl

@@ -41,8 +41,8 @@ public:
     int GetHistory(int& cursor, int lastDate, String code, CWebPriceRecords& records,
                    bool& needsAdjustment);
     int GetLast(int& index, const StringList& codes, CWebPriceRecords& records);
-    // A job of the database tool begins: a broker that stalled or could not
-    // be reached in an earlier job is asked again. Within a job it is not:
+    // A job of the database tool begins: a broker that stalled, could not
+    // be reached or was not trusted in an earlier job is asked again. Within a job it is not:
     // the latest prices come from the second quote site directly.
     void BeginJob() { m_brokerDown = false; }
     int GetMargin(int& cursor, int lastDate, String code, CWebMarginRecords& records);

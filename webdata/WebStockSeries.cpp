@@ -107,10 +107,12 @@ int CWebStock::GetLast(int& index, const StringList& codes, CWebPriceRecords& re
     if (!m_brokerDown) {
         const int result = GetLastFromBroker(index, codes, records);
         if (result == 0) return 0;
-        // A broker that took the search and never answered, or could not be
-        // reached, would cost that wait again for every brand.
+        // A broker that took the search and never answered, could not be
+        // reached, or whose certificate is not trusted, would cost that wait
+        // or handshake again for every brand.
         m_brokerDown = result == CHttpClient::kStalled || result == CHttpClient::kTooSlow ||
-                       result == CHttpClient::kConnectFailed;
+                       result == CHttpClient::kConnectFailed ||
+                       result == CHttpClient::kCertificateFailed;
     }
     return GetLastFromQuoteSite(index, codes, records);
 }

@@ -6,7 +6,7 @@
 // files of the header alone, as an empty year or a broken file, archive
 // files that cannot be had at all or come empty, a broker whose empty
 // answer leaves the latest prices to the second quote site, and one that
-// never answers, asked once a job.
+// never answers or is not trusted, asked once a job.
 #include "dbtool/BrandEditor.h"
 #include "dbtool/MarginEditor.h"
 #include "dbtool/PriceEditor.h"
@@ -595,21 +595,29 @@ TEST_F(WholePageDownloadTest, ABrokerWithoutAQuoteGivesWayToTheSecondQuoteSiteAt
     }
 }
 
-// A broker that takes every latest-price search and never answers, or
-// sends its page a few bytes at a time, is given up once a job: the brands
+// A broker that takes every latest-price search and never answers, sends
+// its page a few bytes at a time, or shows a certificate signed by an
+// authority the tool does not trust, is given up once a job: the brands
 // after the first go to the second quote site directly, and the next
 // download command asks the broker again. The price files gain each
 // brand's served day.
-TEST_F(WholePageDownloadTest, ABrokerThatNeverAnswersIsAskedOncePerJob) {
+TEST_F(WholePageDownloadTest, ABrokerThatNeverAnswersOrIsNotTrustedIsAskedOncePerJob) {
     constexpr int kToday = 20261215; // the facade's clock: 16:00 of a Tuesday
     const std::string broker = "/bsite/price/searchStock.do";
     const std::vector<std::string> brands{codes[0], codes[1], codes[2]};
+    LocalServer untrusted(LocalServer::Authority::Own);
     const struct {
         const char* answer;
         std::function<void()> serve;
+        String host;
+        std::function<size_t()> asked; // the searches that reached the broker
     } brokers[] = {
-        {"stalled", [&] { server.Stall(broker); }},
-        {"trickling", [&] { server.Trickle(broker, std::string(100000, 'x')); }},
+        {"stalled", [&] { server.Stall(broker); }, server.HttpsHost(),
+         [&] { return Asked(broker); }},
+        {"trickling", [&] { server.Trickle(broker, std::string(100000, 'x')); }, server.HttpsHost(),
+         [&] { return Asked(broker); }},
+        {"another authority's certificate", [] {}, untrusted.HttpsHost(),
+         [&] { return static_cast<size_t>(untrusted.Handshakes()); }},
     };
     for (size_t b = 0; b < std::size(brokers); ++b) {
         SCOPED_TRACE(brokers[b].answer);
@@ -623,6 +631,9 @@ TEST_F(WholePageDownloadTest, ABrokerThatNeverAnswersIsAskedOncePerJob) {
         server.ClearLog();
         std::vector<int> paused;
         auto market = PauseNotingMarket(server, paused);
+        CWebSites sites = SitesOf(server);
+        sites.broker = brokers[b].host;
+        market->SetSites(sites);
         market->History().Stock().GetClient().stallSeconds = 1;
         CPriceEditor prices(host, std::move(market));
         prices.SetDataFolder(Data());
@@ -632,7 +643,7 @@ TEST_F(WholePageDownloadTest, ABrokerThatNeverAnswersIsAskedOncePerJob) {
             ASSERT_FALSE(host.jobs.empty());
             EXPECT_EQ(host.jobs.back().error, "");
             EXPECT_EQ(host.jobs.back().closing, "ダウンロードまたは処理を完了しました");
-            EXPECT_EQ(Asked(broker), job);
+            EXPECT_EQ(brokers[b].asked(), job);
             EXPECT_EQ(paused, std::vector<int>());
             for (size_t i = 0; i < brands.size(); ++i) {
                 SCOPED_TRACE(brands[i]);

@@ -235,6 +235,81 @@ TEST_F(HttpClientTest, ACompressedPageCutShortIsAFailedTry) {
     }
 }
 
+// A site that asks for a password answers the first request, sent without
+// it, 401 with a Basic challenge (bare, or with a page of its own, that page
+// compressed too), and the page in the second answer of the same try. That
+// answer's own encoding is undone, within the page's bound, a stream cut
+// short failing as any cut page; nothing of the challenge's head carries
+// over to it.
+TEST_F(HttpClientTest, APageAfterAPasswordChallengeIsReadAsItsOwnAnswerSays) {
+    const std::string html = "<html><body><p>the page behind the password</p></body></html>";
+    const std::string gz = Gzip(html);
+    const std::string refusal = "<html><body>401 Authorization Required</body></html>";
+    struct Challenge {
+        const char* what;
+        std::string page;
+        const char* encoding;
+    };
+    const Challenge challenges[] = {
+        {"a bare 401", "", ""},
+        {"a 401 page", refusal, ""},
+        {"a gzip 401 page", Gzip(refusal), "gzip"},
+    };
+    struct Case {
+        const char* encoding;
+        std::string sent;
+        int result;
+    };
+    const Case pages[] = {
+        {"gzip", gz, 0},
+        {"deflate", Deflate(html), 0},
+        {"br", Brotli(html), 0},
+        {"zstd", Zstd(html), 0},
+        {"gzip, br", Brotli(gz), 0},
+        {"", html, 0},
+        {"gzip", gz.substr(0, gz.size() / 2), CHttpClient::kSendFailed},
+        {"gzip", GzipZeros(2 * CHttpClient::kMaxUnpackedBytes), CHttpClient::kTooLarge},
+    };
+    const std::string credentials = "Basic YW5uOnNlY3JldA=="; // ann:secret
+    client.retryCount = 2;
+    for (const Challenge& challenge : challenges)
+        for (const Case& c : pages) {
+            SCOPED_TRACE(std::string(challenge.what) + ", then \"" + c.encoding + "\" " +
+                         std::to_string(c.result));
+            server.On("/private", [&](const httplib::Request& req, httplib::Response& res) {
+                if (req.get_header_value("Authorization") != credentials) {
+                    res.status = 401;
+                    res.set_header("WWW-Authenticate", "Basic realm=\"members\"");
+                    if (*challenge.encoding) res.set_header("Content-Encoding", challenge.encoding);
+                    if (!challenge.page.empty()) res.set_content(challenge.page, "text/html");
+                    return;
+                }
+                if (*c.encoding) res.set_header("Content-Encoding", c.encoding);
+                res.set_content(c.sent, "text/html");
+            });
+            for (const bool secure : {false, true}) {
+                SCOPED_TRACE(secure ? "https" : "http");
+                const std::string url =
+                    secure ? server.HttpsUrl("/private") : server.HttpUrl("/private");
+                const size_t scheme = url.find("://") + 3;
+                server.ClearLog();
+                page.SetText("old text");
+                EXPECT_EQ(
+                    client.Get(url.substr(0, scheme) + "ann:secret@" + url.substr(scheme), page),
+                    c.result);
+                if (c.result == 0) {
+                    EXPECT_EQ(Text(page), html);
+                }
+                // Each try asks without the password, then with it.
+                const size_t tries = c.result == CHttpClient::kSendFailed ? 2 : 1;
+                const auto log = server.Requests();
+                EXPECT_EQ(log.size(), 2 * tries);
+                for (size_t i = 0; i < log.size(); ++i)
+                    EXPECT_EQ(log[i].Header("Authorization"), i % 2 ? credentials : "") << i;
+            }
+        }
+}
+
 long StatusKb(const char* key) {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)

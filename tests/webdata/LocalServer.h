@@ -9,6 +9,7 @@
 #include <openssl/bio.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
@@ -50,10 +51,20 @@ public:
     };
     using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
 
-    LocalServer() {
-        MakeCertificate();
+    // Whose certificate the https server shows: the one every server of the
+    // test program shares (CaFile, trusted by the tests' clients), or one
+    // made for this server alone, which a client trusting the shared one
+    // refuses as signed by another authority.
+    enum class Authority { Shared, Own };
+
+    explicit LocalServer(Authority authority = Authority::Shared) {
+        MakeCertificate(authority);
         m_https = std::make_unique<httplib::SSLServer>(m_folder.File("cert.pem").c_str(),
                                                        m_folder.File("key.pem").c_str());
+        // Handshakes are counted where they begin: one the client gives up
+        // on never becomes a request of the log.
+        SSL_CTX_set_app_data(m_https->ssl_context(), &m_handshakes);
+        SSL_CTX_set_info_callback(m_https->ssl_context(), CountHandshake);
         Start(m_http, m_httpPort, m_httpThread, false);
         Start(*m_https, m_httpsPort, m_httpsThread, true);
     }
@@ -158,6 +169,9 @@ public:
     // The server's certificate, for the client's CA file setting.
     std::string CaFile() const { return m_folder.File("cert.pem"); }
 
+    // TLS handshakes the https server began, whether or not they ended in a request.
+    int Handshakes() const { return m_handshakes; }
+
     std::vector<Logged> Requests() const {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_log;
@@ -209,12 +223,19 @@ private:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 
-    // A self-signed certificate for 127.0.0.1, valid for a day; made once
-    // per test program, since making the key takes a while.
-    void MakeCertificate() {
-        static const std::pair<std::string, std::string> pem = NewCertificate();
+    // A self-signed certificate for 127.0.0.1, valid for a day; the shared
+    // one made once per test program, since making the key takes a while.
+    void MakeCertificate(Authority authority) {
+        static const std::pair<std::string, std::string> shared = NewCertificate();
+        const std::pair<std::string, std::string> pem =
+            authority == Authority::Shared ? shared : NewCertificate();
         m_folder.Write("cert.pem", pem.first);
         m_folder.Write("key.pem", pem.second);
+    }
+
+    static void CountHandshake(const SSL* ssl, int where, int) {
+        if (where & SSL_CB_HANDSHAKE_START)
+            ++*static_cast<std::atomic<int>*>(SSL_CTX_get_app_data(SSL_get_SSL_CTX(ssl)));
     }
 
     static std::string Pem(const std::function<void(BIO*)>& write) {
@@ -272,6 +293,7 @@ private:
     std::map<std::string, Handler> m_routes;
     Handler m_other;
     std::vector<Logged> m_log;
+    std::atomic<int> m_handshakes{0};
     std::mutex m_stallMutex;
     std::condition_variable m_stallEnd;
     bool m_stopping = false;
