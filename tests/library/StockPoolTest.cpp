@@ -175,8 +175,8 @@ std::vector<BarValues> CutOf(const CChart& whole, int last, size_t n = 0) {
     std::vector<BarValues> bars;
     for (const CDayRecord& bar : whole)
         if (bar.date.ToInt() <= last)
-            bars.emplace_back(bar.date.ToInt(), bar.open, bar.high, bar.low, bar.close,
-                              bar.volume, bar.rawClose);
+            bars.emplace_back(bar.date.ToInt(), bar.open, bar.high, bar.low, bar.close, bar.volume,
+                              bar.rawClose);
     if (n > 0 && n < bars.size()) bars.erase(bars.begin(), bars.end() - std::ptrdiff_t(n));
     return bars;
 }

@@ -360,8 +360,8 @@ TEST_F(TrainingDayListTest, ReloadedRowsEqualThoseOfAListMadeFreshAtTheDay) {
     ASSERT_LT(index + 261, static_cast<int>(whole->size()));
     const auto day = [&](int step) { return (*whole)[index + step].date; };
     // Day 260 lies past the bars read ahead of the first day.
-    const CDate days[] = {day(0),   day(1),   day(2), day(3), day(1),
-                          day(260), day(261), CDate(99991231)};
+    const CDate days[] = {day(0), day(1),   day(2),   day(3),
+                          day(1), day(260), day(261), CDate(99991231)};
 
     CBrandListModel screeningList;
     CBrandListModel rankingList;
