@@ -164,6 +164,78 @@ int CMarginLoaderFile::Load(CMargin& margin) {
 
 namespace {
 
+// The last date a cut can end at; a record dated later is never cut off.
+constexpr int32_t kLastCutDate = 99991231;
+
+int32_t RecordDate(const char* records, int64_t i) {
+    return le::GetInt32(records + i * kPriceRecordSize);
+}
+
+// Every record carries a date, none before the one ahead of it: a binary
+// search then finds the bars up to any date.
+bool DatesInOrder(const char* records, int64_t count) {
+    int32_t previous = INT32_MIN;
+    CDate date;
+    for (int64_t i = 0; i < count; ++i) {
+        const int32_t d = RecordDate(records, i);
+        if (d < previous || d > kLastCutDate || !date.FromInt(d)) return false;
+        previous = d;
+    }
+    return true;
+}
+
+// A bar that neither zero-bar filling nor the dropping of leading empty bars
+// looks behind.
+bool HasFourPrices(const char* record) {
+    for (int offset = 4; offset <= 16; offset += 4)
+        if (le::GetFloat(record + offset) == 0) return false;
+    return true;
+}
+
+} // namespace
+
+int LoadPriceFileUpTo(const String& folder, const String& code, int last, int count, int ahead,
+                      CChart& chart, PriceFileSpan& span) {
+    chart.clear();
+    span = PriceFileSpan{};
+    String path;
+    if (!PriceFilePath(folder, code, path)) return -1;
+    const std::unique_ptr<FILE, int (*)(FILE*)> file(platform::fs::Open(path, "rb"), std::fclose);
+    if (!file) return -1;
+    const int64_t size = platform::fs::RegularFileSize(file.get());
+    if (size < 0) return -1;
+    const int64_t records = size / kPriceRecordSize;
+    if (size % kPriceRecordSize != 0 || records > kMaxReservedRecords) return 1;
+    // The dates of every record are checked, so the whole file is read; only
+    // the bars wanted are decoded and held.
+    const std::unique_ptr<char[]> bytes(new char[size_t(size)]);
+    const int64_t got = platform::fs::ReadAt(file.get(), 0, bytes.get(), size_t(size));
+    if (got < 0) return -2;
+    if (got != size || !DatesInOrder(bytes.get(), records)) return 1;
+    int64_t end = 0;
+    for (int64_t high = records; end < high;) {
+        const int64_t middle = end + (high - end) / 2;
+        if (RecordDate(bytes.get(), middle) <= last)
+            end = middle + 1;
+        else
+            high = middle;
+    }
+    int64_t first = count > 0 && end > count ? end - count : 0;
+    while (first > 0 && !HasFourPrices(bytes.get() + first * kPriceRecordSize))
+        --first;
+    const int64_t stop = std::min(records, end + std::max(ahead, 0));
+    chart.reserve(size_t(stop - first));
+    CDayRecord bar;
+    for (int64_t i = first; i < stop; ++i)
+        if (ReadPriceRecord(bytes.get() + i * kPriceRecordSize, bar)) chart.push_back(bar);
+    chart.DropLeadingEmptyBars();
+    span.fromStart = first == 0;
+    span.nextDate = stop < records ? RecordDate(bytes.get(), stop) : 0;
+    return 0;
+}
+
+namespace {
+
 template <typename Series, typename Loader, typename PathOf>
 BrandFileRead LoadWhole(const String& folder, const String& code, Series& series, PathOf pathOf) {
     series.clear();

@@ -80,6 +80,24 @@ private:
     int count;
 };
 
+// Where a read of a price file up to a date stopped.
+struct PriceFileSpan {
+    bool fromStart = false; // the first bar read is the file's first
+    int nextDate = 0;       // the date of the first record left unread; 0: none was
+};
+
+// Reads the part of a brand's price file that a cut at `last` (yyyymmdd)
+// needs, found by binary search on the dates: the `count` last bars dated up
+// to `last` (every bar from the start when count is 0 or less) and at most
+// `ahead` bars after them. The first bar read has four prices, or is the
+// file's first, so that zero-bar filling and the dropping of leading empty
+// bars give these bars as a read of the whole file gives them. The series is
+// emptied first. 1 when the dates do not allow it (one out of order, not a
+// date, or stray bytes after the last record): the caller reads the file
+// whole. Otherwise the results of CChartLoaderFile.
+int LoadPriceFileUpTo(const String& folder, const String& code, int last, int count, int ahead,
+                      CChart& chart, PriceFileSpan& span);
+
 // Reads a brand's margin file with the same results as CChartLoaderFile.
 class CMarginLoaderFile : public CMarginLoader {
 public:

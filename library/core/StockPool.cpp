@@ -21,6 +21,10 @@ namespace {
 
 constexpr int kLastDate = 99991231;
 
+// Bars read past a cut-off date that is before a file's end: about a year of
+// training steps served before the file is read again.
+constexpr int kBarsAhead = 250;
+
 // Records read one by one before a pass is taken to touch many brands and
 // the whole table is read: one query for every record costs about as much as
 // a few hundred single ones.
@@ -131,7 +135,12 @@ const CDivide* CStockPool::GetDivide(const String& code) {
 template <typename Series>
 std::shared_ptr<const Series>
 CStockPool::CutSeries(const std::shared_ptr<const Series>& whole) const {
-    if (whole->empty() || whole->GetLastDate().ToInt() <= cutOffDate.ToInt()) return whole;
+    // Every date, not only the last: a series out of date order may end with
+    // an early one after later ones.
+    const int last = cutOffDate.ToInt();
+    if (std::none_of(whole->begin(), whole->end(),
+                     [last](const auto& item) { return item.date.ToInt() > last; }))
+        return whole;
     auto cut = std::make_shared<Series>(*whole);
     CDate dayAfter = cutOffDate;
     cut->RemoveRange(dayAfter.NextDay(), CDate(kLastDate));
@@ -140,12 +149,12 @@ CStockPool::CutSeries(const std::shared_ptr<const Series>& whole) const {
 }
 
 ChartPtr CStockPool::CutDaily(ChartEntry& entry) const {
+    if (!entry.inDateOrder) return CutSeries<CChart>(entry.daily);
     const CChart& whole = *entry.daily;
     if (whole.empty() || whole.GetLastDate().ToInt() <= cutOffDate.ToInt()) {
         entry.spareCut.reset();
         return entry.daily;
     }
-    if (!entry.inDateOrder) return CutSeries<CChart>(entry.daily);
     const int last = cutOffDate.ToInt();
     const auto end =
         std::upper_bound(whole.begin(), whole.end(), last,
@@ -183,40 +192,67 @@ std::shared_ptr<CChart> CStockPool::ReadPriceFile(const String& code, int count)
     return chart;
 }
 
-bool CStockPool::LoadPriceFile(const String& code, int count, ChartEntry& entry) {
+bool CStockPool::LoadPriceFile(const String& code, int count, bool uncut, bool tryLast,
+                               ChartEntry& entry) {
     std::shared_ptr<CChart> chart;
     int countRead = count;
+    PriceFileSpan span;
     if (HasCutOff()) {
         // A cut-off date needs the whole file only when the file goes past it;
         // the last `count` records tell, since the cut-off date is usually
         // after every bar.
         countRead = 0;
         String path;
-        const int64_t size =
-            count > 0 && PriceFilePath(priceFolder, code, path) ? platform::fs::FileSize(path) : -1;
+        const int64_t size = tryLast && count > 0 && PriceFilePath(priceFolder, code, path)
+                                 ? platform::fs::FileSize(path)
+                                 : -1;
         if (size % kPriceRecordSize == 0 && size / kPriceRecordSize > count) {
             chart = ReadPriceFile(code, count);
-            const bool whole = chart && static_cast<int>(chart->size()) == count &&
-                               chart->GetLastDate().ToInt() <= cutOffDate.ToInt();
+            // Every bar, not only the last: a file out of date order may end
+            // with an early bar after later ones.
+            const bool whole =
+                chart && static_cast<int>(chart->size()) == count &&
+                std::all_of(chart->begin(), chart->end(), [this](const CDayRecord& bar) {
+                    return bar.date.ToInt() <= cutOffDate.ToInt();
+                });
             if (whole)
                 countRead = count;
             else
                 chart.reset();
+        }
+        // A file that goes past it: the bars up to it, found by their dates,
+        // and a few after it for the next steps.
+        if (!chart && !uncut) {
+            auto part = std::make_shared<CChart>();
+            const int read = LoadPriceFileUpTo(priceFolder, code, cutOffDate.ToInt(), count,
+                                               kBarsAhead, *part, span);
+            if (read < 0) return false;
+            if (read == 0) {
+                PrepareDaily(*part, GetDivide(code));
+                countRead = span.fromStart ? 0 : static_cast<int>(part->size());
+                chart = std::move(part);
+            }
         }
     }
     if (!chart) chart = ReadPriceFile(code, countRead);
     if (!chart) return false;
     entry = ChartEntry{};
     entry.count = countRead;
+    entry.nextDate = span.nextDate;
     SetDaily(entry, chart);
     if (HasCutOff()) entry.cutDaily = CutDaily(entry);
     return true;
 }
 
-CStockPool::ChartEntry* CStockPool::EnsureChart(const String& code, int count) {
+bool CStockPool::Reaches(const ChartEntry& entry, bool uncut) const {
+    return entry.nextDate == 0 || (HasCutOff() && !uncut && cutOffDate.ToInt() < entry.nextDate);
+}
+
+CStockPool::ChartEntry* CStockPool::EnsureChart(const String& code, int count, bool uncut) {
     count = NormalizeCount(count);
+    bool tryLast = true;
     auto it = charts.find(code);
-    if (it != charts.end()) {
+    if (it != charts.end() && Reaches(it->second, uncut)) {
         ChartEntry& entry = it->second;
         if (!HasCutOff()) {
             if (entry.count == 0 || (count > 0 && entry.count >= count)) return &entry;
@@ -226,20 +262,22 @@ CStockPool::ChartEntry* CStockPool::EnsureChart(const String& code, int count) {
                 (count > 0 && static_cast<int>(entry.cutDaily->size()) >= count))
                 return &entry;
             // Cached bars past the cut-off date say the file goes past it
-            // too: it is read whole without trying its last bars first.
-            if (entry.cutDaily != entry.daily) count = 0;
+            // too: its last bars are not worth trying.
+            tryLast = entry.cutDaily == entry.daily;
         }
+    } else if (it != charts.end()) {
+        tryLast = false;
     }
     // A failed read keeps whatever entry there was.
     ChartEntry loaded;
-    if (!LoadPriceFile(code, count, loaded)) return nullptr;
+    if (!LoadPriceFile(code, count, uncut, tryLast, loaded)) return nullptr;
     ChartEntry& entry = charts[code];
     entry = std::move(loaded);
     return &entry;
 }
 
 ChartPtr CStockPool::GetDailyChart(const String& code, int count, bool uncut) {
-    ChartEntry* entry = EnsureChart(code, count);
+    ChartEntry* entry = EnsureChart(code, count, uncut);
     if (!entry) return nullptr;
     return HasCutOff() && !uncut ? entry->cutDaily : entry->daily;
 }
@@ -406,15 +444,20 @@ bool CStockPool::LoadQuickMarginFile() {
 
 void CStockPool::SetCutOffDate(const CDate& date) {
     cutOffDate = date;
+    // Bars read up to an earlier date cannot tell what the new one shows.
+    std::erase_if(charts, [this](const auto& item) { return !Reaches(item.second, false); });
     DropCutCharts();
     DropCutMargins();
 }
 
 void CStockPool::DropCutCharts() {
     for (auto& [code, entry] : charts) {
+        // Nobody asked for the brand's cut at the date left: no view shows
+        // it, and its spare copy goes with the cut.
+        const bool shown = entry.cutDaily != nullptr;
         entry.cutDaily.reset();
-        // A date that cuts nothing of the series needs no spare copy.
-        if (!HasCutOff() || entry.daily->empty() ||
+        // A date that cuts nothing of the series needs no spare copy either.
+        if (!shown || !HasCutOff() || entry.daily->empty() ||
             entry.daily->GetLastDate().ToInt() <= cutOffDate.ToInt())
             entry.spareCut.reset();
         entry.cutWeekly.reset();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/Chart.h"
+#include "core/ChartLoader.h"
 #include "core/DBRows.h"
 #include "core/Date.h"
 #include "core/Divide.h"
@@ -78,14 +79,20 @@ public:
 
 private:
     struct ChartEntry {
-        int count = 0; // bars requested when `daily` was read; 0: the whole file
+        // Bars requested when `daily` was read; 0: every bar from the file's
+        // start. Under a cut-off date, the bars read around it.
+        int count = 0;
+        // 0: `daily` runs to the file's end. Otherwise it was read up to a
+        // cut-off date and knows nothing from this date on.
+        int nextDate = 0;
         ChartPtr daily;
         WeekChartPtr weekly;
         MonthChartPtr monthly;
         // Under a cut-off date; the whole series itself when nothing is cut.
         ChartPtr cutDaily;
         // The last cut copy, kept when the cut-off date moves so that the next
-        // cut reuses its storage while no view holds it.
+        // cut reuses its storage while no view holds it; only for a brand
+        // whose cut was asked for at the date left.
         std::shared_ptr<CChart> spareCut;
         // `daily` is in date order, so a cut keeps a leading run of its bars.
         bool inDateOrder = false;
@@ -104,10 +111,12 @@ private:
     // the one brand would give it.
     void PrefetchBrands();
     bool EnsureDivide(const String& code);
-    ChartEntry* EnsureChart(const String& code, int count);
+    ChartEntry* EnsureChart(const String& code, int count, bool uncut = false);
+    // Whether the entry's bars reach as far as a request sees.
+    bool Reaches(const ChartEntry& entry, bool uncut) const;
     MarginEntry* EnsureMargin(const String& code, int count);
     std::shared_ptr<CChart> ReadPriceFile(const String& code, int count);
-    bool LoadPriceFile(const String& code, int count, ChartEntry& entry);
+    bool LoadPriceFile(const String& code, int count, bool uncut, bool tryLast, ChartEntry& entry);
     template <typename Series>
     std::shared_ptr<const Series> CutSeries(const std::shared_ptr<const Series>& whole) const;
     ChartPtr CutDaily(ChartEntry& entry) const;

@@ -108,7 +108,7 @@ TEST_F(StockPoolTest, CutOffDateCutsTheSeriesWithoutReadingTheFileAgain) {
     EXPECT_TRUE(noWeeks->empty());
 }
 
-TEST_F(StockPoolTest, UnderACutOffOnlyAFileThatGoesPastItIsReadWhole) {
+TEST_F(StockPoolTest, UnderACutOffAFileIsReadOnlyUpToTheBarsAsked) {
     m_folder.WritePrices("1301", BarsEndingOn(20240329, 400));
     struct Case {
         int cutOff;
@@ -117,7 +117,7 @@ TEST_F(StockPoolTest, UnderACutOffOnlyAFileThatGoesPastItIsReadWhole) {
     } cases[] = {
         {99991231, 320, 20240329}, // the last 320 bars are all before it
         {20240329, 320, 20240329},
-        {20240328, 399, 20240328}, // one bar past it: the whole file, cut
+        {20240328, 320, 20240328}, // one bar past it: the 320 up to it, found by date
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cutOff);
@@ -164,6 +164,113 @@ TEST_F(StockPoolTest, EveryCutOffDateGivesTheBarsUpToItWhicheverWayItMoved) {
             held = cut;
             heldDates = datesOf(*cut, 99991231);
         }
+    }
+}
+
+using BarValues = std::tuple<int, double, double, double, double, double, double>;
+
+// The bars of `whole` dated up to `last`, in its order, the last `n` of them
+// (all when n is 0).
+std::vector<BarValues> CutOf(const CChart& whole, int last, size_t n = 0) {
+    std::vector<BarValues> bars;
+    for (const CDayRecord& bar : whole)
+        if (bar.date.ToInt() <= last)
+            bars.emplace_back(bar.date.ToInt(), bar.open, bar.high, bar.low, bar.close, bar.volume,
+                              bar.rawClose);
+    if (n > 0 && n < bars.size()) bars.erase(bars.begin(), bars.end() - std::ptrdiff_t(n));
+    return bars;
+}
+
+// A cut-off date before a file's end reads only the bars a request needs up
+// to it, found by the file's dates, and they are the bars of the whole
+// series cut there: zero bars filled and splits (one after the date too)
+// adjusted the same, though the part read begins among zero bars. A file out
+// of date order is read whole, since its dates cannot be searched, and cut of
+// every later bar though it ends with an early one. Dates past the bars read,
+// the uncut series and the end of the cut-off date give the whole file's bars
+// again.
+TEST_F(StockPoolTest, ACutReadInPartHoldsTheBarsOfTheWholeSeriesCut) {
+    // 900 bars: 320 asked at bar 450 begin at bar 131, at bar 720 at bar 401.
+    CChart inOrder = BarsEndingOn(20240329, 900);
+    auto noTrade = [](CDayRecord& bar) { bar.open = bar.high = bar.low = bar.close = 0; };
+    for (int i : {0, 1, 130, 131, 300, 401, 449})
+        noTrade(inOrder[i]);
+    inOrder[129].close = 0; // prices but no close: the zero bars after it stay zero
+    CChart swapped = inOrder;
+    std::swap(swapped[440], swapped[441]);
+    // A bar dated before both cuts stored last: the last bar of every cut.
+    CChart late = inOrder;
+    late.erase(late.begin() + 250);
+    late.push_back(inOrder[250]);
+    const int firstCut = inOrder[450].date.ToInt();
+    const int pastRead = inOrder[720].date.ToInt();
+    struct Case {
+        const char* code;
+        const CChart& bars;
+        bool inDateOrder;
+    } cases[] = {{"1301", inOrder, true}, {"1302", swapped, false}, {"1303", late, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        m_folder.AddBrand(c.code);
+        for (int i : {100, 400, 600})
+            m_folder.AddSplit(c.code, inOrder[i].date.ToInt(), i == 400 ? 3 : 2);
+        m_folder.WritePrices(c.code, c.bars);
+        CStockPool whole(m_folder.Database());
+        whole.priceFolder = m_folder.Daily();
+        const ChartPtr wholeSeries = whole.GetDailyChart(c.code, 0);
+        ASSERT_TRUE(wholeSeries);
+        ASSERT_EQ(898u, wholeSeries->size()) << "the leading no-trade bars go";
+
+        CStockPool pool(m_folder.Database());
+        pool.priceFolder = m_folder.Daily();
+        for (int cutOff : {firstCut, inOrder[451].date.ToInt(), pastRead, firstCut}) {
+            SCOPED_TRACE(cutOff);
+            pool.SetCutOffDate(CDate(cutOff));
+            const ChartPtr cut = pool.GetDailyChart(c.code, 320);
+            ASSERT_TRUE(cut);
+            ASSERT_GE(cut->size(), 320u);
+            EXPECT_EQ(CutOf(*wholeSeries, cutOff, cut->size()), CutOf(*cut, 99991231));
+            EXPECT_EQ(c.inDateOrder, cut->size() < CutOf(*wholeSeries, cutOff).size())
+                << "read in part only in date order";
+        }
+        const ChartPtr all = pool.GetDailyChart(c.code, 0);
+        ASSERT_TRUE(all);
+        EXPECT_EQ(CutOf(*wholeSeries, firstCut), CutOf(*all, 99991231));
+        pool.SetCutOffDate(CDate());
+        const ChartPtr ended = pool.GetDailyChart(c.code, 0);
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(CutOf(*wholeSeries, 99991231), CutOf(*ended, 99991231));
+
+        pool.SetCutOffDate(CDate(firstCut));
+        ASSERT_TRUE(pool.GetDailyChart(c.code, 320));
+        const ChartPtr uncut = pool.GetDailyChart(c.code, 0, true);
+        ASSERT_TRUE(uncut);
+        EXPECT_EQ(CutOf(*wholeSeries, 99991231), CutOf(*uncut, 99991231));
+    }
+}
+
+// A brand whose cut nobody asks for at a date is no longer shown: at the next
+// date the pool lets its spare copy go, while a shown brand's stays.
+TEST_F(StockPoolTest, ASpareCutCopyGoesOnceItsBrandIsNoLongerShown) {
+    m_folder.WritePrices("1301", BarsEndingOn(20240329, 60));
+    m_folder.WritePrices("1302", BarsEndingOn(20240329, 60));
+    ChartPtr left;
+    ChartPtr shown;
+    for (int cutOff : {20240311, 20240312, 20240313}) {
+        SCOPED_TRACE(cutOff);
+        m_pool.SetCutOffDate(CDate(cutOff));
+        if (cutOff == 20240311) {
+            left = m_pool.GetDailyChart("1301", 0);
+            ASSERT_TRUE(left);
+        } else {
+            EXPECT_EQ(cutOff == 20240312 ? 2 : 1, left.use_count())
+                << "kept while the date left showed it";
+        }
+        if (shown) {
+            EXPECT_EQ(2, shown.use_count()) << "still shown: kept for the next cut";
+        }
+        shown = m_pool.GetDailyChart("1302", 0);
+        ASSERT_TRUE(shown);
     }
 }
 

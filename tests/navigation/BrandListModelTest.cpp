@@ -334,8 +334,9 @@ protected:
 
 // A training moves the pool's cut-off date while the list stays shown: each
 // reload shows the rows a list made fresh at that day shows, through steps
-// forward, a date picked back and the training's end, and the series the
-// chart was handed at one day stays as it was at the next.
+// forward, a date picked back, a day past the bars read ahead of the first
+// and the training's end, and the series the chart was handed at one day
+// stays as it was at the next.
 TEST_F(TrainingDayListTest, ReloadedRowsEqualThoseOfAListMadeFreshAtTheDay) {
     CBrandColumnSpec* spec = CColumnSpecManager::Instance().Find("t");
     ASSERT_NE(spec, nullptr);
@@ -355,10 +356,12 @@ TEST_F(TrainingDayListTest, ReloadedRowsEqualThoseOfAListMadeFreshAtTheDay) {
     const String charted = codes.front();
     const ChartPtr whole = pool.GetDailyChart(charted, 0, true);
     int index = 0;
-    ASSERT_TRUE(whole && whole->FindIndex(20261001, index, kFindAtOrAfter));
-    ASSERT_LT(index + 3, static_cast<int>(whole->size()));
+    ASSERT_TRUE(whole && whole->FindIndex(20250801, index, kFindAtOrAfter));
+    ASSERT_LT(index + 261, static_cast<int>(whole->size()));
     const auto day = [&](int step) { return (*whole)[index + step].date; };
-    const CDate days[] = {day(0), day(1), day(2), day(3), day(1), CDate(99991231)};
+    // Day 260 lies past the bars read ahead of the first day.
+    const CDate days[] = {day(0), day(1),   day(2),   day(3),
+                          day(1), day(260), day(261), CDate(99991231)};
 
     CBrandListModel screeningList;
     CBrandListModel rankingList;
