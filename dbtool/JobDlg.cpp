@@ -37,14 +37,9 @@ namespace {
 // of listed brands, every kind of archive file at its largest.
 StringList WidestStatusTexts() {
     StringList texts = CWebArchive::WidestReceivingTexts();
-    const CDate day(20261228);
     for (const char* code : {"9W9W", "99999"})
-        for (const String& text :
-             {DownloadingText(code), PricesReachedText(code, day), MarginsReachedText(code, day),
-              BrandAddedText(code), PricesDeletedText(code), BrandLoadedText(code)})
+        for (const String& text : StatusTextsFor(code, CDate(20261228), 99999))
             texts.push_back(text);
-    texts.push_back(LatestPricesAddedText(99999));
-    texts.push_back(DividesWrittenText(99999));
     return texts;
 }
 

@@ -34,3 +34,13 @@ String PricesDeletedText(const String& code) {
 String BrandLoadedText(const String& code) {
     return FormatText("銘柄コード %s のデータをロードしました", code.c_str());
 }
+
+StringList StatusTextsFor(const String& code, const CDate& day, int count) {
+    StringList texts;
+    for (const String& text :
+         {DownloadingText(code), PricesReachedText(code, day), MarginsReachedText(code, day),
+          LatestPricesAddedText(count), BrandAddedText(code), DividesWrittenText(count),
+          PricesDeletedText(code), BrandLoadedText(code)})
+        texts.push_back(text);
+    return texts;
+}

@@ -17,3 +17,6 @@ String DividesWrittenText(int count);
 String PricesDeletedText(const String& code);
 // A brand's file read for a quick file.
 String BrandLoadedText(const String& code);
+
+// Every line above with the code, the day and the count given.
+StringList StatusTextsFor(const String& code, const CDate& day, int count);

@@ -26,15 +26,10 @@ namespace {
 // letters ("285A", "9W9W") and of five digits, two-digit months and days,
 // five-digit counts, the year's archive files as large as they may be.
 std::vector<std::string> LongestStatusTexts() {
-    const CDate day(20261228);
     std::vector<std::string> texts;
     for (const char* code : {"285A", "9W9W", "99999"})
-        for (const String& text :
-             {DownloadingText(code), PricesReachedText(code, day), MarginsReachedText(code, day),
-              BrandAddedText(code), PricesDeletedText(code), BrandLoadedText(code)})
+        for (const String& text : StatusTextsFor(code, CDate(20261228), 99999))
             texts.push_back(text);
-    texts.push_back(LatestPricesAddedText(99999));
-    texts.push_back(DividesWrittenText(99999));
     for (const auto& [file, bytes] :
          {std::pair("priceyear-20261228.bin", CWebArchive::kMaxPriceYearBytes),
           std::pair("marginyear-20261228.bin", CWebArchive::kMaxMarginYearBytes)})
