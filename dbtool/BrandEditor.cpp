@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "CsvTransfer.h"
+#include "StatusTexts.h"
 #include "core/PrivateBrand.h"
 #include "core/Ranzel3.h"
 #include "webdata/WebMarket.h"
@@ -129,8 +130,7 @@ void CBrandEditor::DownloadRows(CWorkerProgress* progress, CRanzel3& db, CDBBatc
                 progress->SetError(WriteFailed(db, row.code));
                 return;
             }
-            progress->SetStatus(FormatText("銘柄コード%sの銘柄データをデータベースに追加しました",
-                                           row.code.c_str()));
+            progress->SetStatus(BrandAddedText(row.code));
             progress->current = std::clamp(index - count + i + 1, 0, total);
         }
         if (index >= total) return;

@@ -3,6 +3,7 @@
 #include "DivideEditor.h"
 
 #include "CsvTransfer.h"
+#include "StatusTexts.h"
 #include "core/Ranzel3.h"
 #include "webdata/WebMarket.h"
 
@@ -76,7 +77,7 @@ void CDivideEditor::Run(CWorkerProgress* progress, int /*mode*/) {
             break;
         }
         progress->current = n + 1;
-        progress->SetStatus(FormatText("%d個めの銘柄の分割データをDBに書き込みました", n + 1));
+        progress->SetStatus(DividesWrittenText(n + 1));
     }
     if (!batch.Finish() && progress->GetError().empty()) progress->SetError(WriteFailed(db, code));
 }

@@ -34,12 +34,11 @@ CPeriodWalk::CPeriodWalk(CWorkerProgress& progress, const CDownloadPeriod& perio
     m_progress.total = static_cast<int>(std::min<long long>(total, INT_MAX));
 }
 
-int CPeriodWalk::WalkBrand(const String& code, const char* statusFormat, const Fetch& fetch) {
+int CPeriodWalk::WalkBrand(const String& code, StatusText statusText, const Fetch& fetch) {
     const int last = m_period.to.ToInt();
     int cursor = m_period.from.ToInt();
     // Until its first answer the line names this brand, not the last one's end.
-    m_progress.BeginBrand(
-        code, FormatText(statusFormat, code.c_str(), m_period.from.MinusDays(1).Format(0).c_str()));
+    m_progress.BeginBrand(code, statusText(code, m_period.from.MinusDays(1)));
     while (cursor <= last) {
         if (m_progress.IsCancelled()) return kCancelled;
         const int before = cursor;
@@ -54,7 +53,7 @@ int CPeriodWalk::WalkBrand(const String& code, const char* statusFormat, const F
         const long long current = static_cast<long long>(m_base) + passed;
         m_progress.current = static_cast<int>(std::min<long long>(current, m_progress.total));
         const CDate shown = isDate ? reached.MinusDays(1) : m_period.to;
-        m_progress.SetStatus(FormatText(statusFormat, code.c_str(), shown.Format(0).c_str()));
+        m_progress.SetStatus(statusText(code, shown));
         if (cursor <= before) break;
     }
     return kDone;

@@ -29,16 +29,17 @@ public:
 
     // fetch(cursor yyyymmdd in and out, last yyyymmdd): the facade's result.
     using Fetch = std::function<int(int& cursor, int lastDate)>;
+    using StatusText = String (*)(const String& code, const CDate& day);
 
     CPeriodWalk(CWorkerProgress& progress, const CDownloadPeriod& period, int brands);
 
     // Fetches from the first date until the cursor passes the last one,
-    // testing the cancel flag before every call. statusFormat takes the code
-    // and the day before the cursor ("%u/%u/%u"), shown from the brand's
+    // testing the cancel flag before every call. statusText gives the line
+    // for the code and the day before the cursor, shown from the brand's
     // first request (CWorkerProgress::BeginBrand). A call that succeeds
     // without moving the cursor on ends the brand, so a facade that stalls
     // cannot hold the job forever.
-    int WalkBrand(const String& code, const char* statusFormat, const Fetch& fetch);
+    int WalkBrand(const String& code, StatusText statusText, const Fetch& fetch);
     void NextBrand() { m_base += m_days; }
 
 private:

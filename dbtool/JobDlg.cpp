@@ -3,11 +3,16 @@
 // the job first.
 #include "dbtool/JobDlg.h"
 
+#include <algorithm>
+
+#include <wx/display.h>
 #include <wx/gauge.h>
 #include <wx/stattext.h>
 
+#include "dbtool/StatusTexts.h"
 #include "dbtool/TextWrap.h"
 #include "platform/ui.h"
+#include "webdata/WebArchive.h"
 
 CJobDlg::CJobDlg(wxWindow* parent, const String& title, CWorker* worker, int mode, int tickMs)
     : wxDialog(parent, wxID_ANY, platform::ui::ToWx(title), wxDefaultPosition, wxDefaultSize,
@@ -24,11 +29,41 @@ CJobDlg::~CJobDlg() {
     m_thread.Join();
 }
 
-void CJobDlg::AddProgressControls(wxPoint barAt, wxSize barSize, wxPoint statusAt,
-                                  wxSize statusSize) {
+namespace {
+
+// Each line a job may show at its widest: codes as wide as the market's
+// (four characters with letters in the second and fourth place, or five
+// digits), a day with a two-digit month and day, counts beyond the number
+// of listed brands, every kind of archive file at its largest.
+StringList WidestStatusTexts() {
+    StringList texts = CWebArchive::WidestReceivingTexts();
+    for (const char* code : {"9W9W", "99999"})
+        for (const String& text : StatusTextsFor(code, CDate(20261228), 99999))
+            texts.push_back(text);
+    return texts;
+}
+
+} // namespace
+
+// A status line that reads on one line is easier to follow than one whose
+// break moves as its numbers grow; only a screen too narrow for the widest
+// lines leaves them to wrap.
+int CJobDlg::AddProgressControls(wxPoint barAt, wxSize barSize, wxPoint statusAt,
+                                 wxSize statusSize) {
     m_bar = new wxGauge(this, kIdBar, 100, barAt, barSize, wxGA_HORIZONTAL | wxGA_SMOOTH);
     m_status =
         new wxStaticText(this, kIdStatus, wxString(), statusAt, statusSize, wxST_NO_AUTORESIZE);
+    int widest = 0;
+    for (const String& text : WidestStatusTexts())
+        widest = std::max(widest, m_status->GetTextExtent(platform::ui::ToWx(text)).x);
+    const int frame = GetSize().x - GetClientSize().x;
+    const int room = wxDisplay(this).GetClientArea().width - frame - 2 * statusAt.x;
+    const int grow = std::min(widest, room) - statusSize.x;
+    if (grow <= 0) return 0;
+    m_bar->SetSize(barSize.x + grow, barSize.y);
+    m_status->SetSize(statusSize.x + grow, statusSize.y);
+    SetClientSize(GetClientSize().x + grow, GetClientSize().y);
+    return grow;
 }
 
 bool CJobDlg::StartJob() {

@@ -24,7 +24,10 @@ protected:
     CJobDlg(wxWindow* parent, const String& title, CWorker* worker, int mode, int tickMs);
     ~CJobDlg() override;
 
-    void AddProgressControls(wxPoint barAt, wxSize barSize, wxPoint statusAt, wxSize statusSize);
+    // Adds the bar and the status line, both widened, with the dialog, as far
+    // as the jobs' widest status lines need and the screen allows; the
+    // pixels added, for the subclass to place what it adds after.
+    int AddProgressControls(wxPoint barAt, wxSize barSize, wxPoint statusAt, wxSize statusSize);
     // Resets the block and starts the job and the timer; false when no
     // thread could be made (nothing runs then).
     bool StartJob();

@@ -8,6 +8,7 @@
 #include "CsvTransfer.h"
 #include "dbtool/DatedSeries.h"
 #include "DownloadSteps.h"
+#include "StatusTexts.h"
 #include "MarginSaverFile.h"
 #include "QuickMarginDBCreator2.h"
 #include "core/ChartLoader.h"
@@ -60,14 +61,12 @@ void CMarginEditor::Run(CWorkerProgress* progress, int /*mode*/) {
     }
     for (const String& code : codes) {
         CMargin entries;
-        const int result =
-            walk.WalkBrand(code, "銘柄コード%sの%sまでの信用残データをダウンロードしました",
-                           [&](int& cursor, int lastDate) {
-                               CWebMarginRecords records;
-                               const int r = GetMarket().GetMargin(cursor, lastDate, code, records);
-                               if (r >= 0) ConvertToMargin(records, entries, true);
-                               return r;
-                           });
+        const int result = walk.WalkBrand(code, MarginsReachedText, [&](int& cursor, int lastDate) {
+            CWebMarginRecords records;
+            const int r = GetMarket().GetMargin(cursor, lastDate, code, records);
+            if (r >= 0) ConvertToMargin(records, entries, true);
+            return r;
+        });
         if (result == CPeriodWalk::kCancelled) return;
         if (result < 0) {
             progress->SetError(DownloadFailedText(GetMarket().GetErrorText(result)));

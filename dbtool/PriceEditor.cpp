@@ -10,6 +10,7 @@
 #include "CsvTransfer.h"
 #include "dbtool/DatedSeries.h"
 #include "DownloadSteps.h"
+#include "StatusTexts.h"
 #include "QuickDBCreator2.h"
 #include "core/Chart.h"
 #include "core/ChartLoader.h"
@@ -112,7 +113,7 @@ void CPriceEditor::DownloadLatestDay(CWorkerProgress& progress) {
             if (ConvertToChart({record}, bar, false) == 0) continue;
             if (!MergeIntoFile(progress, record.code, bar, CChart())) return;
         }
-        progress.SetStatus(FormatText("%d個めの株価データをデータベースに追加しました", cursor));
+        progress.SetStatus(LatestPricesAddedText(cursor));
         progress.current = cursor;
         // A batch that handled nothing would be asked again for ever.
         if (cursor >= count || cursor == first) return;
@@ -125,20 +126,17 @@ void CPriceEditor::DownloadPeriod(CWorkerProgress& progress) {
     for (const String& code : codes) {
         CChart bars;
         bool adjusted = false;
-        const int result =
-            walk.WalkBrand(code, "銘柄コード%sの%sまでの株価データをダウンロードしました",
-                           [&](int& cursor, int lastDate) {
-                               CWebPriceRecords records;
-                               adjusted = false;
-                               const int r =
-                                   GetMarket().GetPrices(cursor, lastDate, code, records, adjusted);
-                               if (r < 0) return r;
-                               std::erase_if(records, [&](const CWebPriceRecord& record) {
-                                   return !record.code.empty() && record.code != code;
-                               });
-                               ConvertToChart(records, bars, true);
-                               return r;
-                           });
+        const int result = walk.WalkBrand(code, PricesReachedText, [&](int& cursor, int lastDate) {
+            CWebPriceRecords records;
+            adjusted = false;
+            const int r = GetMarket().GetPrices(cursor, lastDate, code, records, adjusted);
+            if (r < 0) return r;
+            std::erase_if(records, [&](const CWebPriceRecord& record) {
+                return !record.code.empty() && record.code != code;
+            });
+            ConvertToChart(records, bars, true);
+            return r;
+        });
         if (result == CPeriodWalk::kCancelled) return;
         if (result < 0) {
             progress.SetError(DownloadFailedText(GetMarket().GetErrorText(result)));
@@ -186,7 +184,7 @@ void CPriceEditor::DeleteRecords(CWorkerProgress& progress) {
                 return;
             }
         }
-        progress.SetStatus(FormatText("銘柄コード%sのデータを削除しました", code.c_str()));
+        progress.SetStatus(PricesDeletedText(code));
         progress.current = ++handled;
     }
 }

@@ -11,6 +11,7 @@
 #include "dbtool/DatedSeries.h"
 #include "QuickDBCreator2.h"
 #include "QuickMarginDBCreator2.h"
+#include "StatusTexts.h"
 #include "core/BrandCode.h"
 #include "core/PrivateBrand.h"
 #include "platform/fs.h"
@@ -173,8 +174,7 @@ bool CQuickFileBuilder<Kind>::LoadBrands(const std::vector<String>& codes, bool 
                 const Series& series = *brand.series;
                 if (!series.empty() && series.GetLastDate().ToInt() > m_latestEnd.ToInt())
                     m_latestEnd = series.GetLastDate();
-                progress.SetStatus(
-                    FormatText("銘柄コード %s のデータをロードしました", code.c_str()));
+                progress.SetStatus(BrandLoadedText(code));
             }
             return true;
         });

@@ -1,5 +1,6 @@
-// Line breaking by pieces: the text is cut where a line may break, and the
-// pieces fill each line in turn.
+// Line breaking by pieces: the text is cut into phrases, and the phrases
+// fill each line in turn; a phrase wider than a line is cut where a line may
+// break between characters, and a piece still wider where it must be.
 #include "dbtool/TextWrap.h"
 
 #include <cwchar>
@@ -29,13 +30,49 @@ bool InWord(wchar_t c) {
            IsOneOf(L",./-:_", c);
 }
 
-// Whether a line may break between a and b; a space stays at the end of its
-// line (and goes when the line breaks there).
-bool MayBreakBetween(wchar_t a, wchar_t b) {
+bool IsHiragana(wchar_t c) {
+    return c >= L'ぁ' && c <= L'ゖ';
+}
+
+// Where a line may break between two characters at all; a space stays at
+// the end of its line (and goes when the line breaks there).
+bool MayBreakBetweenCharacters(wchar_t a, wchar_t b) {
     if (b == L' ') return false;
     if (a == L' ') return true;
     if (NeverStartsLine(b) || NeverEndsLine(a)) return false;
     return !(InWord(a) && InWord(b));
+}
+
+// Japanese is read in phrases, a word with the particles after it
+// ("銘柄コード7203の", "株価データを", "ダウンロードしました"): between
+// text[i] and the next it breaks after a particle that ends a word and
+// comes before one, after a comma or a closing mark and before an opening
+// one, never inside a word ("ダウンロードし|ました"). ASCII text breaks
+// between words.
+bool MayBreakBetweenPhrases(const std::wstring& text, size_t i) {
+    const wchar_t a = text[i];
+    const wchar_t b = text[i + 1];
+    if (!MayBreakBetweenCharacters(a, b)) return false;
+    if (a == L' ' || (a < 0x80 && b < 0x80)) return true;
+    const bool endsWord = i > 0 && text[i - 1] != L' ';
+    return (IsOneOf(L"をにのがはへとでも", a) && endsWord && !IsHiragana(b)) ||
+           IsOneOf(L"、。，．）」』】〕〉》)]}!?！？", a) || NeverEndsLine(b);
+}
+
+enum class Cut { Phrases, Characters, Anywhere };
+
+// The text cut where a line may break at that level.
+std::vector<std::wstring> Pieces(const std::wstring& text, Cut cut) {
+    std::vector<std::wstring> pieces;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (i + 1 == text.size() || cut == Cut::Anywhere ||
+            (cut == Cut::Phrases ? MayBreakBetweenPhrases(text, i)
+                                 : MayBreakBetweenCharacters(text[i], text[i + 1]))) {
+            pieces.push_back(text.substr(start, i + 1 - start));
+            start = i + 1;
+        }
+    return pieces;
 }
 
 std::wstring WithoutEndSpaces(std::wstring line) {
@@ -44,43 +81,50 @@ std::wstring WithoutEndSpaces(std::wstring line) {
     return line;
 }
 
+// Fills lines of at most `width` with pieces in turn.
+class LineFiller {
+public:
+    LineFiller(int width, const std::function<int(const std::wstring&)>& measure)
+        : m_width(width), m_measure(measure) {}
+
+    void Add(const std::wstring& piece, Cut cut) {
+        if (Fits(m_line + piece)) {
+            m_line += piece;
+        } else if (Fits(piece) || cut == Cut::Anywhere) {
+            if (!m_line.empty()) BreakLine();
+            m_line = piece;
+        } else {
+            // Wider than a line on its own: its smaller pieces go on from
+            // where the line is.
+            const Cut finer = cut == Cut::Phrases ? Cut::Characters : Cut::Anywhere;
+            for (const std::wstring& smaller : Pieces(piece, finer))
+                Add(smaller, finer);
+        }
+    }
+    std::wstring Wrapped() const { return m_wrapped + m_line; }
+
+private:
+    bool Fits(const std::wstring& line) const {
+        return m_measure(WithoutEndSpaces(line)) <= m_width;
+    }
+    void BreakLine() {
+        m_wrapped += WithoutEndSpaces(m_line) + L'\n';
+        m_line.clear();
+    }
+
+    int m_width;
+    const std::function<int(const std::wstring&)>& m_measure;
+    std::wstring m_wrapped;
+    std::wstring m_line;
+};
+
 // One line of the text (no breaks in it) wrapped.
 std::wstring WrapLine(const std::wstring& text, int width,
                       const std::function<int(const std::wstring&)>& measure) {
-    std::vector<std::wstring> pieces;
-    size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i)
-        if (i + 1 == text.size() || MayBreakBetween(text[i], text[i + 1])) {
-            pieces.push_back(text.substr(start, i + 1 - start));
-            start = i + 1;
-        }
-
-    std::wstring wrapped;
-    std::wstring line;
-    auto fits = [&](const std::wstring& longer) {
-        return measure(WithoutEndSpaces(longer)) <= width;
-    };
-    auto breakLine = [&] {
-        wrapped += WithoutEndSpaces(line) + L'\n';
-        line.clear();
-    };
-    for (const std::wstring& piece : pieces) {
-        if (fits(line + piece)) {
-            line += piece;
-            continue;
-        }
-        if (!line.empty()) breakLine();
-        if (fits(piece)) {
-            line = piece;
-            continue;
-        }
-        // Wider than a line on its own: cut it where it reaches the edge.
-        for (const wchar_t c : piece) {
-            if (!line.empty() && c != L' ' && !fits(line + c)) breakLine();
-            line += c;
-        }
-    }
-    return wrapped + line;
+    LineFiller filler(width, measure);
+    for (const std::wstring& phrase : Pieces(text, Cut::Phrases))
+        filler.Add(phrase, Cut::Phrases);
+    return filler.Wrapped();
 }
 
 } // namespace

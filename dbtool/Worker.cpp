@@ -1,6 +1,7 @@
 // The progress block's texts, replaced and read under one lock.
 #include "Worker.h"
 
+#include "StatusTexts.h"
 #include "platform/clock.h"
 
 void CWorkerProgress::SetStatus(const String& text) {
@@ -16,9 +17,7 @@ String CWorkerProgress::GetStatus() const {
 void CWorkerProgress::BeginBrand(const String& code, const String& status) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_brand = code;
-    m_status = status.empty()
-                   ? FormatText("銘柄コード%sのデータをダウンロードしています", code.c_str())
-                   : status;
+    m_status = status.empty() ? DownloadingText(code) : status;
 }
 
 void CWorkerProgress::SetError(const String& text) {

@@ -33,7 +33,7 @@ public:
     // The brand the job is at, from its request until the next brand's: the
     // status line says `status` while the source has not answered (every try
     // of a failing page included), and the box of a failure names the brand.
-    // Without `status`, "銘柄コード%sのデータをダウンロードしています".
+    // Without `status`, DownloadingText(code).
     void BeginBrand(const String& code, const String& status = String());
     void SetError(const String& text);
     String GetError() const;

@@ -15,14 +15,17 @@ CWorkerDlg::CWorkerDlg(wxWindow* parent, const String& title, CWorker* worker, i
     using platform::ui::ToWx;
     const CDialogLayout du(*this);
     SetClientSize(du.Size(220, 92));
-    AddProgressControls(du.At(7, 7), du.Size(206, 10), du.At(7, 22), du.Size(206, 10));
+    // The buttons stay in the middle of a widened dialog.
+    const wxPoint shift(
+        AddProgressControls(du.At(7, 7), du.Size(206, 10), du.At(7, 22), du.Size(206, 10)) / 2, 0);
     new wxStaticText(this, wxID_ANY, ToWx("経過時間："), du.At(7, 40), du.Size(40, 9));
     m_elapsed = new wxStaticText(this, kIdElapsed, ToWx("00分00秒"), du.At(48, 40), du.Size(60, 9));
     new wxStaticText(this, wxID_ANY, ToWx("残り時間："), du.At(112, 40), du.Size(40, 9));
     // Blank until the job gives something to estimate from.
     m_remaining = new wxStaticText(this, kIdRemaining, wxString(), du.At(153, 40), du.Size(60, 9));
-    m_start = new wxButton(this, kIdStart, ToWx("開始"), du.At(56, 66), du.Size(50, 16));
-    auto* abort = new wxButton(this, kIdAbort, ToWx("中止"), du.At(114, 66), du.Size(50, 16));
+    m_start = new wxButton(this, kIdStart, ToWx("開始"), du.At(56, 66) + shift, du.Size(50, 16));
+    auto* abort =
+        new wxButton(this, kIdAbort, ToWx("中止"), du.At(114, 66) + shift, du.Size(50, 16));
     abort->SetDefault();
     SetAffirmativeId(kIdAbort);
     Bind(wxEVT_BUTTON, &CWorkerDlg::OnStart, this, kIdStart);

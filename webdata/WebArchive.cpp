@@ -302,6 +302,15 @@ String CWebArchive::ReceivingText(const String& file, uint64_t received, uint64_
     return FormatText("アーカイブファイル%sをダウンロード中(%sバイト)", file.c_str(), of.c_str());
 }
 
+StringList CWebArchive::WidestReceivingTexts() {
+    StringList texts;
+    for (const Kind* kind : {&kBrands, &kDivides, &kPriceYear, &kPriceCurrentYear, &kLastPrices,
+                             &kMarginYear, &kMarginCurrentYear})
+        texts.push_back(
+            ReceivingText(FormatText(kind->nameFormat, 20261228), kind->maxBytes, kind->maxBytes));
+    return texts;
+}
+
 String CWebArchive::GetErrorText(int result) {
     if (result <= -1 && result >= -599)
         return FormatText("HTTPサーバーがステータスコード%dを返しました", -result);

@@ -107,6 +107,9 @@ public:
     // "アーカイブファイルpriceyear-20261215.binをダウンロード中(1,234/2,345,678バイト)";
     // without the length when the server announced none.
     static String ReceivingText(const String& file, uint64_t received, uint64_t expected);
+    // The line at its widest for each kind of file: named by a day, its
+    // count and length those of the largest file the kind may be.
+    static StringList WidestReceivingTexts();
     // The files that calls of this job could not use, in the order met.
     const std::vector<CArchiveMiss>& GetMisses() const { return m_misses; }
 

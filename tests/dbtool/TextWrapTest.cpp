@@ -1,5 +1,6 @@
 // The status line's breaks, on a measure where ASCII takes 1 and any other
-// character 2: a line breaks between words and between Japanese characters,
+// character 2: a line breaks between English words and Japanese phrases,
+// between Japanese characters only inside a phrase wider than a line, and
 // never inside a number or a word, before a closing mark or a comma, or
 // after an opening bracket.
 #include "dbtool/TextWrap.h"
@@ -37,7 +38,19 @@ TEST(TextWrapTest, BreaksWhereALineMay) {
          L"ダウンロード中\n(2,330,868/2,330,868バイト)"},
         {L"銘柄コード9999の2026/12/28までの", 20, L"銘柄コード9999の\n2026/12/28までの"},
         {L"ファイルpriceyear-20261228.binを", 25, L"ファイル\npriceyear-20261228.binを"},
-        {L"あいう、えお", 6, L"あい\nう、え\nお"},
+        {L"あいう、えお", 6, L"あい\nう、\nえお"},
+        {L"銘柄コード7203の2026/6/28までの株価データをダウンロードしました", 60,
+         L"銘柄コード7203の2026/6/28までの株価データを\nダウンロードしました"},
+        {L"銘柄コード7203の2026/6/28までの株価データをダウンロードしました", 40,
+         L"銘柄コード7203の2026/6/28までの\n株価データをダウンロードしました"},
+        {L"99999個めの銘柄の分割データをDBに書き込みました", 36,
+         L"99999個めの銘柄の分割データをDBに\n書き込みました"},
+        {L"ダウンロードに失敗したので処理を中断します", 30,
+         L"ダウンロードに失敗したので\n処理を中断します"},
+        {L"銘柄コード 285A のデータをロードしました", 24,
+         L"銘柄コード 285A\nのデータをロードしました"},
+        {L"アーカイブファイルpriceyear-20261228.binをダウンロード中(9/9バイト)", 50,
+         L"アーカイブファイルpriceyear-20261228.binを\nダウンロード中(9/9バイト)"},
         {L"あいう「えお」", 8, L"あいう\n「えお」"},
         {L"a, b, c", 4, L"a,\nb, c"},
         {L"the quick brown fox", 10, L"the quick\nbrown fox"},

@@ -1,10 +1,12 @@
 // The progress dialogs' status line with the jobs' longest texts and an
 // archive file's growing byte count, read back from GTK's layout: never
-// shortened or cut, never broken inside a number, in the dialog, on screens
-// of 1600x1000 and 1024x768 and under the Japanese and the C locale.
+// shortened or cut, each on one line (so never broken inside a word), in
+// the dialog, on screens of 1600x1000 and 1024x768 and under the Japanese
+// and the C locale.
 #include "TestEditors.h"
 
 #include "dbtool/MiniWorkerDlg.h"
+#include "dbtool/StatusTexts.h"
 #include "dbtool/WorkerDlg.h"
 #include "webdata/WebArchive.h"
 
@@ -14,29 +16,25 @@
 
 #include <clocale>
 #include <cstdlib>
-#include <cwctype>
 
 #include <wx/display.h>
 #include <wx/stattext.h>
 
 namespace {
 
-// Each job's status texts at their widest: four wide digits for a code or
-// a count, two-digit months and days.
+// Each job's status texts at their widest: codes of four characters with
+// letters ("285A", "9W9W") and of five digits, two-digit months and days,
+// five-digit counts, the year's archive files as large as they may be.
 std::vector<std::string> LongestStatusTexts() {
-    const char* code = "9999";
-    const char* day = "2026/12/28";
-    return {
-        FormatText("銘柄コード%sの%sまでの株価データをダウンロードしました", code, day),
-        FormatText("銘柄コード%sの%sまでの信用残データをダウンロードしました", code, day),
-        FormatText("銘柄コード%sのデータをダウンロードしています", code),
-        FormatText("%d個めの株価データをデータベースに追加しました", 9999),
-        FormatText("銘柄コード%sの銘柄データをデータベースに追加しました", code),
-        FormatText("%d個めの銘柄の分割データをDBに書き込みました", 9999),
-        FormatText("銘柄コード%sのデータを削除しました", code),
-        FormatText("銘柄コード %s のデータをロードしました", code),
-        CWebArchive::ReceivingText("priceyear-20261228.bin", 2345678, 2345678),
-    };
+    std::vector<std::string> texts;
+    for (const char* code : {"285A", "9W9W", "99999"})
+        for (const String& text : StatusTextsFor(code, CDate(20261228), 99999))
+            texts.push_back(text);
+    for (const auto& [file, bytes] :
+         {std::pair("priceyear-20261228.bin", CWebArchive::kMaxPriceYearBytes),
+          std::pair("marginyear-20261228.bin", CWebArchive::kMaxMarginYearBytes)})
+        texts.push_back(CWebArchive::ReceivingText(file, bytes, bytes));
+    return texts;
 }
 
 // An archive file's line as its bytes come, the count growing a digit at a
@@ -126,24 +124,17 @@ std::vector<std::wstring> LaidOutLines(wxWindow* label) {
     return lines;
 }
 
-// No laid-out line starts inside a number ("2,330,868", "2026/12/28") or
-// with a closing bracket or a comma, and none ends with an opening bracket.
-testing::AssertionResult BrokenWhereALineMay(wxWindow* label) {
-    auto inNumber = [](wchar_t c) { return std::iswdigit(c) || c == L',' || c == L'/'; };
-    const std::wstring closing = L")）、。,";
+// GTK laid the text out on one line: a status line that breaks reads
+// worse, and one that broke inside a word ("ダウンロードし" / "ました") as
+// it did before the dialog was widened for the texts shows here.
+testing::AssertionResult OnOneLine(wxWindow* label) {
     const std::vector<std::wstring> lines = LaidOutLines(label);
-    for (size_t i = 1; i < lines.size(); ++i) {
-        const std::wstring& before = lines[i - 1];
-        const std::wstring& after = lines[i];
-        if (before.empty() || after.empty()) continue;
-        if ((inNumber(before.back()) && inNumber(after.front())) ||
-            closing.find(after.front()) != std::wstring::npos ||
-            std::wstring(L"(（").find(before.back()) != std::wstring::npos)
-            return testing::AssertionFailure()
-                   << "line " << i << " breaks at \"" << wxString(before).utf8_string() << "\" / \""
-                   << wxString(after).utf8_string() << "\"";
-    }
-    return testing::AssertionSuccess();
+    if (lines.size() == 1) return testing::AssertionSuccess();
+    testing::AssertionResult failure = testing::AssertionFailure();
+    failure << "laid out on " << lines.size() << " lines:";
+    for (const std::wstring& line : lines)
+        failure << " \"" << wxString(line).utf8_string() << "\"";
+    return failure;
 }
 
 // Runs the dialog over the texts and checks each as the tick shows it.
@@ -157,7 +148,7 @@ void CheckEachText(CJobDlg& dialog, StatusJob& job, const std::function<int()>& 
             SCOPED_TRACE(text);
             EXPECT_TRUE(PumpUntil([&] { return Shown(label) == text && LaidOut(label); }));
             EXPECT_TRUE(LaidOutWhole(label));
-            EXPECT_TRUE(BrokenWhereALineMay(label));
+            EXPECT_TRUE(OnOneLine(label));
             ExpectLabelsClear(&dialog);
             const wxRect screen = wxDisplay(&dialog).GetGeometry();
             EXPECT_TRUE(screen.Contains(dialog.GetScreenRect()))
