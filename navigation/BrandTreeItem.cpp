@@ -111,10 +111,12 @@ bool WriteSettingsOrRestore(const char* table, const String& name,
     return false;
 }
 
-void NoteBookmarkFile(const String& name, NotedFile kind) {
+void NoteBookmarkFile(const String& name, NotedFile kind, const std::string& identity) {
     CCsvTable& noted = Table(kNotedBookmarkTable);
-    if (!noted.HasRow(CVariant(name))) noted.AddRow(CVariant(name), 2);
-    noted.SetCell(CVariant(name), 1, CVariant(kind == NotedFile::kOwnFile ? kOwnFileNote : ""));
+    if (!noted.HasRow(CVariant(name))) noted.AddRow(CVariant(name), 3);
+    const bool own = kind == NotedFile::kOwnFile;
+    noted.SetCell(CVariant(name), 1, CVariant(own ? kOwnFileNote : ""));
+    noted.SetCell(CVariant(name), 2, CVariant(own ? identity : std::string()));
 }
 
 void ForgetBookmarkFile(const String& name) {
@@ -140,12 +142,12 @@ bool IsBookmarkFileNoted(const String& name) {
 
 std::vector<NotedBookmarkFile> TakeNotedBookmarkFiles() {
     std::vector<NotedBookmarkFile> names;
-    for (const CCsvTable::Row& row : Table(kNotedBookmarkTable).GetRows())
-        if (!row.empty())
-            names.push_back(
-                {row.front().ToString(), row.size() > 1 && row[1].ToString() == kOwnFileNote
-                                             ? NotedFile::kOwnFile
-                                             : NotedFile::kSecondName});
+    for (const CCsvTable::Row& row : Table(kNotedBookmarkTable).GetRows()) {
+        if (row.empty()) continue;
+        const bool own = row.size() > 2 && row[1].ToString() == kOwnFileNote;
+        names.push_back({row[0].ToString(), own ? NotedFile::kOwnFile : NotedFile::kSecondName,
+                         own ? std::string(row[2].ToString()) : std::string()});
+    }
     Settings().RemoveList(kNotedBookmarkTable);
     return names;
 }
@@ -419,10 +421,14 @@ void CBTIBookmarkItem::OnMenuCommand(const String& text) {
     }
 }
 
-bool CBTIBookmarkItem::SaveList() {
+bool CBTIBookmarkItem::SaveList(platform::fs::AtomicWriter* held) {
     CFilterBookmark* bookmark = GetBookmark();
     const String path = BookmarkPath(m_name);
-    return bookmark && !path.empty() && bookmark->Save(path);
+    if (!bookmark || path.empty()) return false;
+    if (!held) return bookmark->Save(path);
+    if (!bookmark->SaveNew(path, *held)) return false;
+    bookmark->path = path;
+    return true;
 }
 
 bool CBTIBookmarkItem::IsNameTaken(const String& name) const {

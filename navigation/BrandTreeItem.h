@@ -14,6 +14,9 @@
 
 class CBrandColumnSpec;
 class CGroupColumnSpec;
+namespace platform::fs {
+class AtomicWriter;
+}
 
 // What the property dialog is asked and, after OK, answers: the filter and
 // column spec chosen (null when the list had no selection).
@@ -65,14 +68,15 @@ bool WriteSettingsOrRestore(const char* table, const String& name,
                             const std::function<void()>& undo = {});
 
 // A bookmark file that an action leaves without a row for a while is noted
-// in the settings meanwhile, so that a start after a kill removes it: a
-// second name of a row's file (a renamed bookmark's new name before its row
-// names it, its old name after), or a file of its own (a new or copied
+// in the settings meanwhile, so that a start after a kill removes it while
+// it is still what the program made: a second name of a row's file (a
+// renamed bookmark's new name before its row names it, its old name after),
+// or a file of its own, noted with its EntryIdentity (a new or copied
 // bookmark's before its row is written, a deleted one's after). Once the
 // name is given up or the row names it, the settings on disk stop noting it.
 // A file without a row that no action left stays.
 enum class NotedFile { kSecondName, kOwnFile };
-void NoteBookmarkFile(const String& name, NotedFile kind);
+void NoteBookmarkFile(const String& name, NotedFile kind, const std::string& identity = {});
 void ForgetBookmarkFile(const String& name);
 // The note of a file that was not made or has gone again leaves the
 // settings on disk too (before the box tells of a failed action).
@@ -82,6 +86,7 @@ struct NotedBookmarkFile {
     String name;
     // Notes of older versions, and any that do not say, are second names.
     NotedFile kind;
+    std::string identity; // of an own file
 };
 // The names noted, which are then forgotten.
 std::vector<NotedBookmarkFile> TakeNotedBookmarkFiles();
@@ -260,9 +265,9 @@ public:
     const String& GetName() const { return m_name; }
     CFilterBookmark* GetBookmark() const;
     // Writes the bookmark's codes to "<name>.qf3" in the profile folder,
-    // which it remembers; false when that cannot be written (the caller,
-    // which takes the new bookmark back first, tells the user).
-    bool SaveList();
+    // which it remembers; false when that cannot be written. With `held`,
+    // as a new file that held->Commit() puts in place (CBrandList::SaveNew).
+    bool SaveList(platform::fs::AtomicWriter* held = nullptr);
     // IsBookmarkNameTaken for this bookmark: only its own pending second
     // name is free. So no file of the user's or of another row is ever
     // written, and no two rows share a file.

@@ -188,7 +188,8 @@ void CBrandTreeModel::RemoveLeftovers(const StringList& names) {
         const String file = path(note.name);
         if (file.empty() || std::find(names.begin(), names.end(), note.name) != names.end())
             return false;
-        if (note.kind == NotedFile::kOwnFile) return platform::fs::IsFileOrLink(file);
+        if (note.kind == NotedFile::kOwnFile)
+            return !note.identity.empty() && platform::fs::EntryIdentity(file) == note.identity;
         return std::any_of(names.begin(), names.end(), [&](const String& row) {
             return platform::fs::IsSameEntry(path(row), file);
         });
@@ -278,14 +279,13 @@ bool CBrandTreeModel::DeleteScreening(const String& name) {
 
 CBTIBookmarkItem* CBrandTreeModel::NewBookmark() {
     // A name nothing stands at: the file is the bookmark's own.
-    const String name = MakeUniqueTreeName(kBookmarkTable, "新規お気に入り");
-    // The file made for it is noted before it exists.
-    if (!NoteNewFile(name)) return nullptr;
-    auto item = std::make_unique<CBTIBookmarkItem>(name);
+    auto item =
+        std::make_unique<CBTIBookmarkItem>(MakeUniqueTreeName(kBookmarkTable, "新規お気に入り"));
+    if (!MakeOwnFile(*item)) return nullptr;
     std::vector<CBrandColumnSpec*> specs;
     CColumnSpecManager::Instance().GetAll(specs);
-    CCsvTable& table = Table(kBookmarkTable);
-    table.AddRow(CVariant(name), 2);
+    const String name = item->GetName();
+    Table(kBookmarkTable).AddRow(CVariant(name), 2);
     // With its row in place the item writes the spec's name into it.
     if (!specs.empty()) item->SetColumnSpec(specs.front());
     CBTIBookmarkItem* added = item.get();
@@ -297,18 +297,35 @@ CBTIBookmarkItem* CBrandTreeModel::CopyBookmark(const String& source) {
     if (!FindBookmarkItem(source)) return nullptr;
     // The copy writes its own file: never one that stands already.
     const String name = MakeUniqueTreeName(kBookmarkTable, source);
-    if (!NoteNewFile(name)) return nullptr;
     auto item = std::make_unique<CBTIBookmarkItem>(name, source);
+    if (!MakeOwnFile(*item)) return nullptr;
     CBTIBookmarkItem* added = item.get();
     AddItem(std::move(item), name, m_bookmarkGroup);
     Table(kBookmarkTable).CopyRow(CVariant(name), CVariant(source));
     return KeepBookmark(*added);
 }
 
-bool CBrandTreeModel::NoteNewFile(const String& name) {
-    NoteBookmarkFile(name, NotedFile::kOwnFile);
-    if (WriteSettingsOrUndo([&] { ForgetBookmarkFile(name); }) == SettingsWrite::kWritten)
-        return true;
+bool CBrandTreeModel::MakeOwnFile(CBTIBookmarkItem& item) {
+    const String name = item.GetName();
+    CFilterBookmark* bookmark = item.GetBookmark();
+    platform::fs::AtomicWriter held;
+    bool made = item.SaveList(&held);
+    if (made) {
+        // Noted as the file it will be, before it is in place: a file put
+        // there later is not the program's.
+        const std::string identity = held.Identity();
+        NoteBookmarkFile(name, NotedFile::kOwnFile, identity);
+        made = WriteSettingsOrUndo([&] { ForgetBookmarkFile(name); }) == SettingsWrite::kWritten;
+        // A file in place whose folder's sync failed goes again.
+        if (made && !held.Commit()) {
+            made = false;
+            if (platform::fs::EntryIdentity(bookmark->path) != identity ||
+                platform::fs::Remove(bookmark->path))
+                WriteAwayBookmarkFile(name);
+        }
+    }
+    if (made) return true;
+    if (bookmark) CUserFilterManager::Instance().Remove(bookmark);
     ReportNotSaved(kBookmarkTable, name);
     return false;
 }
@@ -316,20 +333,17 @@ bool CBrandTreeModel::NoteNewFile(const String& name) {
 CBTIBookmarkItem* CBrandTreeModel::KeepBookmark(CBTIBookmarkItem& added) {
     const String name = added.GetName();
     CFilterBookmark* bookmark = added.GetBookmark();
-    // The file first: settings naming a bookmark whose file is missing would
-    // show it empty at the next start. The write that gives the file its
-    // row takes its note away.
-    const bool saved = added.SaveList();
-    if (saved) ForgetBookmarkFile(name);
-    const SettingsWrite written = KeepAdded(added, m_bookmarkGroup, kBookmarkTable, saved,
-                                            [&] { NoteBookmarkFile(name, NotedFile::kOwnFile); });
+    // The write that gives the file its row takes its note away.
+    const std::string identity = platform::fs::EntryIdentity(bookmark->path);
+    ForgetBookmarkFile(name);
+    const SettingsWrite written = KeepAdded(added, m_bookmarkGroup, kBookmarkTable, true, [&] {
+        NoteBookmarkFile(name, NotedFile::kOwnFile, identity);
+    });
     if (written == SettingsWrite::kWritten) return &added;
     // A file the settings on disk may name stays, and one that cannot be
     // removed: noted for the next start.
-    if (bookmark && written == SettingsWrite::kUndone &&
-        (bookmark->DeleteFile() || !platform::fs::Exists(bookmark->path)))
-        WriteAwayBookmarkFile(name);
-    if (bookmark) CUserFilterManager::Instance().Remove(bookmark);
+    if (written == SettingsWrite::kUndone && bookmark->DeleteFile()) WriteAwayBookmarkFile(name);
+    CUserFilterManager::Instance().Remove(bookmark);
     // Told once the node has gone.
     ReportNotSaved(kBookmarkTable, name);
     return nullptr;
@@ -343,7 +357,8 @@ bool CBrandTreeModel::DeleteBookmark(const String& name) {
     CFilterBookmark* bookmark = item ? item->GetBookmark() : nullptr;
     const bool noted = bookmark && bookmark->path == CUserFilterManager::Instance().GetFilePath(
                                                          name, kBookmarkExtension);
-    if (noted) NoteBookmarkFile(name, NotedFile::kOwnFile);
+    if (noted)
+        NoteBookmarkFile(name, NotedFile::kOwnFile, platform::fs::EntryIdentity(bookmark->path));
     if (!DropRows(kBookmarkTable, name, [&] {
             if (noted) ForgetBookmarkFile(name);
         }))

@@ -111,13 +111,15 @@ private:
                             const std::function<void()>& undoMore = {});
     // KeepAdded for a screening; one that goes is told.
     CBTIScreeningItem* KeepScreening(CBTIScreeningItem& added);
-    // KeepAdded for a bookmark, after its file; one that goes takes its
-    // bookmark and its file (only once the settings on disk cannot name
-    // it), and is told.
+    // KeepAdded for a bookmark, after its file (MakeOwnFile); one that goes
+    // takes its bookmark and its file (only once the settings on disk
+    // cannot name it), and is told.
     CBTIBookmarkItem* KeepBookmark(CBTIBookmarkItem& added);
-    // The file a new or copied bookmark is about to make, noted in the
-    // settings written now; false, told, when they cannot be.
-    static bool NoteNewFile(const String& name);
+    // The file of a new or copied bookmark, before its row: written under a
+    // temporary name, noted as the file it will be in the settings written
+    // now, then put in place where nothing stands. False, told, and the
+    // bookmark gone from the user filter manager, when any step fails.
+    static bool MakeOwnFile(CBTIBookmarkItem& item);
     // The rows of the name leave the table and the settings are written; when
     // they cannot be, the rows come back (and what `undo` puts back), written
     // again, and the box tells: false.

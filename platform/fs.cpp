@@ -404,7 +404,22 @@ bool StatEntry(const std::string& path, struct stat& st) {
     std::string native = NativePath(path);
     return !native.empty() && ::lstat(native.c_str(), &st) == 0;
 }
+
+std::string IdentityOf(const struct stat& st) {
+    return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" +
+           std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+}
 } // namespace
+
+std::string EntryIdentity(const std::string& path) {
+    struct stat st;
+    return StatEntry(path, st) ? IdentityOf(st) : std::string();
+}
+
+std::string AtomicWriter::Identity() const {
+    struct stat st;
+    return m_fd >= 0 && ::fstat(m_fd, &st) == 0 ? IdentityOf(st) : std::string();
+}
 
 bool Exists(const std::string& path) {
     struct stat st;
@@ -421,11 +436,6 @@ bool IsSameEntry(const std::string& a, const std::string& b) {
     struct stat second;
     return StatEntry(a, first) && StatEntry(b, second) && first.st_dev == second.st_dev &&
            first.st_ino == second.st_ino;
-}
-
-bool IsFileOrLink(const std::string& path) {
-    struct stat st;
-    return StatEntry(path, st) && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode));
 }
 
 bool IsMissing(const std::string& path) {

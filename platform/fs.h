@@ -85,6 +85,9 @@ public:
     bool Commit(UnsyncedFolders* later = nullptr);
     void Discard();
     bool IsOpen() const { return m_fd >= 0; }
+    // The EntryIdentity the file has once committed without replacing
+    // (nothing writes it after a Flush); empty when not open.
+    std::string Identity() const;
 
 private:
     static constexpr size_t kBufferSize = 1 << 20;
@@ -109,8 +112,10 @@ bool StandsAt(const std::string& path);
 // True when both paths are names of one entry (hard links of one file, or of
 // one symbolic link), links not followed: a link and its target are not.
 bool IsSameEntry(const std::string& a, const std::string& b);
-// True for a regular file or a symbolic link at the path (not followed).
-bool IsFileOrLink(const std::string& path);
+// What tells the entry at the path from any that stands there later: its
+// device, inode and modification time to the nanosecond, as text (links
+// not followed); empty when nothing stands there.
+std::string EntryIdentity(const std::string& path);
 // True only when nothing is at the path (it or a folder on the way does not
 // exist); false for anything there and for a path that cannot be examined.
 bool IsMissing(const std::string& path);

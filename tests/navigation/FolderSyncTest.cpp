@@ -492,11 +492,11 @@ TEST_F(BookmarkFolderTest, ANameWhereAnythingStandsIsInUseForRenameNewAndCopy) {
     }
 }
 
-// A rename, a new bookmark or a copy given its name, and a delete, killed
-// once it has ended (the settings not written again; a rename also at each
-// of its steps): a file the user then puts at the name the action gave up,
-// where nothing stands, is still there after the next start, byte for byte,
-// and the settings on disk note nothing once that start has run.
+// A rename, a new bookmark or a copy given its name, and a delete, killed at
+// each step or once it has ended (the settings not written again): a file
+// the user then puts at the name the action gave up, where nothing stands,
+// is still there after the next start, byte for byte, and the settings on
+// disk note nothing once that start has run.
 TEST_F(BookmarkFolderTest, AFileTheUserPutsAtAGivenUpNameOutlivesAKillAndTheNextStart) {
     const std::string users = "9984\r\n";
     const auto renameTo = [](CBrandTreeModel& model, CBTIBookmarkItem* item, const char* name) {
@@ -507,20 +507,19 @@ TEST_F(BookmarkFolderTest, AFileTheUserPutsAtAGivenUpNameOutlivesAKillAndTheNext
     const struct {
         const char* what;
         const char* givenUp;
-        int firstKill; // the first step killed; the action has fewer than 1000
         std::function<void(CBrandTreeModel&)> act;
     } cases[] = {
-        {"rename", "mark", 1,
+        {"rename", "mark",
          [&](CBrandTreeModel& model) { renameTo(model, model.FindBookmarkItem("mark"), "r1"); }},
-        {"new", "新規お気に入り", 1000,
+        {"new", "新規お気に入り",
          [&](CBrandTreeModel& model) { renameTo(model, model.NewBookmark(), "mine"); }},
-        {"copy", "mark(2)", 1000,
+        {"copy", "mark(2)",
          [&](CBrandTreeModel& model) { renameTo(model, model.CopyBookmark("mark"), "mine"); }},
-        {"delete", "mark", 1000, [](CBrandTreeModel& model) { model.DeleteBookmark("mark"); }},
+        {"delete", "mark", [](CBrandTreeModel& model) { model.DeleteBookmark("mark"); }},
     };
     for (const auto& c : cases) {
         int putBack = 0;
-        for (int step = c.firstKill;; ++step) {
+        for (int step = 1;; ++step) {
             SCOPED_TRACE(std::string(c.what) + ", killed at step " + std::to_string(step));
             Reset();
             std::unique_ptr<CBrandTreeModel> model;
@@ -547,7 +546,7 @@ TEST_F(BookmarkFolderTest, AFileTheUserPutsAtAGivenUpNameOutlivesAKillAndTheNext
             EXPECT_EQ(NotedOnDisk(), std::vector<String>());
             if (!killed) break;
         }
-        EXPECT_GE(putBack, 1) << c.what;
+        EXPECT_GT(putBack, 1) << c.what;
     }
 }
 
