@@ -241,24 +241,20 @@ CBTIScreeningItem* CBrandTreeModel::CopyScreening(const String& source) {
 
 CBTIScreeningItem* CBrandTreeModel::KeepScreening(CBTIScreeningItem& added) {
     const String name = added.GetName();
-    if (KeepAdded(added, m_screeningGroup, kScreeningTable, true) == SettingsWrite::kWritten)
+    if (KeepAdded(added, m_screeningGroup, kScreeningTable) == SettingsWrite::kWritten)
         return &added;
     ReportNotSaved(kScreeningTable, name);
     return nullptr;
 }
 
 SettingsWrite CBrandTreeModel::KeepAdded(CBrandTreeItem& added, CBTIGroup& group, const char* table,
-                                         bool saved, const std::function<void()>& undoMore) {
-    const auto undo = [&] {
+                                         const std::function<void()>& undoMore) {
+    return WriteSettingsOrUndo([&] {
         const String name = GetItemName(added);
         DestroyItem(added, group);
         Table(table).DeleteRows(CVariant(name));
         if (undoMore) undoMore();
-    };
-    if (saved) return WriteSettingsOrUndo(undo);
-    // Nothing written: the settings on disk are as they were.
-    undo();
-    return SettingsWrite::kUndone;
+    });
 }
 
 bool CBrandTreeModel::DropRows(const char* table, const String& name,
@@ -336,7 +332,7 @@ CBTIBookmarkItem* CBrandTreeModel::KeepBookmark(CBTIBookmarkItem& added) {
     // The write that gives the file its row takes its note away.
     const std::string identity = platform::fs::EntryIdentity(bookmark->path);
     ForgetBookmarkFile(name);
-    const SettingsWrite written = KeepAdded(added, m_bookmarkGroup, kBookmarkTable, true, [&] {
+    const SettingsWrite written = KeepAdded(added, m_bookmarkGroup, kBookmarkTable, [&] {
         NoteBookmarkFile(name, NotedFile::kOwnFile, identity);
     });
     if (written == SettingsWrite::kWritten) return &added;

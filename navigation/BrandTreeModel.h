@@ -103,11 +103,10 @@ private:
     CBrandFilter* Own(std::unique_ptr<CBrandFilter> filter);
     // The item leaves its group, its node and the owned items.
     void DestroyItem(CBrandTreeItem& item, CBTIGroup& group);
-    // An item just added with its row: when `saved` (its file written, for a
-    // bookmark) the settings are written, or it goes again with its row
-    // (the item destroyed), the settings written back where they were.
-    // `undoMore` puts back what else went with it.
-    SettingsWrite KeepAdded(CBrandTreeItem& added, CBTIGroup& group, const char* table, bool saved,
+    // An item just added with its row: the settings are written, or it goes
+    // again with its row (the item destroyed) and what `undoMore` puts back,
+    // the settings written back where they were.
+    SettingsWrite KeepAdded(CBrandTreeItem& added, CBTIGroup& group, const char* table,
                             const std::function<void()>& undoMore = {});
     // KeepAdded for a screening; one that goes is told.
     CBTIScreeningItem* KeepScreening(CBTIScreeningItem& added);
