@@ -113,12 +113,19 @@ int RunApplication() {
     // filter button runs the screening editor.
     InstallBTIEditDlg();
     InstallScreeningDlg();
-    CMainFrame* frame = CMainFrame::GetInstance();
-    if (!frame->CreateFrame()) return 0;
     const auto writeSettings = [&] {
         return mayWriteSettings && platform::fs::MakeDirectories(GetUserFolder()) &&
                settings.Save(settingsPath.c_str());
     };
+    // The bookmark table also as bookmarks are made, renamed and deleted (a
+    // program that is killed writes nothing at its end), and the notes of
+    // what a kill left once the tree's start has removed it.
+    SetSettingsWriter(writeSettings);
+    CMainFrame* frame = CMainFrame::GetInstance();
+    if (!frame->CreateFrame()) {
+        SetSettingsWriter({});
+        return 0;
+    }
     // What the session holds, written without the display; once the frame
     // has closed its state is in the settings already.
     platform::ui::SetDisplayLostSave([&] {
@@ -131,9 +138,6 @@ int RunApplication() {
         platform::ui::SetDisplayLostSave([&] { writeSettings(); });
         writeSettings();
     });
-    // The bookmark table also as bookmarks are made, renamed and deleted:
-    // a program that is killed writes nothing at its end.
-    SetSettingsWriter(writeSettings);
     // A desktop's logout closes the frame as 終了 does; a lost X server
     // leaves no frame to close, and the settings are written as they stand.
     platform::ui::SetQuitSignalEnd([frame] { frame->Close(); });

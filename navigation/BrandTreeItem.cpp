@@ -19,6 +19,8 @@ const char kScreeningTable[] = "Screening";
 const char kBookmarkTable[] = "Bookmark";
 const char kBookmarkExtension[] = "qf3";
 const char kNotedBookmarkTable[] = "PendingBookmarkFile";
+// The second cell of a note of a file of the program's own.
+const char kOwnFileNote[] = "File";
 
 const char kProperties[] = "プロパティ";
 const char kNew[] = "新規作成";
@@ -67,18 +69,6 @@ String BookmarkPath(const String& name) {
     return CUserFilterManager::Instance().GetFilePath(name, kBookmarkExtension);
 }
 
-// The bookmarks read from the file other than `kept` go, and every use of them.
-void DropOtherBookmarks(const CFilterBookmark& kept, const String& path) {
-    CUserFilterManager& filters = CUserFilterManager::Instance();
-    std::vector<const CBrandFilter*> others;
-    for (const auto& filter : filters)
-        if (const auto* bookmark = dynamic_cast<const CFilterBookmark*>(filter.get());
-            bookmark && bookmark != &kept && bookmark->path == path)
-            others.push_back(bookmark);
-    for (const CBrandFilter* other : others)
-        filters.Remove(other);
-}
-
 } // namespace
 
 void SetBTIPropertyPrompt(BTIPropertyPrompt prompt) {
@@ -121,9 +111,12 @@ bool WriteSettingsOrRestore(const char* table, const String& name,
     return false;
 }
 
-void NoteBookmarkFile(const String& name) {
+void NoteBookmarkFile(const String& name, NotedFile kind, const std::string& identity) {
     CCsvTable& noted = Table(kNotedBookmarkTable);
-    if (!noted.HasRow(CVariant(name))) noted.AddRow(CVariant(name), 1);
+    if (!noted.HasRow(CVariant(name))) noted.AddRow(CVariant(name), 3);
+    const bool own = kind == NotedFile::kOwnFile;
+    noted.SetCell(CVariant(name), 1, CVariant(own ? kOwnFileNote : ""));
+    noted.SetCell(CVariant(name), 2, CVariant(own ? identity : std::string()));
 }
 
 void ForgetBookmarkFile(const String& name) {
@@ -136,7 +129,8 @@ void ForgetBookmarkFile(const String& name) {
 void WriteAwayBookmarkFile(const String& name) {
     ForgetBookmarkFile(name);
     // Settings that cannot be written keep the note of a missing file only,
-    // which the next write takes away.
+    // which the next write takes away; a start removes what it names only
+    // while that is still the program's.
     WriteSettingsNow();
 }
 
@@ -146,12 +140,30 @@ bool IsBookmarkFileNoted(const String& name) {
     return noted != lists.end() && noted->second.HasRow(CVariant(name));
 }
 
-StringList TakeNotedBookmarkFiles() {
-    StringList names;
-    for (const CCsvTable::Row& row : Table(kNotedBookmarkTable).GetRows())
-        if (!row.empty()) names.push_back(row.front().ToString());
+std::vector<NotedBookmarkFile> TakeNotedBookmarkFiles() {
+    std::vector<NotedBookmarkFile> names;
+    for (const CCsvTable::Row& row : Table(kNotedBookmarkTable).GetRows()) {
+        if (row.empty()) continue;
+        const bool own = row.size() > 2 && row[1].ToString() == kOwnFileNote;
+        names.push_back({row[0].ToString(), own ? NotedFile::kOwnFile : NotedFile::kSecondName,
+                         own ? std::string(row[2].ToString()) : std::string()});
+    }
     Settings().RemoveList(kNotedBookmarkTable);
     return names;
+}
+
+bool IsBookmarkNameTaken(const String& name, const CFilterBookmark* own) {
+    if (Table(kBookmarkTable).HasRow(CVariant(name))) return true;
+    // One the start read from a file since gone may be a screening's filter.
+    if (const CFilterBookmark* other = CUserFilterManager::Instance().FindBookmark(name);
+        other && other != own)
+        return true;
+    const String path = BookmarkPath(name);
+    if (!platform::fs::StandsAt(path)) return false;
+    // Whatever stands there is the user's or another row's, but for the
+    // second name of its own file that a rename refused while unsure left.
+    return !(own && IsBookmarkFileNoted(name) && platform::fs::StandsAt(own->path) &&
+             platform::fs::IsSameEntry(own->path, path));
 }
 
 bool SaveBookmark(CFilterBookmark& bookmark, const String& path) {
@@ -409,27 +421,18 @@ void CBTIBookmarkItem::OnMenuCommand(const String& text) {
     }
 }
 
-bool CBTIBookmarkItem::SaveList() {
+bool CBTIBookmarkItem::SaveList(platform::fs::AtomicWriter* held) {
     CFilterBookmark* bookmark = GetBookmark();
     const String path = BookmarkPath(m_name);
-    return bookmark && !path.empty() && bookmark->Save(path);
+    if (!bookmark || path.empty()) return false;
+    if (!held) return bookmark->Save(path);
+    if (!bookmark->SaveNew(path, *held)) return false;
+    bookmark->path = path;
+    return true;
 }
 
 bool CBTIBookmarkItem::IsNameTaken(const String& name) const {
-    if (Table(kBookmarkTable).HasRow(CVariant(name))) return true;
-    const String path = BookmarkPath(name);
-    if (!platform::fs::Exists(path)) return false;
-    // A folder, say, holds no brands to take over.
-    if (!platform::fs::IsRegularFile(path)) return true;
-    // The user's other name of the brands is no orphan: taking it as the
-    // file's name would lose it, its link or the file its link leads to.
-    return LeadsToOwnFile(path) && !IsBookmarkFileNoted(name);
-}
-
-bool CBTIBookmarkItem::LeadsToOwnFile(const String& path) const {
-    const CFilterBookmark* bookmark = GetBookmark();
-    return bookmark && platform::fs::Exists(bookmark->path) &&
-           platform::fs::IsSameFile(bookmark->path, path);
+    return IsBookmarkNameTaken(name, GetBookmark());
 }
 
 namespace {
@@ -438,7 +441,7 @@ namespace {
 // before it is made: only names the program noted are taken for its
 // leftovers, never a link of the user's.
 bool MakeSecondName(const String& from, const String& name, const String& to) {
-    NoteBookmarkFile(name);
+    NoteBookmarkFile(name, NotedFile::kSecondName);
     if (WriteSettingsOrUndo([&] { ForgetBookmarkFile(name); }) != SettingsWrite::kWritten)
         return false;
     if (platform::fs::Link(from, to)) return true;
@@ -456,55 +459,39 @@ bool CBTIBookmarkItem::Rename(const String& name) {
     const String oldPath = bookmark ? bookmark->path : String();
     const String newPath = BookmarkPath(name);
     const bool hasFile = bookmark && platform::fs::Exists(oldPath);
-    // A second name of the file made and noted before (a rename refused
-    // while unsure which settings the disk holds) is taken as it is.
-    const bool made = LeadsToOwnFile(newPath);
-    // A file of the new name that no row names (one the user put there, or
-    // what the settings forgot) keeps its brands: they join this bookmark's.
-    const bool orphan = bookmark && platform::fs::Exists(newPath) && !made;
-    const bool linked = hasFile && !orphan;
-    const CBrandList kept = bookmark ? CBrandList(*bookmark) : CBrandList();
-    // Both names lead to the brands until the settings name the new one; a
-    // link never replaces another file.
-    if (orphan ? !JoinOrphan(*bookmark, newPath)
-               : linked && !made && !MakeSecondName(oldPath, name, newPath)) {
+    // Anything at the new name is the second name made and noted before (a
+    // rename refused while unsure which settings the disk holds): taken as
+    // it is. Both names lead to the brands until the settings name the new
+    // one; a link never replaces another file.
+    if (hasFile && !platform::fs::StandsAt(newPath) && !MakeSecondName(oldPath, name, newPath)) {
         ReportNotSaved(kBookmarkTable, old);
         return false;
     }
-    // The old name, once the settings no longer give it, is a leftover.
-    if (hasFile) NoteBookmarkFile(old);
-    if (linked) ForgetBookmarkFile(name);
+    // The old name, once the settings no longer give it, is a leftover; the
+    // new one is the row's from the same write.
+    if (hasFile) {
+        NoteBookmarkFile(old, NotedFile::kSecondName);
+        ForgetBookmarkFile(name);
+    }
     TakeName(name, newPath);
     const SettingsWrite written = WriteSettingsOrUndo([&] {
-        if (hasFile) ForgetBookmarkFile(old);
-        if (linked) NoteBookmarkFile(name);
+        if (hasFile) {
+            ForgetBookmarkFile(old);
+            NoteBookmarkFile(name, NotedFile::kSecondName);
+        }
         TakeName(old, oldPath);
-        if (bookmark) static_cast<CBrandList&>(*bookmark) = kept;
     });
     if (written != SettingsWrite::kWritten) {
-        // The second name goes once the settings name the old one again; the
-        // file taken over keeps the brands of both, without a row.
-        if (written == SettingsWrite::kUndone && linked && platform::fs::Remove(newPath))
+        // The second name goes once the settings name the old one again.
+        if (written == SettingsWrite::kUndone && hasFile && platform::fs::Remove(newPath))
             WriteAwayBookmarkFile(name);
         ReportNotSaved(kBookmarkTable, old);
         return false;
     }
-    if (orphan) DropOtherBookmarks(*bookmark, newPath);
     // A name left behind by a failed removal holds the same brands and is
     // shown by no row; the next start removes it.
-    if (hasFile && platform::fs::Remove(oldPath)) ForgetBookmarkFile(old);
+    if (hasFile && platform::fs::Remove(oldPath)) WriteAwayBookmarkFile(old);
     return true;
-}
-
-bool CBTIBookmarkItem::JoinOrphan(CFilterBookmark& bookmark, const String& path) {
-    CBrandList orphan;
-    if (!orphan.Load(path)) return false;
-    CBrandList& brands = bookmark;
-    const CBrandList kept = brands;
-    brands.Append(orphan);
-    if (brands.Save(path)) return true;
-    brands = kept;
-    return false;
 }
 
 void CBTIBookmarkItem::TakeName(const String& name, const String& path) {
@@ -530,10 +517,10 @@ TreeNameCheck CheckTreeName(const CBrandTreeItem& item, const String& name) {
     return TreeNameCheck::kAccepted;
 }
 
-String MakeUniqueTreeName(const char* table, const String& base, bool avoidFiles) {
+String MakeUniqueTreeName(const char* table, const String& base) {
     const auto taken = [&](const String& name) {
-        if (Table(table).HasRow(CVariant(name))) return true;
-        return avoidFiles && platform::fs::Exists(BookmarkPath(name));
+        if (String(table) == kBookmarkTable) return IsBookmarkNameTaken(name);
+        return Table(table).HasRow(CVariant(name));
     };
     String name = base;
     for (int counter = 2; taken(name); ++counter)

@@ -14,6 +14,9 @@
 
 class CBrandColumnSpec;
 class CGroupColumnSpec;
+namespace platform::fs {
+class AtomicWriter;
+}
 
 // What the property dialog is asked and, after OK, answers: the filter and
 // column spec chosen (null when the list had no selection).
@@ -64,19 +67,34 @@ bool WriteSettingsOrRestore(const char* table, const String& name,
                             std::vector<CCsvTable::Row> before,
                             const std::function<void()>& undo = {});
 
-// A bookmark file that an action leaves without a row for a while (a new or
-// copied bookmark's before its row is written, a deleted or renamed one's
-// old name after, a renamed one's second name before) is noted in the
-// settings meanwhile, so that a start after a kill removes it; a file
-// without a row that no action left stays.
-void NoteBookmarkFile(const String& name);
+// A bookmark file that an action leaves without a row for a while is noted
+// in the settings meanwhile, so that a start after a kill removes it while
+// it is still what the program made: a second name of a row's file (a
+// renamed bookmark's new name before its row names it, its old name after),
+// or a file of its own, noted with its EntryIdentity (a new or copied
+// bookmark's before its row is written, a deleted one's after). Once the
+// name is given up or the row names it, the settings on disk stop noting it.
+// A file without a row that no action left stays.
+enum class NotedFile { kSecondName, kOwnFile };
+void NoteBookmarkFile(const String& name, NotedFile kind, const std::string& identity = {});
 void ForgetBookmarkFile(const String& name);
 // The note of a file that was not made or has gone again leaves the
-// settings on disk too, before the box tells of the failed action.
+// settings on disk too (before the box tells of a failed action).
 void WriteAwayBookmarkFile(const String& name);
 bool IsBookmarkFileNoted(const String& name);
+struct NotedBookmarkFile {
+    String name;
+    // Notes of older versions, and any that do not say, are second names.
+    NotedFile kind;
+    std::string identity; // of an own file
+};
 // The names noted, which are then forgotten.
-StringList TakeNotedBookmarkFiles();
+std::vector<NotedBookmarkFile> TakeNotedBookmarkFiles();
+// True when the name cannot be a bookmark's: a row has it, a bookmark of
+// the user filter manager other than `own` has it, or anything stands at
+// its file's place (a file, a folder, a link whether it leads anywhere or
+// not) but for the second name of `own`'s file that the program noted.
+bool IsBookmarkNameTaken(const String& name, const CFilterBookmark* own = nullptr);
 
 class CBrandTreeItem {
 public:
@@ -247,39 +265,29 @@ public:
     const String& GetName() const { return m_name; }
     CFilterBookmark* GetBookmark() const;
     // Writes the bookmark's codes to "<name>.qf3" in the profile folder,
-    // which it remembers; false when that cannot be written (the caller,
-    // which takes the new bookmark back first, tells the user).
-    bool SaveList();
-    // True when another bookmark row has the name, or something that is no
-    // bookmark file is in the way of its file, or its file leads to this
-    // bookmark's own (the user's link either way, a copy kept as a hard
-    // link) without being a second name the program noted. A file that no
-    // row names does not take the name otherwise: a rename takes its brands
-    // over.
+    // which it remembers; false when that cannot be written. With `held`,
+    // as a new file that held->Commit() puts in place (CBrandList::SaveNew).
+    bool SaveList(platform::fs::AtomicWriter* held = nullptr);
+    // IsBookmarkNameTaken for this bookmark: only its own pending second
+    // name is free. So no file of the user's or of another row is ever
+    // written, and no two rows share a file.
     bool IsNameTaken(const String& name) const;
-    // The bookmark's file gets the new name beside the old one, noted in the
-    // settings first (a noted second name left by a rename refused earlier
-    // is taken as it is; over a file no row names, the brands of both are
-    // written there), the row, the item and the bookmark take it, the
-    // settings are written, and only then the old name goes: a kill at any
-    // step leaves the brands under the name the settings give. A file that
-    // cannot be named anew or written, or settings that cannot be written,
-    // are reported and nothing changes (false); a taken name (IsNameTaken)
-    // is refused as it is. A bookmark without a file yet is written under
-    // the new name at its next save.
+    // The bookmark's file gets the new name beside the old one (a hard link,
+    // noted in the settings first; a noted second name left by a rename
+    // refused earlier is taken as it is), the row, the item and the bookmark
+    // take it, the settings are written, and only then the old name goes
+    // and leaves the settings on disk: a kill at any step leaves the brands
+    // under the name the settings give. A file that cannot be named anew, or
+    // settings that cannot be written, are reported and nothing changes
+    // (false); a taken name (IsNameTaken) is refused as it is. A bookmark
+    // without a file yet is written under the new name at its next save.
     bool Rename(const String& name);
 
 private:
     void ReadRow(const String& name);
-    // True when the file at `path` is this bookmark's own file by another name.
-    bool LeadsToOwnFile(const String& path) const;
     // The row, the item and the bookmark take the name; the bookmark's file
     // is then at `path`.
     void TakeName(const String& name, const String& path);
-    // The brands of the file at `path`, which no row names, join the
-    // bookmark's, written there; false, the bookmark as it was, when that
-    // file cannot be read or written.
-    static bool JoinOrphan(CFilterBookmark& bookmark, const String& path);
 
     String m_name;
 };
@@ -288,12 +296,11 @@ private:
 enum class TreeNameCheck { kAccepted, kUnusable, kInUse };
 // Unusable unless a user may give it (IsAcceptableUserName) and, for a
 // bookmark, its file could exist; in use when it differs from the old name
-// and the table has it (or, for bookmarks, something else is in the way of
-// its file: IsNameTaken).
+// and the table has it (for bookmarks: IsNameTaken).
 TreeNameCheck CheckTreeName(const CBrandTreeItem& item, const String& name);
-// The base name, or base(2), base(3) ... until neither a row of the table nor
-// (with avoidFiles, for copied bookmarks) a bookmark file has it.
-String MakeUniqueTreeName(const char* table, const String& base, bool avoidFiles);
+// The base name, or base(2), base(3) ... until no row of the table has it
+// (for the table "Bookmark": until IsBookmarkNameTaken says it is free).
+String MakeUniqueTreeName(const char* table, const String& base);
 // The first cells of the table's rows, leaving out names a user may not
 // give; none unless every row has the same length of at least minColumns.
 StringList ReadTreeItemNames(const char* table, int minColumns);

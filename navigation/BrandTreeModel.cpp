@@ -176,40 +176,32 @@ void CBrandTreeModel::AddBookmarkGroup() {
 
 void CBrandTreeModel::RemoveLeftovers(const StringList& names) {
     CUserFilterManager& filters = CUserFilterManager::Instance();
-    const auto has = [](const StringList& list, const String& name) {
-        return std::find(list.begin(), list.end(), name) != list.end();
+    const auto path = [&](const String& name) {
+        return filters.GetFilePath(name, kBookmarkExtension);
     };
-    // A noted name that a row gives is no leftover, nor the file a row's
-    // symbolic link leads to, which holds that row's brands (a second name
-    // the program makes is a hard link of the row's file or link).
-    const auto reachedByRow = [&](const String& name) {
-        const String path = filters.GetFilePath(name, kBookmarkExtension);
+    const std::vector<NotedBookmarkFile> noted = TakeNotedBookmarkFiles();
+    // A noted name is a leftover only while it is still what the program
+    // made: a second name of a row's file (a hard link of it, or of the
+    // row's symbolic link; never the file that link leads to), or a file of
+    // its own that no row names. A file the user put there since stays.
+    const auto isLeftover = [&](const NotedBookmarkFile& note) {
+        const String file = path(note.name);
+        if (file.empty() || std::find(names.begin(), names.end(), note.name) != names.end())
+            return false;
+        if (note.kind == NotedFile::kOwnFile)
+            return !note.identity.empty() && platform::fs::EntryIdentity(file) == note.identity;
         return std::any_of(names.begin(), names.end(), [&](const String& row) {
-            return platform::fs::IsLinkTo(filters.GetFilePath(row, kBookmarkExtension), path);
+            return platform::fs::IsSameEntry(path(row), file);
         });
     };
-    StringList noted = TakeNotedBookmarkFiles();
-    std::erase_if(noted,
-                  [&](const String& name) { return has(names, name) || reachedByRow(name); });
-    // Only names the program noted: a file that is one of a row's (a link,
-    // a copy kept by hand) is the user's.
-    const auto isLeftover = [&](const CFilterBookmark& bookmark) {
-        return has(noted, bookmark.GetName());
-    };
-    std::vector<CFilterBookmark*> leftovers;
-    for (const auto& filter : filters)
-        if (auto* bookmark = dynamic_cast<CFilterBookmark*>(filter.get());
-            bookmark && isLeftover(*bookmark))
-            leftovers.push_back(bookmark);
-    for (CFilterBookmark* bookmark : leftovers) {
-        bookmark->DeleteFile();
-        filters.Remove(bookmark);
+    for (const NotedBookmarkFile& note : noted) {
+        if (!isLeftover(note)) continue;
+        if (const CFilterBookmark* bookmark = filters.FindBookmark(note.name))
+            filters.Remove(bookmark);
+        platform::fs::Remove(path(note.name));
     }
-    // Also a noted file that did not load as a bookmark.
-    for (const String& name : noted)
-        if (const String path = filters.GetFilePath(name, kBookmarkExtension);
-            !path.empty() && platform::fs::IsRegularFile(path))
-            platform::fs::Remove(path);
+    // The notes leave the settings on disk: a file put there later is the user's.
+    if (!noted.empty()) WriteSettingsNow();
 }
 
 CBTIScreeningItem* CBrandTreeModel::FindScreeningItem(const String& name) const {
@@ -229,7 +221,7 @@ CBTIBookmarkItem* CBrandTreeModel::FindBookmarkItem(const String& name) const {
 }
 
 CBTIScreeningItem* CBrandTreeModel::NewScreening() {
-    const String name = MakeUniqueTreeName(kScreeningTable, "新規スクリーニング", false);
+    const String name = MakeUniqueTreeName(kScreeningTable, "新規スクリーニング");
     auto item = std::make_unique<CBTIScreeningItem>(name);
     CBTIScreeningItem* added = item.get();
     AddItem(std::move(item), name, m_screeningGroup);
@@ -239,7 +231,7 @@ CBTIScreeningItem* CBrandTreeModel::NewScreening() {
 
 CBTIScreeningItem* CBrandTreeModel::CopyScreening(const String& source) {
     if (!FindScreeningItem(source)) return nullptr;
-    const String name = MakeUniqueTreeName(kScreeningTable, source, false);
+    const String name = MakeUniqueTreeName(kScreeningTable, source);
     auto item = std::make_unique<CBTIScreeningItem>(name, source);
     CBTIScreeningItem* added = item.get();
     AddItem(std::move(item), name, m_screeningGroup);
@@ -249,23 +241,20 @@ CBTIScreeningItem* CBrandTreeModel::CopyScreening(const String& source) {
 
 CBTIScreeningItem* CBrandTreeModel::KeepScreening(CBTIScreeningItem& added) {
     const String name = added.GetName();
-    if (KeepAdded(added, m_screeningGroup, kScreeningTable, true) == SettingsWrite::kWritten)
+    if (KeepAdded(added, m_screeningGroup, kScreeningTable) == SettingsWrite::kWritten)
         return &added;
     ReportNotSaved(kScreeningTable, name);
     return nullptr;
 }
 
 SettingsWrite CBrandTreeModel::KeepAdded(CBrandTreeItem& added, CBTIGroup& group, const char* table,
-                                         bool saved) {
-    const auto undo = [&] {
+                                         const std::function<void()>& undoMore) {
+    return WriteSettingsOrUndo([&] {
         const String name = GetItemName(added);
         DestroyItem(added, group);
         Table(table).DeleteRows(CVariant(name));
-    };
-    if (saved) return WriteSettingsOrUndo(undo);
-    // Nothing written: the settings on disk are as they were.
-    undo();
-    return SettingsWrite::kUndone;
+        if (undoMore) undoMore();
+    });
 }
 
 bool CBrandTreeModel::DropRows(const char* table, const String& name,
@@ -285,65 +274,72 @@ bool CBrandTreeModel::DeleteScreening(const String& name) {
 }
 
 CBTIBookmarkItem* CBrandTreeModel::NewBookmark() {
-    const String name = MakeUniqueTreeName(kBookmarkTable, "新規お気に入り", false);
-    CUserFilterManager& filters = CUserFilterManager::Instance();
-    // An orphaned file and its bookmark are taken over: they stay if the new
-    // bookmark cannot be kept.
-    const bool ownBookmark = !filters.FindBookmark(name);
-    const bool ownFile = !platform::fs::Exists(filters.GetFilePath(name, kBookmarkExtension));
-    // A file made for it is noted before it exists.
-    if (ownFile && !NoteNewFile(name)) return nullptr;
-    auto item = std::make_unique<CBTIBookmarkItem>(name);
+    // A name nothing stands at: the file is the bookmark's own.
+    auto item =
+        std::make_unique<CBTIBookmarkItem>(MakeUniqueTreeName(kBookmarkTable, "新規お気に入り"));
+    if (!MakeOwnFile(*item)) return nullptr;
     std::vector<CBrandColumnSpec*> specs;
     CColumnSpecManager::Instance().GetAll(specs);
-    CCsvTable& table = Table(kBookmarkTable);
-    table.AddRow(CVariant(name), 2);
+    const String name = item->GetName();
+    Table(kBookmarkTable).AddRow(CVariant(name), 2);
     // With its row in place the item writes the spec's name into it.
     if (!specs.empty()) item->SetColumnSpec(specs.front());
     CBTIBookmarkItem* added = item.get();
     AddItem(std::move(item), name, m_bookmarkGroup);
-    return KeepBookmark(*added, ownBookmark, ownFile);
+    return KeepBookmark(*added);
 }
 
 CBTIBookmarkItem* CBrandTreeModel::CopyBookmark(const String& source) {
     if (!FindBookmarkItem(source)) return nullptr;
-    // The copy writes its own file: it must not take over another one.
-    const String name = MakeUniqueTreeName(kBookmarkTable, source, true);
-    if (!NoteNewFile(name)) return nullptr;
+    // The copy writes its own file: never one that stands already.
+    const String name = MakeUniqueTreeName(kBookmarkTable, source);
     auto item = std::make_unique<CBTIBookmarkItem>(name, source);
+    if (!MakeOwnFile(*item)) return nullptr;
     CBTIBookmarkItem* added = item.get();
     AddItem(std::move(item), name, m_bookmarkGroup);
     Table(kBookmarkTable).CopyRow(CVariant(name), CVariant(source));
-    return KeepBookmark(*added, true, true);
+    return KeepBookmark(*added);
 }
 
-bool CBrandTreeModel::NoteNewFile(const String& name) {
-    NoteBookmarkFile(name);
-    if (WriteSettingsOrUndo([&] { ForgetBookmarkFile(name); }) == SettingsWrite::kWritten)
-        return true;
+bool CBrandTreeModel::MakeOwnFile(CBTIBookmarkItem& item) {
+    const String name = item.GetName();
+    CFilterBookmark* bookmark = item.GetBookmark();
+    platform::fs::AtomicWriter held;
+    bool made = item.SaveList(&held);
+    if (made) {
+        // Noted as the file it will be, before it is in place: a file put
+        // there later is not the program's.
+        const std::string identity = held.Identity();
+        NoteBookmarkFile(name, NotedFile::kOwnFile, identity);
+        made = WriteSettingsOrUndo([&] { ForgetBookmarkFile(name); }) == SettingsWrite::kWritten;
+        // A file in place whose folder's sync failed goes again.
+        if (made && !held.Commit()) {
+            made = false;
+            if (platform::fs::EntryIdentity(bookmark->path) != identity ||
+                platform::fs::Remove(bookmark->path))
+                WriteAwayBookmarkFile(name);
+        }
+    }
+    if (made) return true;
+    if (bookmark) CUserFilterManager::Instance().Remove(bookmark);
     ReportNotSaved(kBookmarkTable, name);
     return false;
 }
 
-CBTIBookmarkItem* CBrandTreeModel::KeepBookmark(CBTIBookmarkItem& added, bool ownBookmark,
-                                                bool ownFile) {
+CBTIBookmarkItem* CBrandTreeModel::KeepBookmark(CBTIBookmarkItem& added) {
     const String name = added.GetName();
     CFilterBookmark* bookmark = added.GetBookmark();
-    // The file first: settings naming a bookmark whose file is missing would
-    // show it empty at the next start. Once the row names it, the file is
-    // no leftover.
-    const SettingsWrite written =
-        KeepAdded(added, m_bookmarkGroup, kBookmarkTable, added.SaveList());
-    if (written == SettingsWrite::kWritten) {
-        ForgetBookmarkFile(name);
-        return &added;
-    }
+    // The write that gives the file its row takes its note away.
+    const std::string identity = platform::fs::EntryIdentity(bookmark->path);
+    ForgetBookmarkFile(name);
+    const SettingsWrite written = KeepAdded(added, m_bookmarkGroup, kBookmarkTable, [&] {
+        NoteBookmarkFile(name, NotedFile::kOwnFile, identity);
+    });
+    if (written == SettingsWrite::kWritten) return &added;
     // A file the settings on disk may name stays, and one that cannot be
     // removed: noted for the next start.
-    if (bookmark && ownFile && written == SettingsWrite::kUndone &&
-        (bookmark->DeleteFile() || !platform::fs::Exists(bookmark->path)))
-        WriteAwayBookmarkFile(name);
-    if (bookmark && ownBookmark) CUserFilterManager::Instance().Remove(bookmark);
+    if (written == SettingsWrite::kUndone && bookmark->DeleteFile()) WriteAwayBookmarkFile(name);
+    CUserFilterManager::Instance().Remove(bookmark);
     // Told once the node has gone.
     ReportNotSaved(kBookmarkTable, name);
     return nullptr;
@@ -357,14 +353,15 @@ bool CBrandTreeModel::DeleteBookmark(const String& name) {
     CFilterBookmark* bookmark = item ? item->GetBookmark() : nullptr;
     const bool noted = bookmark && bookmark->path == CUserFilterManager::Instance().GetFilePath(
                                                          name, kBookmarkExtension);
-    if (noted) NoteBookmarkFile(name);
+    if (noted)
+        NoteBookmarkFile(name, NotedFile::kOwnFile, platform::fs::EntryIdentity(bookmark->path));
     if (!DropRows(kBookmarkTable, name, [&] {
             if (noted) ForgetBookmarkFile(name);
         }))
         return false;
     if (item) DestroyItem(*item, m_bookmarkGroup);
     if (bookmark) {
-        if (bookmark->DeleteFile()) ForgetBookmarkFile(name);
+        if (bookmark->DeleteFile()) WriteAwayBookmarkFile(name);
         // Every item using it as its filter forgets it (OnFilterRemoving).
         CUserFilterManager::Instance().Remove(bookmark);
     }

@@ -57,14 +57,14 @@ public:
     // be written refuse the delete, told in a box. False when no item went.
     bool DeleteScreening(const String& name);
 
-    // "新規お気に入り" or the first free "新規お気に入り(n)": the bookmark of
-    // that name (an orphaned file's brands are taken over), the first column
-    // spec, its row of two and its file; the settings are written (first
-    // with a file it makes noted). Null, told in a box, when the file or the
-    // settings cannot be written.
+    // "新規お気に入り" or the first free "新規お気に入り(n)" (no row, no
+    // bookmark and nothing at its file's place has it): an empty bookmark,
+    // the first column spec, its row of two and its file; the settings are
+    // written (first with the file noted). Null, told in a box, when the file
+    // or the settings cannot be written.
     CBTIBookmarkItem* NewBookmark();
     // A copy with its own brands and file, named after the source and never
-    // after an existing file, then the settings written; null when there is
+    // after anything that stands at its file's place, then the settings written; null when there is
     // no such bookmark item, or (told in a box) when either write fails.
     CBTIBookmarkItem* CopyBookmark(const String& source);
     // The rows go and the settings are written (noting the file until it
@@ -103,19 +103,22 @@ private:
     CBrandFilter* Own(std::unique_ptr<CBrandFilter> filter);
     // The item leaves its group, its node and the owned items.
     void DestroyItem(CBrandTreeItem& item, CBTIGroup& group);
-    // An item just added with its row: when `saved` (its file written, for a
-    // bookmark) the settings are written, or it goes again with its row
-    // (the item destroyed), the settings written back where they were.
-    SettingsWrite KeepAdded(CBrandTreeItem& added, CBTIGroup& group, const char* table, bool saved);
+    // An item just added with its row: the settings are written, or it goes
+    // again with its row (the item destroyed) and what `undoMore` puts back,
+    // the settings written back where they were.
+    SettingsWrite KeepAdded(CBrandTreeItem& added, CBTIGroup& group, const char* table,
+                            const std::function<void()>& undoMore = {});
     // KeepAdded for a screening; one that goes is told.
     CBTIScreeningItem* KeepScreening(CBTIScreeningItem& added);
-    // KeepAdded for a bookmark, after its file; one that goes takes its
-    // bookmark and file where they were made for it (the file only once
-    // the settings on disk cannot name it), and is told.
-    CBTIBookmarkItem* KeepBookmark(CBTIBookmarkItem& added, bool ownBookmark, bool ownFile);
-    // The file a new or copied bookmark is about to make, noted in the
-    // settings written now; false, told, when they cannot be.
-    static bool NoteNewFile(const String& name);
+    // KeepAdded for a bookmark, after its file (MakeOwnFile); one that goes
+    // takes its bookmark and its file (only once the settings on disk
+    // cannot name it), and is told.
+    CBTIBookmarkItem* KeepBookmark(CBTIBookmarkItem& added);
+    // The file of a new or copied bookmark, before its row: written under a
+    // temporary name, noted as the file it will be in the settings written
+    // now, then put in place where nothing stands. False, told, and the
+    // bookmark gone from the user filter manager, when any step fails.
+    static bool MakeOwnFile(CBTIBookmarkItem& item);
     // The rows of the name leave the table and the settings are written; when
     // they cannot be, the rows come back (and what `undo` puts back), written
     // again, and the box tells: false.
@@ -129,11 +132,9 @@ private:
     void AddScreeningGroup();
     void AddBookmarkGroup();
     // What a kill left of a bookmark action goes, with the bookmark the user
-    // filter manager read from it: a file that no row names and that the
-    // settings noted (a new or copied bookmark's, a deleted or renamed one's
-    // old name, a renamed one's second name), and not the file a row's
-    // symbolic link leads to. Other files without a row stay, also links to
-    // a row's file: a new or renamed bookmark takes their brands over.
+    // filter manager read from it: a noted name that no row gives and that is
+    // still the program's (NotedFile). Other files without a row stay, and
+    // their names are in use. The notes then leave the settings on disk.
     static void RemoveLeftovers(const StringList& names);
 
     CBrandTreeNodes& m_nodes;

@@ -398,30 +398,44 @@ bool Stat(const std::string& path, struct stat& st) {
     std::string native = NativePath(path);
     return !native.empty() && ::stat(native.c_str(), &st) == 0;
 }
+
+// The entry itself: a symbolic link is not followed.
+bool StatEntry(const std::string& path, struct stat& st) {
+    std::string native = NativePath(path);
+    return !native.empty() && ::lstat(native.c_str(), &st) == 0;
+}
+
+std::string IdentityOf(const struct stat& st) {
+    return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" +
+           std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+}
 } // namespace
+
+std::string EntryIdentity(const std::string& path) {
+    struct stat st;
+    return StatEntry(path, st) ? IdentityOf(st) : std::string();
+}
+
+std::string AtomicWriter::Identity() const {
+    struct stat st;
+    return m_fd >= 0 && ::fstat(m_fd, &st) == 0 ? IdentityOf(st) : std::string();
+}
 
 bool Exists(const std::string& path) {
     struct stat st;
     return Stat(path, st);
 }
 
-bool IsSameFile(const std::string& a, const std::string& b) {
-    struct stat first;
-    struct stat second;
-    return Stat(a, first) && Stat(b, second) && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
+bool StandsAt(const std::string& path) {
+    struct stat st;
+    return StatEntry(path, st);
 }
 
-bool IsLinkTo(const std::string& link, const std::string& file) {
-    const std::string native = NativePath(link);
-    const std::string target = NativePath(file);
-    struct stat named;
-    struct stat reached;
-    struct stat held;
-    return !native.empty() && !target.empty() && ::lstat(native.c_str(), &named) == 0 &&
-           S_ISLNK(named.st_mode) && ::stat(native.c_str(), &reached) == 0 &&
-           ::lstat(target.c_str(), &held) == 0 && !S_ISLNK(held.st_mode) &&
-           reached.st_dev == held.st_dev && reached.st_ino == held.st_ino;
+bool IsSameEntry(const std::string& a, const std::string& b) {
+    struct stat first;
+    struct stat second;
+    return StatEntry(a, first) && StatEntry(b, second) && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
 }
 
 bool IsMissing(const std::string& path) {

@@ -85,6 +85,9 @@ public:
     bool Commit(UnsyncedFolders* later = nullptr);
     void Discard();
     bool IsOpen() const { return m_fd >= 0; }
+    // The EntryIdentity the file has once committed without replacing
+    // (nothing writes it after a Flush); empty when not open.
+    std::string Identity() const;
 
 private:
     static constexpr size_t kBufferSize = 1 << 20;
@@ -103,11 +106,16 @@ private:
 };
 
 bool Exists(const std::string& path);
-// True when both paths name one file (a hard link, or the same path).
-bool IsSameFile(const std::string& a, const std::string& b);
-// True when `link` is a symbolic link (also through others) to the file at
-// `file`, which is itself no symbolic link.
-bool IsLinkTo(const std::string& link, const std::string& file);
+// The entry at the path itself, symbolic links not followed: true for a
+// file, a folder and a link whether it leads anywhere or not.
+bool StandsAt(const std::string& path);
+// True when both paths are names of one entry (hard links of one file, or of
+// one symbolic link), links not followed: a link and its target are not.
+bool IsSameEntry(const std::string& a, const std::string& b);
+// What tells the entry at the path from any that stands there later: its
+// device, inode and modification time to the nanosecond, as text (links
+// not followed); empty when nothing stands there.
+std::string EntryIdentity(const std::string& path);
 // True only when nothing is at the path (it or a folder on the way does not
 // exist); false for anything there and for a path that cannot be examined.
 bool IsMissing(const std::string& path);

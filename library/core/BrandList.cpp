@@ -99,18 +99,26 @@ bool CBrandList::Load(const String& file) {
     return true;
 }
 
-bool CBrandList::Save(const String& file) {
-    const String target = file.empty() ? path : file;
+std::string CBrandList::FileText() {
     RemoveDuplicates();
-    if (target.empty()) return false;
     std::string data;
     for (const CBrand& brand : *this) {
         data += brand.Code();
         data += "\r\n";
     }
-    if (!platform::fs::WriteFileAtomic(target, data)) return false;
+    return data;
+}
+
+bool CBrandList::Save(const String& file) {
+    const String target = file.empty() ? path : file;
+    const std::string data = FileText();
+    if (target.empty() || !platform::fs::WriteFileAtomic(target, data)) return false;
     path = target;
     return true;
+}
+
+bool CBrandList::SaveNew(const String& file, platform::fs::AtomicWriter& held) {
+    return !file.empty() && held.Open(file, false) && held.Write(FileText()) && held.Flush();
 }
 
 bool CBrandList::Parse(const String& text) {

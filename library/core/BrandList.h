@@ -9,10 +9,15 @@
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <unordered_set>
 #include <vector>
+
+namespace platform::fs {
+class AtomicWriter;
+}
 
 // Brands in insertion order. Every operation but Parse and direct access to
 // the vector leaves no code twice, the first occurrence deciding the place.
@@ -39,6 +44,10 @@ public:
     bool Load(const String& path);
     // To `path` when the argument is empty; false, path unchanged, on failure.
     bool Save(const String& path = String());
+    // Written for a new file at `path` and flushed under the writer's
+    // temporary name: held.Commit() puts it there only while nothing stands
+    // there. The list's path is not changed.
+    bool SaveNew(const String& path, platform::fs::AtomicWriter& held);
     // Codes separated by commas and blanks, kept as written, duplicates too.
     bool Parse(const String& text);
     // Every brand-table code numbered 1 to 9999; unchanged when the table
@@ -145,6 +154,8 @@ private:
         int unchanged = 0;
     };
 
+    // The file's bytes: one code per line, duplicates removed first.
+    std::string FileText();
     // False when no count was made.
     bool CountPairs(int n, int offset, UpDownCounts& counts) const;
     bool HasCoverage() const;

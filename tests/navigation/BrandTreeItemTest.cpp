@@ -300,9 +300,9 @@ TEST_F(BrandTreeItemTest, CopiedBookmarkHasItsOwnListAndFile) {
     EXPECT_EQ(m_profile.Read("mark(2).qf3"), "7203\r\n1301\r\n9984\r\n6758\r\n");
 }
 
-// Only the rows decide which names are used: a file that no row names
-// takes none (a rename takes its brands over).
-TEST_F(BrandTreeItemTest, RenamedBookmarkMovesItsFileAndOnlyRowsTakeNames) {
+// A row or a file that no row names takes a name: the rename never writes
+// over the user's file.
+TEST_F(BrandTreeItemTest, RenamedBookmarkMovesItsFileAndRowsAndFilesTakeNames) {
     CCsvTable& table = Table("Bookmark");
     table.AddRow(CVariant("mark"), 2);
     table.AddRow(CVariant("other"), 2);
@@ -311,7 +311,7 @@ TEST_F(BrandTreeItemTest, RenamedBookmarkMovesItsFileAndOnlyRowsTakeNames) {
 
     const std::pair<const char*, TreeNameCheck> checks[] = {
         {"mark", TreeNameCheck::kAccepted},   {"新しい名前", TreeNameCheck::kAccepted},
-        {"other", TreeNameCheck::kInUse},     {"stray", TreeNameCheck::kAccepted},
+        {"other", TreeNameCheck::kInUse},     {"stray", TreeNameCheck::kInUse},
         {"a?b", TreeNameCheck::kUnusable},    {"..", TreeNameCheck::kUnusable},
         {"末尾.", TreeNameCheck::kUnusable},  {"", TreeNameCheck::kUnusable},
         {"(null)", TreeNameCheck::kUnusable}, {"[x]", TreeNameCheck::kUnusable},
@@ -416,15 +416,15 @@ TEST_F(BrandTreeItemTest, ItemsForgetAFilterBeforeItGoes) {
 
 TEST_F(BrandTreeItemTest, UniqueNamesAndTheNamesOfStoredRows) {
     CCsvTable& table = Table("Bookmark");
-    EXPECT_EQ(MakeUniqueTreeName("Bookmark", "新規お気に入り", false), "新規お気に入り");
+    EXPECT_EQ(MakeUniqueTreeName("Bookmark", "新規お気に入り"), "新規お気に入り");
     for (const char* name : {"A", "A(2)", "新規お気に入り"})
         table.AddRow(CVariant(name), 2);
-    EXPECT_EQ(MakeUniqueTreeName("Bookmark", "A", false), "A(3)");
-    EXPECT_EQ(MakeUniqueTreeName("Bookmark", "A(2)", false), "A(2)(2)");
-    EXPECT_EQ(MakeUniqueTreeName("Bookmark", "新規お気に入り", false), "新規お気に入り(2)");
-    // A copy never takes the name of a bookmark file without a row.
-    EXPECT_EQ(MakeUniqueTreeName("Bookmark", "mark", false), "mark");
-    EXPECT_EQ(MakeUniqueTreeName("Bookmark", "mark", true), "mark(2)");
+    EXPECT_EQ(MakeUniqueTreeName("Bookmark", "A"), "A(3)");
+    EXPECT_EQ(MakeUniqueTreeName("Bookmark", "A(2)"), "A(2)(2)");
+    EXPECT_EQ(MakeUniqueTreeName("Bookmark", "新規お気に入り"), "新規お気に入り(2)");
+    // Nor the name of a bookmark file without a row.
+    EXPECT_EQ(MakeUniqueTreeName("Bookmark", "mark"), "mark(2)");
+    EXPECT_EQ(MakeUniqueTreeName("Screening", "mark"), "mark");
 
     table.AddRow(CVariant("../escape"), 2);
     table.AddRow(CVariant("(null)"), 2);

@@ -219,17 +219,17 @@ TEST_F(BrandTreeModelTest, CopiedBookmarkKeepsItsOwnBrandsAndFile) {
     EXPECT_EQ(Filters().FindBookmark("mark")->size(), 2u);
 }
 
-TEST_F(BrandTreeModelTest, NewBookmarkTakesOverAnOrphanedFile) {
+TEST_F(BrandTreeModelTest, NewBookmarkNeverTakesAFileNoRowNames) {
     Table("Bookmark").GetRows().clear();
-    // Only the row decides the name: "新規お気に入り" is free.
     m_profile.Write("新規お気に入り.qf3", "6758\r\n7203\r\n");
     ASSERT_TRUE(Filters().LoadAll(m_profile.Path()));
     CBrandTreeModel model(nodes);
     model.Build();
     CBTIBookmarkItem* item = model.NewBookmark();
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->GetName(), "新規お気に入り");
-    EXPECT_EQ(item->GetBookmark()->size(), 2u);
+    EXPECT_EQ(item->GetName(), "新規お気に入り(2)");
+    EXPECT_TRUE(item->GetBookmark()->empty());
+    EXPECT_EQ(m_profile.Read("新規お気に入り(2).qf3"), "");
     EXPECT_EQ(m_profile.Read("新規お気に入り.qf3"), "6758\r\n7203\r\n");
 }
 
@@ -483,32 +483,6 @@ std::vector<std::vector<String>> Rows(const char* table) {
     return rows;
 }
 
-// A file that no row names (the user's, or one the settings forgot) does not
-// take its name: a bookmark renamed to it takes its brands over, and the
-// bookmark the start read from it goes.
-TEST_F(BrandTreeModelTest, ABookmarkRenamedToAFileNoRowNamesTakesItsBrandsOver) {
-    const WrittenSettings written(m_profile.File("written.ini"));
-    CBrandTreeModel model(nodes);
-    model.Build();
-    CBTIBookmarkItem* mark = model.FindBookmarkItem("mark");
-    ASSERT_NE(Filters().FindBookmark("orphan"), nullptr);
-    model.SetPendingRename(mark);
-    String label;
-    EXPECT_EQ(model.EndRename("orphan", false, label), TreeNameCheck::kAccepted);
-    EXPECT_EQ(label, "orphan");
-    EXPECT_EQ(mark->GetName(), "orphan");
-    EXPECT_EQ(m_profile.Read("orphan.qf3"), "7203\r\n1301\r\n6758\r\n");
-    EXPECT_FALSE(HasFile("mark.qf3"));
-    ASSERT_EQ(written.Rows("Bookmark").size(), 1u);
-    EXPECT_EQ(written.Rows("Bookmark")[0][0], "orphan");
-    EXPECT_EQ(Filters().FindBookmark("orphan"), mark->GetBookmark());
-    EXPECT_EQ(std::count_if(Filters().begin(), Filters().end(),
-                            [](const auto& filter) { return filter->GetName() == "orphan"; }),
-              1);
-    // Its brands are where the next start reads them.
-    EXPECT_EQ(mark->GetBookmark()->path, m_profile.File("orphan.qf3"));
-}
-
 // A screening node made, renamed, given a filter, copied or deleted is in
 // the settings file at once, as a bookmark is: a kill loses none of it.
 TEST_F(BrandTreeModelTest, ScreeningNodesAreWrittenAsTheyChange) {
@@ -574,11 +548,6 @@ TEST_F(BrandTreeModelTest, AKillAtAnyStepLeavesTheTreeAsBeforeOrAfterAndNoFileBe
         {"rename",
          [](CBrandTreeModel& model) { RenameMark(model, "moved"); },
          {{"moved", "7203\r\n1301\r\n"}},
-         "mark",
-         "mark"},
-        {"rename over a file no row names",
-         [](CBrandTreeModel& model) { RenameMark(model, "orphan"); },
-         {{"orphan", "7203\r\n1301\r\n6758\r\n"}},
          "mark",
          "mark"},
         {"delete",
@@ -664,7 +633,7 @@ TEST_F(BrandTreeModelTest, AKillAtAnyStepLeavesTheTreeAsBeforeOrAfterAndNoFileBe
             // The name is free: no file holds it for a copy or a new
             // bookmark, and a new bookmark renamed to it starts empty.
             if (!shown.contains(c.freed)) {
-                EXPECT_EQ(MakeUniqueTreeName("Bookmark", c.base, true), c.freed);
+                EXPECT_EQ(MakeUniqueTreeName("Bookmark", c.base), c.freed);
                 CBTIBookmarkItem* made = next.NewBookmark();
                 ASSERT_NE(made, nullptr);
                 next.SetPendingRename(made);

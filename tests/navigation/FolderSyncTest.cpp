@@ -2,9 +2,11 @@
 // that answers EINVAL, a gocryptfs mount that answers ENOTSUP): each is kept,
 // nothing is told, and the settings and the files agree at the next start.
 // Where one sync fails as a failing disk's does (EIO), the next start shows
-// what the box said. A rename refused for a name that leads to the
-// bookmark's own file leaves the next start the profile as it was.
+// what the box said. A name where anything stands is refused for a rename,
+// a new bookmark and a copy alike, and a note of a name the program gave up
+// leaves the settings on disk: the next start keeps every file of the user's.
 #include "../common/FolderSyncs.h"
+#include "../common/KillAtWrite.h"
 #include "../library/ScratchFolder.h"
 #include "core/SettingsDocument.h"
 #include "navigation/BrandTreeItem.h"
@@ -17,6 +19,7 @@
 #include <cerrno>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -322,7 +325,11 @@ TEST_F(BookmarkFolderTest, ANameThatLeadsToTheBookmarksOwnFileIsRefusedAndKeptAs
         struct stat linkStat {};
         EXPECT_TRUE(::lstat(link.c_str(), &linkStat) == 0 &&
                     S_ISLNK(linkStat.st_mode) == c.symbolic);
-        EXPECT_TRUE(platform::fs::IsSameFile(m_profile.File(fileName), m_profile.File(linkName)));
+        struct stat fileStat {};
+        struct stat reached {};
+        ASSERT_EQ(::stat(platform::fs::NativePath(m_profile.File(fileName)).c_str(), &fileStat), 0);
+        ASSERT_EQ(::stat(link.c_str(), &reached), 0);
+        EXPECT_EQ(fileStat.st_ino, reached.st_ino);
     }
 }
 
@@ -335,12 +342,212 @@ TEST_F(BookmarkFolderTest, AStartKeepsTheFileABookmarksLinkLeadsToThoughItIsNote
     m_profile.Write("shared.qf3", codes);
     ASSERT_EQ(::symlink("shared.qf3", platform::fs::NativePath(m_profile.File("mark.qf3")).c_str()),
               0);
-    NoteBookmarkFile("shared");
+    // As an older version noted it.
+    Settings().GetList("PendingBookmarkFile").AddRow(CVariant("shared"), 1);
     ASSERT_TRUE(WriteSettingsNow());
 
     EXPECT_EQ(NextStart(), (std::map<String, std::string>{{"mark", codes}}));
     EXPECT_EQ(Listed(), (std::set<std::string>{"0.qf5", "Tessaro.ini", "mark.qf3", "shared.qf3"}));
     EXPECT_EQ(m_profile.Read("shared.qf3"), codes);
+}
+
+// Every entry of the profile but the settings: a file by its bytes, a
+// symbolic link by where it leads ("-> target"), whether that exists or not.
+std::map<std::string, std::string> Entries(const ScratchFolder& profile) {
+    std::map<std::string, std::string> entries;
+    for (const std::string& name : platform::fs::ListDirectory(profile.Path())) {
+        if (name == "Tessaro.ini") continue;
+        const std::string native = platform::fs::NativePath(profile.File(name));
+        char target[512];
+        const ssize_t length = ::readlink(native.c_str(), target, sizeof target);
+        entries[name] =
+            length >= 0 ? "-> " + std::string(target, size_t(length)) : profile.Read(name);
+    }
+    return entries;
+}
+
+void MakeLink(const ScratchFolder& profile, const std::string& name, const std::string& target) {
+    ASSERT_EQ(::symlink(platform::fs::NativePath(target).c_str(),
+                        platform::fs::NativePath(profile.File(name)).c_str()),
+              0);
+}
+
+// Rows rd and re, and something of the user's at a name a bookmark is
+// given (typed for a rename, proposed for a new bookmark or a copy, then
+// typed for it): the name is in use, and nothing is written. Then brands are
+// dropped on every row, re is deleted and the program ends: the next start
+// shows each row with its own brands, and every file and link of the user's
+// is as it was (a link to re's file now leading nowhere).
+TEST_F(BookmarkFolderTest, ANameWhereAnythingStandsIsInUseForRenameNewAndCopy) {
+    const std::string rd = "1380\r\n1395\r\n";
+    const std::string re = "1410\r\n1425\r\n";
+    const struct {
+        const char* what;
+        // Puts the user's entries at `name`; the file that holds rd's brands.
+        std::function<std::string(const ScratchFolder&, const std::string& name)> plant;
+    } obstacles[] = {
+        {"a link to another row's file",
+         [](const ScratchFolder& profile, const std::string& name) {
+             MakeLink(profile, name + ".qf3", "re.qf3");
+             return std::string("rd.qf3");
+         }},
+        {"a link to the target of a row's own link",
+         [&](const ScratchFolder& profile, const std::string& name) {
+             platform::fs::Remove(profile.File("rd.qf3"));
+             profile.Write("tgt.qf3", rd);
+             MakeLink(profile, "rd.qf3", "tgt.qf3");
+             MakeLink(profile, name + ".qf3", "tgt.qf3");
+             return std::string("tgt.qf3");
+         }},
+        {"the target of a row's own link",
+         [&](const ScratchFolder& profile, const std::string& name) {
+             platform::fs::Remove(profile.File("rd.qf3"));
+             profile.Write(name + ".qf3", rd);
+             MakeLink(profile, "rd.qf3", name + ".qf3");
+             return name + ".qf3";
+         }},
+        {"a user's link to a row's file",
+         [](const ScratchFolder& profile, const std::string& name) {
+             MakeLink(profile, name + ".qf3", "rd.qf3");
+             return std::string("rd.qf3");
+         }},
+        {"a link leading nowhere",
+         [](const ScratchFolder& profile, const std::string& name) {
+             MakeLink(profile, name + ".qf3", "gone.qf3");
+             return std::string("rd.qf3");
+         }},
+        {"a plain file",
+         [](const ScratchFolder& profile, const std::string& name) {
+             profile.Write(name + ".qf3", "9984\r\n");
+             return std::string("rd.qf3");
+         }},
+    };
+    const struct {
+        const char* what;
+        const char* taken;    // the name the user's entry stands at
+        const char* accepted; // the row's name in the end
+        std::function<CBTIBookmarkItem*(CBrandTreeModel&)> act;
+        std::string codes; // of the acting row, before the drop
+    } actions[] = {
+        {"rename", "other", "rd",
+         [](CBrandTreeModel& model) { return model.FindBookmarkItem("rd"); }, rd},
+        {"new", "新規お気に入り", "新規お気に入り(2)",
+         [](CBrandTreeModel& model) { return model.NewBookmark(); }, ""},
+        {"copy", "rd(2)", "rd(3)", [](CBrandTreeModel& model) { return model.CopyBookmark("rd"); },
+         rd},
+    };
+    for (const auto& action : actions) {
+        for (const auto& obstacle : obstacles) {
+            SCOPED_TRACE(std::string(action.what) + " onto " + obstacle.what);
+            Reset();
+            platform::fs::Remove(m_profile.File("mark.qf3"));
+            m_profile.Write("rd.qf3", rd);
+            m_profile.Write("re.qf3", re);
+            const std::string holder = obstacle.plant(m_profile, action.taken);
+            Settings().GetList("Bookmark").GetRows().clear();
+            for (const char* row : {"rd", "re"})
+                Settings().GetList("Bookmark").AddRow(CVariant(row), 2);
+            ASSERT_TRUE(WriteSettingsNow());
+            Load();
+            std::map<std::string, std::string> files = Entries(m_profile);
+            {
+                CBrandTreeModel model(nodes);
+                model.Build();
+                CBTIBookmarkItem* item = action.act(model);
+                ASSERT_NE(item, nullptr);
+                const String proposed = item->GetName();
+                EXPECT_EQ(proposed, action.accepted);
+                if (proposed != "rd") files[proposed + ".qf3"] = action.codes;
+                model.SetPendingRename(item);
+                String label;
+                EXPECT_EQ(model.EndRename(action.taken, false, label), TreeNameCheck::kInUse);
+                EXPECT_EQ(label, action.taken);
+                EXPECT_EQ(model.GetPendingRename(), item);
+                EXPECT_EQ(Entries(m_profile), files);
+                EXPECT_EQ(model.EndRename(proposed, false, label), TreeNameCheck::kAccepted);
+
+                const std::map<String, const char*> drops{
+                    {"rd", "6501"}, {"re", "7203"}, {action.accepted, "8306"}};
+                for (const auto& [name, code] : drops) {
+                    CBrandList dropped;
+                    dropped.Add(code);
+                    EXPECT_TRUE(CBrandTreeModel::DropBrands(model.FindBookmarkItem(name), dropped));
+                }
+                EXPECT_TRUE(model.DeleteBookmark("re"));
+                // The end.
+                ASSERT_TRUE(WriteSettingsNow());
+            }
+            EXPECT_EQ(told, std::vector<String>());
+            EXPECT_EQ(NotedOnDisk(), std::vector<String>());
+
+            std::map<String, std::string> shown{{"rd", rd + "6501\r\n"}};
+            if (String(action.accepted) != "rd") shown[action.accepted] = action.codes + "8306\r\n";
+            EXPECT_EQ(NextStart(), shown);
+            files[holder] = rd + "6501\r\n";
+            if (String(action.accepted) != "rd")
+                files[std::string(action.accepted) + ".qf3"] = action.codes + "8306\r\n";
+            files.erase("re.qf3");
+            EXPECT_EQ(Entries(m_profile), files);
+        }
+    }
+}
+
+// A rename, a new bookmark or a copy given its name, and a delete, killed at
+// each step or once it has ended (the settings not written again): a file
+// the user then puts at the name the action gave up, where nothing stands,
+// is still there after the next start, byte for byte, and the settings on
+// disk note nothing once that start has run.
+TEST_F(BookmarkFolderTest, AFileTheUserPutsAtAGivenUpNameOutlivesAKillAndTheNextStart) {
+    const std::string users = "9984\r\n";
+    const auto renameTo = [](CBrandTreeModel& model, CBTIBookmarkItem* item, const char* name) {
+        model.SetPendingRename(item);
+        String label;
+        model.EndRename(name, false, label);
+    };
+    const struct {
+        const char* what;
+        const char* givenUp;
+        std::function<void(CBrandTreeModel&)> act;
+    } cases[] = {
+        {"rename", "mark",
+         [&](CBrandTreeModel& model) { renameTo(model, model.FindBookmarkItem("mark"), "r1"); }},
+        {"new", "新規お気に入り",
+         [&](CBrandTreeModel& model) { renameTo(model, model.NewBookmark(), "mine"); }},
+        {"copy", "mark(2)",
+         [&](CBrandTreeModel& model) { renameTo(model, model.CopyBookmark("mark"), "mine"); }},
+        {"delete", "mark", [](CBrandTreeModel& model) { model.DeleteBookmark("mark"); }},
+    };
+    for (const auto& c : cases) {
+        int putBack = 0;
+        for (int step = 1;; ++step) {
+            SCOPED_TRACE(std::string(c.what) + ", killed at step " + std::to_string(step));
+            Reset();
+            std::unique_ptr<CBrandTreeModel> model;
+            const bool killed = KillAtWrite(
+                step,
+                [&] {
+                    model = std::make_unique<CBrandTreeModel>(nodes);
+                    model->Build();
+                },
+                [&] { c.act(*model); });
+            const std::string file = std::string(c.givenUp) + ".qf3";
+            struct stat entry {};
+            const bool free =
+                ::lstat(platform::fs::NativePath(m_profile.File(file)).c_str(), &entry) != 0;
+            if (free) {
+                m_profile.Write(file, users);
+                ++putBack;
+            }
+            const std::map<String, std::string> shown = NextStart();
+            if (free) {
+                EXPECT_EQ(m_profile.Read(file), users);
+                EXPECT_FALSE(shown.contains(c.givenUp));
+            }
+            EXPECT_EQ(NotedOnDisk(), std::vector<String>());
+            if (!killed) break;
+        }
+        EXPECT_GT(putBack, 1) << c.what;
+    }
 }
 
 } // namespace
