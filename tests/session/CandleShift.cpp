@@ -48,4 +48,25 @@ int OpenSlots(const std::vector<int>& columns, int top, int bottom, const std::v
     return open;
 }
 
+Rect CandleArea(const Rect& plot, int slots, int emptyTail, int bars) {
+    if (slots <= 0) return plot;
+    int candles = std::max(0, slots - emptyTail);
+    if (bars >= 0) candles = std::min(candles, bars);
+    // The first slot is left empty before the first candle.
+    const int width = static_cast<int>(
+        std::min<long long>(plot.w, static_cast<long long>(plot.w) * (candles + 2) / slots));
+    return {plot.x, plot.y, width, plot.h};
+}
+
+bool MostlyOpen(const Rect& area, const std::vector<Rect>& over) {
+    int open = 0, all = 0;
+    for (int y = area.y; y < area.Bottom(); y += 4)
+        for (int x = area.x; x < area.Right(); x += 4) {
+            ++all;
+            open += std::none_of(over.begin(), over.end(),
+                                 [&](const Rect& r) { return r.Contains(x, y); });
+        }
+    return all > 0 && open * 10 >= all * 6;
+}
+
 } // namespace session

@@ -28,4 +28,16 @@ std::optional<Shift> CandleShift(const std::string& was, const std::string& now)
 int OpenSlots(const std::vector<int>& columns, int top, int bottom, const std::vector<Rect>& over,
               int emptyTail);
 
+// Where the candles of a chart whose plot (its price and indicator panes) is
+// `plot` stand: the columns of the first of the view's `slots`, as many as
+// `bars` (the brand's bars, when known; negative when not) or the slots
+// before the `emptyTail` rightmost, which may hold no bar (the ichimoku's
+// days past the last one), with a slot to spare. A view scrolled back shows
+// candles there too.
+Rect CandleArea(const Rect& plot, int slots, int emptyTail, int bars);
+
+// Whether windows of `over` leave six tenths or more of `area` open, read
+// every fourth pixel; with less, the candles in view may all lie under them.
+bool MostlyOpen(const Rect& area, const std::vector<Rect>& over);
+
 } // namespace session

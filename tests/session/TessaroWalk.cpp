@@ -496,19 +496,20 @@ bool TessaroWalk::CheckCandlesShown() {
                 (m_chart.Empty() ? std::string("shows nowhere") : "fills only " + m_chart.Text()) +
                 ") though no other window covers its place " + m_chartShown.Text();
         } else {
+            // Only where candles stand: the ichimoku's days ahead show its
+            // cloud alone, and a short history fills the left slots only.
             const Rect plot{m_chart.x + 20, m_chart.y + 25, m_chart.w - 70, m_chart.h - 50};
-            int free = 0;
-            for (int y = plot.y; y < plot.Bottom(); y += 4)
-                for (int x = plot.x; x < plot.Right(); x += 4)
-                    free += !Covered(others, x, y);
-            if (free * 16 < plot.w * plot.h * 6 / 10) return true; // mostly covered
+            const Rect candles = CandleArea(plot, 25 * m_zoom,
+                                            IchimokuOn() ? kIchimokuScrollsPast : 0, BarsAtLeast());
+            if (!MostlyOpen(candles, others)) return true;
             if (!ran) Ran("candles");
             ran = true;
             if (CandleColumns(m_after, others) > 0) return true;
             missing = "the chart shows no candle bodies where no other window covers it (brand " +
                       (m_chartCode.empty() ? std::string("not known") : m_chartCode) + ", " +
                       kFrameNames[m_timeFrame] + ", zoom " + std::to_string(m_zoom) + ", " +
-                      IndicatorsText() + ", chart at " + m_chart.Text() + ")";
+                      IndicatorsText() + ", chart at " + m_chart.Text() + ", its candles within " +
+                      candles.Text() + ")";
         }
         if (NowMs() > end) return Fail(missing);
         Sleep(250);
