@@ -404,10 +404,13 @@ bool TessaroWalk::ExpectChartChange(const std::string& why, std::vector<Rect>& s
     const Rect chart = m_before.PaneOf(kChartBack);
     if (chart.w < 100 || chart.h < 100) return true;
     int compared = 0;
-    const long long end = NowMs() + 5000;
+    const long long start = NowMs(), end = start + 5000;
     for (;;) {
         if (ChartChanged(m_before, m_after, chart, seen, &compared)) {
             Ran("repaint");
+            if (NowMs() - start >= 1000)
+                Note("the chart changed " + std::to_string(NowMs() - start) +
+                     " ms after the screen first stood still");
             return true;
         }
         if (NowMs() > end || compared < 2000) break;
@@ -2001,6 +2004,7 @@ bool TessaroWalk::TrainingDate() {
     Sleep(100);
     m_desktop.Key("ctrl+a");
     m_desktop.Type("2025/06/02");
+    const std::string typedIn = KeyboardHolder();
     m_desktop.Click(capitalX, capitalY);
     m_after = Settled(&seen);
     if (!CheckAll()) return false;
@@ -2008,7 +2012,10 @@ bool TessaroWalk::TrainingDate() {
     m_trainingDate = true;
     m_chartFollowsList = false;
     m_scrolled = false;
-    return !m_preview && ExpectChartChange("the training day cut the history", seen);
+    return !m_preview &&
+           ExpectChartChange("the training day cut the history (the keyboard in " + typedIn +
+                                 " after the typing, in " + KeyboardHolder() + " after the click)",
+                             seen);
 }
 
 bool TessaroWalk::TrainingStep() {
