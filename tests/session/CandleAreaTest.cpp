@@ -29,19 +29,22 @@ void PrintTo(const AreaCase& c, std::ostream* out) {
 
 const AreaCase kAreaCases[] = {
     // Seed 157: daily at zoom 2 with the ichimoku, 25 candles in the left
-    // half, both under the two windows; the cloud alone is open to view.
-    {"IchimokuCandlesUnderWindows", 50, 25, 900, {kTraining, kCursor}, 357, false},
+    // half, under the two windows; the cloud alone is open to view.
+    {"IchimokuCandlesUnderWindows", 50, 25, 900, {kTraining, kCursor}, 350, false},
     // The same candles beside the cursor window alone: judged.
-    {"IchimokuCandlesBesideCursorWindow", 50, 25, 900, {kCursor}, 357, true},
+    {"IchimokuCandlesBesideCursorWindow", 50, 25, 900, {kCursor}, 350, true},
     // No cloud: candles fill the plot, and the training window leaves most open.
     {"CandlesFillThePlot", 50, 0, 900, {kTraining}, 662, true},
-    // A new listing's three bars in the first slots, a window over them.
-    {"NewListingUnderWindow", 50, 0, 3, {{300, 200, 80, 520}}, 66, false},
-    {"NewListingInTheOpen", 50, 0, 3, {kTraining}, 66, true},
+    // A new listing's three bars are drawn over the whole plot.
+    {"ShortHistoryFillsThePlot", 50, 0, 3, {{300, 200, 80, 520}}, 662, true},
+    // Seed 169: seven monthly bars and the cloud's 25 days share 75 slots'
+    // width, the seven under the two windows.
+    {"ShortHistoryBesideTheCloudUnderWindows", 75, 25, 7, {kTraining, kCursor}, 180, false},
+    {"ShortHistoryBesideTheCloud", 75, 25, 7, {}, 180, true},
     // Bars not known: as many as the view holds before the cloud.
-    {"BarsNotKnown", 50, 25, -1, {}, 357, true},
-    // Fewer slots than the cloud's days: the first two slots.
-    {"CloudFillsTheView", 25, 25, 900, {}, 52, true},
+    {"BarsNotKnown", 50, 25, -1, {}, 350, true},
+    // Fewer slots than the cloud's days: the first two columns.
+    {"CloudFillsTheView", 25, 25, 900, {}, 50, true},
 };
 
 class CandleAreaTest : public ::testing::TestWithParam<AreaCase> {};
@@ -51,7 +54,9 @@ TEST_P(CandleAreaTest, LooksWhereTheCandlesStand) {
     const Rect area = CandleArea(kPlot, c.slots, c.emptyTail, c.bars);
     EXPECT_EQ(area.x, kPlot.x);
     EXPECT_EQ(area.y, kPlot.y);
-    EXPECT_EQ(area.h, kPlot.h);
+    // The rows the price pane always has: indicator panes take at most six
+    // tenths of the plot.
+    EXPECT_EQ(area.h, 194);
     EXPECT_EQ(area.w, c.width);
     EXPECT_EQ(MostlyOpen(area, c.over), c.open);
 }

@@ -2000,11 +2000,38 @@ bool TessaroWalk::TrainingDate() {
     Begin("training: type the day 2025/06/02 and click 資金残高");
     std::vector<Rect> seen;
     m_before = Settled(&seen);
+    const auto dialog = TrainingWindow();
+    if (!dialog) return Fail("the training simulator went before its day was typed");
+    const Window simulator = dialog->id;
+    const auto inSimulator = [&] { return m_desktop.IsWithin(m_desktop.FocusWindow(), simulator); };
+    // A window manager that stands still (as a loaded one does) stalls the
+    // click that activates the simulator.
+    if (m_options.stallManager) m_desktop.StallManager(m_options.stallManager);
     m_desktop.Click(x, y);
+    // Keys go only once the window manager has handed the simulator the
+    // keyboard, as a user types once the box shows its caret: sent before,
+    // they reach the main window (its code box charts another brand, and
+    // the day is never set).
+    const long long start = NowMs();
+    while (!inSimulator() && NowMs() - start < 20000 && m_program.Running())
+        Sleep(40);
+    if (!inSimulator()) {
+        m_after = m_desktop.Grab();
+        return CheckAlive() && Fail("the training simulator did not take the keyboard within 20 s "
+                                    "of a click on its day (" +
+                                    KeyboardHolder() + " has it)");
+    }
+    if (NowMs() - start >= 1000)
+        Note("the keyboard came " + std::to_string(NowMs() - start) + " ms after the click");
     Sleep(100);
     m_desktop.Key("ctrl+a");
     m_desktop.Type("2025/06/02");
-    const std::string typedIn = KeyboardHolder();
+    // Keys that went elsewhere would change the chart some other way.
+    if (!inSimulator()) {
+        m_after = m_desktop.Grab();
+        return Fail("the keyboard left the training simulator while its day was typed (" +
+                    KeyboardHolder() + " has it)");
+    }
     m_desktop.Click(capitalX, capitalY);
     m_after = Settled(&seen);
     if (!CheckAll()) return false;
@@ -2012,10 +2039,7 @@ bool TessaroWalk::TrainingDate() {
     m_trainingDate = true;
     m_chartFollowsList = false;
     m_scrolled = false;
-    return !m_preview &&
-           ExpectChartChange("the training day cut the history (the keyboard in " + typedIn +
-                                 " after the typing, in " + KeyboardHolder() + " after the click)",
-                             seen);
+    return !m_preview && ExpectChartChange("the training day cut the history", seen);
 }
 
 bool TessaroWalk::TrainingStep() {
