@@ -746,14 +746,20 @@ void TessaroWalk::FocusFrame() {
     }
     Note("the main window's title bar clicked for the keyboard");
     m_listFocused = false;
-    const long long start = NowMs();
-    while (!inFrame() && NowMs() - start < 20000 && m_program.Running())
-        Sleep(40);
-    if (NowMs() - start >= 1000)
-        Note(inFrame()
-                 ? "the keyboard came " + std::to_string(NowMs() - start) + " ms after the click"
-                 : "the keyboard did not come within 20 s");
+    AwaitKeyboard(m_frame.id);
     Settled();
+}
+
+bool TessaroWalk::AwaitKeyboard(Window window) {
+    const auto within = [&] { return m_desktop.IsWithin(m_desktop.FocusWindow(), window); };
+    const long long start = NowMs();
+    while (!within() && NowMs() - start < 20000 && m_program.Running())
+        Sleep(40);
+    const bool came = within();
+    if (NowMs() - start >= 1000)
+        Note(came ? "the keyboard came " + std::to_string(NowMs() - start) + " ms after the click"
+                  : "the keyboard did not come within 20 s");
+    return came;
 }
 
 bool TessaroWalk::ClickTitleBar(const Client& window) {
@@ -2003,7 +2009,6 @@ bool TessaroWalk::TrainingDate() {
     const auto dialog = TrainingWindow();
     if (!dialog) return Fail("the training simulator went before its day was typed");
     const Window simulator = dialog->id;
-    const auto inSimulator = [&] { return m_desktop.IsWithin(m_desktop.FocusWindow(), simulator); };
     // A window manager that stands still (as a loaded one does) stalls the
     // click that activates the simulator.
     if (m_options.stallManager) m_desktop.StallManager(m_options.stallManager);
@@ -2012,22 +2017,17 @@ bool TessaroWalk::TrainingDate() {
     // keyboard, as a user types once the box shows its caret: sent before,
     // they reach the main window (its code box charts another brand, and
     // the day is never set).
-    const long long start = NowMs();
-    while (!inSimulator() && NowMs() - start < 20000 && m_program.Running())
-        Sleep(40);
-    if (!inSimulator()) {
+    if (!AwaitKeyboard(simulator)) {
         m_after = m_desktop.Grab();
         return CheckAlive() && Fail("the training simulator did not take the keyboard within 20 s "
                                     "of a click on its day (" +
                                     KeyboardHolder() + " has it)");
     }
-    if (NowMs() - start >= 1000)
-        Note("the keyboard came " + std::to_string(NowMs() - start) + " ms after the click");
     Sleep(100);
     m_desktop.Key("ctrl+a");
     m_desktop.Type("2025/06/02");
     // Keys that went elsewhere would change the chart some other way.
-    if (!inSimulator()) {
+    if (!m_desktop.IsWithin(m_desktop.FocusWindow(), simulator)) {
         m_after = m_desktop.Grab();
         return Fail("the keyboard left the training simulator while its day was typed (" +
                     KeyboardHolder() + " has it)");
