@@ -48,4 +48,29 @@ int OpenSlots(const std::vector<int>& columns, int top, int bottom, const std::v
     return open;
 }
 
+Rect CandleArea(const Rect& plot, int slots, int emptyTail, int bars) {
+    if (slots <= 0) return plot;
+    // A history shorter than the view is drawn over all of it: its columns
+    // (bars and empty days) share the plot's width, a column's width left
+    // before the first.
+    const int columns = bars >= 0 ? std::min(slots, bars + emptyTail) : slots;
+    const int candles = std::max(0, columns - emptyTail);
+    // Half a body past the last candle's centre, and a pixel or two.
+    const long long width = static_cast<long long>(plot.w) * (candles + 2) / (columns + 1);
+    // Indicator panes take six tenths of the plot at most.
+    return {plot.x, plot.y, static_cast<int>(std::min<long long>(plot.w, width)),
+            plot.h * 2 / 5 - 5};
+}
+
+bool MostlyOpen(const Rect& area, const std::vector<Rect>& over) {
+    int open = 0, all = 0;
+    for (int y = area.y; y < area.Bottom(); y += 4)
+        for (int x = area.x; x < area.Right(); x += 4) {
+            ++all;
+            open += std::none_of(over.begin(), over.end(),
+                                 [&](const Rect& r) { return r.Contains(x, y); });
+        }
+    return all > 0 && open * 10 >= all * 6;
+}
+
 } // namespace session

@@ -28,4 +28,17 @@ std::optional<Shift> CandleShift(const std::string& was, const std::string& now)
 int OpenSlots(const std::vector<int>& columns, int top, int bottom, const std::vector<Rect>& over,
               int emptyTail);
 
+// Where the candles of a chart whose plot (its price and indicator panes) is
+// `plot` stand, as far as the walk knows: the columns of candles among the
+// view's `slots` when scrolled to the end, with the `emptyTail` rightmost
+// empty (the ichimoku's days past the last bar), as many as `bars` (the
+// brand's, negative when not known) allow, over the rows that belong to the
+// price pane whatever indicator panes there are. A history shorter than the
+// view is stretched over it; a view scrolled back shows candles there too.
+Rect CandleArea(const Rect& plot, int slots, int emptyTail, int bars);
+
+// Whether windows of `over` leave six tenths or more of `area` open, read
+// every fourth pixel; with less, the candles in view may all lie under them.
+bool MostlyOpen(const Rect& area, const std::vector<Rect>& over);
+
 } // namespace session

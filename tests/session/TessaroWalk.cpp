@@ -404,10 +404,13 @@ bool TessaroWalk::ExpectChartChange(const std::string& why, std::vector<Rect>& s
     const Rect chart = m_before.PaneOf(kChartBack);
     if (chart.w < 100 || chart.h < 100) return true;
     int compared = 0;
-    const long long end = NowMs() + 5000;
+    const long long start = NowMs(), end = start + 5000;
     for (;;) {
         if (ChartChanged(m_before, m_after, chart, seen, &compared)) {
             Ran("repaint");
+            if (NowMs() - start >= 1000)
+                Note("the chart changed " + std::to_string(NowMs() - start) +
+                     " ms after the screen first stood still");
             return true;
         }
         if (NowMs() > end || compared < 2000) break;
@@ -496,19 +499,20 @@ bool TessaroWalk::CheckCandlesShown() {
                 (m_chart.Empty() ? std::string("shows nowhere") : "fills only " + m_chart.Text()) +
                 ") though no other window covers its place " + m_chartShown.Text();
         } else {
+            // Only where candles stand: the ichimoku's days ahead show its
+            // cloud alone, and a short history fills the left slots only.
             const Rect plot{m_chart.x + 20, m_chart.y + 25, m_chart.w - 70, m_chart.h - 50};
-            int free = 0;
-            for (int y = plot.y; y < plot.Bottom(); y += 4)
-                for (int x = plot.x; x < plot.Right(); x += 4)
-                    free += !Covered(others, x, y);
-            if (free * 16 < plot.w * plot.h * 6 / 10) return true; // mostly covered
+            const Rect candles = CandleArea(plot, 25 * m_zoom,
+                                            IchimokuOn() ? kIchimokuScrollsPast : 0, BarsAtLeast());
+            if (!MostlyOpen(candles, others)) return true;
             if (!ran) Ran("candles");
             ran = true;
             if (CandleColumns(m_after, others) > 0) return true;
             missing = "the chart shows no candle bodies where no other window covers it (brand " +
                       (m_chartCode.empty() ? std::string("not known") : m_chartCode) + ", " +
                       kFrameNames[m_timeFrame] + ", zoom " + std::to_string(m_zoom) + ", " +
-                      IndicatorsText() + ", chart at " + m_chart.Text() + ")";
+                      IndicatorsText() + ", chart at " + m_chart.Text() + ", its candles within " +
+                      candles.Text() + ")";
         }
         if (NowMs() > end) return Fail(missing);
         Sleep(250);
@@ -742,14 +746,20 @@ void TessaroWalk::FocusFrame() {
     }
     Note("the main window's title bar clicked for the keyboard");
     m_listFocused = false;
-    const long long start = NowMs();
-    while (!inFrame() && NowMs() - start < 20000 && m_program.Running())
-        Sleep(40);
-    if (NowMs() - start >= 1000)
-        Note(inFrame()
-                 ? "the keyboard came " + std::to_string(NowMs() - start) + " ms after the click"
-                 : "the keyboard did not come within 20 s");
+    AwaitKeyboard(m_frame.id);
     Settled();
+}
+
+bool TessaroWalk::AwaitKeyboard(Window window) {
+    const auto within = [&] { return m_desktop.IsWithin(m_desktop.FocusWindow(), window); };
+    const long long start = NowMs();
+    while (!within() && NowMs() - start < 20000 && m_program.Running())
+        Sleep(40);
+    const bool came = within();
+    if (NowMs() - start >= 1000)
+        Note(came ? "the keyboard came " + std::to_string(NowMs() - start) + " ms after the click"
+                  : "the keyboard did not come within 20 s");
+    return came;
 }
 
 bool TessaroWalk::ClickTitleBar(const Client& window) {
@@ -1996,10 +2006,32 @@ bool TessaroWalk::TrainingDate() {
     Begin("training: type the day 2025/06/02 and click 資金残高");
     std::vector<Rect> seen;
     m_before = Settled(&seen);
+    const auto dialog = TrainingWindow();
+    if (!dialog) return Fail("the training simulator went before its day was typed");
+    const Window simulator = dialog->id;
+    // A window manager that stands still (as a loaded one does) stalls the
+    // click that activates the simulator.
+    if (m_options.stallManager) m_desktop.StallManager(m_options.stallManager);
     m_desktop.Click(x, y);
+    // Keys go only once the window manager has handed the simulator the
+    // keyboard, as a user types once the box shows its caret: sent before,
+    // they reach the main window (its code box charts another brand, and
+    // the day is never set).
+    if (!AwaitKeyboard(simulator)) {
+        m_after = m_desktop.Grab();
+        return CheckAlive() && Fail("the training simulator did not take the keyboard within 20 s "
+                                    "of a click on its day (" +
+                                    KeyboardHolder() + " has it)");
+    }
     Sleep(100);
     m_desktop.Key("ctrl+a");
     m_desktop.Type("2025/06/02");
+    // Keys that went elsewhere would change the chart some other way.
+    if (!m_desktop.IsWithin(m_desktop.FocusWindow(), simulator)) {
+        m_after = m_desktop.Grab();
+        return Fail("the keyboard left the training simulator while its day was typed (" +
+                    KeyboardHolder() + " has it)");
+    }
     m_desktop.Click(capitalX, capitalY);
     m_after = Settled(&seen);
     if (!CheckAll()) return false;

@@ -111,6 +111,9 @@ private:
     bool PricePanePoint(int& x, int& y);
     bool InPricePane(int x, int y) const;
     void FocusFrame();
+    // Waits up to 20 s for the keyboard to be in `window`, as the window
+    // manager hands it over after a click; false when it did not come.
+    bool AwaitKeyboard(Window window);
     // A click on a window's title bar where no other window lies over it;
     // false when none of the tried points is free.
     bool ClickTitleBar(const Client& window);

@@ -31,7 +31,7 @@ struct Options {
     std::set<std::string> only;    // action kinds allowed (empty: all)
     std::set<std::string> without; // action kinds left out
     int lose = 0;                  // the Ranzel walk leaves out every lose-th settings input
-    int stallManager = 0;          // ms the Tessaro walk stops openbox as the print dialog goes
+    int stallManager = 0;          // ms the Tessaro walk stops openbox (print dialog, training day)
     std::string commandLine;       // as given, for the replay line
 };
 

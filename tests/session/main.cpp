@@ -11,7 +11,8 @@
 // --lose N: the Ranzel walk does not send every Nth click or key that gives
 // the main dialog a choice or a text, as a loaded desktop may lose them.
 // --stall-manager MS: the Tessaro walk stops the window manager for MS ms as
-// the print dialog closes for its preview, as a loaded desktop's may not run.
+// the print dialog closes for its preview and as a click on the training
+// day would activate the simulator, as a loaded desktop's may not run.
 #include "RanzelWalk.h"
 #include "TessaroWalk.h"
 
