@@ -57,6 +57,10 @@ uint32_t StyleValue(uint32_t rgb) {
 constexpr int kToolY = 48;
 constexpr int kToolPrint = 26, kToolWider = 267, kToolNarrower = 311, kToolCodeBox = 560;
 constexpr int kToolFrame[3] = {352, 396, 439}; // 日, 週, 月
+// ファイル on the menu bar, from the client area's corner.
+constexpr int kMenuFileX = 40, kMenuY = 13;
+// An item of the ファイル menu, from the menu's corner: 印刷プレビュー.
+constexpr int kMenuItemX = 60, kMenuPreviewY = 71;
 
 // Controls of the training simulator from its client corner, and of the
 // settings dialog from its client's bottom right corner.
@@ -777,11 +781,43 @@ bool TessaroWalk::ClickTitleBar(const Client& window) {
 
 void TessaroWalk::Menu(const std::string& menuKey, const std::vector<std::string>& keys) {
     FocusFrame();
+    const std::vector<Rect> before = m_desktop.Menus();
+    m_desktop.Key("alt+" + menuKey);
+    if (!MenuShown(before, "alt+" + menuKey)) return;
+    for (const std::string& key : keys) {
+        m_desktop.Key(key);
+        Sleep(80);
+    }
+    m_listFocused = false;
+}
+
+void TessaroWalk::FileMenuByMouse(int item) {
+    FocusFrame();
+    const int x = m_frame.rect.x + kMenuFileX, y = m_frame.rect.y + kMenuY;
+    if (!m_desktop.Reaches(m_frame.id, x, y)) {
+        Fail("the menu bar's ファイル is covered by another window");
+        return;
+    }
+    const std::vector<Rect> before = m_desktop.Menus();
+    m_desktop.Click(x, y);
+    if (!MenuShown(before, "a click on ファイル")) return;
+    // GTK sends the keys of a menu opened by the mouse to the menu bar
+    // until one of its items is chosen: its items are clicked too.
+    for (const Rect& r : m_desktop.Menus())
+        if (std::none_of(before.begin(), before.end(), [&](const Rect& b) {
+                return b.x == r.x && b.y == r.y && b.w == r.w && b.h == r.h;
+            })) {
+            m_desktop.Click(r.x + kMenuItemX, r.y + item);
+            break;
+        }
+    m_listFocused = false;
+}
+
+bool TessaroWalk::MenuShown(const std::vector<Rect>& before, const std::string& how) {
     // The item's key goes only once the menu is on the screen: a loaded
     // program may open it late, and the key would then reach the frame.
     // A menu that was not there before: a tooltip showing meanwhile (the
     // pointer left on a toolbar button) is none.
-    const std::vector<Rect> before = m_desktop.Menus();
     const auto shown = [&] {
         for (const Rect& r : m_desktop.Menus())
             if (std::none_of(before.begin(), before.end(), [&](const Rect& b) {
@@ -790,23 +826,15 @@ void TessaroWalk::Menu(const std::string& menuKey, const std::vector<std::string
                 return true;
         return false;
     };
-    m_desktop.Key("alt+" + menuKey);
     const long long end = NowMs() + 20000;
     while (!shown() && NowMs() < end && m_program.Running())
         Sleep(40);
     // An item key sent blind would reach the frame, and the run would fail
     // later at what the item did not do: a menu that never shows fails here.
-    if (!shown()) {
-        if (m_program.Running())
-            Fail("alt+" + menuKey + " showed no menu within 20 s (the keyboard in " +
-                 KeyboardHolder() + ")");
-        return;
-    }
-    for (const std::string& key : keys) {
-        m_desktop.Key(key);
-        Sleep(80);
-    }
-    m_listFocused = false;
+    if (shown()) return true;
+    if (m_program.Running())
+        Fail(how + " showed no menu within 20 s (the keyboard in " + KeyboardHolder() + ")");
+    return false;
 }
 
 // A toolbar button clicked, unless another window lies over it.
@@ -862,6 +890,9 @@ bool TessaroWalk::Act() {
         {"print_cancel", 2, [this] { return PrintCancel(); }},
         {"print_preview", 2, [this] { return PrintDialogPreview(); }},
         {"preview", 2, [this] { return PreviewToggle(); }},
+        // Only when named by --only: the two steps above as one round.
+        {"preview_round", m_options.only.count("preview_round") ? 2 : 0,
+         [this] { return PreviewRound(); }},
         {"settings", 3, [this] { return Settings(); }},
         // The names are typed into the tree, so only while it is shown.
         {"new_screening", tree && m_screenings.size() < 3 ? 2 : 0,
@@ -1602,16 +1633,37 @@ bool TessaroWalk::PrintDialogPreview() {
     return CheckPreviewShown(bars);
 }
 
-bool TessaroWalk::PreviewToggle() {
+bool TessaroWalk::PreviewToggle(bool byMouse) {
     if (!m_preview) m_backShare = ChartBackShare(m_after);
     const bool bars = ChartHasBars(m_after);
-    Begin(std::string("menu: ファイル → 印刷プレビュー (") + (m_preview ? "close" : "open") + ", " +
-          IndicatorsText() + ")");
-    Menu("f", {"v"});
+    Begin(std::string("menu: ファイル → 印刷プレビュー (") + (m_preview ? "close" : "open") +
+          (byMouse ? ", ファイル clicked" : "") + ", " + IndicatorsText() + ")");
+    if (byMouse)
+        FileMenuByMouse(kMenuPreviewY);
+    else
+        Menu("f", {"v"});
+    if (m_failed) return false;
     m_after = Settled();
     if (!CheckAll()) return false;
     m_preview = !m_preview;
     return m_preview ? CheckPreviewShown(bars) : CheckChartBack();
+}
+
+// The print dialog's プレビュー, then ファイル → 印刷プレビュー to close it,
+// the menu opened by its key or by the mouse, then Alt+F once more: each
+// round the chart comes back and the menu opens.
+bool TessaroWalk::PreviewRound() {
+    if (!PrintDialogPreview()) return false;
+    if (m_backShare <= 0) return Fail("the chart's background was not seen before the preview");
+    if (!PreviewToggle(Random(2) == 1)) return false;
+    Begin("menu: alt+f, then Escape");
+    const std::vector<Rect> before = m_desktop.Menus();
+    Menu("f", {"Escape"});
+    const long long end = NowMs() + 10000;
+    while (!m_failed && m_desktop.Menus().size() > before.size() && NowMs() < end)
+        Sleep(40);
+    m_after = Settled();
+    return !m_failed && CheckAll();
 }
 
 // ---- dialogs and the tree's name edits -------------------------------------

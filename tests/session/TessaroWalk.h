@@ -118,6 +118,11 @@ private:
     // false when none of the tried points is free.
     bool ClickTitleBar(const Client& window);
     void Menu(const std::string& menuKey, const std::vector<std::string>& keys);
+    // ファイル opened by a click on the menu bar, then a click on its item
+    // that far down the menu.
+    void FileMenuByMouse(int item);
+    // Waits for a menu that was not among `before`; fails the run without one.
+    bool MenuShown(const std::vector<Rect>& before, const std::string& how);
     bool Tool(int x);
     std::string IndicatorsText() const;
     bool IchimokuOn() const;
@@ -145,7 +150,8 @@ private:
     bool PrintFromOtherWindow();
     bool PrintCancel();
     bool PrintDialogPreview();
-    bool PreviewToggle();
+    bool PreviewToggle(bool byMouse = false);
+    bool PreviewRound();
     bool CandlesShowColours(int most) const;
     bool CheckPreviewShown(bool chartHadBars);
     double ChartBackShare(const Image& screen);

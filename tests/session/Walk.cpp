@@ -264,6 +264,18 @@ Image Walk::Settled(std::vector<Rect>* seen, int quiet) {
     return m_desktop.Settle(main, seen, quiet);
 }
 
+// As a loaded machine runs the program: processes that take every moment of
+// a processor they get, ended with the actions (or with the test).
+void Walk::StartLoad() {
+    for (int i = 0; i < m_options.load; ++i) {
+        auto busy = std::make_unique<Child>();
+        if (busy->Start({"sh", "-c", "while :; do :; done"}, {})) m_load.push_back(std::move(busy));
+    }
+    if (m_options.load)
+        std::cout << "       [" << m_load.size() << " busy processes beside the program]"
+                  << std::endl;
+}
+
 bool Walk::Run() {
     std::string error;
     std::filesystem::create_directories(m_options.work);
@@ -274,9 +286,12 @@ bool Walk::Run() {
         std::cout << "session test: no desktop to run on: " << error << std::endl;
         return false;
     }
-    if (PinDesktop() && Prepare())
+    if (PinDesktop() && Prepare()) {
+        StartLoad();
         while (!m_failed && m_number < m_options.actions)
             if (!Step() && !m_failed) Fail("the action could not be carried out");
+        m_load.clear();
+    }
     if (!m_failed) Finish();
     if (!m_failed) CheckCounts();
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@ struct Options {
     std::set<std::string> without; // action kinds left out
     int lose = 0;                  // the Ranzel walk leaves out every lose-th settings input
     int stallManager = 0;          // ms the Tessaro walk stops openbox (print dialog, training day)
+    int load = 0;                  // busy processes beside the program while the actions run
     std::string commandLine;       // as given, for the replay line
 };
 
@@ -98,6 +100,7 @@ protected:
     Options m_options;
     Desktop m_desktop;
     Child m_program;
+    std::vector<std::unique_ptr<Child>> m_load; // the busy processes of --load
     std::string m_errorPath;
     size_t m_errorSeen = 0;
     int m_number = 0;
@@ -110,6 +113,7 @@ private:
     // the run's folders only, so that no machine-wide settings.ini (a dark
     // theme, other fonts) changes what the programs look like.
     bool PinDesktop();
+    void StartLoad();
     // Fails the run when a check it needed never ran.
     bool CheckCounts();
     void PrintCounts() const;

@@ -4,7 +4,7 @@
 //   session_test --program tessaro --tessaro PATH --samplegen PATH --profile DIR
 //                --work DIR [--seed N] [--actions N] [--screen WxH] [--lang L]
 //                [--brands N] [--skip CHECKS] [--only KINDS] [--without KINDS] [--lose N]
-//                [--stall-manager MS]
+//                [--stall-manager MS] [--load N]
 // CHECKS: stacking, stderr, repaint, print, exit, candles, scroll, keys, colour.
 // KINDS: the action kinds named in the walks (list_click, chart_click, print,
 // training_step, scroll_trough, print_elsewhere, screening, ...).
@@ -13,6 +13,7 @@
 // --stall-manager MS: the Tessaro walk stops the window manager for MS ms as
 // the print dialog closes for its preview and as a click on the training
 // day would activate the simulator, as a loaded desktop's may not run.
+// --load N: N busy processes run beside the program while the actions run.
 #include "RanzelWalk.h"
 #include "TessaroWalk.h"
 
@@ -36,7 +37,7 @@ int Usage() {
     std::cerr << "usage: session_test --program tessaro|ranzel --tessaro PATH --ranzel PATH "
                  "--samplegen PATH --profile DIR --work DIR [--seed N] [--actions N] "
                  "[--screen WxH] [--lang L] [--brands N] [--skip CHECKS] [--only KINDS] "
-                 "[--without KINDS] [--lose N] [--stall-manager MS]\n";
+                 "[--without KINDS] [--lose N] [--stall-manager MS] [--load N]\n";
     return 2;
 }
 
@@ -86,6 +87,8 @@ int main(int argc, char** argv) {
                 o.lose = std::stoi(value);
             else if (key == "--stall-manager")
                 o.stallManager = std::stoi(value);
+            else if (key == "--load")
+                o.load = std::stoi(value);
             else
                 return Usage();
         } catch (const std::exception&) {
