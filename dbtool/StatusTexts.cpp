@@ -36,11 +36,8 @@ String BrandLoadedText(const String& code) {
 }
 
 StringList StatusTextsFor(const String& code, const CDate& day, int count) {
-    StringList texts;
-    for (const String& text :
-         {DownloadingText(code), PricesReachedText(code, day), MarginsReachedText(code, day),
-          LatestPricesAddedText(count), BrandAddedText(code), DividesWrittenText(count),
-          PricesDeletedText(code), BrandLoadedText(code)})
-        texts.push_back(text);
-    return texts;
+    return {DownloadingText(code),         PricesReachedText(code, day),
+            MarginsReachedText(code, day), LatestPricesAddedText(count),
+            BrandAddedText(code),          DividesWrittenText(count),
+            PricesDeletedText(code),       BrandLoadedText(code)};
 }

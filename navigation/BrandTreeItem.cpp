@@ -162,8 +162,7 @@ bool IsBookmarkNameTaken(const String& name, const CFilterBookmark* own) {
     if (!platform::fs::StandsAt(path)) return false;
     // Whatever stands there is the user's or another row's, but for the
     // second name of its own file that a rename refused while unsure left.
-    return !(own && IsBookmarkFileNoted(name) && platform::fs::StandsAt(own->path) &&
-             platform::fs::IsSameEntry(own->path, path));
+    return !(own && IsBookmarkFileNoted(name) && platform::fs::IsSameEntry(own->path, path));
 }
 
 bool SaveBookmark(CFilterBookmark& bookmark, const String& path) {
