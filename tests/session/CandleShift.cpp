@@ -18,18 +18,27 @@ bool Matches(const Shift& shift) {
     return shift.agree >= kAgreeingBesideWindows && shift.disagree == 0;
 }
 
+Shift ShiftAt(const std::string& was, const std::string& now, int s) {
+    const int n = static_cast<int>(std::min(was.size(), now.size()));
+    Shift here{s, 0, 0};
+    for (int k = std::max(0, -s); k < n && k + s < n; ++k) {
+        if (was[k] == '?' || now[k + s] == '?') continue;
+        (was[k] == now[k + s] ? here.agree : here.disagree)++;
+    }
+    return here;
+}
+
 } // namespace
 
-std::optional<Shift> CandleShift(const std::string& was, const std::string& now) {
+std::optional<Shift> CandleShift(const std::string& was, const std::string& now,
+                                 std::optional<int> expected) {
+    if (expected)
+        if (const Shift at = ShiftAt(was, now, *expected); Matches(at)) return at;
     const int n = static_cast<int>(std::min(was.size(), now.size()));
     std::optional<Shift> best;
     // Shifts that leave at least kAgreeing slots in both views.
     for (int s = -(n - kAgreeing); s <= n - kAgreeing; ++s) {
-        Shift here{s, 0, 0};
-        for (int k = std::max(0, -s); k < n && k + s < n; ++k) {
-            if (was[k] == '?' || now[k + s] == '?') continue;
-            (was[k] == now[k + s] ? here.agree : here.disagree)++;
-        }
+        const Shift here = ShiftAt(was, now, s);
         if (Matches(here) &&
             (!best || here.agree - 4 * here.disagree > best->agree - 4 * best->disagree))
             best = here;

@@ -19,7 +19,10 @@ struct Shift {
 // How many places the candles moved right from `was` to `now`: the shift
 // at which the most colours agree and hardly any differ (one in ten may; at
 // a wrong shift about half of them differ). None when no shift matches.
-std::optional<Shift> CandleShift(const std::string& was, const std::string& now);
+// Colours that repeat (D D U D D U ...) fit a shift and another a period
+// apart alike: the expected shift, where it matches, is the one taken.
+std::optional<Shift> CandleShift(const std::string& was, const std::string& now,
+                                 std::optional<int> expected = std::nullopt);
 
 // How many of the view's slots (their screen columns, left to right) can
 // show a candle to the walk: those no window of `over` crosses between the

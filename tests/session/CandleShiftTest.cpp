@@ -14,6 +14,7 @@ struct ShiftCase {
     const char* was;
     const char* now;
     std::optional<int> bars; // none: no shift matches
+    std::optional<int> expected = std::nullopt;
 };
 
 void PrintTo(const ShiftCase& c, std::ostream* out) {
@@ -33,13 +34,20 @@ const ShiftCase kShiftCases[] = {
     {"TooFewToCompare", "DUUDDUDDDUD??????DDDDUU?U", "DUUUDUDDUDD??????DDUDDDDU", {}},
     // A page less, beside the window, is told as it is.
     {"NineBackBesideAWindow", "DUUDDUDDDUD????UUDDDDUUDU", "UDDUUDUDDDU????DDDUDUDDUU", 9},
+    // ... however a page back was expected.
+    {"NineBackThoughAPageWasExpected", "DUUDDUDDDUD????UUDDDDUUDU", "UDDUUDUDDDU????DDDUDUDDUU", 9,
+     10},
+    // Seed 149 at 1600x1000: a page on over candles repeating D D U, which
+    // 7 bars on fits too, with more slots to compare.
+    {"PageOnOverRepeatingColours", "????DDUDUDUUDDUDDUDDUDD?D", "????UDDUDDUDD?DDDDUDDUDDU", -10,
+     -10},
 };
 
 class CandleShiftTest : public ::testing::TestWithParam<ShiftCase> {};
 
 TEST_P(CandleShiftTest, JudgesByTheSlotsItCanRead) {
     const ShiftCase& c = GetParam();
-    const std::optional<Shift> shift = CandleShift(c.was, c.now);
+    const std::optional<Shift> shift = CandleShift(c.was, c.now, c.expected);
     ASSERT_EQ(shift.has_value(), c.bars.has_value())
         << (shift ? "moved " + std::to_string(shift->bars) : std::string("no shift"));
     if (c.bars) {

@@ -1241,7 +1241,7 @@ bool TessaroWalk::ScrollTrough() {
     Ran("scroll.page");
     // Back in time the candles move right.
     const int want = left ? 10 : -10;
-    const auto shift = CandleShift(was, is);
+    const auto shift = CandleShift(was, is, want);
     if (shift && shift->bars == want) return true;
     // Less than a page is left before the end: the thumb meets it.
     const bool atEnd =
