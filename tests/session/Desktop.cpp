@@ -21,6 +21,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 extern char** environ;
 
@@ -400,8 +401,31 @@ void Desktop::Move(int x, int y) {
 }
 
 void Desktop::Button(int button, bool press) {
+    if (press && m_busyManager && (*m_busyManager)() % 3 == 0)
+        StallManager(200 + static_cast<int>((*m_busyManager)() % 1300));
     XTestFakeButtonEvent(m_display, button, press, CurrentTime);
     XSync(m_display, False);
+    if (press) return;
+    const auto held = [&] {
+        Window root = None, child = None;
+        int rootX = 0, rootY = 0, x = 0, y = 0;
+        unsigned mask = 0;
+        XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &rootX, &rootY, &x,
+                      &y, &mask);
+        return (mask & (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask)) != 0;
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (held() && std::chrono::steady_clock::now() < end)
+        Sleep(20);
+    m_clickHeld = m_clickHeld || held();
+}
+
+void Desktop::BusyManager(unsigned seed) {
+    m_busyManager.emplace(seed);
+}
+
+bool Desktop::TakeHeldClick() {
+    return std::exchange(m_clickHeld, false);
 }
 
 void Desktop::Click(int x, int y, int button) {

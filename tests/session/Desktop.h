@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -90,7 +91,11 @@ public:
     int Width() const { return m_width; }
     int Height() const { return m_height; }
 
-    // Input as a user gives it.
+    // Input as a user gives it. A button let go is waited for until the
+    // server shows it up: a window manager holds every click on a client's
+    // window until it has looked at it (openbox: click to focus), and keys
+    // sent meanwhile would overtake the click, as no program can take the
+    // pointer then (a menu asked for by its key does not open).
     void Move(int x, int y);
     void Button(int button, bool press);
     void Click(int x, int y, int button = 1);
@@ -128,6 +133,12 @@ public:
     // run for seconds: what it does for the programs (the keyboard handed
     // back when a dialog goes, a click on a title bar) waits until then.
     void StallManager(int milliseconds);
+    // From now on the window manager is stopped for 0.2 to 1.5 s as one
+    // click in three is pressed, the choice and the while drawn from `seed`:
+    // it holds that click until it runs again, as a loaded desktop's does.
+    void BusyManager(unsigned seed);
+    // Whether a button let go was still held after 20 s; asking clears it.
+    bool TakeHeldClick();
     // How the window manager ended, as a shell shows it; none while it runs.
     std::optional<int> ManagerEnded();
 
@@ -140,6 +151,8 @@ private:
 
     Child m_server, m_manager;
     std::thread m_resume; // continues a stalled window manager
+    std::optional<std::minstd_rand> m_busyManager;
+    bool m_clickHeld = false;
     Display* m_display = nullptr;
     int m_number = -1;
     int m_width = 0, m_height = 0;

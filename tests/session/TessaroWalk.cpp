@@ -1649,12 +1649,14 @@ bool TessaroWalk::PreviewToggle(bool byMouse) {
     return m_preview ? CheckPreviewShown(bars) : CheckChartBack();
 }
 
-// The print dialog's プレビュー, then ファイル → 印刷プレビュー to close it,
-// the menu opened by its key or by the mouse, then Alt+F once more: each
-// round the chart comes back and the menu opens.
+// The print dialog's プレビュー, one round in two a time frame chosen on the
+// toolbar meanwhile (the preview keeps its page), then ファイル → 印刷プレビュー
+// to close it, the menu opened by its key or by the mouse, then Alt+F once
+// more: each round the chart comes back and the menu opens.
 bool TessaroWalk::PreviewRound() {
     if (!PrintDialogPreview()) return false;
     if (m_backShare <= 0) return Fail("the chart's background was not seen before the preview");
+    if (Random(2) == 1 && !TimeFrame()) return false;
     if (!PreviewToggle(Random(2) == 1)) return false;
     Begin("menu: alt+f, then Escape");
     const std::vector<Rect> before = m_desktop.Menus();

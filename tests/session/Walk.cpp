@@ -288,8 +288,12 @@ bool Walk::Run() {
     }
     if (PinDesktop() && Prepare()) {
         StartLoad();
-        while (!m_failed && m_number < m_options.actions)
+        if (m_options.busyManager) m_desktop.BusyManager(m_options.seed);
+        while (!m_failed && m_number < m_options.actions) {
             if (!Step() && !m_failed) Fail("the action could not be carried out");
+            if (!m_failed && m_desktop.TakeHeldClick())
+                Fail("the window manager held a click for 20 s");
+        }
         m_load.clear();
     }
     if (!m_failed) Finish();

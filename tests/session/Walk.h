@@ -34,6 +34,7 @@ struct Options {
     int lose = 0;                  // the Ranzel walk leaves out every lose-th settings input
     int stallManager = 0;          // ms the Tessaro walk stops openbox (print dialog, training day)
     int load = 0;                  // busy processes beside the program while the actions run
+    bool busyManager = false;      // openbox stopped a while as one click in three is pressed
     std::string commandLine;       // as given, for the replay line
 };
 

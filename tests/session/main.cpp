@@ -4,7 +4,7 @@
 //   session_test --program tessaro --tessaro PATH --samplegen PATH --profile DIR
 //                --work DIR [--seed N] [--actions N] [--screen WxH] [--lang L]
 //                [--brands N] [--skip CHECKS] [--only KINDS] [--without KINDS] [--lose N]
-//                [--stall-manager MS] [--load N]
+//                [--stall-manager MS] [--busy-manager] [--load N]
 // CHECKS: stacking, stderr, repaint, print, exit, candles, scroll, keys, colour.
 // KINDS: the action kinds named in the walks (list_click, chart_click, print,
 // training_step, scroll_trough, print_elsewhere, screening, ...).
@@ -13,6 +13,8 @@
 // --stall-manager MS: the Tessaro walk stops the window manager for MS ms as
 // the print dialog closes for its preview and as a click on the training
 // day would activate the simulator, as a loaded desktop's may not run.
+// --busy-manager: the window manager stops for 0.2 to 1.5 s as one click in
+// three is pressed (drawn from the seed), and holds that click meanwhile.
 // --load N: N busy processes run beside the program while the actions run.
 #include "RanzelWalk.h"
 #include "TessaroWalk.h"
@@ -37,7 +39,8 @@ int Usage() {
     std::cerr << "usage: session_test --program tessaro|ranzel --tessaro PATH --ranzel PATH "
                  "--samplegen PATH --profile DIR --work DIR [--seed N] [--actions N] "
                  "[--screen WxH] [--lang L] [--brands N] [--skip CHECKS] [--only KINDS] "
-                 "[--without KINDS] [--lose N] [--stall-manager MS] [--load N]\n";
+                 "[--without KINDS] [--lose N] [--stall-manager MS] [--busy-manager] "
+                 "[--load N]\n";
     return 2;
 }
 
@@ -48,6 +51,11 @@ int main(int argc, char** argv) {
     std::string line = argv[0];
     for (int i = 1; i < argc; ++i) {
         const std::string key = argv[i];
+        if (key == "--busy-manager") {
+            o.busyManager = true;
+            line += " " + key;
+            continue;
+        }
         if (i + 1 >= argc) return Usage();
         const std::string value = argv[++i];
         if (key != "--seed" && key != "--actions") line += " " + key + " " + value;
