@@ -214,6 +214,7 @@ void CMainFrame::CreateMenuBar() {
                 }),
                 ToWx("ヘルプ(&H)"));
     SetMenuBar(bar);
+    platform::ui::LetGoOfMenuBarWithoutMenu(bar);
     SetTitle("Tessaro");
     const wxIcon icon = GetProgramIcon();
     if (icon.IsOk()) SetIcon(icon);

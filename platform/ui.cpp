@@ -21,6 +21,7 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/image.h>
+#include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
 #include <wx/toplevel.h>
@@ -649,6 +650,27 @@ bool IsPointerOver(const wxWindow& window) {
     GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(own));
     GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
     return pointer && gdk_device_get_window_at_position(pointer, nullptr, nullptr) == own;
+}
+
+void LetGoOfMenuBarWithoutMenu(wxMenuBar* bar) {
+    GtkWidget* shell = bar ? bar->GetHandle() : nullptr;
+    if (shell && !GTK_IS_MENU_BAR(shell) && GTK_IS_BIN(shell))
+        shell = gtk_bin_get_child(GTK_BIN(shell)); // a dockable bar's box
+    if (!shell || !GTK_IS_MENU_BAR(shell)) return;
+    GList* items = gtk_container_get_children(GTK_CONTAINER(shell));
+    for (GList* at = items; at; at = at->next)
+        if (GTK_IS_MENU_ITEM(at->data))
+            // After GTK's own handler, which pops the menu up or drops it.
+            g_signal_connect_after(at->data, "activate-item",
+                                   G_CALLBACK(+[](GtkMenuItem* item, gpointer) {
+                                       GtkWidget* menu = gtk_menu_item_get_submenu(item);
+                                       GtkWidget* parent = gtk_widget_get_parent(GTK_WIDGET(item));
+                                       if (menu && GTK_IS_MENU_SHELL(parent) &&
+                                           !gtk_widget_get_mapped(gtk_widget_get_toplevel(menu)))
+                                           gtk_menu_shell_deactivate(GTK_MENU_SHELL(parent));
+                                   }),
+                                   nullptr);
+    g_list_free(items);
 }
 
 void NoKeyboardNavigation(wxTopLevelWindow* window) {

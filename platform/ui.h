@@ -18,6 +18,7 @@
 class wxBitmap;
 class wxDC;
 class wxSize;
+class wxMenuBar;
 class wxTopLevelWindow;
 class wxWindow;
 
@@ -118,6 +119,13 @@ void KeepOwnedWindowsAbove(wxWindow* owner);
 // stacks the windows: not when it is off the window, over one of its
 // children or over another window in front of it.
 bool IsPointerOver(const wxWindow& window);
+
+// GTK opens a menu of the menu bar only once it holds the pointer and the
+// keyboard; while another program holds them (a busy window manager holds a
+// click until it has looked at it) it drops a menu asked for by its key but
+// leaves the bar active and unseen, taking the next click and keys. The bar
+// is let go at once instead: the key can simply be pressed again.
+void LetGoOfMenuBarWithoutMenu(wxMenuBar* bar);
 
 // The window's controls are reached by the mouse alone: Tab, Shift+Tab,
 // Ctrl+Tab and the arrows that no control takes leave the focus where it is.
