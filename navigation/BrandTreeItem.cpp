@@ -65,11 +65,11 @@ void SendNamed(const char* message, const void* sender, const String& name) {
     CMessageBus::GetInstance().Send(message, sender, CVariantMap("Name", CVariant(name)));
 }
 
+} // namespace
+
 String BookmarkPath(const String& name) {
     return CUserFilterManager::Instance().GetFilePath(name, kBookmarkExtension);
 }
-
-} // namespace
 
 void SetBTIPropertyPrompt(BTIPropertyPrompt prompt) {
     PropertyPrompt() = std::move(prompt);

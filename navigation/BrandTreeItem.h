@@ -67,6 +67,10 @@ bool WriteSettingsOrRestore(const char* table, const String& name,
                             std::vector<CCsvTable::Row> before,
                             const std::function<void()>& undo = {});
 
+// The file "<name>.qf3" in the profile folder; empty when the name can
+// have none there.
+String BookmarkPath(const String& name);
+
 // A bookmark file that an action leaves without a row for a while is noted
 // in the settings meanwhile, so that a start after a kill removes it while
 // it is still what the program made: a second name of a row's file (a

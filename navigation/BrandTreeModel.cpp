@@ -16,7 +16,6 @@ namespace {
 
 const char kScreeningTable[] = "Screening";
 const char kBookmarkTable[] = "Bookmark";
-const char kBookmarkExtension[] = "qf3";
 
 struct CategoryRow {
     int category;
@@ -176,29 +175,26 @@ void CBrandTreeModel::AddBookmarkGroup() {
 
 void CBrandTreeModel::RemoveLeftovers(const StringList& names) {
     CUserFilterManager& filters = CUserFilterManager::Instance();
-    const auto path = [&](const String& name) {
-        return filters.GetFilePath(name, kBookmarkExtension);
-    };
     const std::vector<NotedBookmarkFile> noted = TakeNotedBookmarkFiles();
     // A noted name is a leftover only while it is still what the program
     // made: a second name of a row's file (a hard link of it, or of the
     // row's symbolic link; never the file that link leads to), or a file of
     // its own that no row names. A file the user put there since stays.
     const auto isLeftover = [&](const NotedBookmarkFile& note) {
-        const String file = path(note.name);
+        const String file = BookmarkPath(note.name);
         if (file.empty() || std::find(names.begin(), names.end(), note.name) != names.end())
             return false;
         if (note.kind == NotedFile::kOwnFile)
             return !note.identity.empty() && platform::fs::EntryIdentity(file) == note.identity;
         return std::any_of(names.begin(), names.end(), [&](const String& row) {
-            return platform::fs::IsSameEntry(path(row), file);
+            return platform::fs::IsSameEntry(BookmarkPath(row), file);
         });
     };
     for (const NotedBookmarkFile& note : noted) {
         if (!isLeftover(note)) continue;
         if (const CFilterBookmark* bookmark = filters.FindBookmark(note.name))
             filters.Remove(bookmark);
-        platform::fs::Remove(path(note.name));
+        platform::fs::Remove(BookmarkPath(note.name));
     }
     // The notes leave the settings on disk: a file put there later is the user's.
     if (!noted.empty()) WriteSettingsNow();
@@ -351,8 +347,7 @@ bool CBrandTreeModel::DeleteBookmark(const String& name) {
     // removes. Settings that cannot be written keep the bookmark whole.
     CBTIBookmarkItem* item = FindBookmarkItem(name);
     CFilterBookmark* bookmark = item ? item->GetBookmark() : nullptr;
-    const bool noted = bookmark && bookmark->path == CUserFilterManager::Instance().GetFilePath(
-                                                         name, kBookmarkExtension);
+    const bool noted = bookmark && bookmark->path == BookmarkPath(name);
     if (noted)
         NoteBookmarkFile(name, NotedFile::kOwnFile, platform::fs::EntryIdentity(bookmark->path));
     if (!DropRows(kBookmarkTable, name, [&] {

@@ -803,14 +803,18 @@ void TessaroWalk::FileMenuByMouse(int item) {
     if (!MenuShown(before, "a click on ファイル")) return;
     // GTK sends the keys of a menu opened by the mouse to the menu bar
     // until one of its items is chosen: its items are clicked too.
+    if (const std::optional<Rect> menu = NewMenu(before))
+        m_desktop.Click(menu->x + kMenuItemX, menu->y + item);
+    m_listFocused = false;
+}
+
+std::optional<Rect> TessaroWalk::NewMenu(const std::vector<Rect>& before) {
     for (const Rect& r : m_desktop.Menus())
         if (std::none_of(before.begin(), before.end(), [&](const Rect& b) {
                 return b.x == r.x && b.y == r.y && b.w == r.w && b.h == r.h;
-            })) {
-            m_desktop.Click(r.x + kMenuItemX, r.y + item);
-            break;
-        }
-    m_listFocused = false;
+            }))
+            return r;
+    return std::nullopt;
 }
 
 bool TessaroWalk::MenuShown(const std::vector<Rect>& before, const std::string& how) {
@@ -818,14 +822,7 @@ bool TessaroWalk::MenuShown(const std::vector<Rect>& before, const std::string& 
     // program may open it late, and the key would then reach the frame.
     // A menu that was not there before: a tooltip showing meanwhile (the
     // pointer left on a toolbar button) is none.
-    const auto shown = [&] {
-        for (const Rect& r : m_desktop.Menus())
-            if (std::none_of(before.begin(), before.end(), [&](const Rect& b) {
-                    return b.x == r.x && b.y == r.y && b.w == r.w && b.h == r.h;
-                }))
-                return true;
-        return false;
-    };
+    const auto shown = [&] { return NewMenu(before).has_value(); };
     const long long end = NowMs() + 20000;
     while (!shown() && NowMs() < end && m_program.Running())
         Sleep(40);

@@ -123,6 +123,8 @@ private:
     void FileMenuByMouse(int item);
     // Waits for a menu that was not among `before`; fails the run without one.
     bool MenuShown(const std::vector<Rect>& before, const std::string& how);
+    // A menu on the screen that is not among `before`.
+    std::optional<Rect> NewMenu(const std::vector<Rect>& before);
     bool Tool(int x);
     std::string IndicatorsText() const;
     bool IchimokuOn() const;
