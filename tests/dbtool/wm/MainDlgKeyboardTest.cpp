@@ -49,8 +49,10 @@ public:
         CommandOutput("xdotool type 12");
         m_typed.Start();
     }
-    // Once the keys have come, or a second has passed without them.
-    bool Settled() const { return text == "12" || m_typed.Time() >= 1000; }
+    // Once the keys have come, or 10 s have passed without them: a loaded
+    // program takes typed keys in late, and a key that went elsewhere never
+    // comes.
+    bool Settled() const { return text == "12" || m_typed.Time() >= 10000; }
 
     std::string text;
 
@@ -105,7 +107,7 @@ TEST(MainDlgKeyboardTest, AfterADownloadsClosingBoxTheMainDialogHasTheKeyboard) 
     TestEditors editors;
     CMainDlg dialog(nullptr, "", 20, editors.Source());
     KeysReceived keys(&dialog);
-    enum class Phase { Start, Progress, Box, Away, Closed, Typed, Done };
+    enum class Phase { Start, Progress, Box, Away, Closed, Gone, Typed, Done };
     Phase phase = Phase::Start;
     size_t round = 0;
     wxStopWatch clock;
@@ -197,21 +199,23 @@ TEST(MainDlgKeyboardTest, AfterADownloadsClosingBoxTheMainDialogHasTheKeyboard) 
             actives.Clear();
             next(Phase::Closed);
             return;
-        case Phase::Closed: {
-            if (held) {
-                // Released once both windows are gone on the server.
-                if (progress && progress->IsShown()) return;
-                gdk_display_sync(gdk_display_get_default());
-                manager.Release();
-                held = false;
-                clock.Start();
-            }
+        case Phase::Closed:
+            // The user types once the box and the progress dialog are gone,
+            // not at a time: a loaded program may not yet have taken the
+            // Return or the click that closes them.
+            actives.Read();
+            if (progress && progress->IsShown()) return;
+            gdk_display_sync(gdk_display_get_default());
+            if (held) manager.Release();
+            held = false;
+            next(Phase::Gone);
+            return;
+        case Phase::Gone:
             actives.Read();
             if (clock.Time() < 3000) return;
             keys.TypeTwelve();
             next(Phase::Typed);
             return;
-        }
         case Phase::Typed: {
             if (!keys.Settled()) return;
             EXPECT_EQ(name(ActiveWindow()), "main dialog")
