@@ -7,6 +7,7 @@
 #include "StartupFixture.h"
 #include "WindowManager.h"
 
+#include <algorithm>
 #include <csignal>
 #include <optional>
 
@@ -39,6 +40,22 @@ const UngrantedCase kUngrantedCases[] = {
 // The saved splitter between the tree and the list, and how far it is dragged.
 constexpr int kSavedWidth = 240;
 constexpr int kDrag = 120;
+
+// A row of pixels of the screen on the display DISPLAY names (the test's own
+// connection is to another).
+std::vector<unsigned long> PixelRow(const wxPoint& from, int width) {
+    std::vector<unsigned long> pixels;
+    ::Display* display = XOpenDisplay(nullptr);
+    if (!display) return pixels;
+    if (XImage* image = XGetImage(display, DefaultRootWindow(display), from.x, from.y, width, 1,
+                                  AllPlanes, ZPixmap)) {
+        for (int x = 0; x < width; ++x)
+            pixels.push_back(XGetPixel(image, x, 0));
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return pixels;
+}
 
 class UngrantedMaximizeTest : public StartupFixture,
                               public ::testing::WithParamInterface<UngrantedCase> {};
@@ -74,11 +91,27 @@ TEST_P(UngrantedMaximizeTest, TheDraggedSashIsSaved) {
 
     // The sash, a few pixels into it, dragged to the right in steps.
     const wxPoint from(place->x + kSavedWidth + 2, place->y + place->height / 2);
+    // The user drags the sash once it shows: between the panes' background.
+    const wxPoint sashRow = from - wxPoint(10, 0);
+    std::vector<unsigned long> sash;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            sash = PixelRow(sashRow, 20);
+            return !sash.empty() && sash.front() == sash.back() &&
+                   std::count(sash.begin(), sash.end(), sash.front()) < 20;
+        },
+        20000))
+        << "no sash shown";
     CommandOutput("timeout 10 xdotool mousemove --sync " + At(from) + " mousedown 1");
     for (int step = 1; step <= 6; ++step)
         CommandOutput("timeout 10 xdotool mousemove --sync " +
                       At(from + wxPoint(kDrag * step / 6, 0)));
     CommandOutput("timeout 10 xdotool mouseup 1");
+    // The user ends the session once the sash shows where it was dragged: a
+    // signal that comes before the program has read the drag finds it where
+    // the program last read it.
+    ASSERT_TRUE(WaitFor([&] { return PixelRow(sashRow + wxPoint(kDrag, 0), 20) == sash; }, 20000))
+        << "the sash never showed where it was dragged";
     if (c.bySignal)
         tessaro.Signal(SIGTERM);
     else
