@@ -87,12 +87,13 @@ const char kTypedName[] = "typed";
 
 // Where things are in the frame, from its top left corner as xdotool gives
 // it, in the frame's first-start place and layout on a 1280x1024 screen.
-const wxPoint kTreeNode(63, 223);      // "株式"
-const wxPoint kIndexNode(80, 91);      // "指数"
-const wxPoint kBookmarksNode(84, 351); // "お気に入り"
-const wxPoint kBookmarkNode(80, 377);  // "held", the one bookmark, once shown
-const wxPoint kListRow(298, 89);       // the list's first row
-const wxPoint kToolBarArrow(1155, 28); // the toolbar's overflow arrow
+const wxPoint kTreeNode(63, 223);        // "株式"
+const wxPoint kIndexNode(80, 91);        // "指数"
+const wxPoint kBookmarksNode(84, 351);   // "お気に入り"
+const wxPoint kBookmarkNode(80, 377);    // "held", the one bookmark, once shown
+const wxPoint kNewBookmarkNode(80, 429); // a new bookmark's, after a new screening's
+const wxPoint kListRow(298, 89);         // the list's first row
+const wxPoint kToolBarArrow(1155, 28);   // the toolbar's overflow arrow
 // and in GTK's dialogs, from theirs, as they open over that frame.
 const wxPoint kFilePrinter(82, 65);    // the print dialog's "Print to File"
 const wxPoint kFileButton(158, 276);   // its file's button, once chosen
@@ -100,20 +101,6 @@ const wxPoint kPaperSize(262, 61);     // the page setup's paper size
 const wxPoint kBackgroundRow(66, 105); // the settings' "チャートの背景色"
 const wxPoint kColourButton(417, 175); // its colour, once the row is chosen
 const wxPoint kEyedropper(170, 212);   // the colour chooser's eyedropper
-
-// The screen's pixels in a rectangle, as the X server shows them.
-std::vector<unsigned long> Pixels(const wxRect& rect) {
-    Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
-    std::vector<unsigned long> pixels;
-    XImage* image = XGetImage(display, DefaultRootWindow(display), rect.x, rect.y, rect.width,
-                              rect.height, AllPlanes, ZPixmap);
-    if (!image) return pixels;
-    for (int y = 0; y < rect.height; ++y)
-        for (int x = 0; x < rect.width; ++x)
-            pixels.push_back(XGetPixel(image, x, y));
-    XDestroyImage(image);
-    return pixels;
-}
 
 // The share of a picture's pixels that are of a kind.
 double Share(const std::vector<unsigned long>& pixels,
@@ -235,8 +222,9 @@ TEST_P(QuitSignalTest, TheSettingsAndTheSessionsBookmarkAreKept) {
     // that is more than a share.
     const auto shows = [&](const wxPoint& from, const wxSize& size, double share,
                            const std::function<bool(unsigned long)>& ofKind) {
-        return WaitFor([&] { return Share(Pixels(wxRect(corner + from, size)), ofKind) > share; },
-                       20000);
+        return WaitFor(
+            [&] { return Share(ScreenPixels(wxRect(corner + from, size)), ofKind) > share; },
+            20000);
     };
     bool buttonHeld = false;
     switch (c.before) {
@@ -261,6 +249,10 @@ TEST_P(QuitSignalTest, TheSettingsAndTheSessionsBookmarkAreKept) {
             EXPECT_TRUE(WaitFor([&] { return HasBookmarkRow(); }, 10000))
                 << "the new bookmark's row is not in the settings file";
         if (!c.signal) {
+            // The user types once the name box shows, its proposed name
+            // selected: keys typed before it opens go to the tree.
+            ASSERT_TRUE(shows(kNewBookmarkNode - wxPoint(15, 6), wxSize(30, 12), 0.3, IsHighlight))
+                << "no name box shown";
             // Its name typed and left unconfirmed; 移動平均 and MACD on, and a
             // price check whose tool run shows that what was typed before it
             // has been taken.
@@ -299,7 +291,7 @@ TEST_P(QuitSignalTest, TheSettingsAndTheSessionsBookmarkAreKept) {
         const wxRect tree(corner + wxPoint(10, 80), wxSize(140, 250));
         ASSERT_TRUE(WaitFor(
             [&] {
-                const std::vector<unsigned long> pixels = Pixels(tree);
+                const std::vector<unsigned long> pixels = ScreenPixels(tree);
                 return !pixels.empty() && Share(pixels, [&](unsigned long pixel) {
                                               return pixel == pixels.front();
                                           }) == 1;
@@ -314,7 +306,7 @@ TEST_P(QuitSignalTest, TheSettingsAndTheSessionsBookmarkAreKept) {
         int still = 0;
         ASSERT_TRUE(WaitFor(
             [&] {
-                std::vector<unsigned long> now = Pixels(client);
+                std::vector<unsigned long> now = ScreenPixels(client);
                 still = now == last ? still + 1 : 0;
                 last = std::move(now);
                 return still >= 10;

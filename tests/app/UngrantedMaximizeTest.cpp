@@ -41,22 +41,6 @@ const UngrantedCase kUngrantedCases[] = {
 constexpr int kSavedWidth = 240;
 constexpr int kDrag = 120;
 
-// A row of pixels of the screen on the display DISPLAY names (the test's own
-// connection is to another).
-std::vector<unsigned long> PixelRow(const wxPoint& from, int width) {
-    std::vector<unsigned long> pixels;
-    ::Display* display = XOpenDisplay(nullptr);
-    if (!display) return pixels;
-    if (XImage* image = XGetImage(display, DefaultRootWindow(display), from.x, from.y, width, 1,
-                                  AllPlanes, ZPixmap)) {
-        for (int x = 0; x < width; ++x)
-            pixels.push_back(XGetPixel(image, x, 0));
-        XDestroyImage(image);
-    }
-    XCloseDisplay(display);
-    return pixels;
-}
-
 class UngrantedMaximizeTest : public StartupFixture,
                               public ::testing::WithParamInterface<UngrantedCase> {};
 
@@ -96,7 +80,7 @@ TEST_P(UngrantedMaximizeTest, TheDraggedSashIsSaved) {
     std::vector<unsigned long> sash;
     ASSERT_TRUE(WaitFor(
         [&] {
-            sash = PixelRow(sashRow, 20);
+            sash = ScreenPixels(wxRect(sashRow, wxSize(20, 1)));
             return !sash.empty() && sash.front() == sash.back() &&
                    std::count(sash.begin(), sash.end(), sash.front()) < 20;
         },
@@ -110,7 +94,9 @@ TEST_P(UngrantedMaximizeTest, TheDraggedSashIsSaved) {
     // The user ends the session once the sash shows where it was dragged: a
     // signal that comes before the program has read the drag finds it where
     // the program last read it.
-    ASSERT_TRUE(WaitFor([&] { return PixelRow(sashRow + wxPoint(kDrag, 0), 20) == sash; }, 20000))
+    ASSERT_TRUE(WaitFor(
+        [&] { return ScreenPixels(wxRect(sashRow + wxPoint(kDrag, 0), wxSize(20, 1))) == sash; },
+        20000))
         << "the sash never showed where it was dragged";
     if (c.bySignal)
         tessaro.Signal(SIGTERM);

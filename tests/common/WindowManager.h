@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <wx/stopwatch.h>
@@ -213,6 +214,24 @@ inline std::optional<wxRect> ScreenRect(const std::string& id) {
     return wxRect(value[0], value[1], value[2], value[3]);
 }
 
+// The screen's pixels in a rectangle, row by row, as the X server that
+// DISPLAY names shows them: the program's, which need not be the one the
+// test's own toolkit opened.
+inline std::vector<unsigned long> ScreenPixels(const wxRect& rect) {
+    std::vector<unsigned long> pixels;
+    ::Display* display = XOpenDisplay(nullptr);
+    if (!display) return pixels;
+    if (XImage* image = XGetImage(display, DefaultRootWindow(display), rect.x, rect.y, rect.width,
+                                  rect.height, AllPlanes, ZPixmap)) {
+        for (int y = 0; y < rect.height; ++y)
+            for (int x = 0; x < rect.width; ++x)
+                pixels.push_back(XGetPixel(image, x, y));
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return pixels;
+}
+
 // The top-level window that holds the X keyboard focus (XGetInputFocus) on
 // the display DISPLAY names, as a decimal id as xdotool writes them: GTK
 // gives the focus to a child of its own in the window. Empty when none.
@@ -248,9 +267,12 @@ public:
         if (::pipe(ready) != 0) return;
         ::fcntl(ready[0], F_SETFD, FD_CLOEXEC);
         // The server writes its display number to the pipe once it takes
-        // connections, and picks a number no other server holds.
+        // connections, and picks a number no other server holds. It keeps
+        // running as clients come and go: a server that resets once its last
+        // client leaves (a test's xprop) drops a program connecting meanwhile.
         m_server.emplace(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(ready[1]),
-                                                  "-screen", "0", screen, "-nolisten", "tcp"});
+                                                  "-screen", "0", screen, "-nolisten", "tcp",
+                                                  "-noreset"});
         ::close(ready[1]);
         std::string number;
         pollfd wait{ready[0], POLLIN, 0};
