@@ -165,25 +165,6 @@ TEST_F(BrandTreeViewTest, FillsTheLeftPaneAndSelectsTheIndexNode) {
               1);
 }
 
-// Whether GTK shows a tooltip, and whether it shows a popup menu, now.
-struct Popups {
-    bool tooltip = false;
-    bool menu = false;
-};
-
-Popups ShownPopups() {
-    Popups shown;
-    GList* windows = gtk_window_list_toplevels();
-    for (GList* at = windows; at; at = at->next) {
-        GtkWidget* window = GTK_WIDGET(at->data);
-        if (!gtk_widget_get_mapped(window)) continue;
-        if (std::string(G_OBJECT_TYPE_NAME(window)) == "GtkTooltipWindow") shown.tooltip = true;
-        if (GTK_IS_MENU(gtk_bin_get_child(GTK_BIN(window)))) shown.menu = true;
-    }
-    g_list_free(windows);
-    return shown;
-}
-
 // The mouse rests on a node whose label the tree's width cuts until its
 // full-label tooltip shows; a right click then opens the node's menu, with
 // no tooltip left over it.

@@ -14,26 +14,12 @@
 #include <string>
 #include <vector>
 
-#include <gtk/gtk.h>
 #include <wx/timer.h>
 
 // After the program's headers and gtest: Xlib's macros would clash with their names.
 #include <X11/Xlib.h>
 
 namespace {
-
-// Whether a menu of the program is mapped on the screen.
-bool MenuShown() {
-    bool shown = false;
-    GList* windows = gtk_window_list_toplevels();
-    for (GList* at = windows; at; at = at->next) {
-        GtkWidget* window = GTK_WIDGET(at->data);
-        GtkWidget* child = gtk_bin_get_child(GTK_BIN(window));
-        shown = shown || (child && GTK_IS_MENU(child) && gtk_widget_get_mapped(window));
-    }
-    g_list_free(windows);
-    return shown;
-}
 
 class MenuKeyTest : public ManagedStartupFixture {};
 
@@ -58,12 +44,12 @@ TEST_F(MenuKeyTest, AMenuDroppedWhileAnotherProgramHoldsThePointerLeavesNothingB
          }},
         {[&](CMainFrame&) { return clock.Time() > 1000; },
          [&](CMainFrame& frame) {
-             EXPECT_FALSE(MenuShown()) << "a menu opened while another program held the pointer";
+             EXPECT_FALSE(ShownPopups().menu)
+                 << "a menu opened while another program held the pointer";
              XUngrabPointer(other, CurrentTime);
              XSync(other, False);
              const wxRect box = frame.GetBrandCombo()->GetScreenRect();
-             CommandOutput("xdotool mousemove " + std::to_string(box.x + box.width / 2) + " " +
-                           std::to_string(box.y + box.height / 2) + " click 1 sleep 0.3 type 1002");
+             CommandOutput("xdotool mousemove " + At(box) + " click 1 sleep 0.3 type 1002");
              CommandOutput("xdotool key Return");
              clock.Start();
          }},
@@ -76,13 +62,13 @@ TEST_F(MenuKeyTest, AMenuDroppedWhileAnotherProgramHoldsThePointerLeavesNothingB
              CommandOutput("xdotool key alt+f");
              clock.Start();
          }},
-        {[&](CMainFrame&) { return MenuShown() || clock.Time() > 4000; },
+        {[&](CMainFrame&) { return ShownPopups().menu || clock.Time() > 4000; },
          [&](CMainFrame&) {
-             EXPECT_TRUE(MenuShown()) << "Alt+F opened no menu once the pointer was free";
+             EXPECT_TRUE(ShownPopups().menu) << "Alt+F opened no menu once the pointer was free";
              CommandOutput("xdotool key Escape");
              clock.Start();
          }},
-        {[&](CMainFrame&) { return !MenuShown() || clock.Time() > 4000; }, nullptr}};
+        {[&](CMainFrame&) { return !ShownPopups().menu || clock.Time() > 4000; }, nullptr}};
     EXPECT_EQ(Run(steps), 1);
     XCloseDisplay(other);
 }

@@ -18,6 +18,7 @@
 #include "tools/samplegen/SampleData.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <cstdlib>
 #include <functional>
@@ -52,6 +53,25 @@ inline void ClickMenuItem(wxFrame& frame, int command) {
     }
     event.SetEventObject(&frame);
     frame.ProcessWindowEvent(event);
+}
+
+// Whether GTK shows a tooltip, and whether it shows a popup menu, now.
+struct Popups {
+    bool tooltip = false;
+    bool menu = false;
+};
+
+inline Popups ShownPopups() {
+    Popups shown;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* at = windows; at; at = at->next) {
+        GtkWidget* window = GTK_WIDGET(at->data);
+        if (!gtk_widget_get_mapped(window)) continue;
+        if (std::string(G_OBJECT_TYPE_NAME(window)) == "GtkTooltipWindow") shown.tooltip = true;
+        if (GTK_IS_MENU(gtk_bin_get_child(GTK_BIN(window)))) shown.menu = true;
+    }
+    g_list_free(windows);
+    return shown;
 }
 
 // Members are public so that tables of cases can prepare and check them.
