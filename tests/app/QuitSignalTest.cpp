@@ -122,8 +122,15 @@ wxPoint WindowCorner(const std::string& id) {
     return {std::atoi(text.c_str() + at + 10), std::atoi(text.c_str() + text.find(',', at) + 1)};
 }
 
-std::string Click(const wxPoint& at, int button) {
-    return "timeout 10 xdotool mousemove --sync " + At(at) + " click " + std::to_string(button);
+// A click at a point, the pointer brought there from just below it: under a
+// window manager a --sync move to where the pointer already is waits for a
+// motion that never comes, and the click is never made. The test goes on once
+// the window manager has let the click through, as a user's next key comes
+// after their click.
+void Click(const wxPoint& at, int button) {
+    CommandOutput("timeout 10 xdotool mousemove " + At(at + wxPoint(0, 5)) + " mousemove --sync " +
+                  At(at) + " click " + std::to_string(button));
+    if (!WaitFor(PointerButtonsUp, 20000)) ADD_FAILURE() << "the window manager held a click";
 }
 
 // Whether another program holds the pointer: a grab of the test's own is
@@ -138,13 +145,6 @@ bool PointerHeldElsewhere() {
     if (grabbed == GrabSuccess) XUngrabPointer(display, CurrentTime);
     XSync(display, False);
     return grabbed == AlreadyGrabbed;
-}
-
-// A click again where the pointer already is (a --sync move there would
-// wait for a motion that never comes): off and back first.
-std::string ClickAgain(const wxPoint& at) {
-    return "timeout 10 xdotool mousemove --sync " + At(at + wxPoint(0, 5)) + " mousemove --sync " +
-           At(at) + " click 1";
 }
 
 // Lines of a program's standard error that tell of a fault: wx's
@@ -263,14 +263,14 @@ TEST_P(QuitSignalTest, TheSettingsAndTheSessionsBookmarkAreKept) {
         }
         break;
     case Before::kTreePopup:
-        CommandOutput(Click(corner + kTreeNode, 3));
+        Click(corner + kTreeNode, 3);
         ASSERT_TRUE(WaitFor(popupShown, 20000)) << "no tree menu";
         break;
     case Before::kListPopup:
         // The bookmark's brands in the list, and the first row's menu.
-        CommandOutput(Click(corner + kBookmarksNode, 1));
+        Click(corner + kBookmarksNode, 1);
         CommandOutput("timeout 10 xdotool key Right Down");
-        CommandOutput(Click(corner + kListRow, 3));
+        Click(corner + kListRow, 3);
         ASSERT_TRUE(WaitFor(popupShown, 20000)) << "no list menu";
         break;
     case Before::kToolBarPopup:
@@ -278,10 +278,10 @@ TEST_P(QuitSignalTest, TheSettingsAndTheSessionsBookmarkAreKept) {
         // frame: clicked again, as a user would, until its menu opens.
         ASSERT_TRUE(WaitFor(
             [&] {
-                CommandOutput(Click(corner + kToolBarArrow, 1));
-                return WaitFor(popupShown, 2000);
+                Click(corner + kToolBarArrow, 1);
+                return WaitFor(popupShown, 3000);
             },
-            20000))
+            30000))
             << "no toolbar menu";
         break;
     case Before::kPreview: {
@@ -322,9 +322,9 @@ TEST_P(QuitSignalTest, TheSettingsAndTheSessionsBookmarkAreKept) {
         break;
     case Before::kListDrag: {
         // The bookmark shown, and the indices back in the list.
-        CommandOutput(Click(corner + kBookmarksNode, 1));
+        Click(corner + kBookmarksNode, 1);
         CommandOutput("timeout 10 xdotool key Right");
-        CommandOutput(Click(corner + kIndexNode, 1));
+        Click(corner + kIndexNode, 1);
         CommandOutput("timeout 10 xdotool mousemove --sync " + At(corner + kListRow) +
                       " mousedown 1");
         buttonHeld = true;
@@ -343,10 +343,10 @@ TEST_P(QuitSignalTest, TheSettingsAndTheSessionsBookmarkAreKept) {
         ASSERT_TRUE(WaitFor([&] { return !WindowsOf(pid, "DIALOG").empty(); }, 30000))
             << "no print dialog";
         dialog = WindowCorner(WindowsOf(pid, "DIALOG").front());
-        CommandOutput(Click(dialog + kFilePrinter, 1));
+        Click(dialog + kFilePrinter, 1);
         ASSERT_TRUE(WaitFor(
             [&] {
-                CommandOutput(ClickAgain(dialog + kFileButton));
+                Click(dialog + kFileButton, 1);
                 return WaitFor([&] { return WindowsOf(pid, "DIALOG").size() == 2; }, 3000);
             },
             20000))
@@ -361,7 +361,7 @@ TEST_P(QuitSignalTest, TheSettingsAndTheSessionsBookmarkAreKept) {
         dialog = WindowCorner(WindowsOf(pid, "DIALOG").front());
         ASSERT_TRUE(WaitFor(
             [&] {
-                CommandOutput(ClickAgain(dialog + kPaperSize));
+                Click(dialog + kPaperSize, 1);
                 return WaitFor([&] { return !WindowsOf(pid, "COMBO").empty(); }, 3000);
             },
             20000))
@@ -381,8 +381,8 @@ TEST_P(QuitSignalTest, TheSettingsAndTheSessionsBookmarkAreKept) {
         dialog = WindowCorner(settings);
         ASSERT_TRUE(WaitFor(
             [&] {
-                CommandOutput(ClickAgain(dialog + kBackgroundRow));
-                CommandOutput(ClickAgain(dialog + kColourButton));
+                Click(dialog + kBackgroundRow, 1);
+                Click(dialog + kColourButton, 1);
                 return WaitFor([&] { return WindowsOf(pid, "DIALOG").size() == 2; }, 3000);
             },
             20000))
@@ -393,7 +393,7 @@ TEST_P(QuitSignalTest, TheSettingsAndTheSessionsBookmarkAreKept) {
         const wxPoint chooser = WindowCorner(dialogs.front());
         ASSERT_TRUE(WaitFor(
             [&] {
-                CommandOutput(ClickAgain(chooser + kEyedropper));
+                Click(chooser + kEyedropper, 1);
                 return WaitFor(PointerHeldElsewhere, 2000);
             },
             20000))

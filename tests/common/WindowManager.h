@@ -232,6 +232,22 @@ inline std::vector<unsigned long> ScreenPixels(const wxRect& rect) {
     return pixels;
 }
 
+// Whether the X server that DISPLAY names shows every pointer button up. A
+// window manager holds each click on a client until it has looked at it,
+// the release queued till then: keys sent meanwhile reach the client first.
+inline bool PointerButtonsUp() {
+    ::Display* display = XOpenDisplay(nullptr);
+    if (!display) return true;
+    Window root = None;
+    Window child = None;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned int mask = 0;
+    XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y,
+                  &mask);
+    XCloseDisplay(display);
+    return (mask & (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask)) == 0;
+}
+
 // The top-level window that holds the X keyboard focus (XGetInputFocus) on
 // the display DISPLAY names, as a decimal id as xdotool writes them: GTK
 // gives the focus to a child of its own in the window. Empty when none.
