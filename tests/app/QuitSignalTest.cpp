@@ -20,7 +20,6 @@
 #include <sys/wait.h>
 
 #include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 
 namespace {
 
@@ -125,20 +124,12 @@ wxPoint WindowCorner(const std::string& id) {
 
 // A click at a point, the pointer brought there from just below it: under a
 // window manager a --sync move to where the pointer already is waits for a
-// motion that never comes, and the click is never made. The press and the
-// release go to the X server together: a release that came half a second
-// after the press (xdotool starved between them) would close the menu the
-// press opened, as GTK's press, drag and release does. The test goes on once
+// motion that never comes, and the click is never made. The test goes on once
 // the window manager has let the click through, as a user's next key comes
 // after their click.
 void Click(const wxPoint& at, int button) {
     CommandOutput("timeout 10 xdotool mousemove " + At(at + wxPoint(0, 5)) + " mousemove --sync " +
-                  At(at));
-    if (::Display* display = XOpenDisplay(nullptr)) {
-        XTestFakeButtonEvent(display, button, True, CurrentTime);
-        XTestFakeButtonEvent(display, button, False, CurrentTime);
-        XCloseDisplay(display);
-    }
+                  At(at) + " click " + std::to_string(button));
     if (!WaitFor(PointerButtonsUp, 20000)) ADD_FAILURE() << "the window manager held a click";
 }
 
