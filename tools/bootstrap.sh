@@ -19,6 +19,11 @@ packages+=(wx3.2-i18n)
 # runs GTK's own print job.
 packages+=(libgtk-3-dev openbox x11-utils xdotool)
 
+# The font caches, built before the tests run (fc-cache): a program that
+# finds one stale rebuilds it holding a lock that every other program that
+# loads fonts waits for, and a test may hold such a program.
+packages+=(fontconfig)
+
 # The session test drives both programs from outside through X input (XTest)
 # on an X server and window manager of its own, and reads the stock
 # database back with SQLite's library.
@@ -100,6 +105,7 @@ test)
     generate_locale ja_JP
     build
     sanitized_tests
+    fc-cache
     cd build
     xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(nproc)"
     ;;

@@ -204,7 +204,9 @@ TEST_P(QuitAtStageTest, TheSettingsStayAsTheSettledSessionWroteThem) {
     if (held) {
         ASSERT_TRUE(held->Made());
     }
-    if (c.stage == Stage::kUnplacedFrame) manager.Hold();
+    if (c.stage == Stage::kUnplacedFrame) {
+        ASSERT_TRUE(manager.Hold()) << "the window manager held a lock for 30 s";
+    }
     ChildProgram tessaro({TESSARO_PROGRAM});
     ASSERT_TRUE(tessaro.Started());
     if (held) {

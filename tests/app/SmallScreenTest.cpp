@@ -13,34 +13,18 @@ namespace {
 constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 768;
 
-// A window's place with its title bar and border, as the X server shows it.
-std::optional<CRect> OuterRect(const std::string& id) {
-    const std::string info = CommandOutput("xwininfo -id " + id);
-    const auto number = [&](const std::string& label) -> std::optional<int> {
-        const size_t at = info.find(label);
-        if (at == std::string::npos) return std::nullopt;
-        return std::atoi(info.c_str() + at + label.size());
-    };
-    const auto x = number("Absolute upper-left X:");
-    const auto y = number("Absolute upper-left Y:");
-    const auto width = number("Width:");
-    const auto height = number("Height:");
-    // left, right, top, bottom
-    const std::string extents = CommandOutput("xprop -id " + id + " _NET_FRAME_EXTENTS");
-    int e[4] = {};
-    const size_t at = extents.find('=');
-    if (!x || !y || !width || !height || at == std::string::npos ||
-        std::sscanf(extents.c_str() + at + 1, "%d, %d, %d, %d", &e[0], &e[1], &e[2], &e[3]) != 4)
-        return std::nullopt;
-    return CRect{*x - e[0], *y - e[2], *x + *width + e[1], *y + *height + e[3]};
-}
-
 bool OnTheScreen(const CRect& r) {
     return r.left >= 0 && r.top >= 0 && r.right <= kScreenWidth && r.bottom <= kScreenHeight;
+}
+bool OnTheScreen(const wxRect& r) {
+    return OnTheScreen(CRect{r.x, r.y, r.x + r.width, r.y + r.height});
 }
 
 std::string Text(const CRect& r) {
     return RectToString(r);
+}
+std::string Text(const wxRect& r) {
+    return Text(CRect{r.x, r.y, r.x + r.width, r.y + r.height});
 }
 
 // Whether the window manager is held while the program starts.
@@ -60,7 +44,9 @@ TEST_P(SmallScreenTest, PlacesSavedOnALargerScreenAreFittedIntoIt) {
     ASSERT_TRUE(manager.Running());
     // The window manager reads what the program asked of it only once the
     // start has run its loop, all at once, as on a loaded machine.
-    if (GetParam()) manager.Hold();
+    if (GetParam()) {
+        ASSERT_TRUE(manager.Hold()) << "the window manager held a lock for 30 s";
+    }
     ChildProgram tessaro({TESSARO_PROGRAM});
     ASSERT_TRUE(tessaro.Started());
     const pid_t pid = tessaro.Pid();
@@ -76,15 +62,15 @@ TEST_P(SmallScreenTest, PlacesSavedOnALargerScreenAreFittedIntoIt) {
     ASSERT_FALSE(frame.empty()) << "no frame";
     // The window manager places the windows first; the program then moves
     // them where they belong.
-    std::optional<CRect> framePlace;
-    std::optional<CRect> cursorPlace;
+    std::optional<wxRect> framePlace;
+    std::optional<wxRect> cursorPlace;
     const bool placed = WaitFor(
         [&] {
             const std::vector<std::string> cursor = WindowsOf(pid, "UTILITY");
             framePlace = OuterRect(frame);
             cursorPlace = cursor.size() == 1 ? OuterRect(cursor[0]) : std::nullopt;
             return framePlace && cursorPlace && OnTheScreen(*framePlace) &&
-                   OnTheScreen(*cursorPlace) && framePlace->right - framePlace->left >= 1000;
+                   OnTheScreen(*cursorPlace) && framePlace->width >= 1000;
         },
         10000);
     ASSERT_TRUE(framePlace && cursorPlace);

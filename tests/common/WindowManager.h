@@ -4,6 +4,7 @@
 #pragma once
 
 #include "../library/CommandOutput.h"
+#include "HeldProcess.h"
 
 #include <algorithm>
 #include <functional>
@@ -14,6 +15,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -137,26 +139,28 @@ private:
     pid_t m_pid = 0;
 };
 
-// Openbox on the test's display for the life of the object; none when one
-// already runs there.
+// Openbox on the test's display for the life of the object, with the
+// environment's entries added ("NAME=value"); none when one already runs there.
 class WindowManager {
 public:
-    WindowManager() {
+    explicit WindowManager(std::vector<std::string> environment = {}) {
         if (HasWindowManager()) return;
         // Openbox on a new X server, on a loaded machine, may take seconds.
-        m_openbox.emplace(std::vector<std::string>{"openbox", "--sm-disable"});
+        m_openbox.emplace(std::vector<std::string>{"openbox", "--sm-disable"},
+                          std::move(environment));
         for (int i = 0; m_openbox->Started() && i < 400 && !HasWindowManager(); ++i)
             wxMilliSleep(50);
     }
     bool Running() const { return HasWindowManager(); }
     // Held, the window manager reads later everything the programs asked of
-    // it meanwhile, at once, as on a loaded machine.
-    void Hold() const {
-        if (m_openbox) m_openbox->Signal(SIGSTOP);
-    }
+    // it meanwhile, at once, as on a loaded machine; but never while it holds
+    // a lock that other programs wait for (it loads its fonts once it has
+    // announced itself). False when it could not be held so.
+    [[nodiscard]] bool Hold() const { return !m_openbox || StopHoldingNothing(m_openbox->Pid()); }
     void Release() const {
         if (m_openbox) m_openbox->Signal(SIGCONT);
     }
+    pid_t Pid() const { return m_openbox ? m_openbox->Pid() : 0; }
 
 private:
     std::optional<ChildProgram> m_openbox;
@@ -212,6 +216,22 @@ inline std::optional<wxRect> ScreenRect(const std::string& id) {
         value[i] = std::atoi(info.c_str() + at + std::strlen(labels[i]));
     }
     return wxRect(value[0], value[1], value[2], value[3]);
+}
+
+// A window's place with its title bar and border, as the X server shows it
+// (the window manager names their sizes); none before it has taken the
+// window in.
+inline std::optional<wxRect> OuterRect(const std::string& id) {
+    const std::optional<wxRect> inner = ScreenRect(id);
+    // left, right, top, bottom
+    const std::string extents = CommandOutput("xprop -id " + id + " _NET_FRAME_EXTENTS");
+    int e[4] = {};
+    const size_t at = extents.find('=');
+    if (!inner || at == std::string::npos ||
+        std::sscanf(extents.c_str() + at + 1, "%d, %d, %d, %d", &e[0], &e[1], &e[2], &e[3]) != 4)
+        return std::nullopt;
+    return wxRect(inner->x - e[0], inner->y - e[2], inner->width + e[0] + e[1],
+                  inner->height + e[2] + e[3]);
 }
 
 // The screen's pixels in a rectangle, row by row, as the X server that

@@ -2,6 +2,8 @@
 // screen reading (see Desktop.h).
 #include "Desktop.h"
 
+#include "../common/HeldProcess.h"
+
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -611,7 +613,8 @@ bool Desktop::Reaches(Window client, int x, int y) {
 void Desktop::StallManager(int milliseconds) {
     if (m_resume.joinable()) m_resume.join();
     const int pid = m_manager.Pid();
-    if (pid <= 0 || ::kill(pid, SIGSTOP) != 0) return;
+    // Never while it holds a lock the programs wait for (a font cache's).
+    if (pid <= 0 || !StopHoldingNothing(pid)) return;
     m_resume = std::thread([pid, milliseconds] {
         Sleep(milliseconds);
         ::kill(pid, SIGCONT);

@@ -175,7 +175,9 @@ TEST(MainDlgKeyboardTest, AfterADownloadsClosingBoxTheMainDialogHasTheKeyboard) 
                 return;
             }
             held = now.holdManager;
-            if (held) manager.Hold();
+            if (held) {
+                ASSERT_TRUE(manager.Hold()) << "the window manager held a lock for 30 s";
+            }
             CommandOutput("xdotool key Return");
             actives.Clear();
             next(Phase::Closed);
