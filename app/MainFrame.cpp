@@ -288,7 +288,13 @@ void CMainFrame::OnDestroy() {
 void CMainFrame::WriteHeldState() {
     m_tree->KeepTypedName();
     WriteIndicatorKeys();
-    m_window->Set("MainWindowRect", RectToVariant(m_normalRect));
+    // A frame still being put at its place (again, once the window manager
+    // told its frame's sizes late) is saved at that place.
+    const CRect normal = m_place && !m_place->Settled() ? CRect{m_place->Left(), m_place->Top(),
+                                                                m_place->Left() + m_place->Width(),
+                                                                m_place->Top() + m_place->Height()}
+                                                        : m_normalRect;
+    m_window->Set("MainWindowRect", RectToVariant(normal));
     if (!m_maximizePending) m_window->Set("Maximized", IsMaximized() ? 1 : 0);
     m_window->Set("CursorToggle", IsCommandChecked(kCmdCursorWindow) ? 1 : 0);
     m_window->Set("StatusBarToggle", IsCommandChecked(kCmdStatusBar) ? 1 : 0);

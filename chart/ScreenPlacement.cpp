@@ -129,6 +129,32 @@ void CWindowPlace::MoveTo(int left, int top) {
         m_window->SetSize(left, top, -1, -1, wxSIZE_USE_EXISTING);
 }
 
+void CWindowPlace::FitAfterFrameExtents() {
+    if (m_framed) return;
+    m_framed = true;
+    // Told before the window settled, the sizes are in the answers Check
+    // waits for; told while it was maximized, the place waits for it anyway.
+    if (!m_settled || m_window->IsBeingDeleted() || m_window->IsMaximized() ||
+        m_window->IsIconized())
+        return;
+    // Told after: wx has added the frame around the inside it kept, to a
+    // window that may have been placed to reach the screen's edge. It goes
+    // where it was put again, at the size it was given with the frame.
+    const wxSize size = m_window->GetSize();
+    const wxSize least = m_window->GetMinSize();
+    const CRect fitted =
+        FitOntoScreens({m_left, m_top, m_left + (m_width < 0 ? size.x : m_width),
+                        m_top + (m_height < 0 ? size.y : m_height)},
+                       ScreenWorkAreas(), std::max(least.x, 0), std::max(least.y, 0));
+    m_left = fitted.left;
+    m_top = fitted.top;
+    if (m_width >= 0) m_width = fitted.right - fitted.left;
+    if (m_height >= 0) m_height = fitted.bottom - fitted.top;
+    m_settled = false;
+    m_tries = 6;
+    Place();
+}
+
 std::shared_ptr<CWindowPlace> PlaceWhenShown(wxTopLevelWindow* window, int left, int top, int width,
                                              int height) {
     window->SetSize(left, top, width, height, wxSIZE_USE_EXISTING);
@@ -149,5 +175,6 @@ std::shared_ptr<CWindowPlace> PlaceWhenShown(wxTopLevelWindow* window, int left,
         event.Skip();
         place->Check();
     });
+    platform::ui::OnFrameExtents(window, [place] { place->FitAfterFrameExtents(); });
     return place;
 }

@@ -51,6 +51,10 @@ public:
     // Another place for the window, asked for as the first one was (a window
     // that grew across its screen's edge); its size stays.
     void MoveTo(int left, int top);
+    // The size the window is being put at, or was last put at; -1 where it
+    // keeps its own.
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
 
 private:
     friend std::shared_ptr<CWindowPlace> PlaceWhenShown(wxTopLevelWindow*, int, int, int, int);
@@ -58,6 +62,8 @@ private:
         : m_window(window), m_left(left), m_top(top), m_width(width), m_height(height) {}
     void Place();
     void Check();
+    // The first time the window manager tells the frame's sizes.
+    void FitAfterFrameExtents();
 
     wxTopLevelWindow* m_window;
     int m_left;
@@ -66,6 +72,7 @@ private:
     int m_height;
     bool m_shown = false;
     bool m_settled = false;
+    bool m_framed = false;
     int m_tries = 6;
 };
 

@@ -90,6 +90,12 @@ void PrepareFirstShow(wxTopLevelWindow* window);
 // 2 seconds later under one that offers it (it may not grant it all the same).
 void OnceMaximizeHadItsChance(wxTopLevelWindow* window, std::function<void()> done);
 
+// Calls `known` each time the window manager tells the sizes of the frame it
+// puts around the window (_NET_FRAME_EXTENTS), once wx has taken them in: one
+// that tells them only after the window is shown (a busy one) makes wx add
+// them to a window already placed.
+void OnFrameExtents(wxTopLevelWindow* window, std::function<void()> known);
+
 // Whether the window manager has put the window's state to maximized, as the
 // X server holds it now: a window manager may move and size the window on its
 // way there before GTK hears of the state.

@@ -383,6 +383,59 @@ TEST_F(WindowManagerTest, CursorWindowReopensWhereItWas) {
               1);
 }
 
+// A window manager busy while the program starts (held here) answers the
+// request for its frame sizes only once the program, tired of waiting, has
+// shown its windows: each then gains a title bar below the place it was
+// fitted to, at the bottom of the screen. Once the sizes are known both
+// windows stand wholly on the screen again, and so do the places saved.
+TEST_F(WindowManagerTest, FrameSizesToldLateLeaveTheWindowsOnTheScreen) {
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    const CRect screen{area.x, area.y, area.x + area.width, area.y + area.height};
+    // Saved on a larger screen: fitted into this one, both reach its bottom.
+    Window().Set("MainWindowRect", RectToVariant({screen.left + 100, screen.top + 100,
+                                                  screen.right + 600, screen.bottom + 50}));
+    Window().Set("CursorWindowRect", RectToVariant({screen.right - 100, screen.bottom - 20,
+                                                    screen.right + 60, screen.bottom + 120}));
+    const auto inside = [&](const std::optional<wxRect>& r) {
+        return r && r->x >= screen.left && r->y >= screen.top && r->x + r->width <= screen.right &&
+               r->y + r->height <= screen.bottom;
+    };
+    const auto text = [](const std::optional<wxRect>& r) {
+        return r ? std::string(RectToString({r->x, r->y, r->GetRight() + 1, r->GetBottom() + 1}))
+                 : std::string("none");
+    };
+    std::optional<wxRect> frameShown;
+    std::optional<wxRect> cursorShown;
+    ASSERT_TRUE(m_manager.Hold()) << "the window manager held a lock for 30 s";
+    ASSERT_EQ(Run({{[](CMainFrame& frame) {
+                        // Shown by GTK: the program waits no longer.
+                        wxWindow* cursor = frame.GetCursorWindow().GetWindow();
+                        return gtk_widget_get_visible(frame.GetHandle()) && cursor &&
+                               gtk_widget_get_visible(cursor->GetHandle());
+                    },
+                    [this](CMainFrame&) { m_manager.Release(); }},
+                   // Both stand on the screen where the program has them.
+                   {[&](CMainFrame& frame) {
+                        if (!Managed(frame)) return false;
+                        wxWindow* cursor = frame.GetCursorWindow().GetWindow();
+                        frameShown = OuterRect(std::to_string(XidOf(&frame)));
+                        cursorShown = OuterRect(std::to_string(XidOf(cursor)));
+                        return inside(frameShown) && inside(cursorShown) &&
+                               *frameShown == frame.GetRect() && *cursorShown == cursor->GetRect();
+                    },
+                    {}}}),
+              1);
+    EXPECT_TRUE(inside(frameShown)) << "frame " << text(frameShown);
+    EXPECT_TRUE(inside(cursorShown)) << "cursor window " << text(cursorShown);
+    const CVariantMap window = WrittenSection("Window");
+    for (const char* key : {"MainWindowRect", "CursorWindowRect"}) {
+        const CRect saved = RectFromString(window.Get(key, "").ToString());
+        EXPECT_TRUE(saved.left >= screen.left && saved.top >= screen.top &&
+                    saved.right <= screen.right && saved.bottom <= screen.bottom)
+            << key << " " << RectToString(saved);
+    }
+}
+
 // A saved rectangle goes wholly onto the screen it lies on most, or onto the
 // nearest when it lies on none: moved in, shrunk where larger, never below
 // the window's least size; one inside a screen stays where it was.
