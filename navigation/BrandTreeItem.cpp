@@ -457,7 +457,9 @@ bool CBTIBookmarkItem::Rename(const String& name) {
     CFilterBookmark* bookmark = GetBookmark();
     const String oldPath = bookmark ? bookmark->path : String();
     const String newPath = BookmarkPath(name);
-    const bool hasFile = bookmark && platform::fs::Exists(oldPath);
+    // Whatever stands at its name is the row's file: a symbolic link, also
+    // one leading nowhere, moves as a link.
+    const bool hasFile = bookmark && platform::fs::StandsAt(oldPath);
     // Anything at the new name is the second name made and noted before (a
     // rename refused while unsure which settings the disk holds): taken as
     // it is. Both names lead to the brands until the settings name the new

@@ -276,7 +276,8 @@ public:
     // name is free. So no file of the user's or of another row is ever
     // written, and no two rows share a file.
     bool IsNameTaken(const String& name) const;
-    // The bookmark's file gets the new name beside the old one (a hard link,
+    // The bookmark's file (whatever stands there, a link leading nowhere
+    // too) gets the new name beside the old one (a hard link,
     // noted in the settings first; a noted second name left by a rename
     // refused earlier is taken as it is), the row, the item and the bookmark
     // take it, the settings are written, and only then the old name goes

@@ -372,6 +372,49 @@ void MakeLink(const ScratchFolder& profile, const std::string& name, const std::
               0);
 }
 
+// A bookmark whose file is a symbolic link, leading nowhere (its target on a
+// medium not mounted) or to its file, is renamed: the link takes the new
+// name as it is, nothing is told or noted, and once the target is there the
+// next start shows the renamed bookmark with its brands.
+TEST_F(BookmarkFolderTest, ARenameTakesTheBookmarksLinkAlongWhereverItLeads) {
+    const std::string codes = "1410\r\n1425\r\n";
+    for (const bool dangling : {true, false}) {
+        SCOPED_TRACE(dangling ? "a link leading nowhere" : "a live link");
+        Reset();
+        platform::fs::Remove(m_profile.File("mark.qf3"));
+        platform::fs::Remove(m_profile.File("nowhere.qf3"));
+        if (!dangling) m_profile.Write("nowhere.qf3", codes);
+        const std::string link = platform::fs::NativePath(m_profile.File("銘柄b30.qf3"));
+        ASSERT_EQ(::symlink("nowhere.qf3", link.c_str()), 0);
+        Settings().GetList("Bookmark").GetRows().clear();
+        Settings().GetList("Bookmark").AddRow(CVariant("銘柄b30"), 2);
+        ASSERT_TRUE(WriteSettingsNow());
+        // Without the target no filter loads.
+        CUserFilterManager::Instance().Clear();
+        CUserFilterManager::Instance().LoadAll(m_profile.Path());
+        {
+            CBrandTreeModel model(nodes);
+            model.Build();
+            model.SetPendingRename(model.FindBookmarkItem("銘柄b30"));
+            String label;
+            EXPECT_EQ(model.EndRename("r1", false, label), TreeNameCheck::kAccepted);
+            EXPECT_EQ(label, "r1");
+            ASSERT_NE(model.FindBookmarkItem("r1"), nullptr);
+            ASSERT_TRUE(WriteSettingsNow());
+        }
+        EXPECT_EQ(told, std::vector<String>());
+        EXPECT_EQ(NotedOnDisk(), std::vector<String>());
+        std::map<std::string, std::string> entries{{"0.qf5", "<Columns>\r\n"},
+                                                   {"r1.qf3", "-> nowhere.qf3"}};
+        if (!dangling) entries["nowhere.qf3"] = codes;
+        EXPECT_EQ(Entries(m_profile), entries);
+
+        // The target is back.
+        if (dangling) m_profile.Write("nowhere.qf3", codes);
+        EXPECT_EQ(NextStart(), (std::map<String, std::string>{{"r1", codes}}));
+    }
+}
+
 // Rows rd and re, and something of the user's at a name a bookmark is
 // given (typed for a rename, proposed for a new bookmark or a copy, then
 // typed for it): the name is in use, and nothing is written. Then brands are
