@@ -545,7 +545,9 @@ TreeNameCheck CheckTreeName(const CBrandTreeItem& item, const String& name) {
             return TreeNameCheck::kInUse;
     } else if (const auto* bookmark = dynamic_cast<const CBTIBookmarkItem*>(&item)) {
         // The name is its file's: one too long for the disk holds no brands.
-        if (!platform::fs::CanHoldFile(BookmarkPath(name))) return TreeNameCheck::kUnusable;
+        const String path = BookmarkPath(name);
+        if (platform::fs::NativePath(path).empty()) return TreeNameCheck::kUnusable;
+        if (!platform::fs::CanHoldFile(path)) return TreeNameCheck::kTooLong;
         if (name != bookmark->GetName() && bookmark->IsNameTaken(name))
             return TreeNameCheck::kInUse;
     }

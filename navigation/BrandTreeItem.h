@@ -304,10 +304,11 @@ private:
 };
 
 // What a typed name for a screening or bookmark node gets.
-enum class TreeNameCheck { kAccepted, kUnusable, kInUse };
+enum class TreeNameCheck { kAccepted, kUnusable, kTooLong, kInUse };
 // Unusable unless a user may give it (IsAcceptableUserName) and, for a
-// bookmark, its file could exist; in use when it differs from the old name
-// and the table has it (for bookmarks: IsNameTaken).
+// bookmark, its file's name has a form on the disk; too long for a
+// bookmark whose file's name the disk cannot hold; in use when it differs
+// from the old name and the table has it (for bookmarks: IsNameTaken).
 TreeNameCheck CheckTreeName(const CBrandTreeItem& item, const String& name);
 // The base name, or base(2), base(3) ... until no row of the table has it
 // (for the table "Bookmark": until IsBookmarkNameTaken says it is free).
