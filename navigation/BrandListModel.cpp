@@ -37,7 +37,17 @@ template <typename Spec> bool TakeWidths(Spec& spec, const std::vector<int>& sho
 
 } // namespace
 
-CBrandListModel::CBrandListModel() : m_columns{NumberColumn()} {}
+CBrandListModel::CBrandListModel() : m_columns{NumberColumn()} {
+    CUserFilterManager::Instance().AddObserver(this);
+}
+
+CBrandListModel::~CBrandListModel() {
+    CUserFilterManager::Instance().RemoveObserver(this);
+}
+
+void CBrandListModel::OnFilterRemoving(const CBrandFilter* filter) {
+    if (m_bookmark == filter) m_bookmark = nullptr;
+}
 
 bool CBrandListModel::ShowTreeItem(const CBrandTreeItem* item,
                                    const std::vector<int>& shownWidths) {
@@ -52,7 +62,7 @@ bool CBrandListModel::ShowTreeItem(const CBrandTreeItem* item,
         FillBrandView(*item->GetFilter(), *spec);
     } else {
         // The rows stay, unseen without columns; the remembered item stays too.
-        m_bookmarkName.clear();
+        m_bookmark = nullptr;
         return true;
     }
     SetListShownItem(item);
@@ -79,7 +89,7 @@ void CBrandListModel::StartFill(View view) {
     m_formats.clear();
     m_rows.clear();
     m_order.clear();
-    m_bookmarkName.clear();
+    m_bookmark = nullptr;
     m_columnSpec = nullptr;
     m_groupSpec = nullptr;
 }
@@ -92,7 +102,7 @@ template <typename Spec> void CBrandListModel::AddColumns(const Spec& spec) {
     }
 }
 
-void CBrandListModel::FillBrandView(const CBrandFilter& filter, CBrandColumnSpec& spec) {
+void CBrandListModel::FillBrandView(CBrandFilter& filter, CBrandColumnSpec& spec) {
     StartFill(View::kBrands);
     CBrandList all;
     all.LoadAllStocks();
@@ -108,8 +118,10 @@ void CBrandListModel::FillBrandView(const CBrandFilter& filter, CBrandColumnSpec
         row.emplace_back(brand.Code());
         m_rows.push_back(std::move(row));
     }
-    if (const auto* bookmark = dynamic_cast<const CFilterBookmark*>(&filter))
-        m_bookmarkName = bookmark->GetName();
+    // Only one the manager holds: it tells before that one goes.
+    if (auto* bookmark = dynamic_cast<CFilterBookmark*>(&filter);
+        bookmark && CUserFilterManager::Instance().Holds(bookmark))
+        m_bookmark = bookmark;
     m_columnSpec = &spec;
     m_columnSpecGeneration = CColumnSpecManager::Instance().GetGeneration();
     m_order.resize(m_rows.size());
@@ -219,12 +231,10 @@ bool CBrandListModel::SortByColumn(int column, std::vector<int>* positions) {
 }
 
 bool CBrandListModel::RemoveFromBookmark(const std::vector<int>& positions) {
-    if (m_bookmarkName.empty() || m_view != View::kBrands) return false;
-    CFilterBookmark* bookmark = CUserFilterManager::Instance().FindBookmark(m_bookmarkName);
-    if (!bookmark) return false;
-    bookmark->Remove(GetBrands(positions));
+    if (!m_bookmark || m_view != View::kBrands) return false;
+    m_bookmark->Remove(GetBrands(positions));
     // The rows stay when the file keeps their brands.
-    if (!SaveBookmark(*bookmark)) return false;
+    if (!SaveBookmark(*m_bookmark)) return false;
     std::vector<bool> drop(m_order.size(), false);
     for (int position : positions)
         if (RowAt(position) >= 0) drop[position] = true;

@@ -8,11 +8,11 @@
 #include "core/String.h"
 #include "core/Variant.h"
 #include "core/VariantMap.h"
+#include "navigation/UserFilterManager.h"
 
 #include <vector>
 
 class CBrandColumnSpec;
-class CBrandFilter;
 class CBrandTreeItem;
 class CBTIGroup;
 class CGroupColumnSpec;
@@ -30,13 +30,17 @@ struct BrandListCellColours {
     bool operator==(const BrandListCellColours&) const = default;
 };
 
-class CBrandListModel {
+class CBrandListModel : public CUserFilterObserver {
 public:
     // The width a column without a stored width gets.
     static constexpr int kDefaultWidth = 80;
 
-    // Only the "No." column, no rows.
+    // Only the "No." column, no rows. Watches the user filter manager, so
+    // that a bookmark shown is forgotten as it goes.
     CBrandListModel();
+    CBrandListModel(const CBrandListModel&) = delete;
+    CBrandListModel& operator=(const CBrandListModel&) = delete;
+    ~CBrandListModel() override;
 
     // Fills for the item, or for the item shown last when it is null. The
     // shown widths (one per column, "No." first) are written back to the
@@ -63,8 +67,9 @@ public:
 
     bool IsBrandView() const { return m_view == View::kBrands; }
     bool IsGroupView() const { return m_view == View::kGroups; }
-    // The display name of the bookmark the brand view shows, else empty.
-    const String& GetBookmarkName() const { return m_bookmarkName; }
+    // The name the bookmark the brand view shows has now (a rename in the
+    // tree renames it), else empty; empty too once that bookmark has gone.
+    String GetBookmarkName() const { return m_bookmark ? m_bookmark->GetName() : String(); }
     // The row's brand code; empty outside the brand view's rows.
     String GetBrandCode(int position) const;
     // The brands of the positions in the given order; rows without a code
@@ -78,9 +83,10 @@ public:
     bool IsAscending() const { return m_ascending; }
 
     // Takes the rows at the positions out of the list and their brands out of
-    // the shown bookmark, whose file is rewritten. False, changing nothing,
-    // when no bookmark is shown, the user filter manager has none of that
-    // name, or its file cannot be written (SaveBookmark).
+    // the shown bookmark, whatever it is named now, whose file is rewritten.
+    // False, changing nothing, when no bookmark is shown, the shown one has
+    // left the user filter manager, or its file cannot be written
+    // (SaveBookmark).
     bool RemoveFromBookmark(const std::vector<int>& positions);
 
     // The header names, then the text of every shown row; no row at all
@@ -89,11 +95,13 @@ public:
     // Whether that table would have a row: whenever columns are shown.
     bool HasCsvRows() const { return !m_columns.empty(); }
 
+    void OnFilterRemoving(const CBrandFilter* filter) override;
+
 private:
     enum class View { kNothing, kBrands, kGroups };
 
     void StartFill(View view);
-    void FillBrandView(const CBrandFilter& filter, CBrandColumnSpec& spec);
+    void FillBrandView(CBrandFilter& filter, CBrandColumnSpec& spec);
     void FillGroupView(const CBTIGroup& group, CGroupColumnSpec& spec);
     template <typename Spec> void AddColumns(const Spec& spec);
     int RowAt(int position) const;
@@ -106,7 +114,9 @@ private:
     // Per fill: the values of the spec columns, then (brand view) the code.
     std::vector<std::vector<CVariant>> m_rows;
     std::vector<int> m_order; // position -> row
-    String m_bookmarkName;
+    // The user filter manager's bookmark the brand view shows, by itself:
+    // its name changes with a rename, and another may take its old name.
+    CFilterBookmark* m_bookmark = nullptr;
     CBrandColumnSpec* m_columnSpec = nullptr;
     unsigned m_columnSpecGeneration = 0;
     CGroupColumnSpec* m_groupSpec = nullptr;

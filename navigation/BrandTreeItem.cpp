@@ -114,9 +114,8 @@ bool WriteSettingsOrRestore(const char* table, const String& name,
 void NoteBookmarkFile(const String& name, NotedFile kind, const std::string& identity) {
     CCsvTable& noted = Table(kNotedBookmarkTable);
     if (!noted.HasRow(CVariant(name))) noted.AddRow(CVariant(name), 3);
-    const bool own = kind == NotedFile::kOwnFile;
-    noted.SetCell(CVariant(name), 1, CVariant(own ? kOwnFileNote : ""));
-    noted.SetCell(CVariant(name), 2, CVariant(own ? identity : std::string()));
+    noted.SetCell(CVariant(name), 1, CVariant(kind == NotedFile::kOwnFile ? kOwnFileNote : ""));
+    noted.SetCell(CVariant(name), 2, CVariant(identity));
 }
 
 void ForgetBookmarkFile(const String& name) {
@@ -140,16 +139,35 @@ bool IsBookmarkFileNoted(const String& name) {
     return noted != lists.end() && noted->second.HasRow(CVariant(name));
 }
 
-std::vector<NotedBookmarkFile> TakeNotedBookmarkFiles() {
+namespace {
+
+std::vector<NotedBookmarkFile> NotedBookmarkFiles() {
     std::vector<NotedBookmarkFile> names;
     for (const CCsvTable::Row& row : Table(kNotedBookmarkTable).GetRows()) {
         if (row.empty()) continue;
         const bool own = row.size() > 2 && row[1].ToString() == kOwnFileNote;
         names.push_back({row[0].ToString(), own ? NotedFile::kOwnFile : NotedFile::kSecondName,
-                         own ? std::string(row[2].ToString()) : std::string()});
+                         row.size() > 2 ? std::string(row[2].ToString()) : std::string()});
     }
+    return names;
+}
+
+} // namespace
+
+std::vector<NotedBookmarkFile> TakeNotedBookmarkFiles() {
+    std::vector<NotedBookmarkFile> names = NotedBookmarkFiles();
     Settings().RemoveList(kNotedBookmarkTable);
     return names;
+}
+
+bool IsNotedLeftover(const NotedBookmarkFile& note, const StringList& rows) {
+    const String file = BookmarkPath(note.name);
+    if (file.empty() || std::find(rows.begin(), rows.end(), note.name) != rows.end()) return false;
+    if (!note.identity.empty() && platform::fs::EntryIdentity(file) == note.identity) return true;
+    return note.kind == NotedFile::kSecondName &&
+           std::any_of(rows.begin(), rows.end(), [&](const String& row) {
+               return platform::fs::IsSameEntry(BookmarkPath(row), file);
+           });
 }
 
 bool IsBookmarkNameTaken(const String& name, const CFilterBookmark* own) {
@@ -436,16 +454,29 @@ bool CBTIBookmarkItem::IsNameTaken(const String& name) const {
 
 namespace {
 
-// The second name of the file at `from`, noted in the settings on disk
-// before it is made: only names the program noted are taken for its
-// leftovers, never a link of the user's.
-bool MakeSecondName(const String& from, const String& name, const String& to) {
-    NoteBookmarkFile(name, NotedFile::kSecondName);
+// The second name of the file at `from` (of `identity`), noted in the
+// settings on disk before it is made: only names the program noted are
+// taken for its leftovers, never a link of the user's.
+bool MakeSecondName(const String& from, const String& name, const String& to,
+                    const std::string& identity) {
+    NoteBookmarkFile(name, NotedFile::kSecondName, identity);
     if (WriteSettingsOrUndo([&] { ForgetBookmarkFile(name); }) != SettingsWrite::kWritten)
         return false;
     if (platform::fs::Link(from, to)) return true;
     WriteAwayBookmarkFile(name);
     return false;
+}
+
+// Once the settings on disk give every row's file, the second names that
+// renames refused while unsure left go, where they are still the program's.
+void RemoveGivenUpSecondNames() {
+    StringList rows;
+    for (const CCsvTable::Row& row : Table(kBookmarkTable).GetRows())
+        if (!row.empty()) rows.push_back(row.front().ToString());
+    for (const NotedBookmarkFile& note : NotedBookmarkFiles())
+        if (note.kind == NotedFile::kSecondName && IsNotedLeftover(note, rows) &&
+            platform::fs::Remove(BookmarkPath(note.name)))
+            WriteAwayBookmarkFile(note.name);
 }
 
 } // namespace
@@ -457,26 +488,30 @@ bool CBTIBookmarkItem::Rename(const String& name) {
     CFilterBookmark* bookmark = GetBookmark();
     const String oldPath = bookmark ? bookmark->path : String();
     const String newPath = BookmarkPath(name);
-    const bool hasFile = bookmark && platform::fs::Exists(oldPath);
+    // Whatever stands at its name is the row's file: a symbolic link, also
+    // one leading nowhere, moves as a link.
+    const bool hasFile = bookmark && platform::fs::StandsAt(oldPath);
+    const std::string identity = hasFile ? platform::fs::EntryIdentity(oldPath) : std::string();
     // Anything at the new name is the second name made and noted before (a
     // rename refused while unsure which settings the disk holds): taken as
     // it is. Both names lead to the brands until the settings name the new
     // one; a link never replaces another file.
-    if (hasFile && !platform::fs::StandsAt(newPath) && !MakeSecondName(oldPath, name, newPath)) {
+    if (hasFile && !platform::fs::StandsAt(newPath) &&
+        !MakeSecondName(oldPath, name, newPath, identity)) {
         ReportNotSaved(kBookmarkTable, old);
         return false;
     }
     // The old name, once the settings no longer give it, is a leftover; the
     // new one is the row's from the same write.
     if (hasFile) {
-        NoteBookmarkFile(old, NotedFile::kSecondName);
+        NoteBookmarkFile(old, NotedFile::kSecondName, identity);
         ForgetBookmarkFile(name);
     }
     TakeName(name, newPath);
     const SettingsWrite written = WriteSettingsOrUndo([&] {
         if (hasFile) {
             ForgetBookmarkFile(old);
-            NoteBookmarkFile(name, NotedFile::kSecondName);
+            NoteBookmarkFile(name, NotedFile::kSecondName, identity);
         }
         TakeName(old, oldPath);
     });
@@ -490,6 +525,7 @@ bool CBTIBookmarkItem::Rename(const String& name) {
     // A name left behind by a failed removal holds the same brands and is
     // shown by no row; the next start removes it.
     if (hasFile && platform::fs::Remove(oldPath)) WriteAwayBookmarkFile(old);
+    RemoveGivenUpSecondNames();
     return true;
 }
 
@@ -509,7 +545,9 @@ TreeNameCheck CheckTreeName(const CBrandTreeItem& item, const String& name) {
             return TreeNameCheck::kInUse;
     } else if (const auto* bookmark = dynamic_cast<const CBTIBookmarkItem*>(&item)) {
         // The name is its file's: one too long for the disk holds no brands.
-        if (!platform::fs::CanHoldFile(BookmarkPath(name))) return TreeNameCheck::kUnusable;
+        const String path = BookmarkPath(name);
+        if (platform::fs::NativePath(path).empty()) return TreeNameCheck::kUnusable;
+        if (!platform::fs::CanHoldFile(path)) return TreeNameCheck::kTooLong;
         if (name != bookmark->GetName() && bookmark->IsNameTaken(name))
             return TreeNameCheck::kInUse;
     }

@@ -72,15 +72,15 @@ bool WriteSettingsOrRestore(const char* table, const String& name,
 String BookmarkPath(const String& name);
 
 // A bookmark file that an action leaves without a row for a while is noted
-// in the settings meanwhile, so that a start after a kill removes it while
-// it is still what the program made: a second name of a row's file (a
-// renamed bookmark's new name before its row names it, its old name after),
-// or a file of its own, noted with its EntryIdentity (a new or copied
-// bookmark's before its row is written, a deleted one's after). Once the
-// name is given up or the row names it, the settings on disk stop noting it.
-// A file without a row that no action left stays.
+// in the settings meanwhile, with the EntryIdentity it has, so that a start
+// after a kill removes it while it is still what the program made: a second
+// name of a row's file (a renamed bookmark's new name before its row names
+// it, its old name after), or a file of its own (a new or copied bookmark's
+// before its row is written, a deleted one's after). Once the name is given
+// up or the row names it, the settings on disk stop noting it. A file
+// without a row that no action left stays.
 enum class NotedFile { kSecondName, kOwnFile };
-void NoteBookmarkFile(const String& name, NotedFile kind, const std::string& identity = {});
+void NoteBookmarkFile(const String& name, NotedFile kind, const std::string& identity);
 void ForgetBookmarkFile(const String& name);
 // The note of a file that was not made or has gone again leaves the
 // settings on disk too (before the box tells of a failed action).
@@ -90,10 +90,15 @@ struct NotedBookmarkFile {
     String name;
     // Notes of older versions, and any that do not say, are second names.
     NotedFile kind;
-    std::string identity; // of an own file
+    std::string identity; // empty in second names' notes of older versions
 };
 // The names noted, which are then forgotten.
 std::vector<NotedBookmarkFile> TakeNotedBookmarkFiles();
+// True for a noted name that none of `rows` gives while what stands there
+// is still the entry the program noted: of its identity as noted, and a
+// second name also while it is a second name of a row's file (links not
+// followed, so never the file a row's symbolic link leads to).
+bool IsNotedLeftover(const NotedBookmarkFile& note, const StringList& rows);
 // True when the name cannot be a bookmark's: a row has it, a bookmark of
 // the user filter manager other than `own` has it, or anything stands at
 // its file's place (a file, a folder, a link whether it leads anywhere or
@@ -276,15 +281,17 @@ public:
     // name is free. So no file of the user's or of another row is ever
     // written, and no two rows share a file.
     bool IsNameTaken(const String& name) const;
-    // The bookmark's file gets the new name beside the old one (a hard link,
-    // noted in the settings first; a noted second name left by a rename
-    // refused earlier is taken as it is), the row, the item and the bookmark
-    // take it, the settings are written, and only then the old name goes
-    // and leaves the settings on disk: a kill at any step leaves the brands
-    // under the name the settings give. A file that cannot be named anew, or
-    // settings that cannot be written, are reported and nothing changes
-    // (false); a taken name (IsNameTaken) is refused as it is. A bookmark
-    // without a file yet is written under the new name at its next save.
+    // The bookmark's file (whatever stands there, a link leading nowhere
+    // too) gets the new name beside the old one (a hard link, noted in the
+    // settings first; a noted second name left by a rename refused earlier
+    // is taken as it is), the row, the item and the bookmark take it, the
+    // settings are written, and only then the old name goes and leaves the
+    // settings on disk, and with it every second name that renames refused
+    // while unsure gave up: a kill at any step leaves the brands under the
+    // name the settings give. A file that cannot be named anew, or settings
+    // that cannot be written, are reported and nothing changes (false); a
+    // taken name (IsNameTaken) is refused as it is. A bookmark without a
+    // file yet is written under the new name at its next save.
     bool Rename(const String& name);
 
 private:
@@ -297,10 +304,11 @@ private:
 };
 
 // What a typed name for a screening or bookmark node gets.
-enum class TreeNameCheck { kAccepted, kUnusable, kInUse };
+enum class TreeNameCheck { kAccepted, kUnusable, kTooLong, kInUse };
 // Unusable unless a user may give it (IsAcceptableUserName) and, for a
-// bookmark, its file could exist; in use when it differs from the old name
-// and the table has it (for bookmarks: IsNameTaken).
+// bookmark, its file's name has a form on the disk; too long for a
+// bookmark whose file's name the disk cannot hold; in use when it differs
+// from the old name and the table has it (for bookmarks: IsNameTaken).
 TreeNameCheck CheckTreeName(const CBrandTreeItem& item, const String& name);
 // The base name, or base(2), base(3) ... until no row of the table has it
 // (for the table "Bookmark": until IsBookmarkNameTaken says it is free).

@@ -10,7 +10,6 @@
 #include "navigation/GroupFilters.h"
 #include "platform/fs.h"
 
-#include <algorithm>
 
 namespace {
 
@@ -176,22 +175,9 @@ void CBrandTreeModel::AddBookmarkGroup() {
 void CBrandTreeModel::RemoveLeftovers(const StringList& names) {
     CUserFilterManager& filters = CUserFilterManager::Instance();
     const std::vector<NotedBookmarkFile> noted = TakeNotedBookmarkFiles();
-    // A noted name is a leftover only while it is still what the program
-    // made: a second name of a row's file (a hard link of it, or of the
-    // row's symbolic link; never the file that link leads to), or a file of
-    // its own that no row names. A file the user put there since stays.
-    const auto isLeftover = [&](const NotedBookmarkFile& note) {
-        const String file = BookmarkPath(note.name);
-        if (file.empty() || std::find(names.begin(), names.end(), note.name) != names.end())
-            return false;
-        if (note.kind == NotedFile::kOwnFile)
-            return !note.identity.empty() && platform::fs::EntryIdentity(file) == note.identity;
-        return std::any_of(names.begin(), names.end(), [&](const String& row) {
-            return platform::fs::IsSameEntry(BookmarkPath(row), file);
-        });
-    };
+    // A file the user put at a noted name since stays.
     for (const NotedBookmarkFile& note : noted) {
-        if (!isLeftover(note)) continue;
+        if (!IsNotedLeftover(note, names)) continue;
         if (const CFilterBookmark* bookmark = filters.FindBookmark(note.name))
             filters.Remove(bookmark);
         platform::fs::Remove(BookmarkPath(note.name));

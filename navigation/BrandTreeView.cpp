@@ -208,7 +208,8 @@ void CBrandTreeView::OnEndLabelEdit(wxTreeEvent& event) {
     SetItemText(event.GetItem(), platform::ui::ToWx(label));
     if (check == TreeNameCheck::kAccepted) return;
     const char* message = check == TreeNameCheck::kUnusable ? "使用不可能な文字が含まれています"
-                                                            : "この名前は既に使われています";
+                          : check == TreeNameCheck::kTooLong ? "名前が長すぎます"
+                                                             : "この名前は既に使われています";
     // Once the edit box has closed: the message, then the edit again; none
     // once the frame has closed meanwhile.
     CallAfter([this, message] {

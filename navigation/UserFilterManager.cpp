@@ -70,6 +70,11 @@ CFilterScreening* CUserFilterManager::FindScreening(const String& name) const {
     return FindTyped<CFilterScreening>(*this, name);
 }
 
+bool CUserFilterManager::Holds(const CBrandFilter* filter) const {
+    return std::any_of(begin(), end(),
+                       [filter](const auto& entry) { return entry.get() == filter; });
+}
+
 void CUserFilterManager::GetScreeningFilters(std::vector<CFilterScreening*>& filters) const {
     filters.clear();
     for (const auto& filter : *this)
@@ -86,15 +91,15 @@ CFilterScreening* CUserFilterManager::CreateScreening(const String& name) {
 }
 
 bool CUserFilterManager::Remove(const CBrandFilter* filter) {
-    const auto held = [filter](const auto& entry) { return entry.get() == filter; };
-    if (std::none_of(begin(), end(), held)) return false;
+    if (!Holds(filter)) return false;
     // Observers may unregister while being told.
     const std::vector<CUserFilterObserver*> observers = m_observers;
     for (CUserFilterObserver* observer : observers)
         if (std::find(m_observers.begin(), m_observers.end(), observer) != m_observers.end())
             observer->OnFilterRemoving(filter);
     // Looked up again: an observer may have changed the list.
-    const auto it = std::find_if(begin(), end(), held);
+    const auto it =
+        std::find_if(begin(), end(), [filter](const auto& entry) { return entry.get() == filter; });
     if (it != end()) {
         const std::unique_ptr<CBrandFilter> owned = std::move(*it);
         erase(it);

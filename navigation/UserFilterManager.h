@@ -42,6 +42,8 @@ public:
     CBrandFilter* FindFilter(const String& name) const;
     CFilterBookmark* FindBookmark(const String& name) const;
     CFilterScreening* FindScreening(const String& name) const;
+    // Whether the list holds this very filter.
+    bool Holds(const CBrandFilter* filter) const;
     // Every screening filter in list order (the vector is emptied first).
     void GetScreeningFilters(std::vector<CFilterScreening*>& filters) const;
 

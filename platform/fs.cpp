@@ -43,9 +43,10 @@ FILE* CreateNew(const std::string& path) {
     return file;
 }
 
-bool ReadFile(const std::string& path, std::string& out) {
-    FILE* f = Open(path, "rb");
-    if (!f) return false;
+namespace {
+
+// Reads the open file to its end and closes it.
+bool ReadToEnd(FILE* f, std::string& out) {
     out.clear();
     char block[65536];
     size_t n;
@@ -54,6 +55,31 @@ bool ReadFile(const std::string& path, std::string& out) {
     bool ok = !std::ferror(f);
     std::fclose(f);
     return ok;
+}
+
+} // namespace
+
+bool ReadFile(const std::string& path, std::string& out) {
+    FILE* f = Open(path, "rb");
+    return f && ReadToEnd(f, out);
+}
+
+bool ReadRegularFile(const std::string& path, std::string& out) {
+    const std::string native = NativePath(path);
+    struct stat st;
+    // Anything else is never opened: a FIFO's open waits for a writer, and a
+    // device's may act.
+    if (native.empty() || ::stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    // What is opened is checked again, without waiting: the name may lead
+    // elsewhere by now.
+    const int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    FILE* f = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::fdopen(fd, "rb") : nullptr;
+    if (!f) {
+        ::close(fd);
+        return false;
+    }
+    return ReadToEnd(f, out);
 }
 
 int64_t ReadAt(FILE* file, int64_t offset, char* buffer, size_t size) {

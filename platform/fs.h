@@ -24,6 +24,9 @@ FILE* Open(const std::string& path, const char* mode);
 FILE* CreateNew(const std::string& path);
 
 bool ReadFile(const std::string& path, std::string& out);
+// As ReadFile for a plain file (a link to one is followed); false at once
+// for anything else (a FIFO, a device, a folder), which is never waited on.
+bool ReadRegularFile(const std::string& path, std::string& out);
 // Reads up to `size` bytes at `offset` without moving the file's position, so
 // threads may read one open file side by side. The count read (short only at
 // the end of the file), or -1 when a read failed.

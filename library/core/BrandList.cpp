@@ -85,7 +85,7 @@ bool CBrandList::Load(const String& file) {
     clear();
     InvalidateIndex();
     std::string data;
-    if (!platform::fs::ReadFile(file, data)) return false;
+    if (!platform::fs::ReadRegularFile(file, data)) return false;
     std::string_view rest = data;
     String code;
     while (!rest.empty()) {

@@ -40,7 +40,8 @@ public:
     // One code per line. A line counts when it starts with more than three of
     // ".0123456789 " (its code is the number at its start) or when it is a
     // code of digits and a capital letter, such as 130A (kept as written).
-    // False when the file cannot be read; the list is emptied either way.
+    // False when the file cannot be read or is no plain file (a FIFO is never
+    // waited on); the list is emptied either way.
     bool Load(const String& path);
     // To `path` when the argument is empty; false, path unchanged, on failure.
     bool Save(const String& path = String());

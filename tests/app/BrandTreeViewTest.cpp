@@ -258,6 +258,40 @@ TEST_F(BrandTreeViewTest, NewBookmarkIsRenamedInPlaceAndARefusedNameIsEditedAgai
     EXPECT_TRUE(written.GetList("Bookmark").HasRow(CVariant("新規お気に入り")));
 }
 
+// A new bookmark's name box takes a name too long for the disk (100
+// full-width characters, 300 bytes as a file name): the box says the name
+// is too long, and the edit opens again on it; a name with an unusable
+// character still gets its own message.
+TEST_F(BrandTreeViewTest, ANameTooLongForTheDiskIsToldSo) {
+    std::string tooLong;
+    for (int i = 0; i < 100; ++i)
+        tooLong += "株";
+    ASSERT_EQ(Run([&](CMainFrame& frame) {
+                  CBrandTreeView& tree = *frame.GetTreeView();
+                  ClickMenuItem(frame, kCmdNewBookmark);
+                  wxTheApp->ProcessPendingEvents();
+                  ASSERT_TRUE(Editing(frame, "新規お気に入り"));
+                  const struct {
+                      std::string typed;
+                      const char* told;
+                  } cases[] = {{tooLong, "名前が長すぎます"},
+                               {"株?A", "使用不可能な文字が含まれています"}};
+                  for (const auto& c : cases) {
+                      boxes.clear();
+                      tree.GetEditControl()->SetValue(platform::ui::ToWx(c.typed));
+                      TypeKey(*tree.GetEditControl(), WXK_RETURN);
+                      wxTheApp->ProcessPendingEvents();
+                      EXPECT_EQ(boxes, (std::vector<CapturedBox>{{c.told, "Ostrala"}}));
+                      ASSERT_TRUE(Editing(frame, c.typed.c_str()));
+                  }
+                  TypeKey(*tree.GetEditControl(), WXK_ESCAPE);
+                  EXPECT_EQ(ChildLabels(tree, Child(tree, "お気に入り")),
+                            (std::vector<String>{"お気に入り", "新規お気に入り"}));
+                  EXPECT_TRUE(HasProfileFile("新規お気に入り.qf3"));
+              }),
+              1);
+}
+
 // With the chart alone on the screen the tree is hidden: a new screening
 // gets its node under its proposed name, and no name box opens that the user
 // could not see (GTK would take the keys typed into it for an unmade window).

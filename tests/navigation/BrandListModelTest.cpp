@@ -4,7 +4,9 @@
 // the reload as a training moves the pool's cut-off date.
 #include "../library/MarketFolder.h"
 #include "navigation/BrandListModel.h"
+#include "core/SettingsDocument.h"
 #include "navigation/BrandTreeItem.h"
+#include "navigation/BrandTreeModel.h"
 #include "navigation/ColumnSpecManager.h"
 #include "navigation/FilterRankings.h"
 #include "navigation/GroupColumnSpec.h"
@@ -14,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -294,6 +298,87 @@ TEST_F(BrandListModelTest, RemovingRowsTakesThemOutOfTheBookmarkAndItsFile) {
     CUserFilterManager::Instance().Remove(m_bookmark);
     EXPECT_FALSE(model.RemoveFromBookmark({0}));
     EXPECT_EQ(model.GetRowCount(), 1);
+}
+
+// The nodes of the tree, as far as the list needs them.
+class TreeNodes : public CBrandTreeNodes {
+public:
+    void AddNode(CBrandTreeItem& item, const String&, CBTIGroup*) override { item.SetNode(&item); }
+    void RemoveNode(CBrandTreeItem& item) override { item.SetNode(nullptr); }
+};
+
+// The list shows rd (1301 7203) and rd is renamed rdx in the tree; then
+// the old name is given to another bookmark, or to none, or rd goes: the
+// list's 削除 takes 1301 out of the bookmark it shows, whatever its name
+// is now, and never out of another; once that bookmark is gone it takes
+// nothing. The files are read back.
+TEST_F(BrandListModelTest, RemovalActsOnTheShownBookmarkWhateverItIsNamedNow) {
+    const auto renameTo = [](CBrandTreeModel& tree, CBrandTreeItem* item, const char* name) {
+        tree.SetPendingRename(item);
+        String label;
+        EXPECT_EQ(tree.EndRename(name, false, label), TreeNameCheck::kAccepted);
+        EXPECT_EQ(label, name);
+    };
+    const struct {
+        const char* what;
+        std::function<void(CBrandTreeModel&)> act;
+        bool shownGone;
+        std::map<std::string, std::string> files; // after the removal
+    } cases[] = {
+        {"the old name given to a copy",
+         [&](CBrandTreeModel& tree) { renameTo(tree, tree.CopyBookmark("rdx"), "rd"); },
+         false,
+         {{"rdx.qf3", "7203\r\n"}, {"rd.qf3", "1301\r\n7203\r\n"}}},
+        {"the old name given to a new bookmark",
+         [&](CBrandTreeModel& tree) { renameTo(tree, tree.NewBookmark(), "rd"); },
+         false,
+         {{"rdx.qf3", "7203\r\n"}, {"rd.qf3", ""}}},
+        {"no bookmark of the old name", [](CBrandTreeModel&) {}, false, {{"rdx.qf3", "7203\r\n"}}},
+        {"the shown bookmark deleted, a new one named as it was holding 1301",
+         [&](CBrandTreeModel& tree) {
+             EXPECT_TRUE(tree.DeleteBookmark("rdx"));
+             CBTIBookmarkItem* made = tree.NewBookmark();
+             renameTo(tree, made, "rdx");
+             CBrandList dropped;
+             dropped.Add("1301");
+             EXPECT_TRUE(CBrandTreeModel::DropBrands(made, dropped));
+         },
+         true,
+         {{"rdx.qf3", "1301\r\n"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSettingsDocument::GetInstance().Load(m_profile.File("none.ini"));
+        for (const char* name : {"rd.qf3", "rdx.qf3", "bm(2).qf3", "新規お気に入り.qf3"})
+            platform::fs::Remove(m_profile.File(name));
+        m_profile.Write("rd.qf3", "1301\r\n7203\r\n");
+        CCsvTable& rows = CSettingsDocument::GetInstance().GetList("Bookmark");
+        for (const char* name : {"rd", "bm"}) {
+            rows.AddRow(CVariant(name), 2);
+            rows.SetCell(CVariant(name), 1, CVariant("t"));
+        }
+        CUserFilterManager::Instance().Clear();
+        ASSERT_TRUE(CUserFilterManager::Instance().LoadAll(m_profile.Path()));
+        TreeNodes nodes;
+        CBrandTreeModel tree(nodes);
+        tree.Build();
+        CBrandListModel list;
+        ASSERT_TRUE(list.ShowTreeItem(tree.FindBookmarkItem("rd"), {}));
+        ASSERT_EQ(Rows(list), (std::vector<String>{"1|水産|0.00|50", "2|トヨタ|-0.30|199.40"}));
+
+        renameTo(tree, tree.FindBookmarkItem("rd"), "rdx");
+        EXPECT_EQ(list.GetBookmarkName(), "rdx");
+        c.act(tree);
+        EXPECT_EQ(list.RemoveFromBookmark({0}), !c.shownGone);
+        EXPECT_EQ(list.GetBookmarkName(), c.shownGone ? "" : "rdx");
+        EXPECT_EQ(Rows(list).size(), c.shownGone ? 2u : 1u);
+        for (const auto& [file, codes] : c.files)
+            EXPECT_EQ(m_profile.Read(file), codes) << file;
+        if (!c.files.contains("rd.qf3")) {
+            EXPECT_FALSE(platform::fs::StandsAt(m_profile.File("rd.qf3")));
+        }
+    }
+    CSettingsDocument::GetInstance().Load(m_profile.File("none.ini"));
 }
 
 // The pool as the chart program's start-up leaves it: both quick files and

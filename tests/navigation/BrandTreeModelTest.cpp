@@ -266,7 +266,7 @@ TEST_F(BrandTreeModelTest, RenameRules) {
         {mark, "folder", TreeNameCheck::kInUse, "folder"},
         {cheap, "新規スクリーニング\t", TreeNameCheck::kInUse, "新規スクリーニング"},
         // Its file's name would be too long for the disk.
-        {mark, kHundredWide.c_str(), TreeNameCheck::kUnusable, kHundredWide},
+        {mark, kHundredWide.c_str(), TreeNameCheck::kTooLong, kHundredWide},
     };
     for (const auto& c : refused) {
         model.SetPendingRename(c.item);

@@ -267,6 +267,77 @@ TEST_F(BookmarkFolderTest, ARenameRefusedByFailingSyncsCanBeMadeAgain) {
     }
 }
 
+// Folder syncs fail with EIO from the n-th on, two in a row, as a rename of
+// mark (7203 1301) to kx is written, until one leaves kx.qf3 as its file's
+// second name while unsure which settings the disk holds; then mark is
+// given 1305 and renamed ky (in either order), or only given 1305, and the
+// program ends. The given-up name goes, its file and its note, with the
+// rename that replaced it, else at the next start, which shows the bookmark
+// alone with its brands and its file.
+TEST_F(BookmarkFolderTest, ASecondNameGivenUpWhileUnsureGoesWithTheRenameThatReplacesIt) {
+    const auto add = [](CBrandTreeModel& model, const char* name) {
+        CBrandList added;
+        added.Add("1305");
+        EXPECT_TRUE(CBrandTreeModel::DropBrands(model.FindBookmarkItem(name), added));
+    };
+    const std::string codes = "7203\r\n1301\r\n1305\r\n";
+    const struct {
+        const char* what;
+        std::function<void(CBrandTreeModel&)> act;
+        std::map<String, std::string> after;
+    } cases[] = {
+        {"renamed ky, then given 1305",
+         [&](CBrandTreeModel& model) {
+             RenameMark(model, "ky");
+             add(model, "ky");
+         },
+         {{"ky", codes}}},
+        {"given 1305, then renamed ky",
+         [&](CBrandTreeModel& model) {
+             add(model, "mark");
+             RenameMark(model, "ky");
+         },
+         {{"ky", codes}}},
+        {"given 1305", [&](CBrandTreeModel& model) { add(model, "mark"); }, {{"mark", codes}}},
+    };
+    for (const auto& c : cases) {
+        int givenUp = 0;
+        for (int step = 1;; ++step) {
+            SCOPED_TRACE(std::string(c.what) + ", 2 folder syncs failed from " +
+                         std::to_string(step));
+            Reset();
+            {
+                CBrandTreeModel model(nodes);
+                model.Build();
+                size_t syncs = 0;
+                {
+                    const FolderSyncs failing(EIO, step, 2);
+                    RenameMark(model, "kx");
+                    syncs = failing.Synced().size();
+                }
+                if (syncs < size_t(step)) break;
+                // Refused, and kx.qf3 kept while unsure.
+                if (told.empty() || !platform::fs::StandsAt(m_profile.File("kx.qf3"))) continue;
+                ++givenUp;
+                c.act(model);
+                const bool renamed = c.after.contains("ky");
+                ASSERT_EQ(model.FindBookmarkItem("ky") != nullptr, renamed);
+                EXPECT_EQ(platform::fs::StandsAt(m_profile.File("kx.qf3")), !renamed);
+                if (renamed) {
+                    EXPECT_EQ(NotedOnDisk(), std::vector<String>());
+                }
+                // The end writes the settings as they stand.
+                ASSERT_TRUE(WriteSettingsNow());
+            }
+            EXPECT_EQ(told.size(), 1u);
+            EXPECT_EQ(NextStart(), c.after);
+            EXPECT_EQ(Listed(), FilesOf(c.after));
+            EXPECT_EQ(NotedOnDisk(), std::vector<String>());
+        }
+        EXPECT_GE(givenUp, 1) << c.what;
+    }
+}
+
 // A name that leads to the bookmark's own file, by a link of the user's
 // either way or by a hard link kept by hand, is in use: the rename is
 // refused before anything is written, and a kill then (the settings not
@@ -370,6 +441,49 @@ void MakeLink(const ScratchFolder& profile, const std::string& name, const std::
     ASSERT_EQ(::symlink(platform::fs::NativePath(target).c_str(),
                         platform::fs::NativePath(profile.File(name)).c_str()),
               0);
+}
+
+// A bookmark whose file is a symbolic link, leading nowhere (its target on a
+// medium not mounted) or to its file, is renamed: the link takes the new
+// name as it is, nothing is told or noted, and once the target is there the
+// next start shows the renamed bookmark with its brands.
+TEST_F(BookmarkFolderTest, ARenameTakesTheBookmarksLinkAlongWhereverItLeads) {
+    const std::string codes = "1410\r\n1425\r\n";
+    for (const bool dangling : {true, false}) {
+        SCOPED_TRACE(dangling ? "a link leading nowhere" : "a live link");
+        Reset();
+        platform::fs::Remove(m_profile.File("mark.qf3"));
+        platform::fs::Remove(m_profile.File("nowhere.qf3"));
+        if (!dangling) m_profile.Write("nowhere.qf3", codes);
+        const std::string link = platform::fs::NativePath(m_profile.File("銘柄b30.qf3"));
+        ASSERT_EQ(::symlink("nowhere.qf3", link.c_str()), 0);
+        Settings().GetList("Bookmark").GetRows().clear();
+        Settings().GetList("Bookmark").AddRow(CVariant("銘柄b30"), 2);
+        ASSERT_TRUE(WriteSettingsNow());
+        // Without the target no filter loads.
+        CUserFilterManager::Instance().Clear();
+        CUserFilterManager::Instance().LoadAll(m_profile.Path());
+        {
+            CBrandTreeModel model(nodes);
+            model.Build();
+            model.SetPendingRename(model.FindBookmarkItem("銘柄b30"));
+            String label;
+            EXPECT_EQ(model.EndRename("r1", false, label), TreeNameCheck::kAccepted);
+            EXPECT_EQ(label, "r1");
+            ASSERT_NE(model.FindBookmarkItem("r1"), nullptr);
+            ASSERT_TRUE(WriteSettingsNow());
+        }
+        EXPECT_EQ(told, std::vector<String>());
+        EXPECT_EQ(NotedOnDisk(), std::vector<String>());
+        std::map<std::string, std::string> entries{{"0.qf5", "<Columns>\r\n"},
+                                                   {"r1.qf3", "-> nowhere.qf3"}};
+        if (!dangling) entries["nowhere.qf3"] = codes;
+        EXPECT_EQ(Entries(m_profile), entries);
+
+        // The target is back.
+        if (dangling) m_profile.Write("nowhere.qf3", codes);
+        EXPECT_EQ(NextStart(), (std::map<String, std::string>{{"r1", codes}}));
+    }
 }
 
 // Rows rd and re, and something of the user's at a name a bookmark is

@@ -5,6 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const char kShippedProfile[] = TESSARO_RESOURCES_FOLDER "/profile";
@@ -58,6 +65,45 @@ TEST(UserFilterManagerTest, EmptyOrBookmarkOnlyFolders) {
     ASSERT_EQ(filters.size(), 1u);
     EXPECT_EQ(filters.GetFilePath("y", "qf3"), folder.File("y.qf3"));
     EXPECT_EQ(filters.GetFilePath("../y", "qf3"), "");
+}
+
+// Bookmark files that are no plain file: a FIFO, a folder, a link to a
+// device and a link leading nowhere. Each is skipped as a file that does
+// not load, and the FIFO is never opened: a writer waiting for a reader of
+// it is still waiting once the load has returned. A link to a plain file
+// loads.
+TEST(UserFilterManagerTest, OnlyPlainFilesAreReadAsBookmarksAndAFifoIsNeverWaitedOn) {
+    ScratchFolder folder;
+    folder.Write("plain.qf3", "7203\r\n");
+    ASSERT_EQ(::symlink("plain.qf3", folder.File("linked.qf3").c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/null", folder.File("device.qf3").c_str()), 0);
+    ASSERT_EQ(::symlink("gone.qf3", folder.File("nowhere.qf3").c_str()), 0);
+    ASSERT_TRUE(platform::fs::MakeDirectory(folder.File("folder.qf3")));
+    const std::string fifo = folder.File("fifo.qf3");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Opening a FIFO for writing waits for its reader: a load that opens it
+    // is let through with an empty file rather than kept waiting.
+    std::atomic<bool> read{false};
+    std::thread writer([&] {
+        const int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+        read = true;
+        if (fd >= 0) ::close(fd);
+    });
+
+    CUserFilterManager filters;
+    EXPECT_TRUE(filters.LoadAll(folder.Path()));
+    EXPECT_FALSE(read);
+    std::vector<String> names;
+    for (const auto& filter : filters)
+        names.push_back(filter->GetName());
+    EXPECT_EQ(names, (std::vector<String>{"linked", "plain"}));
+    ASSERT_NE(filters.FindBookmark("linked"), nullptr);
+    EXPECT_EQ(filters.FindBookmark("linked")->size(), 1u);
+
+    // The writer's wait ends.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    writer.join();
+    if (reader >= 0) ::close(reader);
 }
 
 TEST(UserFilterManagerTest, CreatesScreeningsUnderFreeNamesOnly) {
