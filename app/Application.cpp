@@ -60,10 +60,20 @@ const char* OpenData(const String& dataFolder, const CVariantMap& config) {
 } // namespace
 
 int RunApplication() {
+    // One chart program per per-user folder: a second would read the
+    // settings and bookmarks that the first is changing, and each would
+    // write its own over the other's. Taken before anything there is read
+    // or written, and held until the program ends.
+    platform::fs::MakeDirectories(GetUserFolder());
+    const platform::fs::FileLock userFolderLock(GetUserFolder() + "/Tessaro.lock");
+    if (userFolderLock.GetState() == platform::fs::FileLock::State::kInUse) {
+        ShowStartupMessage("Tessaroは既に起動しています");
+        return 0;
+    }
     // The temporary files of saves that a kill cut short: of the settings,
     // and of the profile's styles, bookmarks, screenings and column specs.
-    // A save of another chart program that still runs keeps its file, and
-    // the user's own files of the same form stay.
+    // A save in progress keeps its file, and the user's own files of the
+    // same form stay.
     platform::fs::RemoveEndedSaves(GetUserFolder(), {"Tessaro.ini"});
     platform::fs::RemoveEndedSaves(GetProfileFolder(),
                                    {".qf1", ".qf3", ".qf4", ".qf5", ".qf6", ".qf7"});

@@ -513,6 +513,27 @@ bool MakeDirectory(const std::string& path) {
            (::mkdir(native.c_str(), 0755) == 0 || (errno == EEXIST && IsDirectory(path)));
 }
 
+FileLock::FileLock(const std::string& path) {
+    const std::string native = NativePath(path);
+    if (native.empty()) return;
+    m_fd = ::open(native.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (m_fd < 0) return;
+    int locked;
+    while ((locked = ::flock(m_fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    if (locked == 0) {
+        m_state = State::kHeld;
+        return;
+    }
+    if (errno == EWOULDBLOCK) m_state = State::kInUse;
+    ::close(m_fd);
+    m_fd = -1;
+}
+
+FileLock::~FileLock() {
+    if (m_fd >= 0) ::close(m_fd);
+}
+
 bool MakeDirectories(const std::string& path) {
     for (size_t pos = 1; pos < path.size(); ++pos) {
         if (path[pos] == '/' && !MakeDirectory(path.substr(0, pos)) &&

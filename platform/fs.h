@@ -108,6 +108,31 @@ private:
     int64_t m_oldSize = 0;  // of the file to be replaced
 };
 
+// An exclusive lock on the file at a path (made empty, mode 0600, when
+// missing, and never removed), taken without waiting and held while the
+// object lives: one process at a time can hold it. The system lets it go
+// when the holder ends, a kill included, so none is ever left stale, and
+// no program started meanwhile inherits it.
+class FileLock {
+public:
+    enum class State {
+        kHeld,
+        // Another process holds it (or another FileLock of this one).
+        kInUse,
+        // The file cannot be opened or its file system takes no locks.
+        kUnavailable,
+    };
+    explicit FileLock(const std::string& path);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    State GetState() const { return m_state; }
+
+private:
+    int m_fd = -1;
+    State m_state = State::kUnavailable;
+};
+
 bool Exists(const std::string& path);
 // The entry at the path itself, symbolic links not followed: true for a
 // file, a folder and a link whether it leads anywhere or not.

@@ -36,18 +36,13 @@ bool BrandFilePath(const String& folder, const char* prefix, const String& code,
     return true;
 }
 
-// Reads the last `count` whole records of the file (all when count is 0 or
-// less), counted from the start so that stray trailing bytes cannot misalign
-// them: one size query and one read for a file of a few thousand records.
-// `reserve` learns how many records there are before `decode` sees the
-// first, so a series is sized once.
+// Reads the records [first, end) of the file in blocks; `reserve` learns how
+// many there are before `decode` sees the first, so a series is sized once.
+// 0, or -2 when a read fails or the file was cut while it was read.
 template <typename Reserve, typename Decode>
-int ReadLast(FILE* file, int count, size_t recordSize, Reserve reserve, Decode decode) {
-    const int64_t size = platform::fs::RegularFileSize(file);
-    if (size < 0) return -1;
-    const int64_t whole = size / int64_t(recordSize);
-    const int64_t first = count > 0 && whole > count ? whole - count : 0;
-    const int64_t records = whole - first;
+int ReadRecords(FILE* file, int64_t first, int64_t end, size_t recordSize, Reserve reserve,
+                Decode decode) {
+    const int64_t records = end - first;
     // Beyond any real brand the series grows as it reads.
     if (records > 0 && records <= kMaxReservedRecords) reserve(size_t(records));
     constexpr int64_t kBlockRecords = 8192;
@@ -65,18 +60,32 @@ int ReadLast(FILE* file, int count, size_t recordSize, Reserve reserve, Decode d
         if (got < n * int64_t(recordSize)) return -2;
         done += n;
     }
+    return 0;
+}
+
+// Reads the last `count` whole records of the file (all when count is 0 or
+// less), counted from the start so that stray trailing bytes cannot misalign
+// them: one size query and one read for a file of a few thousand records.
+// `first`, when given, gets the index of the first record read.
+template <typename Reserve, typename Decode>
+int ReadLast(FILE* file, int count, size_t recordSize, Reserve reserve, Decode decode,
+             int64_t* first = nullptr) {
+    const int64_t size = platform::fs::RegularFileSize(file);
+    if (size < 0) return -1;
+    const int64_t whole = size / int64_t(recordSize);
+    const int64_t from = count > 0 && whole > count ? whole - count : 0;
+    if (first) *first = from;
+    const int result = ReadRecords(file, from, whole, recordSize, reserve, decode);
+    if (result != 0) return result;
     // Bytes too few to hold a date end the file quietly; a record cut after
     // its date is an error.
     return size - whole * int64_t(recordSize) >= int64_t(sizeof(int32_t)) ? -2 : 0;
 }
 
-template <typename Reserve, typename Decode>
-int LoadFile(const String& path, int count, size_t recordSize, Reserve reserve, Decode decode) {
-    FILE* file = platform::fs::Open(path, "rb");
-    if (!file) return -1;
-    const int result = ReadLast(file, count, recordSize, reserve, decode);
-    std::fclose(file);
-    return result;
+using File = std::unique_ptr<FILE, int (*)(FILE*)>;
+
+File OpenFile(const String& path) {
+    return File(platform::fs::Open(path, "rb"), std::fclose);
 }
 
 } // namespace
@@ -129,22 +138,83 @@ bool ReadMarginRecord(const char* p, CMarginRecord& entry) {
     return true;
 }
 
+namespace {
+
+bool HasFourPrices(const CDayRecord& bar) {
+    return bar.open != 0 && bar.high != 0 && bar.low != 0 && bar.close != 0;
+}
+
+// A record that a whole read keeps and that neither zero-bar filling nor
+// the dropping of leading empty bars looks behind.
+bool IsTrade(const char* record) {
+    CDayRecord bar;
+    return ReadPriceRecord(record, bar) && HasFourPrices(bar);
+}
+
+// The last trade before record `end`, read back in small blocks: it is
+// mostly a bar or a few away. 0 when there is none, -1 when a read fails.
+int64_t LastTradeBefore(FILE* file, int64_t end) {
+    constexpr int64_t kBlockRecords = 64;
+    char block[kBlockRecords * kPriceRecordSize];
+    while (end > 0) {
+        const int64_t begin = std::max<int64_t>(0, end - kBlockRecords);
+        const size_t bytes = size_t(end - begin) * kPriceRecordSize;
+        if (platform::fs::ReadAt(file, begin * kPriceRecordSize, block, bytes) != int64_t(bytes))
+            return -1;
+        for (int64_t i = end - 1; i >= begin; --i)
+            if (IsTrade(block + (i - begin) * kPriceRecordSize)) return i;
+        end = begin;
+    }
+    return 0;
+}
+
+// Appends a price file's last `count` records (all when count is 0 or
+// less), with `fromTrade` from the last trade at or before the first of
+// them, and drops the leading empty bars.
+int LoadPrices(const String& folder, const String& code, int count, bool fromTrade, CChart& chart) {
+    String path;
+    if (!PriceFilePath(folder, code, path)) return -1;
+    const File file = OpenFile(path);
+    if (!file) return -1;
+    const auto reserve = [](CChart& series) {
+        return [&series](size_t records) { series.reserve(series.size() + records); };
+    };
+    const auto decode = [](CChart& series) {
+        return [&series](const char* p) {
+            CDayRecord bar;
+            if (ReadPriceRecord(p, bar)) series.push_back(bar);
+        };
+    };
+    const size_t held = chart.size();
+    int64_t first = 0;
+    int result =
+        ReadLast(file.get(), count, kPriceRecordSize, reserve(chart), decode(chart), &first);
+    if (result == 0 && fromTrade && first > 0 &&
+        (chart.size() == held || !HasFourPrices(chart[held]))) {
+        const int64_t start = LastTradeBefore(file.get(), first);
+        CChart before;
+        result = start < 0 ? -2
+                           : ReadRecords(file.get(), start, first, kPriceRecordSize,
+                                         reserve(before), decode(before));
+        chart.insert(chart.begin() + std::ptrdiff_t(held), before.begin(), before.end());
+    }
+    // Days before the brand's first trade are stored as zero bars.
+    if (result == 0) chart.DropLeadingEmptyBars();
+    return result;
+}
+
+} // namespace
+
 CChartLoaderFile::CChartLoaderFile(const String& folder, const String& code, int count)
     : folder(folder), code(code), count(count) {}
 
 int CChartLoaderFile::Load(CChart& chart) {
-    String path;
-    if (!PriceFilePath(folder, code, path)) return -1;
-    const int result = LoadFile(
-        path, count, kPriceRecordSize,
-        [&chart](size_t records) { chart.reserve(chart.size() + records); },
-        [&chart](const char* p) {
-            CDayRecord bar;
-            if (ReadPriceRecord(p, bar)) chart.push_back(bar);
-        });
-    // Days before the brand's first trade are stored as zero bars.
-    if (result == 0) chart.DropLeadingEmptyBars();
-    return result;
+    return LoadPrices(folder, code, count, false, chart);
+}
+
+int LoadLastPriceBars(const String& folder, const String& code, int count, CChart& chart) {
+    chart.clear();
+    return LoadPrices(folder, code, count, true, chart);
 }
 
 CMarginLoaderFile::CMarginLoaderFile(const String& folder, const String& code, int count)
@@ -153,8 +223,10 @@ CMarginLoaderFile::CMarginLoaderFile(const String& folder, const String& code, i
 int CMarginLoaderFile::Load(CMargin& margin) {
     String path;
     if (!MarginFilePath(folder, code, path)) return -1;
-    return LoadFile(
-        path, count, kMarginRecordSize,
+    const File file = OpenFile(path);
+    if (!file) return -1;
+    return ReadLast(
+        file.get(), count, kMarginRecordSize,
         [&margin](size_t records) { margin.reserve(margin.size() + records); },
         [&margin](const char* p) {
             CMarginRecord entry;
@@ -184,14 +256,6 @@ bool DatesInOrder(const char* records, int64_t count) {
     return true;
 }
 
-// A bar that neither zero-bar filling nor the dropping of leading empty bars
-// looks behind.
-bool HasFourPrices(const char* record) {
-    for (int offset = 4; offset <= 16; offset += 4)
-        if (le::GetFloat(record + offset) == 0) return false;
-    return true;
-}
-
 } // namespace
 
 int LoadPriceFileUpTo(const String& folder, const String& code, int last, int count, int ahead,
@@ -200,7 +264,7 @@ int LoadPriceFileUpTo(const String& folder, const String& code, int last, int co
     span = PriceFileSpan{};
     String path;
     if (!PriceFilePath(folder, code, path)) return -1;
-    const std::unique_ptr<FILE, int (*)(FILE*)> file(platform::fs::Open(path, "rb"), std::fclose);
+    const File file = OpenFile(path);
     if (!file) return -1;
     const int64_t size = platform::fs::RegularFileSize(file.get());
     if (size < 0) return -1;
@@ -221,7 +285,7 @@ int LoadPriceFileUpTo(const String& folder, const String& code, int last, int co
             high = middle;
     }
     int64_t first = count > 0 && end > count ? end - count : 0;
-    while (first > 0 && !HasFourPrices(bytes.get() + first * kPriceRecordSize))
+    while (first > 0 && !IsTrade(bytes.get() + first * kPriceRecordSize))
         --first;
     const int64_t stop = std::min(records, end + std::max(ahead, 0));
     chart.reserve(size_t(stop - first));

@@ -80,6 +80,14 @@ private:
     int count;
 };
 
+// Reads a brand's last `count` bars (all when count is 0 or less) as the
+// stock pool needs them: as CChartLoaderFile reads them, but from the last
+// bar with four prices at or before the first of them, so that zero-bar
+// filling and the dropping of leading empty bars give them as a read of the
+// whole file gives them, at least `count` where the file holds that many.
+// The series is emptied first. The results of CChartLoaderFile.
+int LoadLastPriceBars(const String& folder, const String& code, int count, CChart& chart);
+
 // Where a read of a price file up to a date stopped.
 struct PriceFileSpan {
     bool fromStart = false; // the first bar read is the file's first

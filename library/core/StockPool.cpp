@@ -187,7 +187,7 @@ void CStockPool::SetDaily(ChartEntry& entry, ChartPtr daily) {
 
 std::shared_ptr<CChart> CStockPool::ReadPriceFile(const String& code, int count) {
     auto chart = std::make_shared<CChart>();
-    if (!chart->Load(std::make_unique<CChartLoaderFile>(priceFolder, code, count))) return nullptr;
+    if (LoadLastPriceBars(priceFolder, code, count, *chart) < 0) return nullptr;
     PrepareDaily(*chart, GetDivide(code));
     return chart;
 }
@@ -211,7 +211,7 @@ bool CStockPool::LoadPriceFile(const String& code, int count, bool uncut, bool t
             // Every bar, not only the last: a file out of date order may end
             // with an early bar after later ones.
             const bool whole =
-                chart && static_cast<int>(chart->size()) == count &&
+                chart && static_cast<int>(chart->size()) >= count &&
                 std::all_of(chart->begin(), chart->end(), [this](const CDayRecord& bar) {
                     return bar.date.ToInt() <= cutOffDate.ToInt();
                 });

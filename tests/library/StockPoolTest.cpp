@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -246,6 +247,60 @@ TEST_F(StockPoolTest, ACutReadInPartHoldsTheBarsOfTheWholeSeriesCut) {
         const ChartPtr uncut = pool.GetDailyChart(c.code, 0, true);
         ASSERT_TRUE(uncut);
         EXPECT_EQ(CutOf(*wholeSeries, 99991231), CutOf(*uncut, 99991231));
+    }
+}
+
+// A request for a brand's last bars gives the bars a whole read gives, at
+// least as many as asked, wherever no-trade bars (all four prices 0) lie:
+// at each place in the window and just before it, in a run up to its first
+// bar, all through it and far before it (a halted brand), before the
+// brand's first trade; also a first bar with prices but no close. With no
+// cut-off date and under the start's 99991231, a split in the window
+// adjusted the same.
+TEST_F(StockPoolTest, TheLastBarsOfABrandAreTheWholeReadsWhereverNoTradeBarsLie) {
+    const CChart bars = BarsEndingOn(20240329, 300);
+    const int kAsked = 195;
+    const int firstAsked = 300 - kAsked;
+    auto noTrade = [](CDayRecord& bar) { bar.open = bar.high = bar.low = bar.close = 0; };
+    struct Case {
+        std::string name;
+        CChart file;
+        int asked;
+    };
+    std::vector<Case> cases;
+    for (int at = firstAsked - 1; at < 300; ++at) {
+        cases.push_back({"no trade at bar " + std::to_string(at), bars, kAsked});
+        noTrade(cases.back().file[at]);
+    }
+    cases.push_back({"no trades up to the first bar", bars, kAsked});
+    for (int i = firstAsked - 3; i <= firstAsked; ++i)
+        noTrade(cases.back().file[i]);
+    for (int halted : {7, 100}) {
+        cases.push_back({"halted for its last " + std::to_string(halted) + " bars", bars, 7});
+        for (int i = 300 - halted; i < 300; ++i)
+            noTrade(cases.back().file[i]);
+    }
+    cases.push_back({"no trades before the first one", bars, 295});
+    for (int i = 0; i < 10; ++i)
+        noTrade(cases.back().file[i]);
+    cases.push_back({"no close on the first bar", bars, kAsked});
+    cases.back().file[firstAsked].close = 0;
+
+    m_folder.AddBrand("1301");
+    m_folder.AddSplit("1301", bars[200].date.ToInt(), 2);
+    for (const Case& c : cases) {
+        m_folder.WritePrices("1301", c.file);
+        for (int cutOff : {0, 99991231}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", cut-off " << cutOff);
+            m_pool.SetCutOffDate(cutOff ? CDate(cutOff) : CDate());
+            m_pool.ClearCharts();
+            const ChartPtr whole = m_pool.GetDailyChart("1301", 0);
+            m_pool.ClearCharts();
+            const ChartPtr last = m_pool.GetDailyChart("1301", c.asked);
+            ASSERT_TRUE(whole && last);
+            EXPECT_GE(last->size(), std::min<size_t>(c.asked, whole->size()));
+            EXPECT_EQ(CutOf(*whole, 99991231, last->size()), CutOf(*last, 99991231));
+        }
     }
 }
 
