@@ -1,7 +1,7 @@
 // The database tool's boxes whose texts grow with the data, at their
 // longest, as a user meets them on a 1024x768 screen: the question about
-// brands with too little data, and the box that closes a failed download
-// with a long note of archive files.
+// brands with too little data, and the box that closes a download failed at
+// a site's certificate with a long note of archive files.
 #include "../../common/BoxLayout.h"
 #include "../../common/ScopedEnv.h"
 
@@ -54,7 +54,9 @@ TEST(RanzelBoxLayoutTest, TheLongestTextsShowWhole) {
     CWebMarket market(std::make_unique<MissedArchive>());
     CWorkerProgress progress;
     progress.BeginBrand("99999");
-    progress.SetError(DownloadFailedText(market.GetErrorText(CHttpClient::kCertificateFailed)));
+    const int untrusted =
+        CWebSites().Named(&CWebSites::secondQuote, CHttpClient::kCertificateFailed);
+    progress.SetError(DownloadFailedText(market.GetErrorText(untrusted)));
     progress.SetNote(market.GetArchiveNote());
     ExpectBoxShowsWhole(progress.ClosingText(), CWorkerDlg::kCaption);
 }
