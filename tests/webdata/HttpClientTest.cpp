@@ -441,25 +441,19 @@ TEST_F(HttpClientTest, PostSendsEncodedFormWithContentType) {
 TEST_F(HttpClientTest, TheUrlsPasswordGoesAgainToItsOwnSiteOnlyAndItsRefusalIsTold) {
     LocalServer other;
     const std::string credentials = "Basic YW5uOnNlY3JldA=="; // ann:secret
-    const auto guarded = [&](std::function<void(httplib::Response&)> answer) {
-        return [&credentials, answer](const httplib::Request& req, httplib::Response& res) {
-            if (req.get_header_value("Authorization") != credentials) {
-                res.status = 401;
-                res.set_header("WWW-Authenticate", "Basic realm=\"members\"");
-                return;
-            }
-            answer(res);
-        };
+    const auto movedTo = [&credentials](std::string location) {
+        return BehindPassword(credentials,
+                              [location](const httplib::Request&, httplib::Response& res) {
+                                  res.status = 302;
+                                  res.set_header("Location", location);
+                              });
     };
-    const auto movedTo = [](std::string location) {
-        return [location](httplib::Response& res) {
-            res.status = 302;
-            res.set_header("Location", location);
-        };
-    };
-    const auto thePage = [](httplib::Response& res) { res.set_content("the page", "text/html"); };
+    const auto thePage =
+        BehindPassword(credentials, [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("the page", "text/html");
+        });
     for (LocalServer* site : {&server, &other})
-        site->On("/next", guarded(thePage));
+        site->On("/next", thePage);
     for (const bool secure : {false, true}) {
         SCOPED_TRACE(secure ? "https" : "http");
         const auto at = [secure](const LocalServer& site, const std::string& path,
@@ -468,9 +462,9 @@ TEST_F(HttpClientTest, TheUrlsPasswordGoesAgainToItsOwnSiteOnlyAndItsRefusalIsTo
             const size_t host = url.find("://") + 3;
             return url.substr(0, host) + user + url.substr(host);
         };
-        server.On("/start", guarded(movedTo("/next")));
-        server.On("/whole", guarded(movedTo(at(server, "/next"))));
-        server.On("/away", guarded(movedTo(at(other, "/next"))));
+        server.On("/start", movedTo("/next"));
+        server.On("/whole", movedTo(at(server, "/next")));
+        server.On("/away", movedTo(at(other, "/next")));
         for (const char* start : {"/start", "/whole"}) {
             SCOPED_TRACE(start);
             server.ClearLog();

@@ -590,21 +590,13 @@ TEST(PseudoBrandPages, AWrongOrSilentOwnAddressNamesItsKeyAndCode) {
 TEST(PseudoBrandPages, AnOwnAddressBehindAPasswordIsReadAcrossItsSitesRedirect) {
     LocalServer server;
     const std::string credentials = "Basic YW5uOnNlY3JldA=="; // ann:secret
-    const auto guarded = [&](std::function<void(httplib::Response&)> answer) {
-        return [&credentials, answer](const httplib::Request& req, httplib::Response& res) {
-            if (req.get_header_value("Authorization") != credentials) {
-                res.status = 401;
-                res.set_header("WWW-Authenticate", "Basic realm=\"members\"");
-                return;
-            }
-            answer(res);
-        };
-    };
-    server.On("/own/history", guarded([](httplib::Response& res) {
+    server.On("/own/history",
+              BehindPassword(credentials, [](const httplib::Request&, httplib::Response& res) {
                   res.status = 302;
                   res.set_header("Location", "/own/moved");
               }));
-    server.On("/own/moved", guarded([](httplib::Response& res) {
+    server.On("/own/moved",
+              BehindPassword(credentials, [](const httplib::Request&, httplib::Response& res) {
                   res.set_content(Utf8(kIndexPage), "text/html; charset=utf-8");
               }));
     const std::string url = server.HttpsUrl("/own/history");

@@ -81,22 +81,18 @@ TEST(WebHostKeys, AUserAndPasswordAreTakenAndAValueThatIsNoHostIsTold) {
     LocalServer server;
     const std::string credentials = "Basic YW5uOnNlQGNyZXQ="; // ann:se@cret
     std::map<std::string, std::string> pages;
-    server.OnOther([&](const httplib::Request& req, httplib::Response& res) {
-        if (req.get_header_value("Authorization") != credentials) {
-            res.status = 401;
-            res.set_header("WWW-Authenticate", "Basic realm=\"members\"");
-            return;
-        }
-        const auto page = pages.find(req.path);
-        if (page == pages.end()) {
-            res.status = 404;
-            return;
-        }
-        // An archive file is no page: sent as it is, not compressed again.
-        const bool file = req.path.starts_with("/market/archive/");
-        res.set_content(page->second,
-                        file ? "application/octet-stream" : "text/html; charset=utf-8");
-    });
+    server.OnOther(
+        BehindPassword(credentials, [&](const httplib::Request& req, httplib::Response& res) {
+            const auto page = pages.find(req.path);
+            if (page == pages.end()) {
+                res.status = 404;
+                return;
+            }
+            // An archive file is no page: sent as it is, not compressed again.
+            const bool file = req.path.starts_with("/market/archive/");
+            res.set_content(page->second,
+                            file ? "application/octet-stream" : "text/html; charset=utf-8");
+        }));
     ScratchFolder folder;
     CArchiveBrandSet brands;
     brands["7203"] = CBrandRecord{"7203", 1, "東証P", "輸送用機器", "トヨタ", 100, 2, 1, 2, 3, 4};
