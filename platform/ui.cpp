@@ -150,8 +150,8 @@ public:
         auto* pane = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                           wxVSCROLL | wxBORDER_NONE);
         auto* label = new wxStaticText(pane, wxID_ANY, wxString());
-        const int most = area.width - frame - 2 * border - scrollBar;
-        label->SetLabelText(Wrapped(text, std::min(FromDIP(kTextWidth), most), *label));
+        const int widest = area.width - frame - 2 * border - scrollBar;
+        label->SetLabelText(Wrapped(text, std::min(FromDIP(kTextWidth), widest), *label));
         auto* paneSizer = new wxBoxSizer(wxVERTICAL);
         paneSizer->Add(label);
         pane->SetSizer(paneSizer);

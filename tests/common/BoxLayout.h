@@ -1,7 +1,5 @@
-// The real message box with a long text, checked as a user meets it: inside
-// the work area of its screen, its whole text laid out by GTK (not cut, not
-// shortened), the part below the box's room reached by its scroll bar; and a
-// test's run of itself on an X server of its own, of a given screen size.
+// The real message box with a long text, checked as a user meets it on a
+// screen of a given size: inside the work area, its whole text shown.
 #pragma once
 
 #include "ModalDriver.h"
@@ -85,25 +83,28 @@ inline std::string Unbroken(std::string text) {
     return text;
 }
 
-// Where the label's bottom lies in the pane once its scroll bar is dragged to
-// the end, as GTK has laid them out.
+// Where the label's bottom lies in the pane, as GTK has laid them out, once
+// the pane's scroll bar is dragged to its end and the label has moved, or
+// has not within the time Pump allows.
 inline int BottomAtTheEnd(wxStaticText* label, wxWindow* pane) {
     GtkWidget* scrolled = pane->GetHandle();
-    if (GTK_IS_SCROLLED_WINDOW(scrolled)) {
+    const auto bottom = [&] {
+        GtkAllocation shown;
+        gtk_widget_get_allocation(label->GetHandle(), &shown);
+        int x = 0;
+        int y = 0;
+        gtk_widget_translate_coordinates(label->GetHandle(), scrolled, 0, shown.height, &x, &y);
+        return y;
+    };
+    GtkAllocation room;
+    gtk_widget_get_allocation(scrolled, &room);
+    if (bottom() > room.height && GTK_IS_SCROLLED_WINDOW(scrolled)) {
         GtkAdjustment* bar = gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(scrolled));
         gtk_adjustment_set_value(bar,
                                  gtk_adjustment_get_upper(bar) - gtk_adjustment_get_page_size(bar));
-        const double end = gtk_adjustment_get_value(bar);
-        Pump([&] { return gtk_adjustment_get_value(bar) == end; });
-        for (int i = 0; i < 20; ++i)
-            wxTheApp->Yield(true);
+        Pump([&] { return bottom() <= room.height; });
     }
-    GtkAllocation shown;
-    gtk_widget_get_allocation(label->GetHandle(), &shown);
-    int x = 0;
-    int y = 0;
-    gtk_widget_translate_coordinates(label->GetHandle(), scrolled, 0, shown.height, &x, &y);
-    return y;
+    return bottom();
 }
 
 // One label laid out whole: every line laid out by GTK as the label holds
