@@ -161,6 +161,11 @@ public:
         if (textSize.y > room) {
             pane->SetScrollRate(0, label->GetCharHeight());
             pane->SetMinSize(wxSize(textSize.x + scrollBar, room));
+            // A bar that shows only under the pointer would not tell that
+            // the text goes on.
+            if (GTK_IS_SCROLLED_WINDOW(pane->GetHandle()))
+                gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(pane->GetHandle()),
+                                                          FALSE);
         } else {
             pane->SetMinSize(textSize);
         }

@@ -161,7 +161,8 @@ inline testing::AssertionResult ShowsWhole(wxDialog* box, const std::string& tex
         gtk_widget_get_allocation(label->GetHandle(), &room);
         GtkAllocation paneRoom;
         gtk_widget_get_allocation(pane->GetHandle(), &paneRoom);
-        if (room.width > paneRoom.width)
+        // Beside the pane's scroll bar, not under it.
+        if (room.width > pane->GetClientSize().x)
             return testing::AssertionFailure() << "the text is wider than its pane";
         if (const int bottom = BottomAtTheEnd(label, pane); bottom > paneRoom.height)
             return testing::AssertionFailure()
