@@ -10,7 +10,7 @@
 #include <wx/stattext.h>
 
 #include "dbtool/StatusTexts.h"
-#include "dbtool/TextWrap.h"
+#include "platform/text_wrap.h"
 #include "platform/ui.h"
 #include "webdata/WebArchive.h"
 
@@ -96,7 +96,7 @@ void CJobDlg::ShowStatus(const wxString& status) {
         return m_status->GetTextExtent(wxString(line)).x;
     };
     m_status->SetLabelText(
-        wxString(WrapText(status.ToStdWstring(), m_status->GetSize().x, measure)));
+        wxString(platform::text::WrapText(status.ToStdWstring(), m_status->GetSize().x, measure)));
     m_status->InvalidateBestSize();
     const int lack = m_status->GetBestSize().y - m_status->GetSize().y;
     if (lack <= 0) return;

@@ -5,6 +5,7 @@
 #include "platform/ui.h"
 
 #include "platform/text.h"
+#include "platform/text_wrap.h"
 
 #include <algorithm>
 #include <clocale>
@@ -16,14 +17,18 @@
 #include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/bitmap.h>
+#include <wx/button.h>
 #include <wx/dcmemory.h>
 #include <wx/dialog.h>
+#include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/menu.h>
-#include <wx/msgdlg.h>
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
 #include <wx/settings.h>
+#include <wx/stattext.h>
 #include <wx/toplevel.h>
 #include <wx/timer.h>
 #include <wx/translation.h>
@@ -130,28 +135,101 @@ std::string InstalledUtf8Face(std::string_view cp932Face) {
 
 // The one message box. Its buttons are named in Japanese whatever the
 // locale (the toolkit's stock labels follow the locale, English under C),
-// and it is as wide as its caption, which the window manager would cut.
-class QuestionBox : public wxGenericMessageDialog {
+// and it is as wide as its caption, which the window manager would cut. It
+// keeps inside the work area of its screen: the text wraps between phrases
+// at a width read at a glance, narrower on a small screen, and a text still
+// taller than the work area scrolls in its pane above the buttons.
+class QuestionBox : public wxDialog {
 public:
-    QuestionBox(wxWindow* owner, const wxString& text, const wxString& caption, long style)
-        : wxGenericMessageDialog(owner, text, caption, style) {
-        SetYesNoLabels(ToWx("はい"), ToWx("いいえ"));
-        SetOKCancelLabels(ToWx("OK"), ToWx("キャンセル"));
+    QuestionBox(wxWindow* owner, const wxString& text, const wxString& caption, int buttons) {
+        Create(GetParentForModalDialog(owner, wxDEFAULT_DIALOG_STYLE), wxID_ANY, caption);
+        const wxRect area = WorkArea();
+        const int border = FromDIP(10);
+        const int frame = FromDIP(kFrame);
+        const int scrollBar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
+        auto* pane = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                          wxVSCROLL | wxBORDER_NONE);
+        auto* label = new wxStaticText(pane, wxID_ANY, wxString());
+        const int widest = area.width - frame - 2 * border - scrollBar;
+        label->SetLabelText(Wrapped(text, std::min(FromDIP(kTextWidth), widest), *label));
+        auto* paneSizer = new wxBoxSizer(wxVERTICAL);
+        paneSizer->Add(label);
+        pane->SetSizer(paneSizer);
+        wxSizer* buttonRow = CreateSeparatedSizer(Buttons(buttons));
+        const wxSize textSize = label->GetBestSize();
+        const int room = area.height - frame - buttonRow->GetMinSize().y - 3 * border;
+        if (textSize.y > room) {
+            pane->SetScrollRate(0, label->GetCharHeight());
+            pane->SetMinSize(wxSize(textSize.x + scrollBar, room));
+            // A bar that shows only under the pointer would not tell that
+            // the text goes on.
+            if (GTK_IS_SCROLLED_WINDOW(pane->GetHandle()))
+                gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(pane->GetHandle()),
+                                                          FALSE);
+        } else {
+            pane->SetMinSize(textSize);
+        }
+        auto* top = new wxBoxSizer(wxVERTICAL);
+        top->Add(pane, 1, wxEXPAND | wxALL, border);
+        top->Add(buttonRow, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, border);
+        SetSizerAndFit(top);
+        const int width =
+            std::min(std::max(GetSize().x, CaptionWidth(*this, caption)), area.width - frame);
+        SetSize(width, -1);
+        Centre();
     }
 
-    // The base makes its controls here; the width is set once they exist.
     int ShowModal() override {
-        DoCreateMsgdialog();
-        const int width = CaptionWidth(*this, GetTitle());
-        if (GetSize().x < width) {
-            SetSize(width, -1);
-            Centre();
-        }
         // A window manager that starts after the box leaves it without the
         // keyboard, and the box's keys go nowhere.
         GiveKeyboardOnceManaged(this, this);
         return wxDialog::ShowModal();
     }
+
+private:
+    // A line read at a glance: about 60 Japanese characters.
+    static constexpr int kTextWidth = 800;
+    // The window manager's frame and title bar around the box.
+    static constexpr int kFrame = 40;
+
+    // The work area of the owner's screen, where the box is centred.
+    wxRect WorkArea() const {
+        const int shown = GetParent() ? wxDisplay::GetFromWindow(GetParent()) : wxNOT_FOUND;
+        return wxDisplay(shown == wxNOT_FOUND ? 0u : static_cast<unsigned>(shown)).GetClientArea();
+    }
+
+    static wxString Wrapped(const wxString& text, int width, const wxWindow& label) {
+        const auto measure = [&label](const std::wstring& line) {
+            return label.GetTextExtent(wxString(line)).x;
+        };
+        return wxString(text::WrapText(text.ToStdWstring(), width, measure));
+    }
+
+    // The first button is the default: はい or OK. A box of はい and
+    // いいえ has no answer for Escape, as the toolkit's own has none.
+    wxSizer* Buttons(int buttons) {
+        auto* row = new wxStdDialogButtonSizer;
+        const auto add = [&](wxWindowID id, const char* label) {
+            auto* button = new wxButton(this, id, ToWx(label));
+            row->AddButton(button);
+            return button;
+        };
+        wxButton* first = nullptr;
+        if (buttons == kButtonsYesNo) {
+            first = add(wxID_YES, "はい");
+            add(wxID_NO, "いいえ");
+            Bind(wxEVT_BUTTON, &QuestionBox::OnAnswer, this, wxID_YES, wxID_NO);
+        } else {
+            first = add(wxID_OK, "OK");
+            if (buttons == kButtonsOkCancel) add(wxID_CANCEL, "キャンセル");
+        }
+        first->SetDefault();
+        first->SetFocus();
+        row->Realize();
+        return row;
+    }
+
+    void OnAnswer(wxCommandEvent& event) { EndModal(event.GetId()); }
 };
 
 MessageBoxHook& Hook() {
@@ -211,10 +289,7 @@ void SetMessageBoxHook(MessageBoxHook hook) {
 
 int MessageBox(wxWindow* owner, std::string_view text, std::string_view caption, int buttons) {
     if (Hook()) return Hook()(std::string(text), std::string(caption), buttons);
-    long style = wxOK;
-    if (buttons == kButtonsYesNo) style = wxYES_NO;
-    if (buttons == kButtonsOkCancel) style = wxOK | wxCANCEL;
-    QuestionBox box(owner, ToWx(text), ToWx(caption), style);
+    QuestionBox box(owner, ToWx(text), ToWx(caption), buttons);
     switch (box.ShowModal()) {
     case wxID_YES:
         return kAnswerYes;

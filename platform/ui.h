@@ -60,7 +60,9 @@ using MessageBoxHook =
 void SetMessageBoxHook(MessageBoxHook hook);
 
 // A modal box over the owner (may be null); the answer is a MessageAnswer.
-// Its buttons read はい/いいえ, OK/キャンセル in any locale.
+// Its buttons read はい/いいえ, OK/キャンセル in any locale. It keeps inside
+// its screen's work area: a long text wraps between phrases, and a text
+// taller than the work area scrolls above the buttons.
 int MessageBox(wxWindow* owner, std::string_view text, std::string_view caption,
                int buttons = kButtonsOk);
 

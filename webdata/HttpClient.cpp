@@ -63,6 +63,12 @@ String Origin(const CHttpClient::UrlParts& parts) {
                       parts.host.c_str(), v6 ? "]" : "", parts.port);
 }
 
+// One site: the same scheme, host and port.
+bool SameSite(const CHttpClient::UrlParts& a, const CHttpClient::UrlParts& b) {
+    return a.secure == b.secure && a.port == b.port &&
+           strcasecmp(a.host.c_str(), b.host.c_str()) == 0;
+}
+
 String WireUrl(const CHttpClient::UrlParts& parts) {
     String url = Origin(parts) + EscapeForWire(parts.path.empty() ? "/" : parts.path, true);
     const size_t hash = parts.extra.find('#');
@@ -231,6 +237,7 @@ int CHttpClient::Request(const String& url, const StringList* headers, const CCG
                          CBuffer& out) {
     UrlParts parts;
     if (!CrackUrl(url, parts)) return kBadUrl;
+    const UrlParts asked = parts;
 
     platform::http::Request request;
     request.post = params != nullptr;
@@ -298,6 +305,7 @@ int CHttpClient::Request(const String& url, const StringList* headers, const CCG
             return emptyBodyFails && sink.Received() == 0 ? kEmptyBody : 0;
         }
         if (status < 100 || status > 599) return kSendFailed;
+        if (status == 401 && !parts.user.empty()) return kPasswordRefused;
         if (status != 301 && status != 302 && status != 303 && status != 307) return -status;
         if (!response.hasLocation) return kNoLocation;
         String location = response.location;
@@ -306,6 +314,12 @@ int CHttpClient::Request(const String& url, const StringList* headers, const CCG
             (location.size() < 2 || location[1] != '/'))
             location = Origin(parts) + location;
         if (redirects >= kMaxRedirects || !CrackUrl(location, parts)) return kBadLocation;
+        // Another page of the URL's own site asks for its password again;
+        // another site never gets it.
+        if (parts.user.empty() && SameSite(parts, asked)) {
+            parts.user = asked.user;
+            parts.password = asked.password;
+        }
     }
 }
 

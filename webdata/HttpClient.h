@@ -47,6 +47,9 @@ public:
         // A page sent compressed that unpacked past kMaxUnpackedBytes: the
         // try ends there, not retried, since asking again brings the same.
         kTooLarge = -1014,
+        // The server answered 401 to a request that carried the URL's user
+        // name and password: it did not take them.
+        kPasswordRefused = -1015,
     };
     static constexpr int kMaxRedirects = 10;
     static constexpr size_t kReadBufferSize = 1 << 20;

@@ -74,11 +74,10 @@ const CWebArchive::Kind CWebArchive::kMarginYear{"margin-%d.bin", "tmpmargin.bin
 const CWebArchive::Kind CWebArchive::kMarginCurrentYear{"marginyear-%d.bin", "tmpmargin.bin.gz",
                                                         "tmpmargin.bin", kMaxMarginYearBytes};
 
-CWebArchive::CWebArchive() : CWebArchive(String()) {
-    const CWebHosts hosts;
-    m_host = hosts.GetArchiveHost();
-    m_client.caFile = hosts.GetCAFile();
-}
+CWebArchive::CWebArchive() : CWebArchive(CWebHosts()) {}
+
+CWebArchive::CWebArchive(const CWebHosts& hosts)
+    : CWebArchive(hosts.GetArchiveHost(), hosts.GetCAFile()) {}
 
 CWebArchive::CWebArchive(const String& host, const String& caFile) : m_host(host) {
     m_client.caFile = caFile;
@@ -113,7 +112,9 @@ int CWebArchive::Fetch(const Kind& kind, int number, Set& set, bool headerAnswer
     if (m_host.empty()) return kNoHost;
     const String file = FormatText(kind.nameFormat, number);
     if (const CArchiveMiss* miss = FindMiss(file)) return miss->result;
-    const int result = Download(kind, file, set, headerAnswers);
+    // A setting that is no host asks nothing, and the job's box tells it.
+    const int result =
+        CWebHosts::IsHost(m_host) ? Download(kind, file, set, headerAnswers) : kNotAHost;
     // A download that the cancel cut short says nothing of the file.
     if (result < 0 && !platform::cancel::Requested()) Missed(file, result);
     return result;
@@ -141,6 +142,7 @@ int CWebArchive::Download(const Kind& kind, const String& file, Set& set, bool h
     if (result == CHttpClient::kNoWriteCursor && download.GetError())
         return kTempFolderFailed - download.GetError();
     if (result == CHttpClient::kEmptyBody) return kEmptyFile;
+    if (result == CHttpClient::kPasswordRefused) return kPasswordRefused;
     if (result < 0) return result;
     unpacked.SetPath(folder + kind.unpackedName);
     const platform::gzip::Result unpack =
@@ -327,6 +329,10 @@ String CWebArchive::GetErrorText(int result) {
         return "該当の時系列データがありません。";
     case kNoHost:
         return NoHostText(CWebHosts::kArchiveHost);
+    case kNotAHost:
+        return NotAHostText(CWebHosts::kArchiveHost);
+    case kPasswordRefused:
+        return PasswordRefusedText(CWebHosts::kArchiveHost);
     case kEmptyFile:
         return "ダウンロードしたファイルが空でした。";
     default:

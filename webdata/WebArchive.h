@@ -13,6 +13,8 @@
 #include <map>
 #include <vector>
 
+class CWebHosts;
+
 // Told, on the job's thread, the status line while an archive file arrives
 // (which file, how much has come) with the bytes received and the file's
 // announced length (0 when the server announced none), and the empty text
@@ -33,8 +35,10 @@ public:
         kFileAccess = -20001,   // also: cut inside a record, or no record names a brand
         kNoArchive = -20002,
         kNoSeries = -20003,
-        kNoHost = -20004,    // ArchiveHost set to nothing: nothing is asked
-        kEmptyFile = -20005, // every try answered without a byte
+        kNoHost = -20004,          // ArchiveHost set to nothing: nothing is asked
+        kEmptyFile = -20005,       // every try answered without a byte
+        kNotAHost = -20006,        // ArchiveHost set to what is no host: nothing is asked
+        kPasswordRefused = -20007, // the server refused ArchiveHost's user and password
         // Less the system's reason (an errno value): the temporary folder
         // could not hold the download or what it unpacks to.
         kTempFolderFailed = -20100,
@@ -66,6 +70,7 @@ public:
 
     // The archive server from the host settings (Ranzel.conf).
     CWebArchive();
+    explicit CWebArchive(const CWebHosts& hosts);
     // The archive server given as "host[:port]", empty for none; caFile as
     // the client's.
     explicit CWebArchive(const String& host, const String& caFile = String());

@@ -13,13 +13,15 @@ String KeyAddress(const char* key, const String& code) {
     return IsExchangeCode(code) ? CPrivateBrand::SettingAddress(key, LeadingInt(code)) : String();
 }
 
-// A failure at an address the user gave under the key is that key's: its
-// result names the key and the code. Other failures stay as they are.
-int Failed(const char* key, const String& code, int result) {
-    return KeyAddress(key, code).empty() ? result : AddressFailure(key, LeadingInt(code), result);
-}
-
 } // namespace
+
+int CWebExchange::Failed(const char* key, const String& code, int result) const {
+    // A failure at an address the user gave under the key is that key's:
+    // its result names the key and the code. The others are the index data
+    // site's.
+    return KeyAddress(key, code).empty() ? m_sites.Named(&CWebSites::indexData, result)
+                                         : AddressFailure(key, LeadingInt(code), result);
+}
 
 CWebExchange::CWebExchange() : m_clock(SystemWebClock()) {
     m_client.retryCount = 5;
@@ -30,7 +32,7 @@ CWebExchange::CWebExchange() : m_clock(SystemWebClock()) {
 String CWebExchange::HistoryUrl(const String& code) const {
     // An address given in full by its own setting is taken as it stands.
     if (String keyed = KeyAddress("HistoryURL_", code); !keyed.empty()) return keyed;
-    if (IsStockCode(code) && !m_sites.indexData.empty())
+    if (IsStockCode(code) && !m_sites.NoHost(&CWebSites::indexData))
         return FormatText("https://%s/contents/"
                           "historicalTbody.aspx?cntcode=JP&skubun=1&stkcode=%s&exctype=01&pnum=3M",
                           m_sites.indexData.c_str(), code.c_str());

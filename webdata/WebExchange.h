@@ -58,9 +58,11 @@ private:
     // the table's own page; empty when neither gives one.
     static String QuoteUrl(const String& code);
     // The result for a pseudo-brand without a page address: the index data
-    // site's empty host setting (its pages are addressed on it), else
-    // `otherwise`.
+    // site's host setting when it is empty or no host (its pages are
+    // addressed on it), else `otherwise`.
     int NoPage(const String& code, int otherwise) const;
+    // A failed fetch's or read's result for the code's page under the key.
+    int Failed(const char* key, const String& code, int result) const;
 
     CHttpClient m_client;
     CWebSites m_sites;

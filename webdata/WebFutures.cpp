@@ -17,7 +17,7 @@ int CWebFutures::GetFuturesHistory(int& cursor, int lastDate, CWebFuturesRecords
     if (const int noHost = m_sites.NoHost(&CWebSites::futuresData)) return noHost;
     CBufferString page;
     int result = m_client.Get(FormatText("https://%s/data/", m_sites.futuresData.c_str()), page);
-    if (result < 0) return result;
+    if (result < 0) return m_sites.Named(&CWebSites::futuresData, result);
     if (!ParseFuturesTable(page, cursor, lastDate, false, rows)) return kWebPageNotRecognised;
     cursor = CDate(lastDate).PlusDays(1).ToInt();
     return 0;
@@ -59,7 +59,7 @@ int CWebFutures::GetDowHistory(int& cursor, int lastDate, CWebFuturesRecords& ro
                                          m_sites.dowData.c_str(), from.Format(8).c_str(),
                                          to.Format(8).c_str()),
                               page);
-    if (result < 0) return result;
+    if (result < 0) return m_sites.Named(&CWebSites::dowData, result);
     if (!ParseDowHistory(page, rows)) return kWebPageNotRecognised;
     cursor = to.PlusDays(1).ToInt();
     return 0;
@@ -123,7 +123,7 @@ int CWebFutures::GetFuturesLast(CWebFuturesRecord& row) {
     CBufferString page;
     int result = m_client.Get(
         FormatText("https://%s/future/3OSE11/index", m_sites.brokerFutures.c_str()), page);
-    if (result < 0) return result;
+    if (result < 0) return m_sites.Named(&CWebSites::brokerFutures, result);
     return ParseFuturesQuote(page, FuturesQuoteDate(m_clock()).ToInt(), row)
                ? 0
                : kWebPageNotRecognised;
@@ -144,7 +144,7 @@ int CWebFutures::GetDowLast(CWebFuturesRecord& row) {
     CBufferString page;
     int result =
         m_client.Get(FormatText("https://%s/quote/%%5EDJI", m_sites.quotePortal.c_str()), page);
-    if (result < 0) return result;
+    if (result < 0) return m_sites.Named(&CWebSites::quotePortal, result);
     return ParseDowQuote(page, m_clock(), row);
 }
 

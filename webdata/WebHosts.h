@@ -1,6 +1,7 @@
 // The hosts of the outside sites: optional keys of "Ranzel.conf" in the
 // database tool's per-user folder, each falling back to its default when
-// absent; a key set to nothing leaves its site out.
+// absent; a key set to nothing leaves its site out, and one set to what is
+// no host is refused by name, never passed over for the default.
 #pragma once
 
 #include "core/String.h"
@@ -18,16 +19,19 @@ public:
     // Reads the file; a missing or unreadable file leaves every key at its default.
     explicit CWebHosts(const String& path = ConfigPath());
 
-    // The host (with an optional ":port") under the key; empty when the key
-    // is there with nothing after its "=" (the site left out); the default
-    // when the key is absent or its value is not a plain host: a value
-    // carrying a user name, a password, a path or a scheme is not taken.
+    // The value under the key as written: a host with an optional ":port",
+    // and a user name and password before an "@" as in a URL; empty when
+    // the key is there with nothing after its "=" (the site left out); the
+    // default when the key is absent. A value that is no host (a scheme, a
+    // path) comes back as it is, for its site to refuse (IsHost).
     String Get(const char* key, const char* defaultHost) const;
     String GetArchiveHost() const { return Get(kArchiveHost, kDefaultArchiveHost); }
     // Certificates to trust for https in place of the system's; empty when unset.
     String GetCAFile() const;
 
-    static bool IsPlainHost(const String& text);
+    // "[user[:password]@]host[:port]", the user name and password in a
+    // URL's characters (percent-escaped where they hold others).
+    static bool IsHost(const String& text);
 
 private:
     CVariantMap m_values;

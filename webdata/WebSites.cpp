@@ -5,6 +5,7 @@
 #include "core/PrivateBrand.h"
 #include "core/SettingsDocument.h"
 #include "platform/clock.h"
+#include "webdata/HttpClient.h"
 #include "webdata/WebHosts.h"
 
 #include <iterator>
@@ -31,8 +32,36 @@ const SiteHost kSiteHosts[] = {
     {&CWebSites::brokerFutures, "BrokerFuturesHost", "broker.example.jp"},
 };
 constexpr int kSiteCount = static_cast<int>(std::size(kSiteHosts));
+// The width of a cause's band of results: room for more sites.
+constexpr int kBandWidth = 20;
+
+int SiteIndex(String CWebSites::*site) {
+    for (int i = 0; i < kSiteCount; ++i)
+        if (kSiteHosts[i].site == site) return i;
+    return -1;
+}
+
+int SiteResult(String CWebSites::*site, CWebSiteCause cause) {
+    return kWebNoSiteHost - static_cast<int>(cause) * kBandWidth - SiteIndex(site);
+}
+
+// "ダウンロード先サイト", with its host's key when there is one.
+String SiteName(const char* key) {
+    return key ? FormatText("ダウンロード先サイト(Ranzel.confの%s)", key)
+               : String("ダウンロード先サイト");
+}
 
 } // namespace
+
+bool ReadSiteFailure(int result, CWebSiteFailure& failure) {
+    const int offset = kWebNoSiteHost - result;
+    const int band = offset / kBandWidth;
+    const int site = offset % kBandWidth;
+    if (offset < 0 || band > static_cast<int>(CWebSiteCause::Password) || site >= kSiteCount)
+        return false;
+    failure = {kSiteHosts[site].key, static_cast<CWebSiteCause>(band)};
+    return true;
+}
 
 CWebSites CWebSites::FromHosts(const CWebHosts& hosts) {
     CWebSites sites;
@@ -45,19 +74,36 @@ CWebSites CWebSites::FromHosts(const CWebHosts& hosts) {
 }
 
 int CWebSites::NoHost(String CWebSites::*site) const {
-    if (!(this->*site).empty()) return 0;
-    for (int i = 0; i < kSiteCount; ++i)
-        if (kSiteHosts[i].site == site) return kWebNoSiteHost - i;
-    return 0;
+    if ((this->*site).empty()) return SiteResult(site, CWebSiteCause::NoHost);
+    return NotAHost(site) ? SiteResult(site, CWebSiteCause::NotAHost) : 0;
 }
 
-const char* CWebSites::NoHostKey(int result) {
-    const int i = kWebNoSiteHost - result;
-    return i >= 0 && i < kSiteCount ? kSiteHosts[i].key : nullptr;
+bool CWebSites::NotAHost(String CWebSites::*site) const {
+    return !(this->*site).empty() && !CWebHosts::IsHost(this->*site);
+}
+
+int CWebSites::Named(String CWebSites::*site, int result) const {
+    if (result == CHttpClient::kCertificateFailed)
+        return SiteResult(site, CWebSiteCause::Certificate);
+    if (result == CHttpClient::kPasswordRefused) return SiteResult(site, CWebSiteCause::Password);
+    return result;
 }
 
 String NoHostText(const char* key) {
     return FormatText("ダウンロード先サイトのホスト名がありません(Ranzel.confの%s)。", key);
+}
+
+String NotAHostText(const char* key) {
+    return FormatText("ダウンロード先サイトのホスト名が正しくありません(Ranzel.confの%s)。", key);
+}
+
+String CertificateText(const char* key) {
+    return SiteName(key) + "の証明書を検証できませんでした。証明書の発行元、有効期限、ホスト名と"
+                           "CAFileの設定を確認してください。";
+}
+
+String PasswordRefusedText(const char* key) {
+    return SiteName(key) + "がユーザー名とパスワードを受け付けませんでした。";
 }
 
 namespace {
@@ -87,7 +133,11 @@ bool ReadAddressFailure(int result, CWebAddressFailure& failure) {
 }
 
 int LoadPrivateBrandAddresses(const String& confPath) {
-    CPrivateBrand::GetInstance().SetPageHost(CWebSites::FromHosts(CWebHosts(confPath)).indexData);
+    // A setting that is no host gives the table no pages: the readers then
+    // name the setting rather than ask what it holds.
+    const CWebSites sites = CWebSites::FromHosts(CWebHosts(confPath));
+    CPrivateBrand::GetInstance().SetPageHost(
+        sites.NotAHost(&CWebSites::indexData) ? String() : sites.indexData);
     CVariantMap conf;
     if (!conf.LoadFile(confPath, false)) return 0;
     CVariantMap& section = CSettingsDocument::GetInstance().GetSection("PrivateBrand");

@@ -11,9 +11,21 @@
 
 class CWebHosts;
 
-// The results of a reader whose site has no host because its setting in
-// Ranzel.conf is there but empty: one per site, from this one down.
+// The results that name a site's host key in Ranzel.conf: one band for each
+// cause, one result per site in a band, from this one down (see
+// ReadSiteFailure).
 inline constexpr int kWebNoSiteHost = -10100;
+
+// Why a result names a site's host key: the key is set to nothing, or to
+// what is no host; the site's certificate did not verify, or the site
+// refused the user name and password the key holds.
+enum class CWebSiteCause { NoHost, NotAHost, Certificate, Password };
+struct CWebSiteFailure {
+    const char* key = nullptr; // "BrokerHost", ...
+    CWebSiteCause cause = CWebSiteCause::NoHost;
+};
+// True, with the key and the cause, for a result that names a site.
+bool ReadSiteFailure(int result, CWebSiteFailure& failure);
 
 struct CWebSites {
     String quotePortal;   // brand, history and margin pages, the Dow quote
@@ -27,19 +39,30 @@ struct CWebSites {
     String brokerFutures; // the index future's quote
     String caFile;        // certificates to trust for https; empty: the system's
 
-    // The hosts of "Ranzel.conf" (keys "QuotePortalHost", ...), each with its
-    // default when unset and empty when its key is set to nothing.
+    // The hosts of "Ranzel.conf" (keys "QuotePortalHost", ...) as CWebHosts
+    // gives them: the default when unset, empty when set to nothing.
     static CWebSites FromHosts(const CWebHosts& hosts);
     // 0 when the site (a member above, &CWebSites::indexData for one) has a
-    // host; otherwise the result that names its empty setting. A reader asks
-    // before it fetches, rather than wait on a host that is not there.
+    // host; otherwise the result that names its setting, empty or no host.
+    // A reader asks before it fetches, rather than wait on a host that is
+    // not there or ask another in its place.
     int NoHost(String CWebSites::*site) const;
-    // The Ranzel.conf key that a NoHost result names; null for other results.
-    static const char* NoHostKey(int result);
+    // Whether the site's setting holds what is no host.
+    bool NotAHost(String CWebSites::*site) const;
+    // A fetch's result at the site: a certificate that did not verify and a
+    // user name and password that the site refused become results that name
+    // the site's key, which the user must look at; the others stay.
+    int Named(String CWebSites::*site, int result) const;
 };
 
-// The message of a site left out by its host key set to nothing.
+// The messages of a site's host setting that must be mended, each naming
+// the key: set to nothing, set to what is no host.
 String NoHostText(const char* key);
+String NotAHostText(const char* key);
+// The messages of a certificate that did not verify and of a user name and
+// password that the site refused, naming the host's key when there is one.
+String CertificateText(const char* key = nullptr);
+String PasswordRefusedText(const char* key = nullptr);
 
 // A failure at the address that a pseudo-brand's own key gives
 // ("HistoryURL_1001", "QuoteURL_1001"), kept in one result so that its

@@ -82,7 +82,7 @@ int CWebStock::GetBrand(String code, CBrandRecord& record) {
     CBufferString page;
     int result =
         Fetch(FormatText("https://%s/quote/%s", m_sites.quotePortal.c_str(), code.c_str()), page);
-    if (result < 0) return result;
+    if (result < 0) return m_sites.Named(&CWebSites::quotePortal, result);
     // A page of another brand, or a code that is no stock code, is not the
     // page asked for.
     auto readAs = [&](bool (*parser)(CBuffer&, CBrandRecord&)) {
@@ -217,7 +217,7 @@ int CWebStock::GetBrandList(int pageNumber, StringList& codes) {
     int result = Fetch(FormatText("https://%s/market_jp/stock_list/price/all/all/%d",
                                   m_sites.marketSite.c_str(), pageNumber),
                        page);
-    if (result < 0) return result;
+    if (result < 0) return m_sites.Named(&CWebSites::marketSite, result);
     return ParseBrandList(page, codes) ? 0 : kWebPageNotRecognised;
 }
 
@@ -251,7 +251,7 @@ int CWebStock::GetDivide(String code, std::vector<CDivideRow>& rows) {
     int result = Fetch(
         FormatText("http://%s/stocks/chart/?code=%s", m_sites.quoteStocks.c_str(), code.c_str()),
         page);
-    if (result < 0) return result;
+    if (result < 0) return m_sites.Named(&CWebSites::quoteStocks, result);
     return ParseDivide(page, rows) ? 0 : kWebPageNotRecognised;
 }
 
@@ -280,7 +280,18 @@ String CWebStock::GetErrorText(int code) {
     if (code == kWebPageNotRecognised)
         return "接続が途中で切断されたか、ダウンロード先サイトのWebページ仕様が変更された可能性があ"
                "ります。";
-    if (const char* key = CWebSites::NoHostKey(code)) return NoHostText(key);
+    if (CWebSiteFailure site; ReadSiteFailure(code, site)) {
+        switch (site.cause) {
+        case CWebSiteCause::NoHost:
+            return NoHostText(site.key);
+        case CWebSiteCause::NotAHost:
+            return NotAHostText(site.key);
+        case CWebSiteCause::Certificate:
+            return CertificateText(site.key);
+        case CWebSiteCause::Password:
+            return PasswordRefusedText(site.key);
+        }
+    }
     if (CWebAddressFailure failure; ReadAddressFailure(code, failure)) {
         if (failure.cause == kWebNoQuoteAddress)
             return FormatText("この銘柄の現在値ページのアドレスがありません(Ranzel.confの%s%d)。",
@@ -324,8 +335,9 @@ String CWebStock::GetErrorText(int code) {
     case CHttpClient::kBadLocation:
         return "ダウンロード先サイトの転送先URLが正しくないか、転送が多すぎます。";
     case CHttpClient::kCertificateFailed:
-        return "ダウンロード先サイトの証明書を検証できませんでした。証明書の発行元、有効期限、"
-               "ホスト名とCAFileの設定を確認してください。";
+        return CertificateText();
+    case CHttpClient::kPasswordRefused:
+        return PasswordRefusedText();
     case kWebNotPseudoBrand:
         return "この銘柄コードはダウンロード先サイトの対象外です。";
     case kWebAttachFailed:

@@ -45,7 +45,7 @@ int CWebStock::GetHistory(int& cursor, int lastDate, String code, CWebPriceRecor
         Fetch(FormatText("https://%s/quote/%s/history?from=%d&to=%d&timeFrame=d&page=1",
                          m_sites.quotePortal.c_str(), code.c_str(), from.ToInt(), to.ToInt()),
               page);
-    if (result < 0) return result;
+    if (result < 0) return m_sites.Named(&CWebSites::quotePortal, result);
     CWebPriceRecords work;
     if (!ParseHistory(page, code, work)) return kWebPageNotRecognised;
     SelectHistoryWindow(from.ToInt(), to.ToInt(), work, records, m_clock());
@@ -104,9 +104,15 @@ int CWebStock::GetLast(int& index, const StringList& codes, CWebPriceRecords& re
         ++index;
         return 0;
     }
+    // A broker setting that is no host, and a user name and password that
+    // the broker refused, are told: the second quote site does not stand in
+    // for a broker setting that must be mended.
+    if (m_sites.NotAHost(&CWebSites::broker)) return m_sites.NoHost(&CWebSites::broker);
     if (!m_brokerDown) {
         const int result = GetLastFromBroker(index, codes, records);
         if (result == 0) return 0;
+        if (result == CHttpClient::kPasswordRefused)
+            return m_sites.Named(&CWebSites::broker, result);
         // A broker that took the search and never answered, could not be
         // reached, or whose certificate is not trusted, would cost that wait
         // or handshake again for every brand.
@@ -194,7 +200,7 @@ int CWebStock::GetLastFromQuoteSite(int& index, const StringList& codes,
         ++index;
         return 0;
     }
-    if (result < 0) return result;
+    if (result < 0) return m_sites.Named(&CWebSites::secondQuote, result);
     CWebPriceRecords read;
     if (!ParseQuoteSite(page, LatestPriceDate(m_clock()), read)) return kWebPageNotRecognised;
     for (const CWebPriceRecord& r : read)
@@ -264,7 +270,7 @@ int CWebStock::GetMargin(int& cursor, int lastDate, String code, CWebMarginRecor
     int result = Fetch(FormatText("https://%s/quote/%s/history?styl=margin&page=1",
                                   m_sites.quotePortal.c_str(), code.c_str()),
                        page);
-    if (result < 0) return result;
+    if (result < 0) return m_sites.Named(&CWebSites::quotePortal, result);
     CWebMarginRecords work;
     if (!ParseMargin(page, work)) return kWebPageNotRecognised;
     // The page always shows the latest weeks, whatever the window: all of

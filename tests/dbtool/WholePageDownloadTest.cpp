@@ -8,6 +8,7 @@
 // answer leaves the latest prices to the second quote site, and one that
 // never answers or is not trusted, asked once a job.
 #include "dbtool/BrandEditor.h"
+#include "dbtool/DownloadSteps.h"
 #include "dbtool/MarginEditor.h"
 #include "dbtool/PriceEditor.h"
 
@@ -658,6 +659,34 @@ TEST_F(WholePageDownloadTest, ABrokerThatNeverAnswersOrIsNotTrustedIsAskedOncePe
             }
         }
     }
+}
+
+// A broker and a second quote site that both show certificates signed by
+// authorities the tool does not trust: the latest-day download stops at its
+// first brand, and the box names the site to check, the second quote site
+// whose certificate failed last, by its key. Nothing is saved.
+TEST_F(WholePageDownloadTest, BothQuoteSitesUntrustedNameTheLastSiteToCheck) {
+    constexpr int kToday = 20261215; // the facade's clock: 16:00 of a Tuesday
+    LocalServer broker(LocalServer::Authority::Own);
+    LocalServer secondQuote(LocalServer::Authority::Own);
+    std::vector<int> paused;
+    auto market = PauseNotingMarket(server, paused);
+    CWebSites sites = SitesOf(server);
+    sites.broker = broker.HttpsHost();
+    sites.secondQuote = secondQuote.HttpsHost();
+    market->SetSites(sites);
+    CPriceEditor prices(host, std::move(market));
+    prices.SetDataFolder(Data());
+    prices.Download(Period(kToday, kToday, true), Codes({codes[0], codes[1]}));
+    ASSERT_FALSE(host.jobs.empty());
+    const String error = DownloadFailedText(CertificateText("SecondQuoteHost"));
+    EXPECT_EQ(host.jobs.back().error, error);
+    EXPECT_EQ(host.jobs.back().closing,
+              error + FormatText("\n\n銘柄コード%sで処理を中断しました", codes[0].c_str()));
+    EXPECT_EQ(broker.Handshakes(), 1);
+    EXPECT_EQ(secondQuote.Handshakes(), 1);
+    for (const std::string& code : {codes[0], codes[1]})
+        EXPECT_EQ(BarOn(Prices(code), kToday), nullptr) << code;
 }
 
 // An archive that takes the request for the year's price file and then

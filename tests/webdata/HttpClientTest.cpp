@@ -432,6 +432,61 @@ TEST_F(HttpClientTest, PostSendsEncodedFormWithContentType) {
     EXPECT_EQ(Text(page), "done");
 }
 
+// A site behind a password that sends the request on to another of its
+// pages (another path, the same scheme, host and port), which asks for the
+// password too: the password goes again there and the page is read. A
+// redirect to another site (another port is another site) carries neither
+// the user nor the password. A password that the site refuses is told as
+// such, apart from a 401 to a request without one.
+TEST_F(HttpClientTest, TheUrlsPasswordGoesAgainToItsOwnSiteOnlyAndItsRefusalIsTold) {
+    LocalServer other;
+    const std::string credentials = "Basic YW5uOnNlY3JldA=="; // ann:secret
+    const auto movedTo = [&credentials](std::string location) {
+        return BehindPassword(credentials,
+                              [location](const httplib::Request&, httplib::Response& res) {
+                                  res.status = 302;
+                                  res.set_header("Location", location);
+                              });
+    };
+    const auto thePage =
+        BehindPassword(credentials, [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("the page", "text/html");
+        });
+    for (LocalServer* site : {&server, &other})
+        site->On("/next", thePage);
+    for (const bool secure : {false, true}) {
+        SCOPED_TRACE(secure ? "https" : "http");
+        const auto at = [secure](const LocalServer& site, const std::string& path,
+                                 const std::string& user = "") {
+            const std::string url = secure ? site.HttpsUrl(path) : site.HttpUrl(path);
+            const size_t host = url.find("://") + 3;
+            return url.substr(0, host) + user + url.substr(host);
+        };
+        server.On("/start", movedTo("/next"));
+        server.On("/whole", movedTo(at(server, "/next")));
+        server.On("/away", movedTo(at(other, "/next")));
+        for (const char* start : {"/start", "/whole"}) {
+            SCOPED_TRACE(start);
+            server.ClearLog();
+            ASSERT_EQ(client.Get(at(server, start, "ann:secret@"), page), 0);
+            EXPECT_EQ(Text(page), "the page");
+            const auto log = server.Requests();
+            ASSERT_FALSE(log.empty());
+            EXPECT_EQ(log.back().path, "/next");
+            EXPECT_EQ(log.back().Header("Authorization"), credentials);
+        }
+        other.ClearLog();
+        EXPECT_EQ(client.Get(at(server, "/away", "ann:secret@"), page), -401);
+        ASSERT_FALSE(other.Requests().empty());
+        for (const LocalServer::Logged& request : other.Requests())
+            EXPECT_FALSE(request.HasHeader("Authorization"));
+
+        EXPECT_EQ(client.Get(at(server, "/next", "ann:wrong@"), page),
+                  CHttpClient::kPasswordRefused);
+        EXPECT_EQ(client.Get(at(server, "/next"), page), -401);
+    }
+}
+
 TEST_F(HttpClientTest, RedirectsKeepMethodAndBody) {
     server.Serve("/final", "landed");
     for (int status : {301, 302, 303, 307}) {

@@ -299,6 +299,23 @@ private:
     bool m_stopping = false;
 };
 
+// A site behind a password: a request without the Basic credentials
+// ("Basic YW5uOnNlY3JldA==" as sent) gets the challenge, 401; one with them
+// gets the answer.
+inline LocalServer::Handler
+BehindPassword(std::string credentials,
+               std::function<void(const httplib::Request&, httplib::Response&)> answer) {
+    return [credentials = std::move(credentials),
+            answer = std::move(answer)](const httplib::Request& req, httplib::Response& res) {
+        if (req.get_header_value("Authorization") != credentials) {
+            res.status = 401;
+            res.set_header("WWW-Authenticate", "Basic realm=\"members\"");
+            return;
+        }
+        answer(req, res);
+    };
+}
+
 // Binds the socket to a free port on 127.0.0.1; the port, or 0 when none
 // could be had.
 inline int BindLoopback(int socket) {

@@ -584,6 +584,54 @@ TEST(PseudoBrandPages, AWrongOrSilentOwnAddressNamesItsKeyAndCode) {
     CSettingsDocument::GetInstance().GetSection("PrivateBrand").clear();
 }
 
+// An address of the user's behind a password, whose site sends the request
+// on to another of its pages behind the same password: the page is read
+// there. A password that the site refuses is told, below the key and code.
+TEST(PseudoBrandPages, AnOwnAddressBehindAPasswordIsReadAcrossItsSitesRedirect) {
+    LocalServer server;
+    const std::string credentials = "Basic YW5uOnNlY3JldA=="; // ann:secret
+    server.On("/own/history",
+              BehindPassword(credentials, [](const httplib::Request&, httplib::Response& res) {
+                  res.status = 302;
+                  res.set_header("Location", "/own/moved");
+              }));
+    server.On("/own/moved",
+              BehindPassword(credentials, [](const httplib::Request&, httplib::Response& res) {
+                  res.set_content(Utf8(kIndexPage), "text/html; charset=utf-8");
+              }));
+    const std::string url = server.HttpsUrl("/own/history");
+    const size_t host = url.find("://") + 3;
+    for (const char* user : {"ann:secret@", "ann:wrong@"}) {
+        SCOPED_TRACE(user);
+        CSettingsDocument::GetInstance().GetSection("PrivateBrand").clear();
+        CSettingsDocument::GetInstance()
+            .GetSection("PrivateBrand")
+            .Set("HistoryURL_1001",
+                 CVariant((url.substr(0, host) + user + url.substr(host)).c_str()));
+        CWebMarket market;
+        market.SetArchiveFirst(false);
+        market.SetSites(SitesOf(server));
+        market.SetClock(FixedClock(20250110, 16));
+        int cursor = 20241201;
+        CWebPriceRecords records;
+        bool adjust = false;
+        const int result = market.GetPrices(cursor, 20241231, "1001", records, adjust);
+        if (user == std::string("ann:secret@")) {
+            ASSERT_EQ(result, 0) << market.GetErrorText(result);
+            ASSERT_EQ(records.size(), 1u);
+            EXPECT_DOUBLE_EQ(records[0].close, 40050);
+            EXPECT_EQ(server.Requests().back().target, "/own/moved");
+        } else {
+            EXPECT_EQ(market.GetErrorText(result),
+                      "Ranzel.confのHistoryURL_1001のページから時系列データを読み取れませんでした。"
+                      "アドレスを確認してください。\n\n" +
+                          PasswordRefusedText());
+            EXPECT_EQ(cursor, 20241201);
+        }
+    }
+    CSettingsDocument::GetInstance().GetSection("PrivateBrand").clear();
+}
+
 // The pseudo-brands' quote pages as the database tool loads them at start:
 // on the index data site of Ranzel.conf unless the file names an address,
 // which a currency code outside the table (1110) takes as well. A currency

@@ -340,6 +340,7 @@ TEST(WebStockErrors, Texts) {
                          CHttpClient::kNoLocation,
                          CHttpClient::kBadLocation,
                          CHttpClient::kCertificateFailed,
+                         CHttpClient::kPasswordRefused,
                          kWebNotPseudoBrand,
                          kWebAttachFailed,
                          kWebRejectedMarket};

@@ -1,13 +1,15 @@
-// The status line's breaks, on a measure where ASCII takes 1 and any other
+// Line breaks of a text, on a measure where ASCII takes 1 and any other
 // character 2: a line breaks between English words and Japanese phrases,
 // between Japanese characters only inside a phrase wider than a line, and
 // never inside a number or a word, before a closing mark or a comma, or
 // after an opening bracket.
-#include "dbtool/TextWrap.h"
+#include "platform/text_wrap.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using platform::text::WrapText;
 
 int Measure(const std::wstring& line) {
     int width = 0;

@@ -1,11 +1,12 @@
 // Line breaking by pieces: the text is cut into phrases, and the phrases
 // fill each line in turn; a phrase wider than a line is cut where a line may
 // break between characters, and a piece still wider where it must be.
-#include "dbtool/TextWrap.h"
+#include "platform/text_wrap.h"
 
 #include <cwchar>
 #include <vector>
 
+namespace platform::text {
 namespace {
 
 bool IsOneOf(const wchar_t* set, wchar_t c) {
@@ -141,3 +142,5 @@ std::wstring WrapText(const std::wstring& text, int width,
         start = end + 1;
     }
 }
+
+} // namespace platform::text
