@@ -652,24 +652,48 @@ bool IsPointerOver(const wxWindow& window) {
     return pointer && gdk_device_get_window_at_position(pointer, nullptr, nullptr) == own;
 }
 
+namespace {
+
+// Whether the item has a menu that GTK did not show.
+bool MenuNotShown(GtkWidget* item) {
+    GtkWidget* menu = item ? gtk_menu_item_get_submenu(GTK_MENU_ITEM(item)) : nullptr;
+    return menu && !gtk_widget_get_mapped(gtk_widget_get_toplevel(menu));
+}
+
+gboolean LetGoUnlessShown(gpointer shell) {
+    if (MenuNotShown(gtk_menu_shell_get_selected_item(GTK_MENU_SHELL(shell))))
+        gtk_menu_shell_deactivate(GTK_MENU_SHELL(shell));
+    return G_SOURCE_REMOVE;
+}
+
+void OnItemSelected(GtkMenuItem* item, gpointer) {
+    if (!MenuNotShown(GTK_WIDGET(item))) return;
+    // Once GTK has done with the key or click that asked: it may try the
+    // popup again and select in the menu before it returns.
+    g_idle_add_full(G_PRIORITY_HIGH, LetGoUnlessShown,
+                    g_object_ref(gtk_widget_get_parent(GTK_WIDGET(item))), g_object_unref);
+}
+
+} // namespace
+
 void LetGoOfMenuBarWithoutMenu(wxMenuBar* bar) {
     GtkWidget* shell = bar ? bar->GetHandle() : nullptr;
     if (shell && !GTK_IS_MENU_BAR(shell) && GTK_IS_BIN(shell))
         shell = gtk_bin_get_child(GTK_BIN(shell)); // a dockable bar's box
     if (!shell || !GTK_IS_MENU_BAR(shell)) return;
     GList* items = gtk_container_get_children(GTK_CONTAINER(shell));
-    for (GList* at = items; at; at = at->next)
-        if (GTK_IS_MENU_ITEM(at->data))
-            // After GTK's own handler, which pops the menu up or drops it.
-            g_signal_connect_after(at->data, "activate-item",
-                                   G_CALLBACK(+[](GtkMenuItem* item, gpointer) {
-                                       GtkWidget* menu = gtk_menu_item_get_submenu(item);
-                                       GtkWidget* parent = gtk_widget_get_parent(GTK_WIDGET(item));
-                                       if (menu && GTK_IS_MENU_SHELL(parent) &&
-                                           !gtk_widget_get_mapped(gtk_widget_get_toplevel(menu)))
-                                           gtk_menu_shell_deactivate(GTK_MENU_SHELL(parent));
-                                   }),
-                                   nullptr);
+    for (GList* at = items; at; at = at->next) {
+        if (!GTK_IS_MENU_ITEM(at->data)) continue;
+        // A menu whose popup failed still takes GTK's grab as its item is
+        // selected, which needs the window of the menu's popup: made here as
+        // by the menu's first showing.
+        if (GtkWidget* menu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(at->data)))
+            gtk_widget_realize(gtk_widget_get_toplevel(menu));
+        // The bar selects an item to show its menu on every way of asking:
+        // its Alt key, F10 and a click. After GTK's own handler, which shows
+        // the menu or drops it.
+        g_signal_connect_after(at->data, "select", G_CALLBACK(OnItemSelected), nullptr);
+    }
     g_list_free(items);
 }
 
