@@ -3,8 +3,9 @@
 // at it): GTK cannot take them and opens no menu. On every way of asking,
 // the first of a start included, the menu bar must not stay active unseen
 // and GTK must have nothing to complain of: the user's next click and typing
-// go where they would have gone, and the menu opens once the pointer is
-// free. Keys and clicks given as a user gives them (XTest through xdotool).
+// go where they would have gone, and the menu opens the same way once the
+// input is free. Keys and clicks given as a user gives them (XTest through
+// xdotool).
 #include "../library/CommandOutput.h"
 #include "GtkComplaints.h"
 #include "StartupFixture.h"
