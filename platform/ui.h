@@ -130,9 +130,10 @@ bool IsPointerOver(const wxWindow& window);
 
 // GTK opens a menu of the menu bar only once it holds the pointer and the
 // keyboard; while another program holds them (a busy window manager holds a
-// click until it has looked at it) it drops a menu asked for by its key but
-// leaves the bar active and unseen, taking the next click and keys. The bar
-// is let go at once instead: the key can simply be pressed again.
+// click until it has looked at it) it drops the menu, asked for by its Alt
+// key, F10 or a click, but leaves the bar active and unseen, taking the next
+// click and keys. The bar is let go at once instead, without a complaint from
+// GTK on the first menu of a start either: the key can simply be pressed again.
 void LetGoOfMenuBarWithoutMenu(wxMenuBar* bar);
 
 // The window's controls are reached by the mouse alone: Tab, Shift+Tab,

@@ -97,12 +97,7 @@ std::optional<wxRect> PictureOf(wxToolBar* bar, int id) {
         return std::nullopt;
     GtkWidget* image = gtk_tool_button_get_icon_widget(GTK_TOOL_BUTTON(item));
     if (!image || !gtk_widget_get_mapped(image)) return std::nullopt;
-    GtkAllocation at;
-    gtk_widget_get_allocation(image, &at);
-    int x = 0;
-    int y = 0;
-    gdk_window_get_origin(gtk_widget_get_window(image), &x, &y);
-    return wxRect(x + at.x, y + at.y, at.width, at.height);
+    return ScreenRectOf(image);
 }
 
 // The buttons whose picture is one character.

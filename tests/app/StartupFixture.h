@@ -74,6 +74,16 @@ inline Popups ShownPopups() {
     return shown;
 }
 
+// Where GTK laid a widget out, on the screen.
+inline wxRect ScreenRectOf(GtkWidget* widget) {
+    GtkAllocation at;
+    gtk_widget_get_allocation(widget, &at);
+    int x = 0;
+    int y = 0;
+    gdk_window_get_origin(gtk_widget_get_window(widget), &x, &y);
+    return wxRect(x + at.x, y + at.y, at.width, at.height);
+}
+
 // Members are public so that tables of cases can prepare and check them.
 class StartupFixture : public ::testing::Test {
 public:

@@ -1,7 +1,8 @@
-// Where the walk looks for candle bodies, and when windows over the chart
-// leave it too little to judge: a chart whose candles all lie under other
-// windows must not count as one that draws none, and one with its candles
-// open to view must still be judged.
+// Where the walk looks for candle bodies, when windows over the chart leave
+// it too little to judge, and when the candles are wide enough for the chart
+// to fill their bodies: a chart whose candles all lie under other windows or
+// show their borders alone must not count as one that draws none, and one
+// with filled candles open to view must still be judged.
 // GoogleTest first: Xlib's macros (None, Bool) would break its names.
 #include <gtest/gtest.h>
 
@@ -63,6 +64,45 @@ TEST_P(CandleAreaTest, LooksWhereTheCandlesStand) {
 
 INSTANTIATE_TEST_SUITE_P(Readings, CandleAreaTest, ::testing::ValuesIn(kAreaCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct FillCase {
+    const char* name;
+    int slots, emptyTail, bars;
+    bool filled;
+};
+
+void PrintTo(const FillCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// On kPlot's 662 pixels: filled where the view's columns and the one before
+// the first lie 4 pixels apart or more.
+const FillCase kFillCases[] = {
+    // Seed 174: five years of weekly bars narrowed to zoom 7, 175 slots
+    // 3.76 pixels apart, every candle its border alone.
+    {"WeeklyNarrowedThreeTimes", 175, 0, 261, false},
+    // 662 / 165 columns = 4.01 pixels apart; 662 / 166 = 3.99.
+    {"FourPixelsApart", 175, 0, 164, true},
+    {"JustUnderFourPixelsApart", 175, 0, 165, false},
+    // A short history is stretched over the view at any zoom.
+    {"ShortHistoryAtTheNarrowestZoom", 375, 0, 60, true},
+    // The ichimoku's empty days take columns as bars do.
+    {"EmptyDaysTakeColumns", 175, 25, 140, false},
+    // Bars not known: the view full.
+    {"BarsNotKnown", 175, 0, -1, false},
+};
+
+class BodiesFilledTest : public ::testing::TestWithParam<FillCase> {};
+
+TEST_P(BodiesFilledTest, OnlyCandlesFourPixelsApartShowTheirColour) {
+    const FillCase& c = GetParam();
+    EXPECT_EQ(BodiesFilled(kPlot.w, c.slots, c.emptyTail, c.bars), c.filled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, BodiesFilledTest, ::testing::ValuesIn(kFillCases),
+                         [](const ::testing::TestParamInfo<FillCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 } // namespace session

@@ -28,6 +28,13 @@ Shift ShiftAt(const std::string& was, const std::string& now, int s) {
     return here;
 }
 
+// The view's columns (bars and empty days): a history shorter than the view
+// is drawn over all of it, its columns sharing the plot's width with a
+// column's width left before the first.
+int ViewColumns(int slots, int emptyTail, int bars) {
+    return bars >= 0 ? std::min(slots, bars + emptyTail) : slots;
+}
+
 } // namespace
 
 std::optional<Shift> CandleShift(const std::string& was, const std::string& now,
@@ -59,16 +66,17 @@ int OpenSlots(const std::vector<int>& columns, int top, int bottom, const std::v
 
 Rect CandleArea(const Rect& plot, int slots, int emptyTail, int bars) {
     if (slots <= 0) return plot;
-    // A history shorter than the view is drawn over all of it: its columns
-    // (bars and empty days) share the plot's width, a column's width left
-    // before the first.
-    const int columns = bars >= 0 ? std::min(slots, bars + emptyTail) : slots;
+    const int columns = ViewColumns(slots, emptyTail, bars);
     const int candles = std::max(0, columns - emptyTail);
     // Half a body past the last candle's centre, and a pixel or two.
     const long long width = static_cast<long long>(plot.w) * (candles + 2) / (columns + 1);
     // Indicator panes take six tenths of the plot at most.
     return {plot.x, plot.y, static_cast<int>(std::min<long long>(plot.w, width)),
             plot.h * 2 / 5 - 5};
+}
+
+bool BodiesFilled(int plotWidth, int slots, int emptyTail, int bars) {
+    return plotWidth >= 4 * (ViewColumns(slots, emptyTail, bars) + 1);
 }
 
 bool MostlyOpen(const Rect& area, const std::vector<Rect>& over) {

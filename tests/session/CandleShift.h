@@ -40,6 +40,13 @@ int OpenSlots(const std::vector<int>& columns, int top, int bottom, const std::v
 // view is stretched over it; a view scrolled back shows candles there too.
 Rect CandleArea(const Rect& plot, int slots, int emptyTail, int bars);
 
+// Whether the chart fills its candles' bodies with their colours, for a plot
+// `plotWidth` wide and the view of CandleArea: a body is drawn 2h pixels wide
+// (h the larger of 1 and half the columns' pitch, rounded down) inside a
+// border of one pixel, so it shows a colour from h = 2 on, where the view's
+// columns and the one before the first lie 4 pixels apart or more.
+bool BodiesFilled(int plotWidth, int slots, int emptyTail, int bars);
+
 // Whether windows of `over` leave six tenths or more of `area` open, read
 // every fourth pixel; with less, the candles in view may all lie under them.
 bool MostlyOpen(const Rect& area, const std::vector<Rect>& over);

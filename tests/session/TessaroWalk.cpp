@@ -485,11 +485,11 @@ bool TessaroWalk::CheckCandlesShown() {
     for (;;) {
         Locate(m_after);
         const bool found = m_chart.w >= 200 && m_chart.h >= 150;
-        // Bars too narrow to tell apart; the ichimoku's 26 future columns
+        // Bodies too narrow to be filled; the ichimoku's 26 future columns
         // fill all but a bar or two of the narrowest zoom's 25 slots, and
         // those may lie under another window.
         const Rect& place = found ? m_chart : m_chartShown;
-        if (!place.Empty() && place.w - 70 < 4 * (25 * m_zoom + 1)) return true;
+        if (!place.Empty() && !BodiesFilledIn(place)) return true;
         if (IchimokuOn() && 25 * m_zoom < kIchimokuAhead + 4) return true;
         if (!needed) Need("candles");
         needed = true;
@@ -505,9 +505,7 @@ bool TessaroWalk::CheckCandlesShown() {
         } else {
             // Only where candles stand: the ichimoku's days ahead show its
             // cloud alone, and a short history fills the left slots only.
-            const Rect plot{m_chart.x + 20, m_chart.y + 25, m_chart.w - 70, m_chart.h - 50};
-            const Rect candles = CandleArea(plot, 25 * m_zoom,
-                                            IchimokuOn() ? kIchimokuScrollsPast : 0, BarsAtLeast());
+            const Rect candles = CandlesOf(m_chart);
             if (!MostlyOpen(candles, others)) return true;
             if (!ran) Ran("candles");
             ran = true;
@@ -522,6 +520,25 @@ bool TessaroWalk::CheckCandlesShown() {
         Sleep(250);
         m_after = m_desktop.Grab();
     }
+}
+
+namespace {
+
+// The price and indicator panes of the chart's window, whose inside is `chart`.
+Rect PlotOf(const Rect& chart) {
+    return {chart.x + 20, chart.y + 25, chart.w - 70, chart.h - 50};
+}
+
+} // namespace
+
+Rect TessaroWalk::CandlesOf(const Rect& chart) const {
+    return CandleArea(PlotOf(chart), 25 * m_zoom, IchimokuOn() ? kIchimokuScrollsPast : 0,
+                      BarsAtLeast());
+}
+
+bool TessaroWalk::BodiesFilledIn(const Rect& chart) const {
+    return BodiesFilled(PlotOf(chart).w, 25 * m_zoom, IchimokuOn() ? kIchimokuScrollsPast : 0,
+                        BarsAtLeast());
 }
 
 // Whether other windows cover a quarter or more of where the chart was last
@@ -1789,15 +1806,21 @@ bool TessaroWalk::Restart() {
 }
 
 // Up-candle bodies where no other window covers the chart: in the chosen
-// colour, none in the colour before.
+// colour, none in the colour before. Needed only while the chart fills its
+// bodies and other windows leave most of its candles in view: narrower
+// candles show their borders alone, in no colour.
 bool TessaroWalk::CheckUpColour(const std::string& when) {
     if (!Checking("colour") || m_upBody == kUpBody || m_preview || !ChartShouldHaveBars())
         return true;
-    Need("colour");
     const long long end = NowMs() + 3000;
+    bool needed = false;
     for (;;) {
         Locate(m_after);
         const auto others = m_desktop.OtherTopLevels(m_frame.id);
+        const bool inView = m_chart.w >= 200 && m_chart.h >= 150 && BodiesFilledIn(m_chart) &&
+                            MostlyOpen(CandlesOf(m_chart), others);
+        if (inView && !needed) Need("colour");
+        needed = needed || inView;
         int chosen = 0, before = 0;
         for (int y = m_chart.y; y < m_chart.Bottom(); ++y)
             for (int x = m_chart.x; x < m_chart.Right(); ++x) {
@@ -1811,7 +1834,10 @@ bool TessaroWalk::CheckUpColour(const std::string& when) {
         }
         if (NowMs() > end) {
             if (before == 0) {
-                Note("no up-candle body in view: its colour not checked");
+                Note(needed ? "no up-candle body in view: its colour not checked"
+                            : "no filled candle bodies in view (zoom " + std::to_string(m_zoom) +
+                                  ", " + kFrameNames[m_timeFrame] + ", chart at " + m_chart.Text() +
+                                  "): the colour not checked");
                 return true;
             }
             Ran("colour");

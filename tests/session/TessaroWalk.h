@@ -79,6 +79,11 @@ private:
     // Whether the chart shows a brand with bars, as far as the session knows.
     bool ChartShouldHaveBars() const;
     bool CheckCandlesShown();
+    // Where the chart at `chart` (its window's inside on the screen) stands
+    // its candles, and whether it fills their bodies, by the walk's view and
+    // the bars it knows (CandleArea, BodiesFilled).
+    Rect CandlesOf(const Rect& chart) const;
+    bool BodiesFilledIn(const Rect& chart) const;
     // Other windows over a quarter or more of the chart's last place.
     bool ChartCovered();
     // The fewest bars the chart's series holds, by the sample's price file

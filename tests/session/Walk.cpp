@@ -1,6 +1,8 @@
 // The shared part of the session walks (see Walk.h).
 #include "Walk.h"
 
+#include "ErrorOutput.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -196,9 +198,7 @@ bool Walk::CheckErrorOutput() {
     while (at < fresh.size()) {
         const size_t next = fresh.find('\n', at);
         const std::string line = fresh.substr(at, next - at);
-        if (line.find("Gtk-CRITICAL") != std::string::npos ||
-            line.find("Gtk-WARNING") != std::string::npos)
-            return Fail("GTK complained on the error output: " + line);
+        if (TellsOfAFault(line)) return Fail("the error output tells of a fault: " + line);
         at = next + 1;
     }
     return true;
