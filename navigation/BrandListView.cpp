@@ -78,17 +78,28 @@ void CBrandListView::ShowTreeItem(const CBrandTreeItem* item) {
 }
 
 void CBrandListView::ShowModel() {
-    const wxWindowUpdateLocker noUpdates(this);
-    m_quiet = true;
-    DeleteAllItems();
-    DeleteAllColumns();
-    const std::vector<BrandListColumn>& columns = m_model.GetColumns();
-    for (size_t i = 0; i < columns.size(); ++i)
-        InsertColumn(static_cast<long>(i), platform::ui::ToWx(columns[i].name),
-                     columns[i].alignment, columns[i].width);
-    SetItemCount(m_model.GetRowCount());
-    m_quiet = false;
+    {
+        const wxWindowUpdateLocker noUpdates(this);
+        m_quiet = true;
+        DeleteAllItems();
+        DeleteAllColumns();
+        const std::vector<BrandListColumn>& columns = m_model.GetColumns();
+        for (size_t i = 0; i < columns.size(); ++i)
+            InsertColumn(static_cast<long>(i), platform::ui::ToWx(columns[i].name),
+                         columns[i].alignment, columns[i].width);
+        SetItemCount(m_model.GetRowCount());
+        m_quiet = false;
+    }
+    LayOutRowsNow();
+}
+
+void CBrandListView::LayOutRowsNow() {
+    // wx lays out changed rows when the program is next idle, which on a
+    // busy machine waits behind the input queued meanwhile, and drops every
+    // click until then: a click that came with the key or click that
+    // changed the rows would be lost.
     Refresh();
+    Update();
 }
 
 std::vector<int> CBrandListView::GetColumnWidths() const {
@@ -296,5 +307,5 @@ void CBrandListView::RemoveSelectedFromBookmark() {
     m_quiet = true;
     SetItemCount(m_model.GetRowCount());
     m_quiet = false;
-    Refresh();
+    LayOutRowsNow();
 }

@@ -66,6 +66,8 @@ private:
     std::vector<int> GetColumnWidths() const;
     // Columns and row count from the model.
     void ShowModel();
+    // The rows drawn and ready for the mouse now.
+    void LayOutRowsNow();
     // Selects exactly the positions without charting each change.
     void SelectQuietly(const std::vector<int>& positions);
     // Whether the pointer has left the press's drag rectangle: the rows are

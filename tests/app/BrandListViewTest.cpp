@@ -337,4 +337,50 @@ TEST_F(BrandListViewTest, RemovesRowsFromTheShownBookmarkAndWritesWidthsBack) {
               1);
 }
 
+// The window of the list's that takes the mouse at a point of the screen:
+// the rows' own, below the header's.
+wxWindow* WindowAt(CBrandListView& list, const wxPoint& onScreen) {
+    for (wxWindow* child : list.GetChildren())
+        if (child->GetScreenRect().Contains(onScreen)) return child;
+    return nullptr;
+}
+
+// A right click on a row that came with the key or click that refilled the
+// list, taken before the program is next idle (which waits behind queued
+// input on a busy machine), selects that row and offers the bookmark's menu.
+TEST_F(BrandListViewTest, AClickTakenAsTheListIsFilledAgainFindsItsRow) {
+    ASSERT_EQ(Run([&](CMainFrame& frame) {
+                  CBrandListView& list = *frame.GetListView();
+                  const std::vector<String> codes = StockCodes();
+                  ASSERT_GE(codes.size(), 4u);
+                  CFilterBookmark* bookmark =
+                      CUserFilterManager::Instance().FindBookmark("お気に入り");
+                  ASSERT_NE(bookmark, nullptr);
+                  for (int i : {0, 1, 2, 3})
+                      bookmark->Add(codes[i]);
+                  CBrandColumnSpec* spec = CColumnSpecManager::Instance().Find("0");
+                  CFilterCategory stocks(1);
+                  CBrandTreeItem category(&stocks, spec);
+                  SendGroupChanged(&category);
+                  Settle(list);
+                  wxRect second;
+                  ASSERT_TRUE(list.GetItemRect(1, second));
+                  const wxPoint onScreen =
+                      list.ClientToScreen(second.GetTopLeft() + wxPoint(20, 2));
+                  wxWindow* rows = WindowAt(list, onScreen);
+                  ASSERT_NE(rows, nullptr);
+                  const wxPoint at = rows->ScreenToClient(onScreen);
+
+                  CBrandTreeItem item(bookmark, spec);
+                  SendGroupChanged(&item);
+                  wxMouseEvent press(wxEVT_RIGHT_DOWN);
+                  press.SetPosition(at);
+                  press.SetEventObject(rows);
+                  rows->ProcessWindowEvent(press);
+                  EXPECT_EQ(list.GetSelectedPositions(), std::vector<int>{1});
+                  EXPECT_TRUE(list.CanRemoveRows());
+              }),
+              1);
+}
+
 } // namespace
