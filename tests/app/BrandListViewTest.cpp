@@ -62,6 +62,17 @@ std::vector<String> StockCodes() {
     return codes;
 }
 
+// The bookmark お気に入り with the folder's first four stocks added in the
+// order of their places; none when the folder has fewer.
+CFilterBookmark* FirstStocksBookmarked(std::initializer_list<int> places) {
+    const std::vector<String> codes = StockCodes();
+    CFilterBookmark* bookmark = CUserFilterManager::Instance().FindBookmark("お気に入り");
+    if (!bookmark || codes.size() < 4) return nullptr;
+    for (int i : places)
+        bookmark->Add(codes[i]);
+    return bookmark;
+}
+
 void Select(CBrandListView& list, std::initializer_list<long> rows) {
     for (long row : rows)
         list.SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
@@ -294,12 +305,8 @@ TEST_F(BrandListViewTest, RemovesRowsFromTheShownBookmarkAndWritesWidthsBack) {
     ASSERT_EQ(Run([&](CMainFrame& frame) {
                   CBrandListView& list = *frame.GetListView();
                   const std::vector<String> codes = StockCodes();
-                  ASSERT_GE(codes.size(), 4u);
-                  CFilterBookmark* bookmark =
-                      CUserFilterManager::Instance().FindBookmark("お気に入り");
+                  CFilterBookmark* bookmark = FirstStocksBookmarked({3, 2, 1, 0});
                   ASSERT_NE(bookmark, nullptr);
-                  for (int i : {3, 2, 1, 0})
-                      bookmark->Add(codes[i]);
                   CBrandColumnSpec* spec = CColumnSpecManager::Instance().Find("0");
                   CBrandTreeItem item(bookmark, spec);
                   SendGroupChanged(&item);
@@ -351,13 +358,8 @@ wxWindow* WindowAt(CBrandListView& list, const wxPoint& onScreen) {
 TEST_F(BrandListViewTest, AClickTakenAsTheListIsFilledAgainFindsItsRow) {
     ASSERT_EQ(Run([&](CMainFrame& frame) {
                   CBrandListView& list = *frame.GetListView();
-                  const std::vector<String> codes = StockCodes();
-                  ASSERT_GE(codes.size(), 4u);
-                  CFilterBookmark* bookmark =
-                      CUserFilterManager::Instance().FindBookmark("お気に入り");
+                  CFilterBookmark* bookmark = FirstStocksBookmarked({0, 1, 2, 3});
                   ASSERT_NE(bookmark, nullptr);
-                  for (int i : {0, 1, 2, 3})
-                      bookmark->Add(codes[i]);
                   CBrandColumnSpec* spec = CColumnSpecManager::Instance().Find("0");
                   CFilterCategory stocks(1);
                   CBrandTreeItem category(&stocks, spec);
