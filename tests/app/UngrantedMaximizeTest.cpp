@@ -13,6 +13,8 @@
 
 #include <sys/wait.h>
 
+#include <wx/settings.h>
+
 namespace {
 
 enum class Manager { kNone, kBare, kBareOfferingMaximize };
@@ -75,14 +77,21 @@ TEST_P(UngrantedMaximizeTest, TheDraggedSashIsSaved) {
 
     // The sash, a few pixels into it, dragged to the right in steps.
     const wxPoint from(place->x + kSavedWidth + 2, place->y + place->height / 2);
-    // The user drags the sash once it shows: between the panes' background.
+    // The user drags the sash once it shows between the panes' painted
+    // background (a pane not painted yet shows black) and the screen there
+    // has settled: the row read then must come back once the sash has moved.
+    const wxColour view = wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX);
+    const unsigned long background = static_cast<unsigned long>(view.Red()) << 16 |
+                                     static_cast<unsigned long>(view.Green()) << 8 | view.Blue();
     const wxPoint sashRow = from - wxPoint(10, 0);
     std::vector<unsigned long> sash;
     ASSERT_TRUE(WaitFor(
         [&] {
+            const std::vector<unsigned long> before = sash;
             sash = ScreenPixels(wxRect(sashRow, wxSize(20, 1)));
-            return !sash.empty() && sash.front() == sash.back() &&
-                   std::count(sash.begin(), sash.end(), sash.front()) < 20;
+            return sash == before && !sash.empty() && sash.front() == background &&
+                   sash.back() == background &&
+                   std::count(sash.begin(), sash.end(), background) < 20;
         },
         20000))
         << "no sash shown";
