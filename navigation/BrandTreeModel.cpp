@@ -10,7 +10,6 @@
 #include "navigation/GroupFilters.h"
 #include "platform/fs.h"
 
-
 namespace {
 
 const char kScreeningTable[] = "Screening";

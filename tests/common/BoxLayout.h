@@ -3,14 +3,13 @@
 #pragma once
 
 #include "ModalDriver.h"
-#include "WindowManager.h"
+#include "OwnScreenRun.h"
 
 #include "platform/ui.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,36 +21,6 @@
 #include <wx/scrolwin.h>
 #include <wx/stattext.h>
 #include <wx/stopwatch.h>
-#include <wx/utils.h>
-
-// The environment variable that names the screen of a run on an X server of
-// the test's own ("1024x768"); unset in the test's own run.
-inline const char* const kBoxScreenVariable = "BOX_LAYOUT_SCREEN";
-
-// Runs the test named by `filter` in a process of its own on an X server of
-// the given size ("1024x768"), where it finds the screen named by
-// kBoxScreenVariable, and expects it to pass.
-inline void ExpectPassesOnScreen(const std::string& filter, const std::string& size) {
-    SCOPED_TRACE(size);
-    const OwnXServer screen(size + "x24");
-    ASSERT_FALSE(screen.Display().empty()) << "no X server of the test's own";
-    ChildProgram run({"/proc/self/exe", "--gtest_filter=" + filter},
-                     {"DISPLAY=" + screen.Display(), std::string(kBoxScreenVariable) + "=" + size});
-    ASSERT_TRUE(run.Started());
-    const std::optional<int> status = run.Ended(180000);
-    ASSERT_TRUE(status.has_value()) << "the run did not end";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
-}
-
-// In the run on the test's own X server: the screen is the one named.
-inline testing::AssertionResult OnNamedScreen() {
-    const char* named = std::getenv(kBoxScreenVariable);
-    if (!named) return testing::AssertionFailure() << "not a run on a screen of the test's own";
-    const wxSize size = wxGetDisplaySize();
-    const std::string shown = std::to_string(size.x) + "x" + std::to_string(size.y);
-    if (shown != named) return testing::AssertionFailure() << "the screen is " << shown;
-    return testing::AssertionSuccess();
-}
 
 namespace box_layout {
 
@@ -107,29 +76,38 @@ inline int BottomAtTheEnd(wxStaticText* label, wxWindow* pane) {
     return bottom();
 }
 
-// One label laid out whole: every line laid out by GTK as the label holds
-// it, in no more room than GTK gave it, no ellipsis.
-inline testing::AssertionResult LaidOutWhole(wxStaticText* label) {
-    const std::string held = platform::ui::FromWx(label->GetLabel());
-    PangoLayout* layout = gtk_label_get_layout(GTK_LABEL(label->GetHandle()));
+} // namespace box_layout
+
+// GTK laid the label's text out in the room it gave the label: no
+// ellipsis, and its lines no wider and no taller than that room.
+inline testing::AssertionResult FitsItsRoom(wxWindow* label) {
+    GtkWidget* widget = label->GetHandle();
+    if (!GTK_IS_LABEL(widget)) return testing::AssertionFailure() << "not a GTK label";
+    PangoLayout* layout = gtk_label_get_layout(GTK_LABEL(widget));
     if (pango_layout_is_ellipsized(layout))
         return testing::AssertionFailure() << "shortened with an ellipsis";
-    const int lines = static_cast<int>(std::count(held.begin(), held.end(), '\n')) + 1;
-    if (pango_layout_get_line_count(layout) != lines)
-        return testing::AssertionFailure() << "laid out on " << pango_layout_get_line_count(layout)
-                                           << " lines, not the label's " << lines;
     PangoRectangle ink;
     PangoRectangle logical;
     pango_layout_get_pixel_extents(layout, &ink, &logical);
     GtkAllocation room;
-    gtk_widget_get_allocation(label->GetHandle(), &room);
+    gtk_widget_get_allocation(widget, &room);
     if (logical.width > room.width || logical.height > room.height)
         return testing::AssertionFailure() << "laid out " << logical.width << "x" << logical.height
                                            << " in " << room.width << "x" << room.height;
     return testing::AssertionSuccess();
 }
 
-} // namespace box_layout
+// One label of a box laid out whole: every line laid out by GTK as the
+// label holds it, in the room GTK gave it.
+inline testing::AssertionResult LaidOutWhole(wxStaticText* label) {
+    const std::string held = platform::ui::FromWx(label->GetLabel());
+    PangoLayout* layout = gtk_label_get_layout(GTK_LABEL(label->GetHandle()));
+    const int lines = static_cast<int>(std::count(held.begin(), held.end(), '\n')) + 1;
+    if (pango_layout_get_line_count(layout) != lines)
+        return testing::AssertionFailure() << "laid out on " << pango_layout_get_line_count(layout)
+                                           << " lines, not the label's " << lines;
+    return FitsItsRoom(label);
+}
 
 // The box shows the text whole: its labels hold the text, each laid out
 // whole, inside the box with the buttons, the box inside the work area; a

@@ -42,7 +42,7 @@ private:
 };
 
 TEST(RanzelBoxLayoutTest, TheLongestTextsShowWhole) {
-    if (std::getenv(kBoxScreenVariable)) ASSERT_TRUE(OnNamedScreen());
+    if (OnOwnScreen()) ASSERT_TRUE(OnNamedScreen());
     StringList codes;
     for (int i = 0; i < 2000; ++i)
         codes.push_back(FormatText("%d", 90000 + i));
@@ -62,7 +62,7 @@ TEST(RanzelBoxLayoutTest, TheLongestTextsShowWhole) {
 }
 
 TEST(RanzelBoxLayoutTest, OnA1024x768Screen) {
-    if (std::getenv(kBoxScreenVariable)) GTEST_SKIP() << "a run of the test above";
+    if (OnOwnScreen()) GTEST_SKIP() << "a run of the test above";
     ExpectPassesOnScreen("RanzelBoxLayoutTest.TheLongestTextsShowWhole", "1024x768");
 }
 

@@ -10,7 +10,7 @@
 #include "dbtool/WorkerDlg.h"
 #include "webdata/WebArchive.h"
 
-#include "../../common/WindowManager.h"
+#include "../../common/BoxLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -87,22 +87,10 @@ std::string Shown(wxWindow* label) {
     return platform::ui::FromWx(text);
 }
 
-// GTK laid the label's text out whole: no ellipsis, and its lines no wider
-// and no taller than the room GTK gave the label, inside the dialog's window.
+// GTK laid the label's text out whole, in its room and inside the
+// dialog's window.
 testing::AssertionResult LaidOutWhole(wxWindow* label) {
-    GtkWidget* widget = label->GetHandle();
-    if (!GTK_IS_LABEL(widget)) return testing::AssertionFailure() << "not a GTK label";
-    PangoLayout* layout = gtk_label_get_layout(GTK_LABEL(widget));
-    if (pango_layout_is_ellipsized(layout))
-        return testing::AssertionFailure() << "shortened with an ellipsis";
-    PangoRectangle ink;
-    PangoRectangle logical;
-    pango_layout_get_pixel_extents(layout, &ink, &logical);
-    GtkAllocation room;
-    gtk_widget_get_allocation(widget, &room);
-    if (logical.width > room.width || logical.height > room.height)
-        return testing::AssertionFailure() << "laid out " << logical.width << "x" << logical.height
-                                           << " in " << room.width << "x" << room.height;
+    if (testing::AssertionResult fits = FitsItsRoom(label); !fits) return fits;
     GdkWindow* shown = gtk_widget_get_window(label->GetParent()->GetHandle());
     const wxRect rect = label->GetRect();
     if (!shown || rect.GetRight() >= gdk_window_get_width(shown) ||
@@ -161,12 +149,11 @@ void CheckEachText(CJobDlg& dialog, StatusJob& job, const std::function<int()>& 
 
 // On the test's display and locale; the test below runs it on other ones.
 TEST(WorkerDlgLayoutTest, EveryJobsLongestStatusTextShowsWhole) {
-    if (const char* screen = std::getenv("RANZEL_LAYOUT_SCREEN")) {
+    if (OnOwnScreen()) {
         // Run by the test below: on the screen and in the locale it named,
         // taken as the tool takes the desktop's at its start.
         platform::ui::UseDesktopLanguage();
-        const wxSize size = wxGetDisplaySize();
-        EXPECT_EQ(std::to_string(size.x) + "x" + std::to_string(size.y), screen);
+        EXPECT_TRUE(OnNamedScreen());
         EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), std::getenv("LC_ALL"));
     }
     CapturedBoxes boxes;
@@ -188,25 +175,14 @@ TEST(WorkerDlgLayoutTest, EveryJobsLongestStatusTextShowsWhole) {
 }
 
 TEST(WorkerDlgLayoutTest, OnBothScreensInBothLocales) {
-    if (std::getenv("RANZEL_LAYOUT_SCREEN")) GTEST_SKIP() << "a run of the test above";
-    for (const char* size : {"1600x1000", "1024x768"}) {
-        SCOPED_TRACE(size);
-        const OwnXServer screen(std::string(size) + "x24");
-        ASSERT_FALSE(screen.Display().empty()) << "no X server of the test's own";
+    if (OnOwnScreen()) GTEST_SKIP() << "a run of the test above";
+    for (const char* size : {"1600x1000", "1024x768"})
         for (const std::string locale : {"ja_JP.UTF-8", "C"}) {
             SCOPED_TRACE(locale);
-            ChildProgram run(
-                {"/proc/self/exe",
-                 "--gtest_filter=WorkerDlgLayoutTest.EveryJobsLongestStatusTextShowsWhole"},
-                {"DISPLAY=" + screen.Display(), "RANZEL_LAYOUT_SCREEN=" + std::string(size),
-                 "LANG=" + locale, "LC_ALL=" + locale,
-                 std::string("LANGUAGE=") + (locale == "C" ? "" : "ja")});
-            ASSERT_TRUE(run.Started());
-            const std::optional<int> status = run.Ended(180000);
-            ASSERT_TRUE(status.has_value()) << "the run did not end";
-            EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
+            ExpectPassesOnScreen("WorkerDlgLayoutTest.EveryJobsLongestStatusTextShowsWhole", size,
+                                 {"LANG=" + locale, "LC_ALL=" + locale,
+                                  std::string("LANGUAGE=") + (locale == "C" ? "" : "ja")});
         }
-    }
 }
 
 } // namespace

@@ -30,7 +30,7 @@ public:
 };
 
 TEST(TessaroBoxLayoutTest, TheLongestTextsShowWhole) {
-    if (std::getenv(kBoxScreenVariable)) ASSERT_TRUE(OnNamedScreen());
+    if (OnOwnScreen()) ASSERT_TRUE(OnNamedScreen());
     std::string longest;
     while (longest.size() + 2 <= CNewNameDlg::kMaxNameBytes)
         longest += "名";
@@ -50,7 +50,7 @@ TEST(TessaroBoxLayoutTest, TheLongestTextsShowWhole) {
 }
 
 TEST(TessaroBoxLayoutTest, OnA1024x768Screen) {
-    if (std::getenv(kBoxScreenVariable)) GTEST_SKIP() << "a run of the test above";
+    if (OnOwnScreen()) GTEST_SKIP() << "a run of the test above";
     ExpectPassesOnScreen("TessaroBoxLayoutTest.TheLongestTextsShowWhole", "1024x768");
 }
 
